@@ -1,0 +1,133 @@
+// Composition root: builds every long-lived object once and wires them together.
+#include "core/appcontext.h"
+#include "core/appstore.h"
+#include "core/clock.h"
+#include "core/qtscheduler.h"
+#include "core/startup.h"
+#include "core/views/rootview.h"
+#include "host/localstorage.h"
+#include "host/platform/linux/secretservicebackend.h"
+#include "host/settings.h"
+#include "host/vaultservice.h"
+#include "host/views/mainwindow.h"
+#include "host/views/traycontroller.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace corvane;
+
+namespace {
+
+// Prints the milliseconds from process start to the window's first paint, then ends the program.
+class StartupProbe final : public QObject {
+public:
+    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window) : m_sinceStart(sinceStart), m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Opaque children paint instead of the window itself, so any paint inside the window counts.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [this] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer& m_sinceStart;
+    QWidget* m_window;
+    bool m_done = false;
+};
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "corvane: no display found, running with the offscreen platform\n");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    auto settings = buildSettingsOnStartupThread(defaultUserSettingsPath());
+    if (!settings)
+        return fail(settings.error().message);
+    const AppSettings& config = settings.value();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(config.version);
+    QApplication::setApplicationDisplayName(config.productName);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
+    QApplication::setWindowIcon(appIcon);
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(config.description);
+    cli.addHelpOption();
+    cli.addVersionOption();
+    const QCommandLineOption probeOption(QStringLiteral("startup-probe"),
+                                         QStringLiteral("Print the milliseconds to the first painted frame and exit."));
+    cli.addOption(probeOption);
+    cli.process(app);
+
+    SystemClock clock;
+    QtScheduler scheduler;
+    FileLocalStorage storage(FileLocalStorage::defaultDirectory());
+    VaultService vault(std::make_unique<VaultCommands>(config.productName, std::make_unique<SecretServiceBackend>()));
+    AppStore store(clock);
+    AppContext context{config, clock, scheduler, storage, vault, store};
+
+    MainWindow window(config.window);
+    auto* root = new RootView;
+    window.setContent(root);
+
+    TrayController tray(config.tray, appIcon, &window);
+    QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    window.setHideOnClose(tray.install());
+    if (!window.hideOnClose())
+        QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool visible) {
+            if (!visible && !window.isMinimized())
+                QCoreApplication::exit(0);
+        });
+
+    StartupProbe probe(sinceStart, &window);
+    if (cli.isSet(probeOption))
+        app.installEventFilter(&probe);
+
+    window.show();
+
+    QPointer<RootView> rootGuard(root);
+    startUserInterface(store, storage, vault).then([&context, rootGuard] {
+        if (!rootGuard)
+            return;
+        if (context.store.state().user) {
+            rootGuard->showPage(RootView::Page::Shell);
+            refreshTokenStatuses(context.store, context.vault);
+        } else {
+            rootGuard->showPage(RootView::Page::Welcome);
+        }
+    });
+
+    return app.exec();
+}

@@ -1,0 +1,101 @@
+#include "appstore.h"
+
+#include <QUuid>
+
+namespace corvane {
+
+QString serviceStatusName(ServiceStatus status)
+{
+    switch (status) {
+    case ServiceStatus::Idle: return QStringLiteral("idle");
+    case ServiceStatus::Ok: return QStringLiteral("ok");
+    case ServiceStatus::Error: return QStringLiteral("error");
+    }
+    return {};
+}
+
+TokenMap AppState::emptyTokens()
+{
+    TokenMap m;
+    for (const auto key : kProviderKeys)
+        m.insert(key, QString());
+    return m;
+}
+
+QMap<ProviderKey, ServiceStatus> AppState::allIdle()
+{
+    QMap<ProviderKey, ServiceStatus> m;
+    for (const auto key : kProviderKeys)
+        m.insert(key, ServiceStatus::Idle);
+    return m;
+}
+
+int AppState::unreadCount() const
+{
+    return static_cast<int>(std::count_if(notifications.cbegin(), notifications.cend(),
+                                          [](const Notification& n) { return !n.read; }));
+}
+
+AppStore::AppStore(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+template <typename Edit> void AppStore::update(Edit edit)
+{
+    const AppState prev = m_state;
+    edit(m_state);
+    emit changed(m_state, prev);
+}
+
+void AppStore::setTokens(const TokenMap& tokens)
+{
+    update([&](AppState& s) {
+        // Every provider keeps a slot, so readers never meet a missing key.
+        TokenMap full = AppState::emptyTokens();
+        for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+            full.insert(it.key(), it.value());
+        s.tokens = full;
+    });
+}
+
+void AppStore::setToken(ProviderKey key, const QString& token)
+{
+    update([&](AppState& s) { s.tokens.insert(key, token); });
+}
+
+void AppStore::setActiveView(const QString& viewId)
+{
+    update([&](AppState& s) { s.activeView = viewId; });
+}
+
+void AppStore::setServiceStatus(ProviderKey key, ServiceStatus status)
+{
+    update([&](AppState& s) { s.serviceStatus.insert(key, status); });
+}
+
+void AppStore::addNotification(const NotificationInput& input)
+{
+    Notification n;
+    n.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    n.createdAt = m_clock.nowMs();
+    n.read = false;
+    n.service = input.service;
+    n.severity = input.severity;
+    n.title = input.title;
+    n.body = input.body;
+    update([&](AppState& s) {
+        s.notifications.prepend(n);
+        if (s.notifications.size() > kMaxNotifications)
+            s.notifications.resize(kMaxNotifications);
+    });
+}
+
+void AppStore::setGithubUser(const std::optional<QString>& login)
+{
+    update([&](AppState& s) { s.githubUser = login; });
+}
+
+void AppStore::setUser(const std::optional<LocalUser>& user)
+{
+    update([&](AppState& s) { s.user = user; });
+}
+
+} // namespace corvane

@@ -1,0 +1,99 @@
+// The one in-memory application store: tokens, active view, provider statuses, notifications, user.
+#pragma once
+
+#include "clock.h"
+#include "providerkey.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+enum class ServiceStatus { Idle, Ok, Error };
+QString serviceStatusName(ServiceStatus status);
+
+using TokenMap = QMap<ProviderKey, QString>;
+
+struct NotificationInput {
+    QString service;
+    QString severity; // "success", "error", "warning" or "info"
+    QString title;
+    QString body;
+};
+
+struct Notification {
+    QString id;
+    qint64 createdAt = 0;
+    bool read = false;
+    QString service;
+    QString severity;
+    QString title;
+    QString body;
+    bool operator==(const Notification&) const = default;
+};
+
+struct LocalUser {
+    QString type = QStringLiteral("local");
+    QString name = QStringLiteral("Local");
+    bool operator==(const LocalUser&) const = default;
+};
+
+struct AppState {
+    TokenMap tokens = emptyTokens();
+    QString activeView = QStringLiteral("dashboard");
+    QMap<ProviderKey, ServiceStatus> serviceStatus = allIdle();
+    QList<Notification> notifications; // newest first, at most kMaxNotifications
+    std::optional<QString> githubUser;
+    std::optional<LocalUser> user;
+
+    static TokenMap emptyTokens();
+    static QMap<ProviderKey, ServiceStatus> allIdle();
+    int unreadCount() const;
+};
+
+class AppStore final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxNotifications = 100;
+
+    explicit AppStore(const Clock& clock, QObject* parent = nullptr);
+
+    const AppState& state() const { return m_state; }
+
+    void setTokens(const TokenMap& tokens);
+    void setToken(ProviderKey key, const QString& token);
+    void setActiveView(const QString& viewId);
+    void setServiceStatus(ProviderKey key, ServiceStatus status);
+    void addNotification(const NotificationInput& input);
+    void setGithubUser(const std::optional<QString>& login);
+    void setUser(const std::optional<LocalUser>& user);
+
+    // Calls `onChange(newValue)` only when the selected value differs from its value before a change.
+    template <typename Selector, typename OnChange>
+    QMetaObject::Connection watch(const QObject* context, Selector selector, OnChange onChange)
+    {
+        return connect(this, &AppStore::changed, context,
+                       [selector, onChange](const AppState& now, const AppState& prev) {
+                           auto selected = selector(now);
+                           if (!(selected == selector(prev)))
+                               onChange(selected);
+                       });
+    }
+
+signals:
+    // Sent after every operation, even when nothing changed; `prev` is the state before it.
+    void changed(const corvane::AppState& now, const corvane::AppState& prev);
+
+private:
+    template <typename Edit> void update(Edit edit);
+
+    const Clock& m_clock;
+    AppState m_state;
+};
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+// The user interface's start: first-use flag, the five tokens from the vault, then the shell's token check.
+#pragma once
+
+#include "appstore.h"
+
+#include <QCoroTask>
+
+namespace corvane {
+
+class LocalStorage;
+class VaultService;
+
+inline QString onboardingFlagKey() { return QStringLiteral("corvane-has-seen-onboarding"); }
+
+// Reads all five tokens; a provider whose read fails, for whatever reason, gets the empty token.
+QCoro::Task<TokenMap> loadTokens(VaultService& vault);
+
+// Enters local mode when the welcome was completed before, then loads the tokens into the store.
+QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, VaultService& vault);
+
+// Run when the shell appears: reloads the tokens and marks each provider "ok" (token present) or "idle".
+QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault);
+
+} // namespace corvane

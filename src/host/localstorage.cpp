@@ -1,0 +1,121 @@
+#include "localstorage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+Q_LOGGING_CATEGORY(lcStorage, "corvane.storage")
+
+namespace corvane {
+
+namespace {
+constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr auto kUserOnlyDir = kUserOnly | QFileDevice::ExeOwner;
+
+// Letters, digits, '-' and '_' stay readable; every other byte becomes %XX, so "." and "/" can never appear.
+QString encodeKey(const QString& key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    QString out;
+    out.reserve(utf8.size() + 8);
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_')
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+} // namespace
+
+FileLocalStorage::FileLocalStorage(QString directory) : m_dir(std::move(directory)) {}
+
+QString FileLocalStorage::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/storage");
+}
+
+QString FileLocalStorage::filePathFor(const QString& key) const
+{
+    return m_dir + QLatin1Char('/') + encodeKey(key) + QStringLiteral(".value");
+}
+
+std::optional<QString> FileLocalStorage::getItem(const QString& key)
+{
+    const QString path = filePathFor(key);
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStorage) << "cannot read stored value" << key << f.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decode(bytes);
+    if (decode.hasError()) {
+        keepAside(path);
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool FileLocalStorage::setItem(const QString& key, const QString& value)
+{
+    if (!QDir().mkpath(m_dir))
+        return false;
+    QFile::setPermissions(m_dir, kUserOnlyDir);
+    QSaveFile f(filePathFor(key));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(kUserOnly);
+    const QByteArray bytes = value.toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+void FileLocalStorage::removeItem(const QString& key)
+{
+    QFile::remove(filePathFor(key));
+}
+
+void FileLocalStorage::keepAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+    const QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    if (QFile::rename(path, aside))
+        qCWarning(lcStorage) << "kept an unreadable stored value aside as" << aside;
+}
+
+std::optional<QString> MemoryLocalStorage::getItem(const QString& key)
+{
+    const auto it = items.constFind(key);
+    if (it == items.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
+{
+    if (refuseWrites)
+        return false;
+    ++writes;
+    items.insert(key, value);
+    return true;
+}
+
+void MemoryLocalStorage::removeItem(const QString& key)
+{
+    items.remove(key);
+}
+
+} // namespace corvane

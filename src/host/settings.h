@@ -1,0 +1,58 @@
+// The program's settings: the values built into it, plus the few a user settings file may override.
+#pragma once
+
+#include "result.h"
+
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+namespace corvane {
+
+struct WindowSettings {
+    QString label;
+    QString title;
+    QSize initialSize;
+    QSize minimumSize;
+    QSize maximumSize;
+};
+
+struct TrayMenuEntry {
+    QString id;
+    QString text;
+};
+
+struct TraySettings {
+    QString tooltip;
+    QList<TrayMenuEntry> menu;
+};
+
+struct AppSettings {
+    QString productName;
+    QString version;
+    QString description;
+    QString applicationId;
+    QString companyName;
+    WindowSettings window;
+    TraySettings tray;
+    // Provider key ("vercel", "render", ...) to the API base address the clients append their paths to.
+    QMap<QString, QUrl> apiBaseUrls;
+    QUrl updaterEndpoint;
+    QString updaterPublicKey;
+    // Extra trust anchors, for TLS-inspecting proxies and loopback tests; added to the system ones.
+    QList<QSslCertificate> trustedCaCertificates;
+};
+
+// The user settings file: <per-user config folder>/settings.json.
+QString defaultUserSettingsPath();
+
+// The built-in values, then the overrides of `userSettingsPath` when that file exists.
+Result<AppSettings> buildSettings(const QString& userSettingsPath);
+
+// Builds the settings on a short-lived thread with an 8 MiB stack and waits for it, as start-up requires.
+Result<AppSettings> buildSettingsOnStartupThread(const QString& userSettingsPath);
+
+} // namespace corvane

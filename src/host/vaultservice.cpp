@@ -1,0 +1,34 @@
+#include "vaultservice.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace corvane {
+
+VaultService::VaultService(std::unique_ptr<VaultCommands> commands) : m_commands(std::move(commands))
+{
+    // One worker: the commands are served one after another, as the credential store expects.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+}
+
+VaultService::~VaultService()
+{
+    m_pool.waitForDone();
+}
+
+QFuture<Result<QString>> VaultService::getToken(const QString& service)
+{
+    return QtConcurrent::run(&m_pool, [this, service] { return m_commands->getToken(service); });
+}
+
+QFuture<Status> VaultService::setToken(const QString& service, const QString& token)
+{
+    return QtConcurrent::run(&m_pool, [this, service, token] { return m_commands->setToken(service, token); });
+}
+
+QFuture<Status> VaultService::deleteToken(const QString& service)
+{
+    return QtConcurrent::run(&m_pool, [this, service] { return m_commands->deleteToken(service); });
+}
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+// The notification-area icon and its two-entry menu; a left click toggles the main window.
+#pragma once
+
+#include "host/settings.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+class QMenu;
+
+namespace corvane {
+
+class MainWindow;
+
+class TrayController final : public QObject {
+    Q_OBJECT
+public:
+    TrayController(const TraySettings& settings, const QIcon& icon, MainWindow* window, QObject* parent = nullptr);
+    ~TrayController() override;
+
+    // Shows the icon when the desktop has a notification area; false (and one log line) when it has none.
+    bool install();
+
+    void handleMenuEntry(const QString& id);
+    void handleActivation(QSystemTrayIcon::ActivationReason reason);
+
+    QSystemTrayIcon* trayIcon() const { return m_icon; }
+    QMenu* menu() const { return m_menu; }
+
+signals:
+    void quitRequested();
+
+private:
+    QPointer<MainWindow> m_window;
+    QMenu* m_menu = nullptr;
+    QSystemTrayIcon* m_icon = nullptr;
+};
+
+} // namespace corvane

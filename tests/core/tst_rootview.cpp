@@ -1,0 +1,39 @@
+#include "core/views/rootview.h"
+#include "core/views/spinner.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace corvane;
+
+class TestRootView : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnTheSpinnerThenSwitches()
+    {
+        RootView root;
+        root.resize(900, 600);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        auto* spinner = root.findChild<Spinner*>();
+        QVERIFY(spinner && spinner->isVisible());
+        QCOMPARE(spinner->size(), QSize(32, 32));
+        root.showPage(RootView::Page::Shell);
+        QVERIFY(!spinner->isVisible());
+        auto* shell = new QLabel(QStringLiteral("shell"));
+        root.setShell(shell);
+        QVERIFY(shell->isVisible());
+        QCOMPARE(root.page(), RootView::Page::Shell);
+    }
+
+    void backgroundIsTheWindowColour()
+    {
+        RootView root;
+        root.resize(900, 600);
+        const QImage img = root.grab().toImage();
+        QCOMPARE(img.pixelColor(5, 5), QColor(0x0e, 0x14, 0x1a));
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_rootview.moc"

@@ -1,0 +1,89 @@
+#include "core/manualscheduler.h"
+#include "core/qtscheduler.h"
+
+#include <QCoroTask>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+QCoro::Task<void> sleeper(ManualScheduler& s, QList<qint64>& wokeAt)
+{
+    co_await s.sleep(1000);
+    wokeAt.append(s.monotonicMs());
+    co_await s.sleep(2000);
+    wokeAt.append(s.monotonicMs());
+}
+} // namespace
+
+class TestScheduler : public QObject {
+    Q_OBJECT
+private slots:
+    void sixtySecondTimerNeedsNoRealTime()
+    {
+        ManualScheduler s;
+        int fired = 0;
+        auto call = s.schedule(60'000, [&] { ++fired; });
+        s.advance(59'999);
+        QCOMPARE(fired, 0);
+        QVERIFY(call.isPending());
+        s.advance(1);
+        QCOMPARE(fired, 1);
+        QVERIFY(!call.isPending());
+        QCOMPARE(s.monotonicMs(), 60'000);
+    }
+
+    void runsInDueOrderAndSeesTheDueTime()
+    {
+        ManualScheduler s;
+        QList<std::pair<int, qint64>> log;
+        s.post(300, [&] { log.append({3, s.monotonicMs()}); });
+        s.post(100, [&] {
+            log.append({1, s.monotonicMs()});
+            s.post(50, [&] { log.append({2, s.monotonicMs()}); }); // posted while running
+        });
+        s.post(100, [&] { log.append({11, s.monotonicMs()}); }); // same time: posting order
+        s.advance(1000);
+        const QList<std::pair<int, qint64>> expected{{1, 100}, {11, 100}, {2, 150}, {3, 300}};
+        QCOMPARE(log, expected);
+    }
+
+    void scheduledCallCancelsWhenDestroyedOrReassigned()
+    {
+        ManualScheduler s;
+        int fired = 0;
+        {
+            auto call = s.schedule(10, [&] { ++fired; });
+        }
+        ScheduledCall kept = s.schedule(10, [&] { fired += 10; });
+        kept = s.schedule(20, [&] { fired += 100; }); // replaces the first
+        s.advance(100);
+        QCOMPARE(fired, 100);
+        QCOMPARE(s.pendingCount(), 0);
+    }
+
+    void sleepResumesACoroutineAtTheRightVirtualTime()
+    {
+        ManualScheduler s;
+        QList<qint64> wokeAt;
+        auto task = sleeper(s, wokeAt);
+        s.advance(999);
+        QVERIFY(wokeAt.isEmpty());
+        s.advance(5000);
+        QCOMPARE(wokeAt, (QList<qint64>{1000, 3000}));
+    }
+
+    void qtSchedulerNeverRunsSynchronouslyAndHonoursCancel()
+    {
+        QtScheduler s;
+        int fired = 0;
+        s.post(0, [&] { ++fired; });
+        auto cancelled = s.schedule(0, [&] { fired += 10; });
+        cancelled.cancel();
+        QCOMPARE(fired, 0);
+        QTRY_COMPARE(fired, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduler)
+#include "tst_scheduler.moc"

@@ -1,0 +1,80 @@
+#include "core/appstore.h"
+#include "core/manualscheduler.h"
+#include "core/startup.h"
+#include "host/localstorage.h"
+#include "host/vaultservice.h"
+
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+struct Fixture {
+    ManualScheduler clock;
+    AppStore store{clock};
+    MemoryLocalStorage storage;
+    MemorySecretBackend* secrets;
+    std::unique_ptr<VaultService> vault;
+
+    Fixture()
+    {
+        auto backend = std::make_unique<MemorySecretBackend>();
+        secrets = backend.get();
+        vault = std::make_unique<VaultService>(
+            std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
+    }
+
+    template <typename Task> void finish(Task&& task)
+    {
+        bool done = false;
+        task.then([&] { done = true; });
+        QTRY_VERIFY(done);
+    }
+};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanProfileGivesEmptyTokensIdleStatusesAndTheWelcome()
+    {
+        Fixture f;
+        f.finish(startUserInterface(f.store, f.storage, *f.vault));
+        QCOMPARE(f.store.state().tokens, AppState::emptyTokens());
+        QVERIFY(!f.store.state().user);
+        f.finish(refreshTokenStatuses(f.store, *f.vault));
+        QCOMPARE(f.store.state().serviceStatus, AppState::allIdle());
+    }
+
+    void oneFailingReadEmptiesOnlyThatToken()
+    {
+        Fixture f;
+        f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("tok-v"));
+        f.secrets->entries.insert(QStringLiteral("render.Corvane"), QStringLiteral("tok-r"));
+        f.secrets->failFor.insert(QStringLiteral("render"), vaulttext::noAccess(QStringLiteral("locked")));
+        f.secrets->entries.insert(QStringLiteral("github.Corvane"), QStringLiteral("tok-g"));
+        f.finish(startUserInterface(f.store, f.storage, *f.vault));
+        const TokenMap& t = f.store.state().tokens;
+        QCOMPARE(t.value(ProviderKey::Vercel), QStringLiteral("tok-v"));
+        QCOMPARE(t.value(ProviderKey::Render), QString());
+        QCOMPARE(t.value(ProviderKey::Github), QStringLiteral("tok-g"));
+        f.finish(refreshTokenStatuses(f.store, *f.vault));
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Idle);
+    }
+
+    void onboardingFlagEntersLocalModeOnTheDashboard()
+    {
+        Fixture f;
+        f.storage.items.insert(onboardingFlagKey(), QStringLiteral("true"));
+        f.finish(startUserInterface(f.store, f.storage, *f.vault));
+        QVERIFY(f.store.state().user);
+        QCOMPARE(f.store.state().user->type, QStringLiteral("local"));
+        QCOMPARE(f.store.state().user->name, QStringLiteral("Local"));
+        QCOMPARE(f.store.state().activeView, QStringLiteral("dashboard"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,122 @@
+#include "host/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
+}
+
+// A throwaway self-signed root, only parsed here.
+const QByteArray kPem = "-----BEGIN CERTIFICATE-----\n"
+    "MIIBjDCCATOgAwIBAgIUdeh3OcBiNlDzo9QOB9pyXq4mLyQwCgYIKoZIzj0EAwIw\n"
+    "HDEaMBgGA1UEAwwRY29ydmFuZS10ZXN0LXJvb3QwHhcNMjYxMjE1MDgyNzA1WhcN\n"
+    "MzYxMjEyMDgyNzA1WjAcMRowGAYDVQQDDBFjb3J2YW5lLXRlc3Qtcm9vdDBZMBMG\n"
+    "ByqGSM49AgEGCCqGSM49AwEHA0IABLSs9pGcAFWBdHOQzXbMmrWfuZnria+fz76h\n"
+    "S1GTXBUK4MLF9U63ax4IZ4ouqkbsSMp4chxTlxW+gLn+t3CGolijUzBRMB0GA1Ud\n"
+    "DgQWBBTxS9rQsvD6NowZ9yX98WvFdMReqTAfBgNVHSMEGDAWgBTxS9rQsvD6NowZ\n"
+    "9yX98WvFdMReqTAPBgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0cAMEQCID/s\n"
+    "YWJZKvjbnhipjjTbcACjNTvTwjWNVwqMu7VbrTZkAiBnueHVRiTWuE4zzWCTT6sF\n"
+    "Hi0PR+e22MdIZ+2ZrtYJDA==\n"
+    "-----END CERTIFICATE-----\n";
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void builtInValues()
+    {
+        auto s = buildSettings(QString());
+        QVERIFY(s);
+        const AppSettings& v = s.value();
+        QCOMPARE(v.productName, QStringLiteral("Corvane"));
+        QCOMPARE(v.version, QStringLiteral("0.1.0"));
+        QCOMPARE(v.description, QStringLiteral("Corvane — unified deployment monitor"));
+        QCOMPARE(v.window.label, QStringLiteral("main"));
+        QCOMPARE(v.window.initialSize, QSize(1200, 800));
+        QCOMPARE(v.window.minimumSize, QSize(900, 600));
+        QCOMPARE(v.window.maximumSize, QSize(1600, 1200));
+        QCOMPARE(v.tray.tooltip, QStringLiteral("Corvane — monitoring activo"));
+        QCOMPARE(v.tray.menu.size(), 2);
+        QCOMPARE(v.tray.menu[0].id, QStringLiteral("show"));
+        QCOMPARE(v.tray.menu[1].text, QStringLiteral("Salir de Corvane"));
+        QCOMPARE(v.apiBaseUrls.size(), 5);
+        for (const QUrl& url : v.apiBaseUrls)
+            QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QVERIFY(v.updaterEndpoint.isEmpty() && v.updaterPublicKey.isEmpty());
+    }
+
+    void userFileOverridesBaseAddresses()
+    {
+        QTemporaryDir dir;
+        const QString path = write(dir, QStringLiteral("settings.json"),
+                                   "{\"apiBaseUrls\": {\"render\": \"https://127.0.0.1:8443/v1\"}}");
+        auto s = buildSettings(path);
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QCOMPARE(s.value().apiBaseUrls.value(QStringLiteral("render")), QUrl(QStringLiteral("https://127.0.0.1:8443/v1")));
+        QCOMPARE(s.value().apiBaseUrls.value(QStringLiteral("vercel")), QUrl(QStringLiteral("https://api.vercel.com")));
+    }
+
+    void userFileAddsTrustedCertificates()
+    {
+        QTemporaryDir dir;
+        write(dir, QStringLiteral("proxy-ca.pem"), kPem);
+        auto s = buildSettings(write(dir, QStringLiteral("settings.json"), "{\"trustedCaCertificates\":[\"proxy-ca.pem\"]}"));
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QCOMPARE(s.value().trustedCaCertificates.size(), 1);
+        QCOMPARE(s.value().trustedCaCertificates.first().subjectInfo(QSslCertificate::CommonName),
+                 QStringList{QStringLiteral("corvane-test-root")});
+    }
+
+    void missingUserFileIsFine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(buildSettings(dir.filePath(QStringLiteral("absent.json"))));
+    }
+
+    void badUserFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("not json") << QByteArray("{oops") << QStringLiteral("is not a JSON object");
+        QTest::newRow("plain http") << QByteArray("{\"apiBaseUrls\":{\"vercel\":\"http://api.vercel.com\"}}")
+                                    << QStringLiteral("apiBaseUrls.vercel must be an https address");
+        QTest::newRow("user info") << QByteArray("{\"apiBaseUrls\":{\"github\":\"https://u:p@api.github.com\"}}")
+                                   << QStringLiteral("apiBaseUrls.github must be an https address");
+        QTest::newRow("unknown provider") << QByteArray("{\"apiBaseUrls\":{\"evil\":\"https://evil.example\"}}")
+                                          << QStringLiteral("apiBaseUrls.evil names no provider");
+        QTest::newRow("missing CA file") << QByteArray("{\"trustedCaCertificates\":[\"nope.pem\"]}")
+                                         << QStringLiteral("cannot read CA certificate file");
+    }
+    void badUserFilesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        auto s = buildSettings(write(dir, QStringLiteral("settings.json"), content));
+        QVERIFY(!s);
+        QVERIFY2(s.errorMessage().contains(expected), qPrintable(s.errorMessage()));
+    }
+
+    void startupThreadReportsBuildFailure()
+    {
+        QTemporaryDir dir;
+        auto s = buildSettingsOnStartupThread(write(dir, QStringLiteral("settings.json"), "[]"));
+        QVERIFY(!s);
+        QVERIFY(s.errorMessage().startsWith(
+            QStringLiteral("failed to build the embedded application settings during creation: ")));
+        QVERIFY(buildSettingsOnStartupThread(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
