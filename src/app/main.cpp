@@ -6,7 +6,11 @@
 #include "core/startup.h"
 #include "core/views/rootview.h"
 #include "host/localstorage.h"
+#ifdef _WIN32
+#include "host/platform/windows/wincredbackend.h"
+#else
 #include "host/platform/linux/secretservicebackend.h"
+#endif
 #include "host/settings.h"
 #include "host/vaultservice.h"
 #include "host/views/mainwindow.h"
@@ -94,7 +98,13 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtScheduler scheduler;
     FileLocalStorage storage(FileLocalStorage::defaultDirectory());
-    VaultService vault(std::make_unique<VaultCommands>(config.productName, std::make_unique<SecretServiceBackend>()));
+#ifdef _WIN32
+    wincred::SystemCredentialApi credentialManager;
+    auto secrets = std::make_unique<WinCredBackend>(credentialManager);
+#else
+    auto secrets = std::make_unique<SecretServiceBackend>();
+#endif
+    VaultService vault(std::make_unique<VaultCommands>(config.productName, std::move(secrets)));
     AppStore store(clock);
     AppContext context{config, clock, scheduler, storage, vault, store};
 
