@@ -1,0 +1,102 @@
+#include "requestwithbackoff.h"
+
+#include "core/async.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace corvane {
+
+QString backoff::originKey(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty())
+        return url;
+    QString key = parsed.scheme() + QStringLiteral("://") + parsed.host();
+    if (parsed.port() != -1)
+        key += QLatin1Char(':') + QString::number(parsed.port());
+    return key;
+}
+
+std::optional<qint64> backoff::parseRetryAfter(const QByteArray& header, qint64 nowMs)
+{
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (allDigits) {
+        // Anything with more digits than an hour could need is simply the maximum (and never overflows).
+        if (text.size() > 7)
+            return kMaxRetryAfterMs;
+        return std::min(text.toLongLong() * 1000, kMaxRetryAfterMs);
+    }
+    // HTTP-date (IMF-fixdate, e.g. "Wed, 21 Oct 2015 07:28:00 GMT").
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!when.isValid())
+        return std::nullopt;
+    when.setTimeSpec(Qt::UTC);
+    return std::clamp<qint64>(when.toMSecsSinceEpoch() - nowMs, 0, kMaxRetryAfterMs);
+}
+
+RequestWithBackoff::RequestWithBackoff(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock)
+    : m_gateway(gateway)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+{
+}
+
+std::optional<BackoffEntry> RequestWithBackoff::entry(const QString& origin) const
+{
+    const auto it = m_state.constFind(origin);
+    if (it == m_state.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, RequestInit init)
+{
+    const QString origin = backoff::originKey(url.toString());
+    if (const auto it = m_state.constFind(origin); it != m_state.constEnd() && m_clock.nowMs() < it->until) {
+        if (!co_await sleepUnlessAborted(m_scheduler, it->until - m_clock.nowMs(), init.signal))
+            co_return Error{nettext::cancelled()};
+    }
+    if (init.signal && init.signal->isAborted())
+        co_return Error{nettext::cancelled()};
+
+    HttpRequest request;
+    request.method = init.method;
+    request.url = url;
+    request.headers = init.headers;
+    if (init.body) {
+        request.body = *init.body;
+        request.hasBody = true;
+        if (headerValue(request.headers, "content-type").isEmpty())
+            request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain;charset=UTF-8")));
+    }
+
+    Result<HttpResponse> answer = co_await m_gateway.request(request, init.signal);
+    if (!answer)
+        co_return answer;
+
+    if (answer.value().status == 429) {
+        const std::optional<BackoffEntry> current = entry(origin);
+        const int step = current ? current->backoffIndex : 0;
+        // Without Retry-After the table decides; an unreadable one means "retry at once".
+        const QByteArray retryAfter = answer.value().header("retry-after").trimmed();
+        const qint64 wait = retryAfter.isEmpty()
+                                ? backoff::kTableMs[step]
+                                : backoff::parseRetryAfter(retryAfter, m_clock.nowMs()).value_or(0);
+        m_state.insert(origin, BackoffEntry{m_clock.nowMs() + wait, std::min(step + 1, 3)});
+        if (!co_await sleepUnlessAborted(m_scheduler, wait, init.signal))
+            co_return Error{nettext::cancelled()};
+        answer = co_await m_gateway.request(request, init.signal);
+        if (answer && answer.value().ok())
+            m_state.remove(origin);
+        co_return answer;
+    }
+    if (answer.value().ok())
+        m_state.remove(origin);
+    co_return answer;
+}
+
+} // namespace corvane

@@ -1,0 +1,15 @@
+#include "tokenfingerprint.h"
+
+#include <openssl/sha.h>
+
+namespace corvane {
+
+QString tokenFingerprint(const QString& token)
+{
+    const QByteArray utf8 = token.toUtf8();
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(utf8.constData()), static_cast<size_t>(utf8.size()), digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 8).toHex());
+}
+
+} // namespace corvane

@@ -1,0 +1,10 @@
+// Tells tokens apart without keeping them: the first 16 lower-case hex digits of SHA-256 of the UTF-8 text.
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+QString tokenFingerprint(const QString& token);
+
+} // namespace corvane

@@ -1,0 +1,77 @@
+#include "httpgateway.h"
+
+namespace corvane {
+
+namespace {
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+void removeHeader(HttpHeaders& headers, const QByteArray& name)
+{
+    headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool supportedScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+} // namespace
+
+HttpGateway::HttpGateway(AllowList allowList, Transport& transport)
+    : m_allowList(std::move(allowList))
+    , m_transport(transport)
+{
+}
+
+std::optional<Error> HttpGateway::refusal(const QUrl& url) const
+{
+    if (!supportedScheme(url.scheme()))
+        return Error{nettext::schemeNotSupported(url.scheme())};
+    if (!m_allowList.allows(url))
+        return Error{nettext::notAllowed(url)};
+    return std::nullopt;
+}
+
+QCoro::Task<Result<HttpResponse>> HttpGateway::request(HttpRequest request, QPointer<AbortSignal> abort)
+{
+    if (auto refused = refusal(request.url))
+        co_return *refused;
+    for (int hop = 0;; ++hop) {
+        Result<HttpResponse> answer = co_await m_transport.send(request, abort);
+        if (!answer || !isRedirect(answer.value().status) || answer.value().header("location").isEmpty())
+            co_return answer;
+        if (hop == kMaxRedirects)
+            co_return Error{QStringLiteral("too many redirects from ") + request.url.toString(QUrl::RemovePassword)};
+
+        const QUrl target = request.url.resolved(QUrl::fromEncoded(answer.value().header("location")));
+        if (auto refused = refusal(target))
+            co_return *refused;
+        // Credentials belong to the host they were issued for.
+        if (target.host().compare(request.url.host(), Qt::CaseInsensitive) != 0 ||
+            target.port(443) != request.url.port(443))
+            removeHeader(request.headers, "authorization");
+        const int status = answer.value().status;
+        if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+            request.method = "GET";
+            request.body.clear();
+            request.hasBody = false;
+            removeHeader(request.headers, "content-type");
+        }
+        request.url = target;
+    }
+}
+
+QCoro::Task<Result<HttpResponse>> HttpGateway::probe(QUrl url, QPointer<AbortSignal> abort)
+{
+    if (!url.isValid() || !supportedScheme(url.scheme()))
+        co_return Error{nettext::schemeNotSupported(url.scheme())};
+    if (url.host().isEmpty())
+        co_return Error{QStringLiteral("invalid probe address: ") + url.toString(QUrl::RemovePassword)};
+    HttpRequest request;
+    request.url = url.adjusted(QUrl::RemoveUserInfo);
+    co_return co_await m_transport.send(request, abort);
+}
+
+} // namespace corvane

@@ -1,0 +1,42 @@
+// The one way out to the network. Provider requests pass the allow-list, and so does every redirect they
+// follow; health probes have their own narrow entry.
+#pragma once
+
+#include "allowlist.h"
+#include "transport.h"
+
+namespace corvane {
+
+namespace nettext {
+inline QString notAllowed(const QUrl& url)
+{
+    return QStringLiteral("url not allowed on the configured scope: ") + url.toString(QUrl::RemovePassword);
+}
+inline QString schemeNotSupported(const QString& scheme)
+{
+    return QStringLiteral("scheme ") + scheme + QStringLiteral(" not supported");
+}
+} // namespace nettext
+
+class HttpGateway {
+public:
+    static constexpr int kMaxRedirects = 10;
+
+    HttpGateway(AllowList allowList, Transport& transport);
+
+    QCoro::Task<Result<HttpResponse>> request(HttpRequest request, QPointer<AbortSignal> abort = {});
+
+    // A health probe: GET, no body, no credentials, no cookies, to any http or https address. Redirects are
+    // not followed: any answer means the endpoint is up.
+    QCoro::Task<Result<HttpResponse>> probe(QUrl url, QPointer<AbortSignal> abort = {});
+
+    const AllowList& allowList() const { return m_allowList; }
+
+private:
+    std::optional<Error> refusal(const QUrl& url) const;
+
+    AllowList m_allowList;
+    Transport& m_transport;
+};
+
+} // namespace corvane
