@@ -1,6 +1,5 @@
 #include "querycache.h"
 
-#include <QCoroSignal>
 #include <QJsonObject>
 
 namespace corvane {
@@ -106,9 +105,17 @@ QueryCache::QueryCache(Scheduler& scheduler, const Clock& clock, NetworkStatus& 
                 e->state.isPaused = false;
                 fetch(e);
             }
-        if (canRun())
-            emit resumed();
+        resumeWaiters();
     });
+}
+
+void QueryCache::resumeWaiters()
+{
+    if (!canRun())
+        return;
+    const auto waiters = std::exchange(m_waiters, {});
+    for (auto h : waiters)
+        h.resume();
 }
 
 QueryCache::~QueryCache()
@@ -120,6 +127,10 @@ QueryCache::~QueryCache()
         for (QueryHandle* h : std::as_const(e->observers))
             h->m_cache = nullptr;
     }
+    // Let paused fetches see that their entries are gone and finish.
+    const auto waiters = std::exchange(m_waiters, {});
+    for (auto h : waiters)
+        h.resume();
 }
 
 std::unique_ptr<QueryHandle> QueryCache::use(QueryOptions options)
@@ -272,7 +283,7 @@ QCoro::Task<void> QueryCache::runFetch(std::shared_ptr<CacheEntry> e)
             while (!canRun()) {
                 e->state.isPaused = true;
                 notify(e);
-                co_await qCoro(this, &QueryCache::resumed);
+                co_await UntilRunnable{this};
                 if (!self || e->removed)
                     co_return;
             }
@@ -321,8 +332,7 @@ void QueryCache::setPageVisible(bool visible)
     if (visible == m_pageVisible)
         return;
     m_pageVisible = visible;
-    if (canRun())
-        emit resumed();
+    resumeWaiters();
 }
 
 std::optional<QueryState> QueryCache::peek(const QueryKey& key) const

@@ -121,7 +121,6 @@ public:
 signals:
     // Any change: a query added, removed or updated (fetch start and end included), or a mutation change.
     void cacheChanged();
-    void resumed();
 
 private:
     friend class QueryHandle;
@@ -137,6 +136,16 @@ private:
     void notify(const std::shared_ptr<CacheEntry>& e);
     bool canRun() const { return m_pageVisible && m_network.isOnline(); }
     void scheduleRemoval(const std::shared_ptr<CacheEntry>& e);
+    void resumeWaiters();
+
+    // Suspends a fetch until the window is visible and the network up again.
+    struct UntilRunnable {
+        QueryCache* cache;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { cache->m_waiters.append(h); }
+        void await_resume() const noexcept {}
+    };
+    QList<std::coroutine_handle<>> m_waiters;
 
     Scheduler& m_scheduler;
     const Clock& m_clock;

@@ -1,0 +1,198 @@
+#include "core/manualscheduler.h"
+#include "core/net/requestwithbackoff.h"
+#include "faketransport.h"
+#include "host/settings.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+const QString kRender = QStringLiteral("https://api.render.com");
+const QString kGithub = QStringLiteral("https://api.github.com");
+
+struct Fixture {
+    ManualScheduler s;
+    FakeTransport transport{s};
+    HttpGateway gateway{AllowList(buildSettings(QString()).value().apiBaseUrls), transport};
+    RequestWithBackoff request{gateway, s, s};
+    QList<int> statuses; // answered in order, then 200
+    QList<QByteArray> retryAfter;
+    QList<std::pair<QString, qint64>> sentAt;
+
+    Fixture()
+    {
+        transport.handler = [this](const HttpRequest& r) -> Result<HttpResponse> {
+            sentAt.append({r.url.host(), s.monotonicMs()});
+            const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
+            HttpHeaders h;
+            if (status == 429 && !retryAfter.isEmpty())
+                h.append({"Retry-After", retryAfter.takeFirst()});
+            return response(status, "{}", h);
+        };
+    }
+
+    // Starts a request now; its outcome lands in `out` when it finishes.
+    QCoro::Task<void> start(QString url, std::optional<Result<HttpResponse>>& out, AbortSignal* abort = nullptr)
+    {
+        RequestInit init;
+        init.signal = abort;
+        out.emplace(co_await request(QUrl(url), init));
+    }
+};
+} // namespace
+
+class TestRequestWithBackoff : public QObject {
+    Q_OBJECT
+private slots:
+    void originKey_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("path and query dropped") << "https://api.render.com/v1/services?x=1#f" << "https://api.render.com";
+        QTest::newRow("port kept") << "https://127.0.0.1:8443/v1" << "https://127.0.0.1:8443";
+        QTest::newRow("not a url") << "not a url" << "not a url";
+    }
+    void originKey()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, origin);
+        QCOMPARE(backoff::originKey(url), origin);
+    }
+
+    void retryAfter_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<qint64>("expected"); // -1: unreadable
+        QTest::newRow("seconds") << QByteArray("5") << qint64(5000);
+        QTest::newRow("zero") << QByteArray("0") << qint64(0);
+        QTest::newRow("huge") << QByteArray("99999999999999999999999") << backoff::kMaxRetryAfterMs;
+        QTest::newRow("two hours") << QByteArray("7200") << backoff::kMaxRetryAfterMs;
+        QTest::newRow("negative") << QByteArray("-5") << qint64(-1);
+        QTest::newRow("fraction") << QByteArray("1.5") << qint64(-1);
+        // The test clock starts at 2023-11-14T22:13:20Z.
+        QTest::newRow("http date 90 s ahead") << QByteArray("Tue, 14 Nov 2023 22:14:50 GMT") << qint64(90000);
+        QTest::newRow("http date in the past") << QByteArray("Tue, 14 Nov 2023 20:00:00 GMT") << qint64(0);
+        QTest::newRow("http date far ahead") << QByteArray("Fri, 01 Jan 2100 00:00:00 GMT") << backoff::kMaxRetryAfterMs;
+    }
+    void retryAfter()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(qint64, expected);
+        ManualScheduler clock;
+        QCOMPARE(backoff::parseRetryAfter(header, clock.nowMs()).value_or(-1), expected);
+    }
+
+    void retryAfterFiveWaitsFiveSecondsAndStepsOnce()
+    {
+        Fixture f;
+        f.statuses = {429};
+        f.retryAfter = {"5"};
+        std::optional<Result<HttpResponse>> out;
+        auto t = f.start(kRender + QStringLiteral("/v1/services"), out);
+        f.s.advance(4999);
+        QCOMPARE(f.sentAt.size(), 1);
+        QCOMPARE(f.request.entry(kRender)->backoffIndex, 1);
+        f.s.advance(1);
+        QVERIFY(out && out->ok());
+        QCOMPARE(f.sentAt.last().second, 5000);
+        QVERIFY(!f.request.entry(kRender)); // the ok retry removed the entry
+    }
+
+    void tableWithoutRetryAfter()
+    {
+        Fixture f;
+        QList<qint64> waits;
+        for (int i = 0; i < 6; ++i) {
+            f.statuses = {429, 429}; // the retry is rate limited too: no success in between
+            std::optional<Result<HttpResponse>> out;
+            auto t = f.start(kRender + QStringLiteral("/v1/services"), out);
+            const qint64 before = f.s.monotonicMs();
+            while (!out)
+                f.s.advance(1000);
+            QCOMPARE(out->value().status, 429);
+            waits.append(f.sentAt.last().second - before);
+        }
+        QCOMPARE(waits, (QList<qint64>{60000, 120000 + 0, 240000, 480000, 480000, 480000}));
+    }
+
+    void waitingCallersShareTheWindowOtherOriginsDoNot()
+    {
+        Fixture f;
+        f.statuses = {429};
+        std::optional<Result<HttpResponse>> first, second, other;
+        auto t1 = f.start(kRender + QStringLiteral("/v1/services"), first);
+        f.s.advance(10000);
+        auto t2 = f.start(kRender + QStringLiteral("/v1/owners"), second);
+        auto t3 = f.start(kGithub + QStringLiteral("/user"), other);
+        QVERIFY(other && other->ok()); // not delayed
+        QCOMPARE(f.sentAt.size(), 2);
+        f.s.advance(49999);
+        QVERIFY(!second);
+        f.s.advance(1);
+        QVERIFY(first && second);
+        QCOMPARE(f.sentAt.size(), 4);
+        for (int i = 2; i < 4; ++i)
+            QCOMPARE(f.sentAt[i].second, 60000);
+    }
+
+    void successResetsServerErrorDoesNot()
+    {
+        Fixture f;
+        std::optional<Result<HttpResponse>> out;
+        f.statuses = {429, 500};
+        auto a = f.start(kRender, out);
+        f.s.advance(60000);
+        QCOMPARE(out->value().status, 500);
+        QCOMPARE(f.request.entry(kRender)->backoffIndex, 1); // 500 keeps the step
+        f.statuses = {200};
+        auto b = f.start(kRender, out);
+        QVERIFY(!f.request.entry(kRender));
+        f.statuses = {429};
+        auto c = f.start(kRender, out);
+        f.s.advance(59999);
+        QCOMPARE(f.sentAt.size(), 4);
+        f.s.advance(1);
+        QCOMPARE(f.sentAt.size(), 5); // back to 60 s
+    }
+
+    void abortedBeforeStartLeavesTheStateAlone()
+    {
+        Fixture f;
+        f.statuses = {429};
+        std::optional<Result<HttpResponse>> first, aborted;
+        auto t1 = f.start(kRender, first);
+        const auto stateBefore = f.request.entry(kRender);
+        AbortSignal abort;
+        abort.abort();
+        auto t2 = f.start(kRender, aborted, &abort);
+        QCOMPARE(aborted->errorMessage(), QStringLiteral("Request cancelled"));
+        QCOMPARE(f.request.entry(kRender), stateBefore);
+        QCOMPARE(f.sentAt.size(), 1);
+    }
+
+    void abortWhileWaitingForTheAnswer()
+    {
+        Fixture f;
+        f.transport.delayMs = 3000;
+        AbortSignal abort;
+        std::optional<Result<HttpResponse>> out;
+        auto t = f.start(kRender, out, &abort);
+        f.s.advance(1000);
+        abort.abort();
+        QCOMPARE(out->errorMessage(), QStringLiteral("Request canceled"));
+        QVERIFY(!f.request.entry(kRender));
+    }
+
+    void refusedUrlFailsWithTheHostText()
+    {
+        Fixture f;
+        std::optional<Result<HttpResponse>> out;
+        auto t = f.start(QStringLiteral("https://evil.example/"), out);
+        QCOMPARE(out->errorMessage(), QStringLiteral("url not allowed on the configured scope: https://evil.example/"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequestWithBackoff)
+#include "tst_requestwithbackoff.moc"

@@ -1,0 +1,178 @@
+#include "core/manualscheduler.h"
+#include "faketransport.h"
+#include "host/net/httpgateway.h"
+#include "host/settings.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+AllowList defaultAllowList()
+{
+    return AllowList(buildSettings(QString()).value().apiBaseUrls);
+}
+
+HttpRequest get(const QString& url, HttpHeaders headers = {})
+{
+    HttpRequest r;
+    r.url = QUrl(url);
+    r.headers = std::move(headers);
+    return r;
+}
+} // namespace
+
+class TestHttpGateway : public QObject {
+    Q_OBJECT
+private slots:
+    void allowList_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("render path with query") << "https://api.render.com/v1/services?limit=20" << true;
+        QTest::newRow("koyeb web host") << "https://app.koyeb.com/v1/apps" << true;
+        QTest::newRow("upper-case host") << "https://API.VERCEL.COM/v9/projects" << true;
+        QTest::newRow("explicit default port") << "https://api.github.com:443/user" << true;
+        QTest::newRow("plain http") << "http://api.render.com/v1/services" << false;
+        QTest::newRow("user info hiding another host") << "https://api.vercel.com@evil.example/" << false;
+        QTest::newRow("user info on an allowed host") << "https://user:pw@api.vercel.com/" << false;
+        QTest::newRow("look-alike suffix") << "https://api.vercel.com.evil.example/" << false;
+        QTest::newRow("look-alike prefix") << "https://evilapi.vercel.com/" << false;
+        QTest::newRow("odd port") << "https://api.vercel.com:8443/" << false;
+        QTest::newRow("trailing dot") << "https://api.vercel.com./v2/user" << false;
+        QTest::newRow("other host") << "https://example.com/" << false;
+        QTest::newRow("not a url") << "::::" << false;
+    }
+    void allowList()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(defaultAllowList().allows(QUrl(url)), allowed);
+    }
+
+    void refusalsNeverReachTheNetwork_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("other host") << "https://evil.example/steal"
+                                    << "url not allowed on the configured scope: https://evil.example/steal";
+        QTest::newRow("plain http") << "http://api.render.com/v1/services"
+                                    << "url not allowed on the configured scope: http://api.render.com/v1/services";
+        QTest::newRow("ftp") << "ftp://api.render.com/x" << "scheme ftp not supported";
+    }
+    void refusalsNeverReachTheNetwork()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        ManualScheduler s;
+        FakeTransport transport(s);
+        HttpGateway gateway(defaultAllowList(), transport);
+        auto r = runTask(gateway.request(get(url)), s);
+        QVERIFY(r && !r->ok());
+        QCOMPARE(r->errorMessage(), error);
+        QVERIFY(transport.requests.isEmpty());
+    }
+
+    void redirects()
+    {
+        ManualScheduler s;
+        FakeTransport transport(s);
+        transport.handler = [](const HttpRequest& r) -> Result<HttpResponse> {
+            const QString path = r.url.path();
+            if (path == QLatin1String("/same"))
+                return response(302, {}, {{"Location", "/v2/moved"}});
+            if (path == QLatin1String("/cross"))
+                return response(307, {}, {{"Location", "https://api.github.com/user"}});
+            if (path == QLatin1String("/away"))
+                return response(301, {}, {{"Location", "https://evil.example/x"}});
+            return response(200, "done");
+        };
+        HttpGateway gateway(defaultAllowList(), transport);
+        const HttpHeaders auth{{"Authorization", "Bearer secret-token"}};
+
+        auto same = runTask(gateway.request(get(QStringLiteral("https://api.vercel.com/same"), auth)), s);
+        QVERIFY(same && same->ok());
+        QCOMPARE(same->value().finalUrl, QUrl(QStringLiteral("https://api.vercel.com/v2/moved")));
+        QCOMPARE(headerValue(transport.requests.last().headers, "authorization"), QByteArray("Bearer secret-token"));
+
+        transport.requests.clear();
+        auto cross = runTask(gateway.request(get(QStringLiteral("https://api.vercel.com/cross"), auth)), s);
+        QVERIFY(cross && cross->ok());
+        QCOMPARE(transport.requests.size(), 2);
+        QVERIFY(headerValue(transport.requests.last().headers, "authorization").isEmpty());
+
+        transport.requests.clear();
+        auto away = runTask(gateway.request(get(QStringLiteral("https://api.vercel.com/away"), auth)), s);
+        QVERIFY(away && !away->ok());
+        QCOMPARE(away->errorMessage(), QStringLiteral("url not allowed on the configured scope: https://evil.example/x"));
+        QCOMPARE(transport.requests.size(), 1); // the refused target was never contacted
+    }
+
+    void seeOtherTurnsAPostIntoAGet()
+    {
+        ManualScheduler s;
+        FakeTransport transport(s);
+        transport.handler = [](const HttpRequest& r) -> Result<HttpResponse> {
+            if (r.url.path() == QLatin1String("/create"))
+                return response(303, {}, {{"Location", "/done"}});
+            return response(200);
+        };
+        HttpGateway gateway(defaultAllowList(), transport);
+        HttpRequest post = get(QStringLiteral("https://api.render.com/create"), {{"Content-Type", "application/json"}});
+        post.method = "POST";
+        post.body = "{}";
+        post.hasBody = true;
+        QVERIFY(runTask(gateway.request(post), s)->ok());
+        QCOMPARE(transport.requests.last().method, QByteArray("GET"));
+        QVERIFY(!transport.requests.last().hasBody);
+    }
+
+    void probesReachConfiguredAddressesWithoutCredentials_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("http health endpoint") << "http://10.0.0.5:8080/health" << QString();
+        QTest::newRow("https anywhere") << "https://status.example.org/ping" << QString();
+        QTest::newRow("file") << "file:///etc/passwd" << "scheme file not supported";
+        QTest::newRow("user info is dropped") << "https://u:p@status.example.org/" << QString();
+    }
+    void probesReachConfiguredAddressesWithoutCredentials()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        ManualScheduler s;
+        FakeTransport transport(s);
+        HttpGateway gateway(defaultAllowList(), transport);
+        auto r = runTask(gateway.probe(QUrl(url)), s);
+        QVERIFY(r);
+        QCOMPARE(r->errorMessage(), error);
+        if (error.isEmpty()) {
+            const HttpRequest& sent = transport.requests.last();
+            QCOMPARE(sent.method, QByteArray("GET"));
+            QVERIFY(sent.headers.isEmpty() && !sent.hasBody && sent.url.userInfo().isEmpty());
+        }
+    }
+
+    void cancellation()
+    {
+        ManualScheduler s;
+        FakeTransport transport(s);
+        transport.delayMs = 5000;
+        HttpGateway gateway(defaultAllowList(), transport);
+        AbortSignal abort;
+        std::optional<Result<HttpResponse>> out;
+        auto wrapper = [](HttpGateway& g, AbortSignal* a, std::optional<Result<HttpResponse>>& slot) -> QCoro::Task<void> {
+            slot.emplace(co_await g.request(get(QStringLiteral("https://api.resend.com/emails")), a));
+        };
+        auto task = wrapper(gateway, &abort, out);
+        s.advance(1000);
+        QVERIFY(!out);
+        abort.abort();
+        QVERIFY(out);
+        QCOMPARE(out->errorMessage(), QStringLiteral("Request canceled"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpGateway)
+#include "tst_httpgateway.moc"

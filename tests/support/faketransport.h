@@ -1,0 +1,62 @@
+// Scripted HTTP for tests: records every request and answers from a handler, after an optional virtual delay.
+#pragma once
+
+#include "core/async.h"
+#include "core/manualscheduler.h"
+#include "host/net/transport.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace corvane::test {
+
+inline HttpResponse response(int status, QByteArray body = "{}", HttpHeaders headers = {})
+{
+    HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers = std::move(headers);
+    return r;
+}
+
+class FakeTransport final : public Transport {
+public:
+    explicit FakeTransport(Scheduler& scheduler) : m_scheduler(scheduler) {}
+
+    std::function<Result<HttpResponse>(const HttpRequest&)> handler = [](const HttpRequest&) {
+        return Result<HttpResponse>(response(200));
+    };
+    qint64 delayMs = 0;
+    QList<HttpRequest> requests;
+
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override
+    {
+        requests.append(request);
+        if (abort && abort->isAborted())
+            co_return Error{nettext::canceled()};
+        if (delayMs > 0 && !co_await sleepUnlessAborted(m_scheduler, delayMs, abort))
+            co_return Error{nettext::canceled()};
+        Result<HttpResponse> r = handler(request);
+        if (r)
+            r.value().finalUrl = request.url;
+        co_return r;
+    }
+
+private:
+    Scheduler& m_scheduler;
+};
+
+// Runs a task on virtual time until it finishes; nullopt when it never does.
+template <typename T>
+std::optional<T> runTask(QCoro::Task<T>&& task, ManualScheduler& scheduler, qint64 stepMs = 100, int maxSteps = 100000)
+{
+    std::optional<T> out;
+    auto wrapper = [](QCoro::Task<T> t, std::optional<T>& slot) -> QCoro::Task<void> { slot.emplace(co_await std::move(t)); };
+    auto running = wrapper(std::move(task), out);
+    for (int i = 0; !out && i < maxSteps; ++i)
+        scheduler.advance(stepMs);
+    return out;
+}
+
+} // namespace corvane::test
