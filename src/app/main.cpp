@@ -2,10 +2,16 @@
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
+#include "core/net/requestwithbackoff.h"
+#include "core/query/networkstatus.h"
+#include "core/query/querycache.h"
+#include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
 #include "core/views/rootview.h"
 #include "host/localstorage.h"
+#include "host/net/httpgateway.h"
+#include "host/net/qttransport.h"
 #ifdef _WIN32
 #include "host/platform/windows/wincredbackend.h"
 #else
@@ -106,18 +112,30 @@ int main(int argc, char** argv)
 #endif
     VaultService vault(std::make_unique<VaultCommands>(config.productName, std::move(secrets)));
     AppStore store(clock);
-    AppContext context{config, clock, scheduler, storage, vault, store};
+    QtTransport transport(config.trustedCaCertificates);
+    HttpGateway gateway(AllowList(config.apiBaseUrls), transport);
+    RequestWithBackoff request(gateway, scheduler, clock);
+    SystemNetworkStatus network;
+    QueryCache queries(scheduler, clock, network);
+    QueryPersister persister(queries, storage, scheduler, clock);
+    persister.restore(); // before anything can fetch
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
+    AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};
 
     MainWindow window(config.window);
     auto* root = new RootView;
     window.setContent(root);
 
+    // Retries wait while the window is hidden or minimised; refreshes go on.
+    QObject::connect(&window, &MainWindow::visibilityChanged, &queries,
+                     &QueryCache::setPageVisible);
+
     TrayController tray(config.tray, appIcon, &window);
     QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
     window.setHideOnClose(tray.install());
     if (!window.hideOnClose())
-        QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool visible) {
-            if (!visible && !window.isMinimized())
+        QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool) {
+            if (!window.isVisible())
                 QCoreApplication::exit(0);
         });
 

@@ -9,6 +9,9 @@ class Scheduler;
 class LocalStorage;
 class VaultService;
 class AppStore;
+class HttpGateway;
+class RequestWithBackoff;
+class QueryCache;
 
 struct AppContext {
     const AppSettings& settings;
@@ -17,6 +20,9 @@ struct AppContext {
     LocalStorage& storage;
     VaultService& vault;
     AppStore& store;
+    HttpGateway& gateway;
+    RequestWithBackoff& request;
+    QueryCache& queries;
 };
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 
 #include "core/async.h"
 #include "core/manualscheduler.h"
+#include "tasks.h"
 #include "host/net/transport.h"
 
 #include <QList>
@@ -46,17 +47,5 @@ public:
 private:
     Scheduler& m_scheduler;
 };
-
-// Runs a task on virtual time until it finishes; nullopt when it never does.
-template <typename T>
-std::optional<T> runTask(QCoro::Task<T>&& task, ManualScheduler& scheduler, qint64 stepMs = 100, int maxSteps = 100000)
-{
-    std::optional<T> out;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T>& slot) -> QCoro::Task<void> { slot.emplace(co_await std::move(t)); };
-    auto running = wrapper(std::move(task), out);
-    for (int i = 0; !out && i < maxSteps; ++i)
-        scheduler.advance(stepMs);
-    return out;
-}
 
 } // namespace corvane::test

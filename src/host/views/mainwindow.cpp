@@ -46,13 +46,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    emit visibilityChanged(true);
+    emit visibilityChanged(!isMinimized());
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     emit visibilityChanged(false);
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible())
+        emit visibilityChanged(!isMinimized());
 }
 
 } // namespace corvane

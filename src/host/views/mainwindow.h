@@ -21,12 +21,14 @@ public:
     void present();
 
 signals:
+    // Shown and not minimised, or not: what "the page is visible" means for background work.
     void visibilityChanged(bool visible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_hideOnClose = true;

@@ -1,0 +1,174 @@
+#include "core/manualscheduler.h"
+#include "core/query/querycache.h"
+#include "core/query/querypersister.h"
+#include "core/tokenfingerprint.h"
+#include "host/localstorage.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+constexpr qint64 kHour = 3600000;
+const QString kKey = QStringLiteral("CORVANE_QUERY_CACHE");
+
+QString storedCopy(qint64 timestamp, const QString& buster = QString())
+{
+    const QJsonObject state{{QStringLiteral("data"), QJsonArray{QStringLiteral("srv-1")}},
+                            {QStringLiteral("dataUpdatedAt"), timestamp},
+                            {QStringLiteral("status"), QStringLiteral("success")}};
+    const QJsonObject query{{QStringLiteral("dehydratedAt"), timestamp},
+                            {QStringLiteral("state"), state},
+                            {QStringLiteral("queryKey"), QJsonArray{QStringLiteral("render"), QStringLiteral("services")}},
+                            {QStringLiteral("queryHash"), QStringLiteral("[\"render\",\"services\"]")}};
+    const QJsonObject root{{QStringLiteral("buster"), buster},
+                           {QStringLiteral("timestamp"), timestamp},
+                           {QStringLiteral("clientState"),
+                            QJsonObject{{QStringLiteral("mutations"), QJsonArray()}, {QStringLiteral("queries"), QJsonArray{query}}}}};
+    return QString::fromUtf8(QJsonDocument(root).toJson());
+}
+
+struct Fixture {
+    ManualScheduler s;
+    ManualNetworkStatus network;
+    MemoryLocalStorage storage;
+    QueryCache cache{s, s, network};
+    QueryPersister persister{cache, storage, s, s};
+    int fetches = 0;
+
+    QueryOptions services()
+    {
+        return {{QStringLiteral("render"), QStringLiteral("services")},
+                [this]() -> QCoro::Task<Result<QJsonValue>> {
+                    ++fetches;
+                    co_return QJsonValue(QJsonArray{QStringLiteral("fresh")});
+                }};
+    }
+};
+} // namespace
+
+class TestQueryPersister : public QObject {
+    Q_OBJECT
+private slots:
+    void restoreByAge_data()
+    {
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<QString>("buster");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("23 h old") << 23 * kHour << QString() << true;
+        QTest::newRow("25 h old") << 25 * kHour << QString() << false;
+        QTest::newRow("other buster") << kHour << QStringLiteral("v2") << false;
+    }
+    void restoreByAge()
+    {
+        QFETCH(qint64, ageMs);
+        QFETCH(QString, buster);
+        QFETCH(bool, restored);
+        Fixture f;
+        f.storage.items.insert(kKey, storedCopy(f.s.nowMs() - ageMs, buster));
+        f.persister.restore();
+        QCOMPARE(f.cache.peek({QStringLiteral("render"), QStringLiteral("services")}).has_value(), restored);
+        QCOMPARE(f.storage.items.contains(kKey), restored);
+        if (restored) {
+            // Old restored data shows at once and refreshes in the background.
+            auto h = f.cache.use(f.services());
+            QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("fresh")}));
+            QCOMPARE(f.fetches, 1);
+        }
+    }
+
+    void recentRestoredDataCountsAsFresh()
+    {
+        Fixture f;
+        f.storage.items.insert(kKey, storedCopy(f.s.nowMs() - 10000));
+        f.persister.restore();
+        auto h = f.cache.use(f.services());
+        QCOMPARE(f.fetches, 0);
+        QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("srv-1")}));
+    }
+
+    void corruptCopiesAreDeletedSilently_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("broken json") << QStringLiteral("{\"timestamp\": 12");
+        QTest::newRow("no timestamp") << QStringLiteral("{\"buster\":\"\",\"clientState\":{}}");
+        QTest::newRow("array") << QStringLiteral("[]");
+        QTest::newRow("odd shapes") << QStringLiteral("{\"buster\":\"\",\"timestamp\":1700000000000,\"clientState\":{\"queries\":[1,{\"state\":3},{\"queryKey\":\"x\"}]}}");
+    }
+    void corruptCopiesAreDeletedSilently()
+    {
+        QFETCH(QString, text);
+        Fixture f;
+        f.storage.items.insert(kKey, text);
+        f.persister.restore();
+        QCOMPARE(f.cache.entryCount(), 0);
+    }
+
+    void writesAreThrottledToOncePerSecondWithTheLatestState()
+    {
+        Fixture f;
+        f.persister.restore();
+        auto h = f.cache.use(f.services());
+        f.s.advance(999);
+        QCOMPARE(f.storage.writes, 0);
+        f.s.advance(1);
+        QCOMPARE(f.storage.writes, 1);
+        const QJsonObject root = QJsonDocument::fromJson(f.storage.items.value(kKey).toUtf8()).object();
+        QCOMPARE(root.value(QStringLiteral("buster")).toString(), QString());
+        QCOMPARE(root.value(QStringLiteral("timestamp")).toInteger(), f.s.nowMs());
+        const QJsonObject client = root.value(QStringLiteral("clientState")).toObject();
+        QCOMPARE(client.value(QStringLiteral("mutations")).toArray(), QJsonArray());
+        const QJsonObject q = client.value(QStringLiteral("queries")).toArray().at(0).toObject();
+        QCOMPARE(q.value(QStringLiteral("queryHash")).toString(), QStringLiteral("[\"render\",\"services\"]"));
+        QCOMPARE(q.value(QStringLiteral("state")).toObject().value(QStringLiteral("data")),
+                 QJsonValue(QJsonArray{QStringLiteral("fresh")}));
+        f.s.advance(10000);
+        QCOMPARE(f.storage.writes, 1); // nothing changed since
+    }
+
+    void refusedWriteIsDroppedAndRetriedOnTheNextChange()
+    {
+        Fixture f;
+        f.persister.restore();
+        f.storage.refuseWrites = true;
+        auto h = f.cache.use(f.services());
+        f.s.advance(1000);
+        QVERIFY(!f.storage.items.contains(kKey));
+        f.storage.refuseWrites = false;
+        h->refetch();
+        f.s.advance(1000);
+        QVERIFY(f.storage.items.contains(kKey));
+    }
+
+    void noTokenAndNoSecretValuesEverReachTheCopy()
+    {
+        Fixture f;
+        const QString token = QStringLiteral("rnd_SECRET_TOKEN_7f3a9c");
+        f.persister.restore();
+        auto services = f.cache.use({{QStringLiteral("render"), QStringLiteral("services"), tokenFingerprint(token)},
+                                     [token]() -> QCoro::Task<Result<QJsonValue>> {
+                                         // A provider that echoes what it was sent must not leak it either:
+                                         // the fetch uses the token, the key holds only its fingerprint.
+                                         co_return QJsonValue(QJsonArray{QStringLiteral("srv-1")});
+                                     }});
+        QueryOptions env{{QStringLiteral("render"), QStringLiteral("env-vars"), tokenFingerprint(token), QStringLiteral("srv-1")},
+                         []() -> QCoro::Task<Result<QJsonValue>> {
+                             co_return QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("DB_URL")},
+                                                                         {QStringLiteral("value"), QStringLiteral("postgres://ENV_SECRET_VALUE")}}});
+                         }};
+        env.persist = false;
+        auto vars = f.cache.use(env);
+        f.s.advance(1000);
+        const QString copy = f.storage.items.value(kKey);
+        QVERIFY(copy.contains(tokenFingerprint(token)));
+        QVERIFY(!copy.contains(token));
+        QVERIFY(!copy.contains(QStringLiteral("SECRET_TOKEN")));
+        QVERIFY(!copy.contains(QStringLiteral("ENV_SECRET_VALUE")));
+        QVERIFY(!copy.contains(QStringLiteral("env-vars")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryPersister)
+#include "tst_querypersister.moc"
