@@ -26,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -117,7 +118,9 @@ int main(int argc, char** argv)
     RequestWithBackoff request(gateway, scheduler, clock);
     SystemNetworkStatus network;
     QueryCache queries(scheduler, clock, network);
-    QueryPersister persister(queries, storage, scheduler, clock);
+    QThreadPool cacheWriter;
+    cacheWriter.setMaxThreadCount(1);
+    QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
     persister.restore(); // before anything can fetch
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};

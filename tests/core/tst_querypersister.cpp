@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace corvane;
@@ -140,6 +142,24 @@ private slots:
         h->refetch();
         f.s.advance(1000);
         QVERIFY(f.storage.items.contains(kKey));
+    }
+
+    void writerThreadLandsTheCopyByFlush()
+    {
+        QTemporaryDir dir;
+        FileLocalStorage files(dir.path());
+        QThreadPool writer;
+        writer.setMaxThreadCount(1);
+        ManualScheduler s;
+        ManualNetworkStatus network;
+        QueryCache cache(s, s, network);
+        QueryPersister persister(cache, files, s, s, &writer);
+        persister.restore();
+        auto h = cache.use({{QStringLiteral("github"), QStringLiteral("repos")},
+                            []() -> QCoro::Task<Result<QJsonValue>> { co_return QJsonValue(QJsonArray{7}); }});
+        persister.flush(); // the pending copy is written at once, and waited for
+        const auto text = files.getItem(kKey);
+        QVERIFY(text && text->contains(QStringLiteral("\"repos\"")));
     }
 
     void noTokenAndNoSecretValuesEverReachTheCopy()

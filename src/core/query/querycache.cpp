@@ -343,29 +343,13 @@ std::optional<QueryState> QueryCache::peek(const QueryKey& key) const
     return (*it)->state;
 }
 
-QJsonArray QueryCache::dehydrate(qint64 nowMs) const
+QList<DehydratedQuery> QueryCache::snapshot() const
 {
-    QJsonArray out;
-    for (const auto& e : m_entries) {
-        if (e->state.status != QueryStatus::Success || !e->persist)
-            continue;
-        const QJsonObject state{
-            {QStringLiteral("data"), e->state.data},
-            {QStringLiteral("dataUpdatedAt"), e->state.dataUpdatedAt},
-            {QStringLiteral("error"), QJsonValue::Null},
-            {QStringLiteral("errorUpdatedAt"), e->state.errorUpdatedAt},
-            {QStringLiteral("fetchFailureCount"), 0},
-            {QStringLiteral("isInvalidated"), e->state.isInvalidated},
-            {QStringLiteral("status"), QStringLiteral("success")},
-            {QStringLiteral("fetchStatus"), QStringLiteral("idle")},
-        };
-        out.append(QJsonObject{
-            {QStringLiteral("dehydratedAt"), nowMs},
-            {QStringLiteral("state"), state},
-            {QStringLiteral("queryKey"), e->key},
-            {QStringLiteral("queryHash"), e->hash},
-        });
-    }
+    QList<DehydratedQuery> out;
+    for (const auto& e : m_entries)
+        if (e->state.status == QueryStatus::Success && e->persist)
+            out.append({e->key, e->hash, e->state.data, e->state.dataUpdatedAt, e->state.errorUpdatedAt,
+                        e->state.isInvalidated});
     return out;
 }
 

@@ -58,6 +58,15 @@ struct QueryState {
 class QueryCache;
 struct CacheEntry;
 
+struct DehydratedQuery {
+    QueryKey key;
+    QString hash;
+    QJsonValue data;
+    qint64 dataUpdatedAt = 0;
+    qint64 errorUpdatedAt = 0;
+    bool isInvalidated = false;
+};
+
 // A view's use of one query. While it lives the query is "in use"; destroying it releases the query.
 class QueryHandle final : public QObject {
     Q_OBJECT
@@ -111,8 +120,9 @@ public:
     std::optional<QueryState> peek(const QueryKey& key) const;
     int entryCount() const { return static_cast<int>(m_entries.size()); }
 
-    // The successful, persistable queries in the stored format, and their restoration.
-    QJsonArray dehydrate(qint64 nowMs) const;
+    // The successful, persistable queries: a cheap copy (the JSON is shared, not duplicated) that can be
+    // serialised on another thread. And their restoration from the stored format.
+    QList<DehydratedQuery> snapshot() const;
     void hydrate(const QJsonArray& queries);
 
     // Called by mutations so that their changes count as cache changes too.

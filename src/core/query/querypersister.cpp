@@ -5,16 +5,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 
 namespace corvane {
 
 QueryPersister::QueryPersister(QueryCache& cache, LocalStorage& storage, Scheduler& scheduler, const Clock& clock,
-                               QObject* parent)
+                               QThreadPool* writer, QObject* parent)
     : QObject(parent)
     , m_cache(cache)
     , m_storage(storage)
     , m_scheduler(scheduler)
     , m_clock(clock)
+    , m_writer(writer)
 {
 }
 
@@ -50,16 +52,34 @@ void QueryPersister::flush()
         m_pending.cancel();
         write();
     }
+    if (m_writer)
+        m_writer->waitForDone();
 }
 
-QByteArray QueryPersister::serialize() const
+QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint64 nowMs)
 {
-    const qint64 now = m_clock.nowMs();
+    QJsonArray list;
+    for (const DehydratedQuery& q : queries) {
+        const QJsonObject state{
+            {QStringLiteral("data"), q.data},
+            {QStringLiteral("dataUpdatedAt"), q.dataUpdatedAt},
+            {QStringLiteral("error"), QJsonValue::Null},
+            {QStringLiteral("errorUpdatedAt"), q.errorUpdatedAt},
+            {QStringLiteral("fetchFailureCount"), 0},
+            {QStringLiteral("isInvalidated"), q.isInvalidated},
+            {QStringLiteral("status"), QStringLiteral("success")},
+            {QStringLiteral("fetchStatus"), QStringLiteral("idle")},
+        };
+        list.append(QJsonObject{{QStringLiteral("dehydratedAt"), nowMs},
+                                {QStringLiteral("state"), state},
+                                {QStringLiteral("queryKey"), q.key},
+                                {QStringLiteral("queryHash"), q.hash}});
+    }
     const QJsonObject root{
         {QStringLiteral("buster"), QString()},
-        {QStringLiteral("timestamp"), now},
+        {QStringLiteral("timestamp"), nowMs},
         {QStringLiteral("clientState"),
-         QJsonObject{{QStringLiteral("mutations"), QJsonArray()}, {QStringLiteral("queries"), m_cache.dehydrate(now)}}},
+         QJsonObject{{QStringLiteral("mutations"), QJsonArray()}, {QStringLiteral("queries"), list}}},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
@@ -67,7 +87,13 @@ QByteArray QueryPersister::serialize() const
 void QueryPersister::write()
 {
     // A refused write (disk full) drops this copy; the next change tries again.
-    (void)m_storage.setItem(storageKey(), QString::fromUtf8(serialize()));
+    auto store = [storage = &m_storage, queries = m_cache.snapshot(), now = m_clock.nowMs()] {
+        (void)storage->setItem(storageKey(), QString::fromUtf8(serialize(queries, now)));
+    };
+    if (m_writer)
+        m_writer->start(std::move(store));
+    else
+        store();
 }
 
 } // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class QThreadPool;
+
 namespace corvane {
 
 class LocalStorage;
@@ -19,16 +21,17 @@ public:
     static constexpr qint64 kMaxAgeMs = 86400000;
     static QString storageKey() { return QStringLiteral("CORVANE_QUERY_CACHE"); }
 
+    // With `writer`, copies are serialised and stored on that pool (give it one thread, so copies land in
+    // order), keeping a large cache from stalling the window; without it, on the calling thread.
     QueryPersister(QueryCache& cache, LocalStorage& storage, Scheduler& scheduler, const Clock& clock,
-                   QObject* parent = nullptr);
+                   QThreadPool* writer = nullptr, QObject* parent = nullptr);
 
     // Once at start, before any query fetches; afterwards every cache change schedules a copy.
     void restore();
-    // Writes the pending copy now (at quit), if one is waiting.
+    // Writes the pending copy now and waits for every write to land (at quit).
     void flush();
 
-    // The text that would be stored now.
-    QByteArray serialize() const;
+    static QByteArray serialize(const QList<DehydratedQuery>& queries, qint64 nowMs);
 
 private:
     void requestPersist();
@@ -38,6 +41,7 @@ private:
     LocalStorage& m_storage;
     Scheduler& m_scheduler;
     const Clock& m_clock;
+    QThreadPool* m_writer;
     ScheduledCall m_pending;
     bool m_restored = false;
 };
