@@ -39,7 +39,12 @@ namespace {
 // Prints the milliseconds from process start to the window's first paint, then ends the program.
 class StartupProbe final : public QObject {
 public:
-    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window) : m_sinceStart(sinceStart), m_window(window) {}
+    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window, QString snapshotPath)
+        : m_sinceStart(sinceStart)
+        , m_window(window)
+        , m_snapshotPath(std::move(snapshotPath))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Opaque children paint instead of the window itself, so any paint inside the window counts.
@@ -49,7 +54,8 @@ public:
             QTimer::singleShot(0, qApp, [this] {
                 std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                const bool saved = m_snapshotPath.isEmpty() || m_window->grab().save(m_snapshotPath);
+                QCoreApplication::exit(saved ? 0 : 1);
             });
         }
         return QObject::eventFilter(watched, event);
@@ -58,6 +64,7 @@ public:
 private:
     const QElapsedTimer& m_sinceStart;
     QWidget* m_window;
+    QString m_snapshotPath;
     bool m_done = false;
 };
 
@@ -100,6 +107,10 @@ int main(int argc, char** argv)
     const QCommandLineOption probeOption(QStringLiteral("startup-probe"),
                                          QStringLiteral("Print the milliseconds to the first painted frame and exit."));
     cli.addOption(probeOption);
+    const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
+                                            QStringLiteral("With --startup-probe: save the first frame as a PNG."),
+                                            QStringLiteral("file"));
+    cli.addOption(snapshotOption);
     cli.process(app);
 
     SystemClock clock;
@@ -142,7 +153,7 @@ int main(int argc, char** argv)
                 QCoreApplication::exit(0);
         });
 
-    StartupProbe probe(sinceStart, &window);
+    StartupProbe probe(sinceStart, &window, cli.value(snapshotOption));
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
 
