@@ -37,11 +37,4 @@ void ManualScheduler::advance(qint64 ms)
     m_now = target;
 }
 
-qint64 ManualScheduler::nextDueIn() const
-{
-    if (m_queue.empty())
-        return -1;
-    return m_queue.begin()->first.first - m_now;
-}
-
 } // namespace corvane

@@ -24,12 +24,8 @@ public:
     void advance(qint64 ms);
     // Runs what is due now (including zero-delay calls posted meanwhile) without moving time.
     void runDue() { advance(0); }
-    // Sets the wall clock without running anything (a clock jump).
-    void setNow(qint64 ms) { m_now = ms; }
 
     int pendingCount() const { return static_cast<int>(m_queue.size()); }
-    // Delay from now to the next due call, or -1 when nothing is scheduled.
-    qint64 nextDueIn() const;
 
 private:
     using Key = std::pair<qint64, quint64>; // due time, id

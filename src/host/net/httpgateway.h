@@ -30,8 +30,6 @@ public:
     // not followed: any answer means the endpoint is up.
     QCoro::Task<Result<HttpResponse>> probe(QUrl url, QPointer<AbortSignal> abort = {});
 
-    const AllowList& allowList() const { return m_allowList; }
-
 private:
     std::optional<Error> refusal(const QUrl& url) const;
 
