@@ -8,7 +8,14 @@
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
+#include "core/views/animationdriver.h"
+#include "core/views/popups.h"
 #include "core/views/rootview.h"
+#include "core/views/settingsview.h"
+#include "core/views/shell.h"
+#include "core/views/theme.h"
+#include "core/views/uicontext.h"
+#include "core/views/welcome.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"
 #include "host/net/qttransport.h"
@@ -99,6 +106,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
     QApplication::setWindowIcon(appIcon);
+    theme::apply(app);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(config.description);
@@ -139,6 +147,10 @@ int main(int argc, char** argv)
     MainWindow window(config.window);
     auto* root = new RootView;
     window.setContent(root);
+    AnimationDriver animations(scheduler, clock);
+    PopupHost popups(root, scheduler, clock, animations);
+    UiContext ui{context, animations, popups};
+    QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
 
     // Retries wait while the window is hidden or minimised; refreshes go on.
     QObject::connect(&window, &MainWindow::visibilityChanged, &queries,
@@ -159,14 +171,36 @@ int main(int argc, char** argv)
 
     window.show();
 
+    // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
+    auto showShell = [&ui, &tray, &window, root] {
+        if (root->page() == RootView::Page::Shell)
+            return;
+        auto* shell = new Shell(ui, [&ui](const QString& id) -> QWidget* {
+            if (id == u"settings")
+                return new SettingsView(ui);
+            return nullptr;
+        });
+        // With the window in the tray, a new notification also reaches the desktop.
+        QObject::connect(shell, &Shell::notificationShown, &tray, [&tray, &window](const Notification& n) {
+            if (!window.isVisible() || window.isMinimized())
+                tray.showMessage(n.title, n.body, n.severity);
+        });
+        root->setShell(shell);
+        root->showPage(RootView::Page::Shell);
+    };
+    store.watch(root, [](const AppState& s) { return s.user.has_value(); }, [showShell](bool hasUser) {
+        if (hasUser)
+            showShell();
+    });
+
     QPointer<RootView> rootGuard(root);
-    startUserInterface(store, storage, vault).then([&context, rootGuard] {
+    startUserInterface(store, storage, vault).then([&ui, rootGuard, showShell] {
         if (!rootGuard)
             return;
-        if (context.store.state().user) {
-            rootGuard->showPage(RootView::Page::Shell);
-            refreshTokenStatuses(context.store, context.vault);
+        if (ui.app.store.state().user) {
+            showShell();
         } else {
+            rootGuard->setWelcome(new WelcomeView(ui));
             rootGuard->showPage(RootView::Page::Welcome);
         }
     });

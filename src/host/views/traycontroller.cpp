@@ -51,6 +51,16 @@ void TrayController::handleMenuEntry(const QString& id)
     }
 }
 
+void TrayController::showMessage(const QString& title, const QString& body, const QString& severity)
+{
+    if (!m_icon->isVisible() || !QSystemTrayIcon::supportsMessages())
+        return;
+    const auto icon = severity == u"error"     ? QSystemTrayIcon::Critical
+                      : severity == u"warning" ? QSystemTrayIcon::Warning
+                                               : QSystemTrayIcon::Information;
+    m_icon->showMessage(title, body, icon, 6000);
+}
+
 void TrayController::handleActivation(QSystemTrayIcon::ActivationReason reason)
 {
     // Qt reports a left-button release as Trigger; the second click of a double click arrives as

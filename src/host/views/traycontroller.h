@@ -25,6 +25,9 @@ public:
 
     void handleMenuEntry(const QString& id);
     void handleActivation(QSystemTrayIcon::ActivationReason reason);
+    // A desktop notification from the tray icon; nothing when the icon is not shown. `severity` is one of the
+    // store's ("success", "error", "warning", "info").
+    void showMessage(const QString& title, const QString& body, const QString& severity);
 
     QSystemTrayIcon* trayIcon() const { return m_icon; }
     QMenu* menu() const { return m_menu; }

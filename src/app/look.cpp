@@ -1,0 +1,151 @@
+// Developer tool: renders one view, or one welcome slide, headless to a PNG at the window's default size, with
+// made-up state and no network, so anyone can look at the work.
+//
+//   corvane-look --view settings --out /tmp/settings.png [--tokens] [--unread N] [--toast] [--confirm]
+//   corvane-look --welcome 2 --out /tmp/slide2.png
+#include "core/appcontext.h"
+#include "core/appstore.h"
+#include "core/clock.h"
+#include "core/net/requestwithbackoff.h"
+#include "core/query/networkstatus.h"
+#include "core/query/querycache.h"
+#include "core/qtscheduler.h"
+#include "core/views/animationdriver.h"
+#include "core/views/popups.h"
+#include "core/views/settingsview.h"
+#include "core/views/shell.h"
+#include "core/views/theme.h"
+#include "core/views/uicontext.h"
+#include "core/views/welcome.h"
+#include "host/localstorage.h"
+#include "host/net/httpgateway.h"
+#include "host/settings.h"
+#include "host/vaultservice.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace corvane;
+
+namespace {
+// Every request fails at once: the look tool never reaches the network.
+class OfflineTransport final : public Transport {
+public:
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest, QPointer<AbortSignal>) override
+    {
+        co_return Error{QStringLiteral("offline")};
+    }
+};
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    theme::apply(app);
+
+    QCommandLineParser cli;
+    cli.addHelpOption();
+    const QCommandLineOption viewOpt(QStringLiteral("view"), QStringLiteral("View id to render."), QStringLiteral("id"));
+    const QCommandLineOption welcomeOpt(QStringLiteral("welcome"), QStringLiteral("Welcome slide 0-4 to render."),
+                                        QStringLiteral("n"));
+    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
+    const QCommandLineOption tokensOpt(QStringLiteral("tokens"), QStringLiteral("Pretend Vercel, Resend and GitHub are configured."));
+    const QCommandLineOption unreadOpt(QStringLiteral("unread"), QStringLiteral("Add N unread notifications."), QStringLiteral("n"));
+    const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
+    const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
+    const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
+    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt});
+    cli.process(app);
+    if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
+        std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
+        return 2;
+    }
+
+    auto settings = buildSettings(QString());
+    if (!settings) {
+        std::fprintf(stderr, "%s\n", qPrintable(settings.error().message));
+        return 1;
+    }
+    SystemClock clock;
+    QtScheduler scheduler;
+    MemoryLocalStorage storage;
+    auto backend = std::make_unique<MemorySecretBackend>();
+    MemorySecretBackend* secrets = backend.get();
+    AppStore store(clock);
+    store.setUser(LocalUser{});
+    if (cli.isSet(tokensOpt)) {
+        for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
+                                  std::pair{ProviderKey::Github, "look-github"}})
+            secrets->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
+        store.setGithubUser(QStringLiteral("octo-team"));
+    }
+    VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
+    OfflineTransport transport;
+    HttpGateway gateway(AllowList(settings.value().apiBaseUrls), transport);
+    RequestWithBackoff request(gateway, scheduler, clock);
+    ManualNetworkStatus network;
+    QueryCache queries(scheduler, clock, network);
+    AppContext context{settings.value(), clock, scheduler, storage, vault, store, gateway, request, queries};
+
+    QWidget window;
+    window.resize(settings.value().window.initialSize);
+    window.setAutoFillBackground(true);
+    AnimationDriver animations(scheduler, clock);
+    PopupHost popups(&window, scheduler, clock, animations);
+    UiContext ui{context, animations, popups};
+
+    QWidget* content = nullptr;
+    SettingsView* settingsView = nullptr;
+    if (cli.isSet(welcomeOpt)) {
+        store.setUser(std::nullopt);
+        auto* welcome = new WelcomeView(ui, &window);
+        welcome->showSlideNow(cli.value(welcomeOpt).toInt());
+        content = welcome;
+    } else {
+        const QString id = cli.value(viewOpt);
+        store.setActiveView(id);
+        content = new Shell(ui, [&ui, &settingsView](const QString& v) -> QWidget* {
+            if (v == u"settings")
+                return settingsView = new SettingsView(ui);
+            return nullptr;
+        }, &window);
+    }
+    content->setGeometry(window.rect());
+    window.show();
+    settle(400);
+
+    for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
+        store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
+                               QStringLiteral("web-app — production")});
+    if (settingsView && cli.isSet(errorOpt)) {
+        settingsView->model().select(ProviderKey::Render);
+        settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
+        settingsView->model().test();
+    }
+    if (cli.isSet(toastOpt))
+        popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
+                          QStringLiteral("web-app se está desplegando de nuevo.")});
+    if (cli.isSet(confirmOpt))
+        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"), QStringLiteral("Esta acción no se puede deshacer."),
+                              QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                              QColor(0xff, 0xb4, 0xab)},
+                             {});
+    settle(500);
+    const bool saved = window.grab().save(cli.value(outOpt));
+    if (!saved)
+        std::fprintf(stderr, "corvane-look: could not write %s\n", qPrintable(cli.value(outOpt)));
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,294 @@
+#include "integrationsettings.h"
+
+#include "net/requestwithbackoff.h"
+#include "providerregistry.h"
+#include "host/net/httpgateway.h"
+#include "host/vaultservice.h"
+
+#include <QCoroFuture>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace corvane {
+
+FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens)
+{
+    if (running)
+        return {QStringLiteral("Testing all integrations..."), false, true};
+    bool anyStored = false;
+    bool anyMissing = false;
+    for (const auto key : kProviderKeys) {
+        if (tokens.value(key).isEmpty())
+            anyMissing = true;
+        else
+            anyStored = true;
+    }
+    int issues = 0;
+    if (lastRun) {
+        for (const auto status : *lastRun)
+            issues += status == ServiceStatus::Error ? 1 : 0;
+    } else {
+        issues = anyMissing ? 1 : 0;
+    }
+    if (issues > 0)
+        return {QString::number(issues) + QStringLiteral(" Integration") + (issues > 1 ? QStringLiteral("s") : QString()) +
+                    QStringLiteral(" with issues"),
+                true, false};
+    return {anyStored ? QStringLiteral("All integrations healthy") : QStringLiteral("No integrations configured"), false,
+            false};
+}
+
+QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, const QString& stored)
+{
+    if (saving)
+        return QStringLiteral("Guardando...");
+    if (status == CardStatus::Testing)
+        return QStringLiteral("Probando...");
+    if (status == CardStatus::Error)
+        return QStringLiteral("Reintentar conexión");
+    if (draft != stored && !draft.isEmpty())
+        return QStringLiteral("Guardar y probar");
+    return QStringLiteral("Probar conexión");
+}
+
+QString redactToken(QString text, const QString& token)
+{
+    const QString mark = QStringLiteral("[token]");
+    for (const QString& form : {token, token.trimmed()}) {
+        if (form.size() >= 4) // shorter texts would blank out ordinary words
+            text.replace(form, mark);
+    }
+    return text;
+}
+
+QString testFailureMessage(const QByteArray& body, int status, const QString& token)
+{
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    QString message;
+    if (object.value(QStringLiteral("message")).isString())
+        message = object.value(QStringLiteral("message")).toString();
+    else if (object.value(QStringLiteral("error")).isString())
+        message = object.value(QStringLiteral("error")).toString();
+    else
+        message = QStringLiteral("HTTP ") + QString::number(status);
+    return redactToken(message, token);
+}
+
+IntegrationSettings::IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore& store, VaultService& vault,
+                                         RequestWithBackoff& request, HttpGateway& gateway, QObject* parent)
+    : QObject(parent)
+    , m_apiBases(std::move(apiBases))
+    , m_store(store)
+    , m_vault(vault)
+    , m_request(request)
+    , m_gateway(gateway)
+{
+    select(ProviderKey::Vercel);
+    // Tokens can arrive after the card opened (the shell's token load); an untouched card follows them.
+    connect(&store, &AppStore::changed, this, [this](const AppState& now, const AppState& prev) {
+        const QString before = prev.tokens.value(m_selected);
+        const bool tokenMoved = now.tokens.value(m_selected) != before;
+        const bool statusMoved = now.serviceStatus.value(m_selected) != prev.serviceStatus.value(m_selected);
+        const bool busy = m_status == CardStatus::Testing || m_saving || m_deleting;
+        if ((tokenMoved || statusMoved) && !busy && m_draft == before && !m_error) {
+            const bool help = m_helpOpen;
+            select(m_selected);
+            m_helpOpen = help;
+        }
+    });
+}
+
+QString IntegrationSettings::storedToken() const { return m_store.state().tokens.value(m_selected); }
+
+void IntegrationSettings::select(ProviderKey key)
+{
+    m_selected = key;
+    ++m_generation;
+    m_draft = storedToken();
+    if (m_draft.isEmpty()) {
+        m_status = CardStatus::Idle;
+    } else {
+        switch (m_store.state().serviceStatus.value(key)) {
+        case ServiceStatus::Ok: m_status = CardStatus::Ok; break;
+        case ServiceStatus::Error: m_status = CardStatus::Error; break;
+        case ServiceStatus::Idle: m_status = CardStatus::Idle; break;
+        }
+    }
+    m_saving = false;
+    m_deleting = false;
+    m_error.reset();
+    m_showToken = false;
+    m_helpOpen = false;
+    emit changed();
+}
+
+void IntegrationSettings::setDraft(const QString& draft)
+{
+    if (draft == m_draft)
+        return;
+    m_draft = draft;
+    if (m_status != CardStatus::Idle && m_status != CardStatus::Testing)
+        m_status = CardStatus::Idle;
+    emit changed();
+}
+
+void IntegrationSettings::setShowToken(bool show)
+{
+    m_showToken = show;
+    emit changed();
+}
+
+void IntegrationSettings::setHelpOpen(bool open)
+{
+    m_helpOpen = open;
+    emit changed();
+}
+
+void IntegrationSettings::resetToken()
+{
+    m_draft.clear();
+    m_status = CardStatus::Idle;
+    m_error.reset();
+    emit changed();
+}
+
+bool IntegrationSettings::canTest() const
+{
+    return !m_draft.trimmed().isEmpty() && m_status != CardStatus::Testing && !m_saving;
+}
+
+bool IntegrationSettings::canDelete() const { return !storedToken().isEmpty() && !m_deleting; }
+
+QString IntegrationSettings::mainButtonLabel() const
+{
+    return corvane::mainButtonLabel(m_saving, m_status, m_draft, storedToken());
+}
+
+QUrl IntegrationSettings::testUrl(ProviderKey key) const
+{
+    return providerTestUrl(providerInfo(key), m_apiBases.value(providerKeyName(key)));
+}
+
+QCoro::Task<void> IntegrationSettings::test()
+{
+    if (!canTest())
+        co_return;
+    QPointer<IntegrationSettings> self(this);
+    const ProviderKey key = m_selected;
+    const quint64 generation = m_generation;
+    const QString token = m_draft;
+    const ProviderInfo& info = providerInfo(key);
+    AppStore& store = m_store;
+    VaultService& vault = m_vault;
+
+    m_status = CardStatus::Testing;
+    m_error.reset();
+    emit changed();
+
+    RequestInit init;
+    init.headers = info.testHeaders;
+    init.headers.prepend({"Authorization", "Bearer " + token.toUtf8()});
+    const Result<HttpResponse> answer = co_await m_request(testUrl(key), init);
+
+    // The card may have moved on to another provider; the store and vault still get the outcome.
+    auto card = [&self, generation]() -> IntegrationSettings* {
+        return self && self->stillShowing(generation) ? self.data() : nullptr;
+    };
+
+    if (answer && answer.value().ok()) {
+        if (auto* c = card()) {
+            c->m_status = CardStatus::Ok;
+            c->m_saving = true;
+            emit c->changed();
+        }
+        const Status saved = co_await vault.setToken(providerKeyName(key), token);
+        if (saved) {
+            store.setToken(key, token);
+            store.setServiceStatus(key, ServiceStatus::Ok);
+            if (info.onTestSuccess)
+                info.onTestSuccess(answer.value(), store);
+        } else {
+            store.setServiceStatus(key, ServiceStatus::Error);
+        }
+        if (auto* c = card()) {
+            if (!saved) {
+                c->m_status = CardStatus::Error;
+                c->m_error = settingstext::offline();
+            }
+            c->m_saving = false;
+            emit c->changed();
+        }
+        co_return;
+    }
+
+    store.setServiceStatus(key, ServiceStatus::Error);
+    if (auto* c = card()) {
+        c->m_status = CardStatus::Error;
+        c->m_error = answer ? testFailureMessage(answer.value().body, answer.value().status, token)
+                            : settingstext::offline();
+        c->m_saving = false;
+        emit c->changed();
+    }
+}
+
+QCoro::Task<void> IntegrationSettings::deleteConfiguration()
+{
+    if (!canDelete())
+        co_return;
+    QPointer<IntegrationSettings> self(this);
+    const ProviderKey key = m_selected;
+    const quint64 generation = m_generation;
+    AppStore& store = m_store;
+    m_deleting = true;
+    emit changed();
+
+    co_await m_vault.deleteToken(providerKeyName(key)); // a failure (already gone) still clears the rest
+
+    store.setToken(key, QString());
+    store.setServiceStatus(key, ServiceStatus::Idle);
+    if (self && self->stillShowing(generation)) {
+        self->m_draft.clear();
+        self->m_status = CardStatus::Idle;
+        self->m_error.reset();
+        self->m_deleting = false;
+        emit self->changed();
+    }
+}
+
+QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
+{
+    if (m_globalRunning)
+        co_return;
+    QPointer<IntegrationSettings> self(this);
+    m_globalRunning = true;
+    emit changed();
+
+    HealthResults results;
+    for (const auto key : kProviderKeys) {
+        if (!self)
+            co_return;
+        const QString token = m_store.state().tokens.value(key);
+        if (token.isEmpty()) {
+            results.insert(key, ServiceStatus::Idle);
+            continue;
+        }
+        HttpRequest request;
+        request.url = testUrl(key);
+        request.headers = {{"Authorization", "Bearer " + token.toUtf8()}};
+        const Result<HttpResponse> answer = co_await m_gateway.request(request);
+        results.insert(key, answer && answer.value().ok() ? ServiceStatus::Ok : ServiceStatus::Error);
+    }
+    if (!self)
+        co_return;
+    m_globalResults = results;
+    m_globalRunning = false;
+    emit changed();
+}
+
+FooterSummary IntegrationSettings::footer() const
+{
+    return footerSummary(m_globalRunning, m_globalResults, m_store.state().tokens);
+}
+
+} // namespace corvane

@@ -1,0 +1,111 @@
+// The integration settings as a model: the selected provider's card (draft, test, save, delete) and the global
+// health test. The settings view only binds it.
+#pragma once
+
+#include "appstore.h"
+#include "host/net/http.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+
+#include <optional>
+
+namespace corvane {
+
+class VaultService;
+class RequestWithBackoff;
+class HttpGateway;
+
+enum class CardStatus { Idle, Testing, Ok, Error };
+
+namespace settingstext {
+inline QString offline() { return QStringLiteral("Sin conexión o token inválido"); }
+} // namespace settingstext
+
+using HealthResults = QMap<ProviderKey, ServiceStatus>;
+
+struct FooterSummary {
+    QString text;
+    bool hasIssues = false;
+    bool running = false;
+    bool operator==(const FooterSummary&) const = default;
+};
+
+FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens);
+
+// Label of the card's main button; first match wins.
+QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, const QString& stored);
+
+// The message of a refused test: the body's `message`, else `error` (texts only), else "HTTP " + status; never
+// containing the token that was tested.
+QString testFailureMessage(const QByteArray& body, int status, const QString& token);
+
+// Replaces every occurrence of the token (and of its trimmed form) by a mark.
+QString redactToken(QString text, const QString& token);
+
+class IntegrationSettings final : public QObject {
+    Q_OBJECT
+public:
+    IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore& store, VaultService& vault, RequestWithBackoff& request,
+                        HttpGateway& gateway, QObject* parent = nullptr);
+
+    ProviderKey selected() const { return m_selected; }
+    // Opens a provider's card afresh: the stored token as draft, the store's status when a token is stored.
+    void select(ProviderKey key);
+
+    CardStatus status() const { return m_status; }
+    bool saving() const { return m_saving; }
+    bool deleting() const { return m_deleting; }
+    std::optional<QString> errorMessage() const { return m_error; }
+    QString draft() const { return m_draft; }
+    QString storedToken() const;
+    bool showToken() const { return m_showToken; }
+    bool helpOpen() const { return m_helpOpen; }
+
+    void setDraft(const QString& draft);
+    void setShowToken(bool show);
+    void setHelpOpen(bool open);
+    void resetToken();
+
+    bool canTest() const;
+    bool canDelete() const;
+    QString mainButtonLabel() const;
+
+    QCoro::Task<void> test();
+    QCoro::Task<void> deleteConfiguration();
+
+    bool globalRunning() const { return m_globalRunning; }
+    const std::optional<HealthResults>& globalResults() const { return m_globalResults; }
+    QCoro::Task<void> runGlobalHealthTest();
+    FooterSummary footer() const;
+
+signals:
+    void changed();
+
+private:
+    QUrl testUrl(ProviderKey key) const;
+    bool stillShowing(quint64 generation) const { return generation == m_generation; }
+
+    QMap<QString, QUrl> m_apiBases;
+    AppStore& m_store;
+    VaultService& m_vault;
+    RequestWithBackoff& m_request;
+    HttpGateway& m_gateway;
+
+    ProviderKey m_selected = ProviderKey::Vercel;
+    quint64 m_generation = 0; // bumped whenever the card starts afresh
+    CardStatus m_status = CardStatus::Idle;
+    bool m_saving = false;
+    bool m_deleting = false;
+    std::optional<QString> m_error;
+    QString m_draft;
+    bool m_showToken = false;
+    bool m_helpOpen = false;
+
+    bool m_globalRunning = false;
+    std::optional<HealthResults> m_globalResults;
+};
+
+} // namespace corvane

@@ -1,0 +1,66 @@
+// The themed push button every view uses: flat fill with a hover fill, optional border, an outline icon or a
+// turning spinner before the text, and a not-allowed cursor while disabled.
+#pragma once
+
+#include "animationdriver.h"
+
+#include <QPushButton>
+
+namespace corvane {
+
+struct ButtonLook {
+    QColor fill = Qt::transparent;
+    QColor hoverFill = Qt::transparent;
+    QColor text = QColor(0xdd, 0xe3, 0xeb);
+    QColor hoverText; // invalid: same as text
+    QColor border = Qt::transparent;
+    qreal radius = 8;
+    int padX = 16;
+    int padY = 8;
+    qreal fontPx = 13;
+    QFont::Weight weight = QFont::Medium;
+    int iconPx = 16;
+    QColor glow = Qt::transparent; // drawn around the button while hovered
+    qreal disabledOpacity = 0.5;
+};
+
+namespace buttonlook {
+ButtonLook primary();             // indigo fill, white text
+ButtonLook success();             // green fill, white text
+ButtonLook secondary();           // outlined, light text
+ButtonLook ghost(QColor text, QColor hoverText);
+} // namespace buttonlook
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(const QString& text, ButtonLook look, QWidget* parent = nullptr);
+
+    void setLook(const ButtonLook& look);
+    const ButtonLook& look() const { return m_look; }
+    // An outline icon name; empty for none.
+    void setIconName(const QString& name);
+    QString iconName() const { return m_iconName; }
+    // Replaces the icon by a turning spinner; needs the driver to turn.
+    void setBusy(bool busy, AnimationDriver* driver);
+    bool isBusy() const { return m_busy; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    ButtonLook m_look;
+    QString m_iconName;
+    bool m_busy = false;
+    bool m_hovered = false;
+    qint64 m_spinMs = 0;
+    AnimationDriver::Subscription m_spin;
+};
+
+} // namespace corvane

@@ -1,0 +1,301 @@
+#include "popups.h"
+
+#include "button.h"
+#include "icons.h"
+#include "theme.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+SeverityLook toastLook(const QString& severity)
+{
+    if (severity == u"success")
+        return {QStringLiteral("circle-check"), color::secondary};
+    if (severity == u"error")
+        return {QStringLiteral("circle-x"), color::error};
+    if (severity == u"warning")
+        return {QStringLiteral("circle-alert"), color::warning};
+    return {QStringLiteral("info"), color::accent};
+}
+
+SeverityLook dialogLook(const QString& icon)
+{
+    if (icon == u"question")
+        return {QStringLiteral("circle-help"), color::accent};
+    return toastLook(icon);
+}
+
+namespace {
+constexpr int kShadowMargin = 16; // room for the shadow around the card
+constexpr int kCardPad = 14;
+constexpr int kIconPx = 18;
+constexpr int kEdge = 16; // distance of the card from the window's edges
+} // namespace
+
+Toast::Toast(const ToastMessage& message, Scheduler& scheduler, const Clock& clock, AnimationDriver& animations,
+             QWidget* parent)
+    : QWidget(parent)
+    , m_message(message)
+    , m_look(toastLook(message.severity))
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_remaining(PopupHost::kToastLifetimeMs)
+{
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(message.title);
+    resize(sizeHint());
+    m_progress = animations.subscribe([this](qint64) { update(); });
+    resume();
+}
+
+qint64 Toast::remainingMs() const
+{
+    if (m_paused)
+        return m_remaining;
+    return std::max<qint64>(0, m_remaining - (m_clock.monotonicMs() - m_runningSince));
+}
+
+void Toast::pause()
+{
+    if (m_paused)
+        return;
+    m_remaining = remainingMs();
+    m_paused = true;
+    m_expiry.cancel();
+    update();
+}
+
+void Toast::resume()
+{
+    if (!m_paused && m_expiry.isPending())
+        return;
+    m_paused = false;
+    m_runningSince = m_clock.monotonicMs();
+    m_expiry = m_scheduler.schedule(m_remaining, [this] { emit expired(); });
+}
+
+void Toast::enterEvent(QEnterEvent* event)
+{
+    pause();
+    QWidget::enterEvent(event);
+}
+
+void Toast::leaveEvent(QEvent* event)
+{
+    resume();
+    QWidget::leaveEvent(event);
+}
+
+static int textWidth() { return PopupHost::kToastWidth - 2 * kCardPad - kIconPx - 10; }
+
+QSize Toast::sizeHint() const
+{
+    const QFontMetrics title(sans(13, QFont::DemiBold));
+    const QFontMetrics body(sans(13));
+    int h = kCardPad * 2 + title.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.title).height();
+    if (!m_message.body.isEmpty())
+        h += 4 + body.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.body).height();
+    h += 3; // progress bar
+    return {PopupHost::kToastWidth + 2 * kShadowMargin, h + 2 * kShadowMargin};
+}
+
+void Toast::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    paintShadow(p, card, 12, 8, 32, 0.5);
+    paintPanel(p, card, QColor::fromRgb(color::card), QColor::fromRgb(color::buttonBorder), 12);
+
+    const qreal x = card.left() + kCardPad;
+    const qreal y = card.top() + kCardPad;
+    p.drawPixmap(QPointF(x, y), icons::pixmap(m_look.icon, QColor::fromRgb(m_look.colour), kIconPx, devicePixelRatioF()));
+    const qreal tx = x + kIconPx + 10;
+    p.setPen(QColor::fromRgb(color::onSurface));
+    p.setFont(sans(13, QFont::DemiBold));
+    QRectF titleRect;
+    p.drawText(QRectF(tx, y, textWidth(), card.height()), Qt::TextWordWrap, m_message.title, &titleRect);
+    if (!m_message.body.isEmpty()) {
+        p.setFont(sans(13));
+        p.setPen(QColor::fromRgb(color::onSurfaceVariant));
+        p.drawText(QRectF(tx, titleRect.bottom() + 4, textWidth(), card.height()), Qt::TextWordWrap, m_message.body);
+    }
+
+    // The running-down bar along the bottom edge, clipped to the card's rounded corners.
+    QPainterPath clip;
+    clip.addRoundedRect(card, 12, 12);
+    p.setClipPath(clip);
+    const QRectF track(card.left(), card.bottom() - 3, card.width(), 3);
+    p.fillRect(track, QColor::fromRgb(color::line));
+    const qreal share = qreal(remainingMs()) / PopupHost::kToastLifetimeMs;
+    p.fillRect(QRectF(track.left(), track.top(), track.width() * share, 3), QColor::fromRgb(color::accent));
+}
+
+ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("dialogCard"));
+    m_card->setFixedWidth(420);
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("#dialogCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                              .arg(css(QColor::fromRgb(color::card)), css(QColor::fromRgb(color::buttonBorder))));
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+
+    const SeverityLook look = dialogLook(options.icon);
+    auto* icon = new QLabel(m_card);
+    icon->setPixmap(icons::pixmap(look.icon, QColor::fromRgb(look.colour), 44, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+
+    auto* title = new QLabel(options.title, m_card);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setFont(sans(16, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(color::onSurface))));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    layout->addWidget(title);
+
+    if (!options.text.isEmpty()) {
+        auto* text = new QLabel(options.text, m_card);
+        text->setFont(sans(13));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(color::onSurfaceVariant))));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        layout->addWidget(text);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    ButtonLook cancelLook = buttonlook::secondary();
+    cancelLook.fill = Qt::transparent;
+    m_cancel = new Button(options.cancelText, cancelLook, m_card);
+    ButtonLook confirmLook = buttonlook::primary();
+    confirmLook.fill = options.confirmButtonColor;
+    confirmLook.hoverFill = options.confirmButtonColor.darker(115);
+    confirmLook.text = options.confirmButtonColor.lightnessF() > 0.7 ? QColor::fromRgb(color::background) : Qt::white;
+    m_confirm = new Button(options.confirmText, confirmLook, m_card);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    buttons->addStretch();
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { resolve(false); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { resolve(true); });
+}
+
+void ConfirmOverlay::resolve(bool confirmed)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    hide();
+    emit resolved(ConfirmResult{confirmed});
+    deleteLater();
+}
+
+void ConfirmOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    m_card->adjustSize();
+    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+}
+
+void ConfirmOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        resolve(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ConfirmOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        resolve(false);
+}
+
+PopupHost::PopupHost(QWidget* window, Scheduler& scheduler, const Clock& clock, AnimationDriver& animations)
+    : QObject(window)
+    , m_window(window)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_animations(animations)
+{
+    window->installEventFilter(this);
+}
+
+PopupHost::~PopupHost() = default;
+
+Toast* PopupHost::currentToast() const { return m_toast; }
+ConfirmOverlay* PopupHost::currentDialog() const { return m_dialog; }
+
+void PopupHost::closeCurrent()
+{
+    if (m_toast)
+        delete m_toast.data();
+    if (m_dialog)
+        m_dialog->resolve(false);
+    m_dialog = nullptr;
+}
+
+void PopupHost::showToast(const ToastMessage& message)
+{
+    closeCurrent();
+    auto* toast = new Toast(message, m_scheduler, m_clock, m_animations, m_window);
+    m_toast = toast;
+    connect(toast, &Toast::expired, toast, &QObject::deleteLater);
+    place();
+    toast->show();
+    toast->raise();
+}
+
+void PopupHost::confirmDialog(const ConfirmOptions& options, std::function<void(ConfirmResult)> onClosed)
+{
+    closeCurrent();
+    auto* dialog = new ConfirmOverlay(options, m_window);
+    m_dialog = dialog;
+    connect(dialog, &ConfirmOverlay::resolved, this, [onClosed = std::move(onClosed)](ConfirmResult r) {
+        if (onClosed)
+            onClosed(r);
+    });
+    place();
+    dialog->show();
+    dialog->raise();
+    dialog->setFocus(Qt::PopupFocusReason); // the overlay, not the confirm button, takes the keys
+}
+
+void PopupHost::place()
+{
+    if (m_toast)
+        m_toast->setGeometry(m_window->width() - m_toast->sizeHint().width() - kEdge + kShadowMargin,
+                             kEdge - kShadowMargin, m_toast->sizeHint().width(), m_toast->sizeHint().height());
+    if (m_dialog)
+        m_dialog->setGeometry(m_window->rect());
+}
+
+bool PopupHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace corvane

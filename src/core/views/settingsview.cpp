@@ -1,0 +1,453 @@
+#include "settingsview.h"
+
+#include "button.h"
+#include "core/providerregistry.h"
+#include "externallink.h"
+#include "header.h"
+#include "host/settings.h"
+#include "icons.h"
+#include "providerlogo.h"
+#include "widgets.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+namespace {
+const QColor kCardFill(30, 41, 59, 140);       // rgba(30,41,59,0.55)
+const QColor kSelectedBorder(190, 198, 224, 64); // rgba(190,198,224,0.25)
+const QColor kIdleDashed(69, 70, 77, 89);      // rgba(69,70,77,0.35)
+
+QString statusText(ServiceStatus s)
+{
+    switch (s) {
+    case ServiceStatus::Ok: return QStringLiteral("Connected");
+    case ServiceStatus::Error: return QStringLiteral("Auth Failed");
+    case ServiceStatus::Idle: return QStringLiteral("Not Configured");
+    }
+    return {};
+}
+} // namespace
+
+ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
+    : QWidget(parent)
+    , m_key(key)
+{
+    const ProviderInfo& info = providerInfo(key);
+    setObjectName(QStringLiteral("provider-card-") + providerKeyName(key));
+    setAccessibleName(info.name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(new ProviderLogo(key, LogoSize::Small, this));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    text->addWidget(makeLabel(info.name, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(2);
+    m_dot = new DotWidget(6, this);
+    m_status = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(0xff94a3b8), this);
+    m_login = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this);
+    statusRow->addWidget(m_dot);
+    statusRow->addWidget(m_status);
+    statusRow->addSpacing(4);
+    statusRow->addWidget(m_login);
+    statusRow->addStretch();
+    text->addLayout(statusRow);
+    row->addLayout(text, 1);
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+}
+
+void ProviderListCard::sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin)
+{
+    m_state = status;
+    m_selected = selected;
+    m_status->setText(corvane::statusText(status));
+    switch (status) {
+    case ServiceStatus::Ok:
+        m_dot->setColour(QColor::fromRgb(color::secondary), true);
+        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
+        break;
+    case ServiceStatus::Error:
+        m_dot->setColour(QColor::fromRgb(color::error), true);
+        setLabelColour(m_status, QColor::fromRgb(color::error));
+        break;
+    case ServiceStatus::Idle:
+        m_dot->setColour(QColor::fromRgb(color::outlineVariant), false);
+        setLabelColour(m_status, QColor(0x94, 0xa3, 0xb8, 115));
+        break;
+    }
+    const bool showLogin = m_key == ProviderKey::Github && status == ServiceStatus::Ok && githubLogin;
+    m_login->setVisible(showLogin);
+    m_login->setText(showLogin ? QStringLiteral("@") + *githubLogin : QString());
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(status == ServiceStatus::Idle ? 0.6 : 1.0);
+    update();
+}
+
+QString ProviderListCard::statusText() const { return m_status->text(); }
+
+void ProviderListCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const bool idle = m_state == ServiceStatus::Idle;
+    const QColor fill = (!m_selected && idle) ? QColor(Qt::transparent) : kCardFill;
+    QColor border;
+    bool dashed = false;
+    if (m_selected)
+        border = m_state == ServiceStatus::Error ? QColor::fromRgb(color::borderStrong) : kSelectedBorder;
+    else if (idle) {
+        border = kIdleDashed;
+        dashed = true;
+    } else
+        border = QColor::fromRgb(color::borderStrong);
+    paintPanel(p, rect(), fill, border, 12, dashed);
+    if (m_selected && m_state == ServiceStatus::Error) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        p.setClipPath(clip);
+        p.fillRect(QRectF(0, 0, 3, height()), QColor::fromRgb(color::error));
+    }
+    if (hasFocus())
+        paintPanel(p, rect().adjusted(1, 1, -1, -1), Qt::transparent, alpha(color::accentLight, 0.5), 11);
+}
+
+void ProviderListCard::mouseReleaseEvent(QMouseEvent*) { emit chosen(m_key); }
+
+void ProviderListCard::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        emit chosen(m_key);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+SettingsView::SettingsView(UiContext& ui, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+{
+    setObjectName(QStringLiteral("settings-view"));
+    AppContext& app = ui.app;
+    m_model = new IntegrationSettings(app.settings.apiBaseUrls, app.store, app.vault, app.request, app.gateway, this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* header = new PageHeader(ui, QStringLiteral("settings"), this);
+    connect(header, &PageHeader::paletteRequested, this, [this] { new PalettePanel(window()); });
+    outer->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* page = new QVBoxLayout(content);
+    page->setContentsMargins(32, 24, 32, 24);
+    page->setSpacing(20);
+
+    m_localBanner = new Panel(content);
+    m_localBanner->setLook(alpha(color::secondary, 0.08), alpha(color::secondary, 0.2), 8);
+    auto* banner = new QHBoxLayout(m_localBanner);
+    banner->setContentsMargins(16, 10, 16, 10);
+    banner->setSpacing(10);
+    banner->addWidget(new IconWidget(QStringLiteral("shield"), QColor::fromRgb(color::secondary), 16, m_localBanner));
+    banner->addWidget(makeLabel(QStringLiteral("Modo local activo — todo en tu PC, nada sale de aquí."), 13,
+                                QFont::Medium, QColor::fromRgb(color::secondary), m_localBanner),
+                      1);
+    page->addWidget(m_localBanner);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(makeLabel(QStringLiteral("Service Configuration"), 20, QFont::DemiBold,
+                                QColor::fromRgb(color::onSurface), content));
+    titles->addWidget(makeLabel(
+        QStringLiteral("Manage API integrations and connection settings across your infrastructure providers."), 13,
+        QFont::Normal, QColor::fromRgb(color::outline), content));
+    page->addLayout(titles);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(20);
+    auto* list = new QVBoxLayout;
+    list->setSpacing(10);
+    for (const ProviderInfo& info : providerRegistry()) {
+        auto* card = new ProviderListCard(info.key, content);
+        card->setFixedWidth(280);
+        connect(card, &ProviderListCard::chosen, m_model, &IntegrationSettings::select);
+        list->addWidget(card);
+        m_cards.append(card);
+    }
+    list->addStretch();
+    columns->addLayout(list);
+    columns->addWidget(buildDetail(), 1, Qt::AlignTop);
+    page->addLayout(columns);
+    page->addWidget(buildFooter());
+    page->addStretch();
+    scroll->setWidget(content);
+    makeTransparent(scroll);
+    outer->addWidget(scroll, 1);
+
+    connect(m_model, &IntegrationSettings::changed, this, &SettingsView::sync);
+    connect(&app.store, &AppStore::changed, this, &SettingsView::sync);
+    sync();
+}
+
+QWidget* SettingsView::buildDetail()
+{
+    auto* card = new Panel;
+    card->setObjectName(QStringLiteral("detail-card"));
+    card->setLook(kCardFill, QColor::fromRgb(color::borderStrong), 12);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(16);
+
+    // Header: logo, title, badge, the inert "more" button.
+    auto* head = new QHBoxLayout;
+    head->setSpacing(14);
+    m_logo = new ProviderLogo(ProviderKey::Vercel, LogoSize::Large, card);
+    head->addWidget(m_logo);
+    auto* headText = new QVBoxLayout;
+    headText->setSpacing(6);
+    m_title = makeLabel(QString(), 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), card);
+    headText->addWidget(m_title);
+    auto* badgeRow = new QHBoxLayout;
+    badgeRow->setSpacing(8);
+    m_badge = new BadgeWidget(card);
+    m_login = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::outline), card);
+    badgeRow->addWidget(m_badge);
+    badgeRow->addWidget(m_login);
+    badgeRow->addStretch();
+    headText->addLayout(badgeRow);
+    head->addLayout(headText, 1);
+    auto* more = new Button(QString(), buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface)), card);
+    more->setIconName(QStringLiteral("ellipsis-vertical"));
+    more->setFocusPolicy(Qt::NoFocus);
+    head->addWidget(more, 0, Qt::AlignTop);
+    col->addLayout(head);
+
+    // The refused-test box.
+    m_errorBox = new Panel(card);
+    m_errorBox->setLook(alpha(color::error, 0.08), alpha(color::error, 0.2), 8);
+    auto* errorCol = new QHBoxLayout(m_errorBox);
+    errorCol->setContentsMargins(14, 12, 14, 12);
+    errorCol->setSpacing(10);
+    errorCol->addWidget(new IconWidget(QStringLiteral("circle-alert"), QColor::fromRgb(color::error), 16, m_errorBox), 0,
+                        Qt::AlignTop);
+    auto* errorTexts = new QVBoxLayout;
+    errorTexts->setSpacing(4);
+    errorTexts->addWidget(makeLabel(QStringLiteral("Authentication Failed"), 13, QFont::DemiBold,
+                                    QColor::fromRgb(color::error), m_errorBox));
+    m_errorText = makeLabel(QString(), 12, QFont::Normal, alpha(color::error, 0.85), m_errorBox);
+    m_errorText->setWordWrap(true);
+    errorTexts->addWidget(m_errorText);
+    errorCol->addLayout(errorTexts, 1);
+    col->addWidget(m_errorBox);
+
+    // Token field.
+    m_fieldLabel = makeLabel(QString(), 11, QFont::DemiBold, QColor::fromRgb(color::outline), card);
+    col->addWidget(m_fieldLabel);
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(8);
+    m_input = new QLineEdit(card);
+    m_input->setObjectName(QStringLiteral("token-input"));
+    m_input->setEchoMode(QLineEdit::Password);
+    m_input->addAction(icons::icon(u"key-round", QColor::fromRgb(color::outline), 16), QLineEdit::LeadingPosition);
+    m_input->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_input->setFont(mono(13));
+    connect(m_input, &QLineEdit::textEdited, m_model, &IntegrationSettings::setDraft);
+    connect(m_input, &QLineEdit::returnPressed, this, [this] {
+        if (m_model->canTest())
+            m_model->test();
+    });
+    inputRow->addWidget(m_input, 1);
+    m_eye = new Button(QString(), buttonlook::secondary(), card);
+    m_eye->setAccessibleName(QStringLiteral("Mostrar token"));
+    connect(m_eye, &QPushButton::clicked, this, [this] { m_model->setShowToken(!m_model->showToken()); });
+    inputRow->addWidget(m_eye);
+    col->addLayout(inputRow);
+    auto* note = new QHBoxLayout;
+    note->setSpacing(6);
+    note->addWidget(makeLabel(QStringLiteral("Tokens almacenados de forma segura en el keychain del sistema."), 12,
+                              QFont::Normal, QColor::fromRgb(color::outline), card));
+    m_docs = new ExternalLink(QStringLiteral("Ver docs"), QUrl(), card, 12);
+    note->addWidget(m_docs);
+    note->addStretch();
+    col->addLayout(note);
+
+    // Workspace ID (kept only in the field; nothing reads it).
+    m_workspace = new QWidget(card);
+    auto* ws = new QVBoxLayout(m_workspace);
+    ws->setContentsMargins(0, 0, 0, 0);
+    ws->setSpacing(8);
+    auto* wsLabel = new QHBoxLayout;
+    wsLabel->setSpacing(6);
+    wsLabel->addWidget(makeLabel(QStringLiteral("Workspace ID"), 11, QFont::DemiBold, QColor::fromRgb(color::outline), m_workspace));
+    wsLabel->addWidget(makeLabel(QStringLiteral("(opcional)"), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_workspace));
+    wsLabel->addStretch();
+    ws->addLayout(wsLabel);
+    auto* wsInput = new QLineEdit(m_workspace);
+    wsInput->setPlaceholderText(QStringLiteral("e.g. wrk_1234567890"));
+    ws->addWidget(wsInput);
+    col->addWidget(m_workspace);
+
+    // Collapsible help.
+    m_helpToggle = new Button(QString(), buttonlook::ghost(QColor::fromRgb(color::accentLight), QColor::fromRgb(color::onSurface)), card);
+    connect(m_helpToggle, &QPushButton::clicked, this, [this] { m_model->setHelpOpen(!m_model->helpOpen()); });
+    col->addWidget(m_helpToggle, 0, Qt::AlignLeft);
+    m_help = new Panel(card);
+    static_cast<Panel*>(m_help)->setLook(QColor::fromRgb(color::inputBackground), QColor::fromRgb(color::line), 8);
+    auto* help = new QVBoxLayout(m_help);
+    help->setContentsMargins(16, 12, 16, 12);
+    help->setSpacing(10);
+    m_helpSteps = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), m_help);
+    m_helpSteps->setWordWrap(true);
+    help->addWidget(m_helpSteps);
+    m_helpLink = new ExternalLink(QString(), QUrl(), m_help, 12);
+    help->addWidget(m_helpLink);
+    col->addWidget(m_help);
+
+    // Bottom row and the main button.
+    auto* bottom = new QHBoxLayout;
+    ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor(0xff, 0xc9, 0xc2));
+    danger.disabledOpacity = 0.3;
+    m_delete = new Button(QStringLiteral("Delete Configuration"), danger, card);
+    m_delete->setIconName(QStringLiteral("trash-2"));
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_model->deleteConfiguration(); });
+    m_reset = new Button(QStringLiteral("Reset Token"), buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface)), card);
+    m_reset->setIconName(QStringLiteral("refresh-cw"));
+    connect(m_reset, &QPushButton::clicked, m_model, &IntegrationSettings::resetToken);
+    bottom->addWidget(m_delete);
+    bottom->addStretch();
+    bottom->addWidget(m_reset);
+    col->addLayout(bottom);
+    ButtonLook mainLook = buttonlook::primary();
+    mainLook.padY = 11;
+    mainLook.weight = QFont::DemiBold;
+    m_main = new Button(QString(), mainLook, card);
+    connect(m_main, &QPushButton::clicked, this, [this] { m_model->test(); });
+    col->addWidget(m_main);
+    return card;
+}
+
+QWidget* SettingsView::buildFooter()
+{
+    auto* footer = new Panel;
+    footer->setLook(alpha(color::card, 0.6), QColor::fromRgb(color::line), 12);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(10);
+    m_footerDot = new DotWidget(8, footer);
+    m_footerText = makeLabel(QString(), 13, QFont::Medium, QColor::fromRgb(color::onSurfaceVariant), footer);
+    row->addWidget(m_footerDot);
+    row->addWidget(m_footerText, 1);
+    m_globalTest = new Button(QStringLiteral("Global Health Test"), buttonlook::secondary(), footer);
+    m_globalTest->setIconName(QStringLiteral("activity"));
+    connect(m_globalTest, &QPushButton::clicked, this, [this] { m_model->runGlobalHealthTest(); });
+    auto* next = new Button(QStringLiteral("Save and Continue"), buttonlook::primary(), footer);
+    connect(next, &QPushButton::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("vercel")); });
+    row->addWidget(m_globalTest);
+    row->addWidget(next);
+    return footer;
+}
+
+void SettingsView::sync()
+{
+    const AppState& state = m_ui.app.store.state();
+    const IntegrationSettings& m = *m_model;
+    const ProviderInfo& info = providerInfo(m.selected());
+
+    m_localBanner->setVisible(state.user && state.user->type == u"local");
+    for (ProviderListCard* card : std::as_const(m_cards))
+        card->sync(state.serviceStatus.value(card->key()), card->key() == m.selected(), state.githubUser);
+
+    m_logo->setProvider(info.key);
+    m_title->setText(info.name + QStringLiteral(" Integration"));
+    m_badge->setDashed(false);
+    m_badge->setBusy(false, nullptr);
+    m_login->hide();
+    switch (m.status()) {
+    case CardStatus::Ok:
+        m_badge->set(Tone::Ok, QStringLiteral("Connected"), QStringLiteral("check"));
+        if (info.key == ProviderKey::Github && state.githubUser) {
+            m_login->setText(QStringLiteral("@") + *state.githubUser);
+            m_login->show();
+        }
+        break;
+    case CardStatus::Error: m_badge->set(Tone::Error, QStringLiteral("Connection Error"), QStringLiteral("circle-x")); break;
+    case CardStatus::Testing:
+        m_badge->set(Tone::Info, QStringLiteral("Testing..."));
+        m_badge->setBusy(true, &m_ui.animations);
+        break;
+    case CardStatus::Idle:
+        m_badge->set(Tone::Neutral, QStringLiteral("Not configured"));
+        m_badge->setDashed(true);
+        break;
+    }
+
+    const bool showError = m.status() == CardStatus::Error && m.errorMessage();
+    m_errorBox->setVisible(showError);
+    m_errorText->setText(showError ? *m.errorMessage() +
+                                         QStringLiteral(". Verifica que el token no haya expirado y tenga los scopes necesarios.")
+                                   : QString());
+
+    m_fieldLabel->setText(info.fieldLabel.toUpper());
+    if (m_input->text() != m.draft())
+        m_input->setText(m.draft());
+    m_input->setPlaceholderText(info.placeholder);
+    m_input->setEchoMode(m.showToken() ? QLineEdit::Normal : QLineEdit::Password);
+    m_input->setProperty("invalid", m.status() == CardStatus::Error);
+    m_input->style()->unpolish(m_input);
+    m_input->style()->polish(m_input);
+    m_eye->setIconName(m.showToken() ? QStringLiteral("eye-off") : QStringLiteral("eye"));
+    m_docs->setUrl(QUrl(info.docsUrl));
+    m_workspace->setVisible(!info.hideWorkspaceId);
+
+    m_helpToggle->setText(QStringLiteral("How to get your ") + info.name + QStringLiteral(" token"));
+    m_helpToggle->setIconName(m.helpOpen() ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"));
+    m_help->setVisible(m.helpOpen());
+    QStringList steps;
+    for (int i = 0; i < info.helpInstructions.size(); ++i)
+        steps << QString::number(i + 1) + QStringLiteral(". ") + info.helpInstructions.at(i);
+    m_helpSteps->setText(steps.join(u'\n'));
+    m_helpLink->setText(QStringLiteral("Open ") + info.name + QStringLiteral(" tokens page"));
+    m_helpLink->setUrl(QUrl(info.docsUrl));
+
+    m_delete->setEnabled(m.canDelete());
+    m_delete->setBusy(m.deleting(), &m_ui.animations);
+
+    m_main->setText(m.mainButtonLabel());
+    const bool busy = m.saving() || m.status() == CardStatus::Testing;
+    m_main->setBusy(busy, &m_ui.animations);
+    m_main->setIconName(m.status() == CardStatus::Error ? QStringLiteral("refresh-cw")
+                        : m.status() == CardStatus::Ok  ? QStringLiteral("check")
+                                                        : QString());
+    ButtonLook look = m.status() == CardStatus::Ok ? buttonlook::success() : buttonlook::primary();
+    look.padY = 11;
+    look.weight = QFont::DemiBold;
+    m_main->setLook(look);
+    m_main->setEnabled(m.canTest());
+
+    const FooterSummary footer = m.footer();
+    m_footerText->setText(footer.text);
+    m_footerDot->setColour(QColor::fromRgb(footer.hasIssues ? color::error : color::secondary), true);
+    m_footerDot->setPulsing(footer.running, &m_ui.animations);
+    m_globalTest->setEnabled(!m.globalRunning());
+}
+
+QString SettingsView::errorBoxText() const { return m_errorBox->isHidden() ? QString() : m_errorText->text(); }
+QString SettingsView::footerText() const { return m_footerText->text(); }
+bool SettingsView::localBannerShown() const { return !m_localBanner->isHidden(); }
+bool SettingsView::workspaceShown() const { return !m_workspace->isHidden(); }
+
+} // namespace corvane

@@ -1,0 +1,100 @@
+// "Configuración": one card per provider, the selected provider's detail card and the global health test.
+#pragma once
+
+#include "core/integrationsettings.h"
+#include "uicontext.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace corvane {
+
+class BadgeWidget;
+class Button;
+class DotWidget;
+class ExternalLink;
+class IconWidget;
+class Panel;
+class ProviderLogo;
+
+class ProviderListCard final : public QWidget {
+    Q_OBJECT
+public:
+    ProviderListCard(ProviderKey key, QWidget* parent = nullptr);
+    void sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin);
+    QString statusText() const;
+    ProviderKey key() const { return m_key; }
+
+signals:
+    void chosen(corvane::ProviderKey key);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    ProviderKey m_key;
+    DotWidget* m_dot;
+    QLabel* m_status;
+    QLabel* m_login;
+    ServiceStatus m_state = ServiceStatus::Idle;
+    bool m_selected = false;
+};
+
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    SettingsView(UiContext& ui, QWidget* parent = nullptr);
+
+    IntegrationSettings& model() { return *m_model; }
+    ProviderListCard* listCard(ProviderKey key) const { return m_cards.value(int(key)); }
+    BadgeWidget* badge() const { return m_badge; }
+    Button* mainButton() const { return m_main; }
+    Button* deleteButton() const { return m_delete; }
+    Button* resetButton() const { return m_reset; }
+    Button* globalTestButton() const { return m_globalTest; }
+    QLineEdit* tokenInput() const { return m_input; }
+    QString errorBoxText() const; // empty while no error box is shown
+    QString footerText() const;
+    bool localBannerShown() const;
+    bool workspaceShown() const;
+
+private:
+    void sync();
+    QWidget* buildDetail();
+    QWidget* buildFooter();
+
+    UiContext& m_ui;
+    IntegrationSettings* m_model;
+    QList<ProviderListCard*> m_cards;
+    Panel* m_localBanner;
+
+    ProviderLogo* m_logo;
+    QLabel* m_title;
+    BadgeWidget* m_badge;
+    QLabel* m_login;
+    Panel* m_errorBox;
+    QLabel* m_errorText;
+    QLabel* m_fieldLabel;
+    QLineEdit* m_input;
+    Button* m_eye;
+    ExternalLink* m_docs;
+    QWidget* m_workspace;
+    Button* m_helpToggle;
+    QWidget* m_help;
+    QLabel* m_helpSteps;
+    ExternalLink* m_helpLink;
+    Button* m_delete;
+    Button* m_reset;
+    Button* m_main;
+
+    DotWidget* m_footerDot;
+    QLabel* m_footerText;
+    Button* m_globalTest;
+};
+
+} // namespace corvane

@@ -1,0 +1,154 @@
+// The application shell: the sidebar with the navigation and the main panel that shows exactly one view.
+#pragma once
+
+#include "animationdriver.h"
+#include "core/appstore.h"
+#include "uicontext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvane {
+
+class DotWidget;
+class IconWidget;
+class Panel;
+class ToastWatcher;
+
+struct NavItem {
+    QString id;
+    QString label;
+    QString icon;
+    QString section; // "main", "tools", "system"
+};
+const QList<NavItem>& navItems();
+QString sectionLabel(const QString& section);
+QString breadcrumbTitle(const QString& viewId);
+
+// Builds the widget of a view id, or null for an id it does not know (the panel then shows its placeholder).
+using ViewFactory = std::function<QWidget*(const QString& viewId)>;
+
+// The "id / Vista pendiente de implementar" page.
+QWidget* makePlaceholderView(const QString& viewId, QWidget* parent = nullptr);
+
+class NavRow final : public QWidget {
+    Q_OBJECT
+public:
+    NavRow(const NavItem& item, QWidget* parent = nullptr);
+    void setActive(bool active);
+    void setServiceDot(bool configured);
+    bool hasServiceDot() const { return m_dot != nullptr; }
+    bool serviceDotLit() const;
+    QString id() const { return m_item.id; }
+
+signals:
+    void chosen(const QString& id);
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void restyle();
+
+    NavItem m_item;
+    IconWidget* m_icon;
+    QLabel* m_label;
+    DotWidget* m_dot = nullptr;
+    QWidget* m_inner;
+    bool m_active = false;
+    bool m_hovered = false;
+};
+
+class Sidebar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 220;
+    Sidebar(UiContext& ui, QWidget* parent = nullptr);
+
+    NavRow* row(const QString& id) const;
+    QString unreadText() const; // empty while nothing is unread
+    bool localPillShown() const;
+    QRect pillGeometry() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void sync(const AppState& state);
+    void moveActivePill(bool animate);
+
+    UiContext& m_ui;
+    QWidget* m_localPill;
+    QWidget* m_nav;
+    Panel* m_pill;
+    QList<NavRow*> m_rows;
+    QWidget* m_unread;
+    QLabel* m_unreadLabel;
+    QString m_active;
+    Tween* m_glide;
+};
+
+// Shows the active view with a fade and slide; only ever one view exists at a time.
+class MainPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTransitionMs = 180;
+    static constexpr int kLeaveMs = 90;
+
+    MainPanel(UiContext& ui, ViewFactory factory, QWidget* parent = nullptr);
+
+    QWidget* currentView() const { return m_view; }
+    QString currentViewId() const { return m_viewId; }
+    int viewCount() const; // views alive in the panel right now
+    bool transitioning() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void request(const QString& viewId);
+    void leave();
+    void enter();
+    void placeView(qreal dy);
+
+    UiContext& m_ui;
+    ViewFactory m_factory;
+    QPointer<QWidget> m_view;
+    QString m_viewId;
+    QString m_target;
+    Tween* m_tween;
+    bool m_leaving = false;
+};
+
+class Shell final : public QWidget {
+    Q_OBJECT
+public:
+    Shell(UiContext& ui, ViewFactory factory, QWidget* parent = nullptr);
+
+    Sidebar* sidebar() const { return m_sidebar; }
+    MainPanel* mainPanel() const { return m_panel; }
+
+signals:
+    // Each new unread notification, as it is shown as a toast.
+    void notificationShown(const corvane::Notification& notification);
+
+private:
+    Sidebar* m_sidebar;
+    MainPanel* m_panel;
+};
+
+} // namespace corvane

@@ -1,0 +1,209 @@
+#include "widgets.h"
+
+#include "icons.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QPainterPath>
+
+namespace corvane {
+
+QLabel* makeLabel(const QString& text, qreal px, QFont::Weight weight, const QColor& colour, QWidget* parent,
+                  bool monospace)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(monospace ? theme::mono(px, weight) : theme::sans(px, weight));
+    setLabelColour(label, colour);
+    return label;
+}
+
+void setLabelColour(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    // The application style sheet sets a text colour; a local one wins over it.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(colour)));
+}
+
+void makeTransparent(QAbstractScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setAutoFillBackground(false);
+    // QScrollArea::setWidget turns the content's fill on; call this after it.
+    if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
+        scroll->widget()->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
+}
+
+IconWidget::IconWidget(const QString& name, const QColor& colour, int px, QWidget* parent)
+    : QWidget(parent)
+    , m_name(name)
+    , m_colour(colour)
+    , m_px(px)
+{
+    setFixedSize(px, px);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconWidget::setIcon(const QString& name, const QColor& colour)
+{
+    if (name == m_name && colour == m_colour)
+        return;
+    m_name = name;
+    m_colour = colour;
+    update();
+}
+
+void IconWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, icons::pixmap(m_name, m_colour, m_px, devicePixelRatioF()));
+}
+
+void BadgeWidget::set(theme::Tone tone, const QString& text, const QString& iconName)
+{
+    m_tone = tone;
+    m_text = text;
+    m_icon = iconName;
+    updateGeometry();
+    update();
+}
+
+void BadgeWidget::setBusy(bool busy, AnimationDriver* driver)
+{
+    m_busy = busy;
+    if (busy && driver && !m_spin.active())
+        m_spin = driver->subscribe([this](qint64 now) {
+            m_ms = now;
+            update();
+        });
+    else if (!busy)
+        m_spin.reset();
+    updateGeometry();
+    update();
+}
+
+void BadgeWidget::setDashed(bool dashed)
+{
+    m_dashed = dashed;
+    update();
+}
+
+QSize BadgeWidget::sizeHint() const
+{
+    return theme::badgeSize(m_text, m_busy || !m_icon.isEmpty()).toSize();
+}
+
+void BadgeWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF r(QPointF(0, 0), theme::badgeSize(m_text, m_busy || !m_icon.isEmpty()));
+    const QRectF box(0, (height() - r.height()) / 2, std::min<qreal>(width(), r.width()), r.height());
+    if (m_dashed) {
+        // The neutral pill with a dashed outline ("Not configured").
+        const auto c = theme::badgeColours(theme::Tone::Neutral);
+        theme::paintPanel(p, box, Qt::transparent, c.border, box.height() / 2, true);
+        p.setPen(c.text);
+        p.setFont(theme::sans(11, QFont::DemiBold));
+        p.drawText(box, Qt::AlignCenter, m_text);
+        return;
+    }
+    if (m_busy) {
+        theme::paintBadge(p, box, m_tone, QString());
+        const auto c = theme::badgeColours(m_tone);
+        theme::paintSpinner(p, QRectF(box.left() + 10, box.center().y() - 6, 12, 12), c.text, m_ms, 1.5);
+        p.setPen(c.text);
+        p.setFont(theme::sans(11, QFont::DemiBold));
+        p.drawText(box.adjusted(27, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+        return;
+    }
+    QPixmap icon;
+    if (!m_icon.isEmpty())
+        icon = icons::pixmap(m_icon, theme::badgeColours(m_tone).text, 12, devicePixelRatioF());
+    theme::paintBadge(p, box, m_tone, m_text, m_icon.isEmpty() ? nullptr : &icon);
+}
+
+DotWidget::DotWidget(qreal diameter, QWidget* parent)
+    : QWidget(parent)
+    , m_diameter(diameter)
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize DotWidget::sizeHint() const
+{
+    const int side = int(std::ceil(m_diameter + 2 * 6));
+    return {side, side};
+}
+
+void DotWidget::setColour(const QColor& colour, bool glow)
+{
+    if (colour == m_colour && glow == m_glow)
+        return;
+    m_colour = colour;
+    m_glow = glow;
+    update();
+}
+
+void DotWidget::setPulsing(bool pulsing, AnimationDriver* driver)
+{
+    if (pulsing && driver) {
+        if (!m_pulse.active())
+            m_pulse = driver->subscribe([this](qint64 now) {
+                m_opacity = theme::pulse(now, theme::timing::kPulseMs, 0.5);
+                update();
+            });
+    } else {
+        m_pulse.reset();
+        m_opacity = 1;
+        update();
+    }
+}
+
+void DotWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setOpacity(m_opacity);
+    theme::paintGlowDot(p, QRectF(rect()).center(), m_diameter, m_colour, m_glow ? 6 : 0);
+}
+
+Panel::Panel(QWidget* parent) : QWidget(parent) {}
+
+void Panel::setLook(const QColor& fill, const QColor& border, qreal radius, bool dashed)
+{
+    m_fill = fill;
+    m_border = border;
+    m_radius = radius;
+    m_dashed = dashed;
+    update();
+}
+
+void Panel::setStripe(const QColor& stripe)
+{
+    m_stripe = stripe;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    theme::paintPanel(p, rect(), m_fill, m_border, m_radius, m_dashed);
+    if (m_stripe.alpha()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.setClipPath(clip);
+        p.fillRect(QRectF(0, 0, 3, height()), m_stripe);
+    }
+}
+
+void PageBackground::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    theme::paintPageGradient(p, rect());
+}
+
+} // namespace corvane

@@ -1,0 +1,117 @@
+// Small themed building blocks shared by every view: text labels in the theme's fonts, icons, badges, dots,
+// panels and the page background.
+#pragma once
+
+#include "animationdriver.h"
+#include "theme.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QWidget>
+
+namespace corvane {
+
+// A plain-text label in the sans font (or mono when asked) with a fixed colour.
+QLabel* makeLabel(const QString& text, qreal px, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr,
+                  bool monospace = false);
+void setLabelColour(QLabel* label, const QColor& colour);
+
+// Lets whatever is behind a scroll area show through its viewport.
+void makeTransparent(QAbstractScrollArea* area);
+
+// An outline icon at a fixed size.
+class IconWidget final : public QWidget {
+    Q_OBJECT
+public:
+    IconWidget(const QString& name, const QColor& colour, int px, QWidget* parent = nullptr);
+    void setIcon(const QString& name, const QColor& colour);
+    QString iconName() const { return m_name; }
+    QSize sizeHint() const override { return {m_px, m_px}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_name;
+    QColor m_colour;
+    int m_px;
+};
+
+// A pill with text and border in a tone ("badge-ok" ...), an optional icon or a turning spinner, optionally
+// with a dashed outline.
+class BadgeWidget final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BadgeWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    void set(theme::Tone tone, const QString& text, const QString& iconName = {});
+    void setBusy(bool busy, AnimationDriver* driver);
+    void setDashed(bool dashed);
+    QString text() const { return m_text; }
+    theme::Tone tone() const { return m_tone; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    theme::Tone m_tone = theme::Tone::Neutral;
+    QString m_text;
+    QString m_icon;
+    bool m_dashed = false;
+    bool m_busy = false;
+    qint64 m_ms = 0;
+    AnimationDriver::Subscription m_spin;
+};
+
+// A status dot with its glow, or a pulsing one while loading.
+class DotWidget final : public QWidget {
+    Q_OBJECT
+public:
+    DotWidget(qreal diameter, QWidget* parent = nullptr);
+    void setColour(const QColor& colour, bool glow);
+    void setPulsing(bool pulsing, AnimationDriver* driver);
+    QColor colour() const { return m_colour; }
+    bool glows() const { return m_glow; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qreal m_diameter;
+    QColor m_colour = QColor::fromRgb(theme::color::outlineVariant);
+    bool m_glow = false;
+    qreal m_opacity = 1;
+    AnimationDriver::Subscription m_pulse;
+};
+
+// A rounded panel painted behind its children, optionally dashed and with a coloured stripe on its left edge.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget* parent = nullptr);
+    void setLook(const QColor& fill, const QColor& border, qreal radius, bool dashed = false);
+    void setStripe(const QColor& stripe);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_fill = Qt::transparent;
+    QColor m_border = Qt::transparent;
+    QColor m_stripe = Qt::transparent;
+    qreal m_radius = 12;
+    bool m_dashed = false;
+};
+
+// The page background: the radial gradient from the top right.
+class PageBackground : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace corvane
