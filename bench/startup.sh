@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Start-up figures of a Release build: milliseconds to the first painted frame and peak resident memory.
+# Start-up figures of a Release build: milliseconds to the first painted shell (fonts and icons loaded), resident
+# memory at that moment, and peak resident memory. Runs against a throw-away profile that has seen the welcome.
 # Usage: bench/startup.sh [path/to/corvane] [runs]
 set -euo pipefail
 bin=${1:-build-release/bin/corvane}
 runs=${2:-10}
 export QT_QPA_PLATFORM=offscreen
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+export HOME="$profile" XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
+# The flag as local storage writes it: one file per key in the program's data folder.
+mkdir -p "$XDG_DATA_HOME/Corvane/storage"
+printf 'true' >"$XDG_DATA_HOME/Corvane/storage/corvane-has-seen-onboarding.value"
 for _ in $(seq "$runs"); do
-  /usr/bin/time -f 'max-rss-kb %M wall-s %e' "$bin" --startup-probe 2>&1 | tr '\n' ' '
+  /usr/bin/time -f 'max-rss-kb %M wall-s %e' "$bin" --startup-probe 2>&1 | grep -v '^QStandardPaths\|corvane\.' | tr '\n' ' '
   echo
 done
+ls -l "$bin" | awk '{printf "binary-bytes %s\n", $5}'

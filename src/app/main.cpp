@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -43,12 +44,14 @@ using namespace corvane;
 
 namespace {
 
-// Prints the milliseconds from process start to the window's first paint, then ends the program.
+// Prints the milliseconds from process start to the first painted page after start-up (the shell or the
+// welcome, with fonts and icons loaded) and the resident memory then, optionally saves that frame, and ends.
 class StartupProbe final : public QObject {
 public:
-    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window, QString snapshotPath)
+    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window, RootView* root, QString snapshotPath)
         : m_sinceStart(sinceStart)
         , m_window(window)
+        , m_root(root)
         , m_snapshotPath(std::move(snapshotPath))
     {
     }
@@ -56,10 +59,13 @@ public:
     {
         // Opaque children paint instead of the window itself, so any paint inside the window counts.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window) {
+        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
+            m_root->page() != RootView::Page::Starting) {
             m_done = true;
             QTimer::singleShot(0, qApp, [this] {
                 std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
+                std::printf("page %s\n", m_root->page() == RootView::Page::Shell ? "shell" : "welcome");
+                std::printf("rss-kb %lld\n", residentKb());
                 std::fflush(stdout);
                 const bool saved = m_snapshotPath.isEmpty() || m_window->grab().save(m_snapshotPath);
                 QCoreApplication::exit(saved ? 0 : 1);
@@ -69,8 +75,20 @@ public:
     }
 
 private:
+    static long long residentKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return -1;
+    }
+
     const QElapsedTimer& m_sinceStart;
     QWidget* m_window;
+    RootView* m_root;
     QString m_snapshotPath;
     bool m_done = false;
 };
@@ -165,7 +183,7 @@ int main(int argc, char** argv)
                 QCoreApplication::exit(0);
         });
 
-    StartupProbe probe(sinceStart, &window, cli.value(snapshotOption));
+    StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
 

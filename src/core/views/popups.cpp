@@ -213,6 +213,11 @@ void ConfirmOverlay::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void ConfirmOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
     m_card->adjustSize();
     m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
 }

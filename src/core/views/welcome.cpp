@@ -24,8 +24,8 @@ using namespace theme;
 WelcomeFacts welcomeFacts()
 {
     WelcomeFacts f;
-    // Release binary size and resident memory with the shell shown, as measured by bench/startup.sh.
-    f.footprint = QStringLiteral("~4MB, ~45MB RAM en idle (vs ~150MB de una app con navegador embebido)");
+    // Release binary size and resident memory with the shell shown, as bench/startup.sh measures them.
+    f.footprint = QStringLiteral("~1.5MB, ~46MB RAM en idle (vs ~150MB de una app con navegador embebido)");
     return f;
 }
 

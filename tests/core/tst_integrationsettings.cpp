@@ -1,0 +1,342 @@
+#include "core/integrationsettings.h"
+#include "core/providerregistry.h"
+#include "core/startup.h"
+#include "core/views/button.h"
+#include "core/views/settingsview.h"
+#include "core/views/widgets.h"
+#include "host/platform/linux/secretservicebackend.h"
+#include "uifixture.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+const QString kVercelToken = QStringLiteral("vcp_correct-token-123");
+
+void finish(QCoro::Task<void>&& task)
+{
+    bool done = false;
+    task.then([&done] { done = true; });
+    QTRY_VERIFY(done);
+}
+
+IntegrationSettings& makeModel(UiFixture& f)
+{
+    return *new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+}
+} // namespace
+
+class TestIntegrationSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedTestShowsTheProvidersWordsAndSavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("message") << QByteArray("{\"error\":{\"code\":\"forbidden\"},\"message\":\"Not authorized\"}") << "Not authorized";
+        QTest::newRow("error text") << QByteArray("{\"error\":\"invalid_token\"}") << "invalid_token";
+        QTest::newRow("structured only") << QByteArray("{\"error\":{\"message\":\"nested\"}}") << "HTTP 403";
+        QTest::newRow("unreadable") << QByteArray("<html>denied</html>") << "HTTP 403";
+        QTest::newRow("echoes the token") << QByteArray("{\"message\":\"token wrong-token-456 is invalid\"}")
+                                          << "token [token] is invalid";
+    }
+    void refusedTestShowsTheProvidersWordsAndSavesNothing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        UiFixture f;
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("old-token"));
+        f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("old-token"));
+        f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(403, body)); };
+        auto& m = makeModel(f);
+        m.setDraft(QStringLiteral("wrong-token-456"));
+        finish(m.test());
+        QCOMPARE(m.status(), CardStatus::Error);
+        QCOMPARE(m.errorMessage().value_or(QString()), message);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Error);
+        // The earlier token stays where it was.
+        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("old-token"));
+        QCOMPARE(f.secrets->entries.value(QStringLiteral("vercel.Corvane")), QStringLiteral("old-token"));
+        QCOMPARE(m.mainButtonLabel(), QStringLiteral("Reintentar conexión"));
+    }
+
+    void testSendsTheRegistryRequest_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("headerCount");
+        QTest::newRow("vercel") << int(ProviderKey::Vercel) << "https://api.vercel.com/v2/user" << 1;
+        QTest::newRow("render") << int(ProviderKey::Render) << "https://api.render.com/v1/services?limit=1" << 1;
+        QTest::newRow("resend") << int(ProviderKey::Resend) << "https://api.resend.com/domains" << 1;
+        QTest::newRow("koyeb") << int(ProviderKey::Koyeb) << "https://app.koyeb.com/v1/apps" << 1;
+        QTest::newRow("github") << int(ProviderKey::Github) << "https://api.github.com/user" << 4;
+    }
+    void testSendsTheRegistryRequest()
+    {
+        QFETCH(int, provider);
+        QFETCH(QString, url);
+        QFETCH(int, headerCount);
+        UiFixture f;
+        auto& m = makeModel(f);
+        m.select(ProviderKey(provider));
+        m.setDraft(QStringLiteral(" tok en "));
+        finish(m.test());
+        QCOMPARE(f.transport.requests.size(), 1);
+        const HttpRequest& sent = f.transport.requests.constFirst();
+        QCOMPARE(sent.url.toString(), url);
+        QCOMPARE(sent.headers.size(), headerCount);
+        QCOMPARE(headerValue(sent.headers, "Authorization"), QByteArray("Bearer  tok en ")); // the draft as typed
+        if (ProviderKey(provider) == ProviderKey::Github) {
+            QCOMPARE(headerValue(sent.headers, "X-GitHub-Api-Version"), QByteArray("2022-11-28"));
+            QCOMPARE(headerValue(sent.headers, "User-Agent"), QByteArray("Corvane/1.0"));
+        }
+    }
+
+    void acceptedTokenGoesToTheVaultBeforeTheStore()
+    {
+        UiFixture f;
+        auto& m = makeModel(f);
+        bool vaultHadItFirst = false;
+        connect(&f.store, &AppStore::changed, &f.window, [&](const AppState& now, const AppState& prev) {
+            if (now.tokens.value(ProviderKey::Vercel) != prev.tokens.value(ProviderKey::Vercel))
+                vaultHadItFirst = f.secrets->entries.value(QStringLiteral("vercel.Corvane")) == kVercelToken;
+        });
+        m.setDraft(kVercelToken);
+        QCOMPARE(m.mainButtonLabel(), QStringLiteral("Guardar y probar"));
+        finish(m.test());
+        QVERIFY(vaultHadItFirst);
+        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), kVercelToken);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(m.status(), CardStatus::Ok);
+        QVERIFY(!m.saving());
+        // Testing the stored token again offers "Probar conexión" and saves it again.
+        QCOMPARE(m.mainButtonLabel(), QStringLiteral("Probar conexión"));
+        f.secrets->entries.clear();
+        finish(m.test());
+        QCOMPARE(f.secrets->entries.value(QStringLiteral("vercel.Corvane")), kVercelToken);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("no connection") << true;
+        QTest::newRow("vault refuses the write") << false;
+    }
+    void failures()
+    {
+        QFETCH(bool, offline);
+        UiFixture f;
+        if (offline)
+            f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(Error{QStringLiteral("refused")}); };
+        else
+            f.secrets->failFor.insert(QStringLiteral("vercel"), vaulttext::noAccess(QStringLiteral("locked")));
+        auto& m = makeModel(f);
+        m.setDraft(kVercelToken);
+        finish(m.test());
+        QCOMPARE(m.status(), CardStatus::Error);
+        QCOMPARE(m.errorMessage().value_or(QString()), QStringLiteral("Sin conexión o token inválido"));
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Error);
+        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QString());
+        QVERIFY(!m.saving());
+    }
+
+    void typingAfterAFailureStartsOver()
+    {
+        UiFixture f;
+        f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(401)); };
+        auto& m = makeModel(f);
+        m.setDraft(QStringLiteral("bad"));
+        finish(m.test());
+        QCOMPARE(m.status(), CardStatus::Error);
+        m.setDraft(QStringLiteral("bad2"));
+        QCOMPARE(m.status(), CardStatus::Idle);
+        QCOMPARE(m.mainButtonLabel(), QStringLiteral("Guardar y probar"));
+        m.resetToken();
+        QCOMPARE(m.draft(), QString());
+        QVERIFY(!m.canTest());
+        QCOMPARE(m.mainButtonLabel(), QStringLiteral("Probar conexión"));
+    }
+
+    void deletingAMissingEntryStillClears()
+    {
+        UiFixture f;
+        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd_x"));
+        f.store.setServiceStatus(ProviderKey::Render, ServiceStatus::Ok);
+        auto& m = makeModel(f);
+        m.select(ProviderKey::Render);
+        QCOMPARE(m.status(), CardStatus::Ok);
+        QVERIFY(m.canDelete());
+        finish(m.deleteConfiguration()); // the vault has no entry: its failure is ignored
+        QCOMPARE(f.store.state().tokens.value(ProviderKey::Render), QString());
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
+        QCOMPARE(m.status(), CardStatus::Idle);
+        QCOMPARE(m.draft(), QString());
+        QVERIFY(!m.canDelete());
+    }
+
+    void githubLoginIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("login");
+        QTest::newRow("login") << QByteArray("{\"login\":\"octo\"}") << "octo";
+        QTest::newRow("none") << QByteArray("{\"id\":1}") << "";
+        QTest::newRow("not json") << QByteArray("nope") << "";
+    }
+    void githubLoginIsKept()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, login);
+        UiFixture f;
+        f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(200, body)); };
+        auto& m = makeModel(f);
+        m.select(ProviderKey::Github);
+        m.setDraft(QStringLiteral("ghp_x"));
+        finish(m.test());
+        QCOMPARE(f.store.state().githubUser.value_or(QString()), login);
+        QCOMPARE(m.status(), CardStatus::Ok);
+    }
+
+    void footerSummary_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("configured"); // how many providers, from the first, hold a token
+        QTest::addColumn<QList<int>>("lastRun"); // empty: no run; else one ServiceStatus per provider
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("issues");
+        const QList<int> none;
+        const int ok = int(ServiceStatus::Ok), err = int(ServiceStatus::Error), idle = int(ServiceStatus::Idle);
+        QTest::newRow("running") << true << 2 << none << "Testing all integrations..." << false;
+        QTest::newRow("no run, one missing") << false << 4 << none << "1 Integration with issues" << true;
+        QTest::newRow("no run, none configured") << false << 0 << none << "1 Integration with issues" << true;
+        QTest::newRow("no run, all configured") << false << 5 << none << "All integrations healthy" << false;
+        QTest::newRow("run, two errors") << false << 5 << QList<int>{err, ok, err, ok, ok} << "2 Integrations with issues" << true;
+        QTest::newRow("run, idle is no issue") << false << 2 << QList<int>{ok, ok, idle, idle, idle} << "All integrations healthy" << false;
+        QTest::newRow("run, nothing configured") << false << 0 << QList<int>{idle, idle, idle, idle, idle} << "No integrations configured" << false;
+    }
+    void footerSummary()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, configured);
+        QFETCH(QList<int>, lastRun);
+        QFETCH(QString, text);
+        QFETCH(bool, issues);
+        TokenMap tokens = AppState::emptyTokens();
+        for (int i = 0; i < configured; ++i)
+            tokens[kProviderKeys[i]] = QStringLiteral("t");
+        std::optional<HealthResults> run;
+        if (!lastRun.isEmpty()) {
+            run.emplace();
+            for (int i = 0; i < 5; ++i)
+                run->insert(kProviderKeys[i], ServiceStatus(lastRun[i]));
+        }
+        const FooterSummary s = corvane::footerSummary(running, run, tokens);
+        QCOMPARE(s.text, text);
+        QCOMPARE(s.hasIssues, issues);
+        QCOMPARE(s.running, running);
+    }
+
+    void globalTestAsksEachConfiguredProviderDirectly()
+    {
+        UiFixture f;
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("v"));
+        f.store.setToken(ProviderKey::Github, QStringLiteral("g"));
+        // A 429 is an answer like any other here: no waiting, no retry.
+        f.transport.handler = [](const HttpRequest& r) {
+            return Result<HttpResponse>(response(r.url.host() == u"api.github.com" ? 429 : 200));
+        };
+        auto& m = makeModel(f);
+        auto task = m.runGlobalHealthTest();
+        QVERIFY(m.globalRunning() || m.globalResults());
+        finish(std::move(task));
+        QVERIFY(!m.globalRunning());
+        QCOMPARE(f.transport.requests.size(), 2);
+        for (const HttpRequest& r : f.transport.requests)
+            QCOMPARE(r.headers.size(), 1); // only Authorization
+        const HealthResults results = m.globalResults().value();
+        QCOMPARE(results.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(results.value(ProviderKey::Render), ServiceStatus::Idle);
+        QCOMPARE(results.value(ProviderKey::Github), ServiceStatus::Error);
+        QCOMPARE(m.footer().text, QStringLiteral("1 Integration with issues"));
+        // The results stay in the view; the store keeps its statuses.
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Github), ServiceStatus::Idle);
+    }
+
+    void viewShowsTheOutcome()
+    {
+        UiFixture f;
+        f.store.setUser(LocalUser{});
+        f.transport.handler = [](const HttpRequest& r) {
+            if (r.url.host() == u"api.github.com")
+                return Result<HttpResponse>(response(200, "{\"login\":\"octo\"}"));
+            return Result<HttpResponse>(response(403, "{\"message\":\"Forbidden token\"}"));
+        };
+        auto* view = new SettingsView(f.ui, &f.window);
+        view->resize(1000, 800);
+        QVERIFY(view->localBannerShown());
+        QCOMPARE(view->footerText(), QStringLiteral("1 Integration with issues"));
+        view->tokenInput()->setFocus();
+        QTest::keyClicks(view->tokenInput(), QStringLiteral("vcp_wrong"));
+        QCOMPARE(view->mainButton()->text(), QStringLiteral("Guardar y probar"));
+        QTest::mouseClick(view->mainButton(), Qt::LeftButton);
+        QTRY_COMPARE(view->model().status(), CardStatus::Error);
+        QCOMPARE(view->errorBoxText(), QStringLiteral("Forbidden token. Verifica que el token no haya expirado y tenga los "
+                                                      "scopes necesarios."));
+        QCOMPARE(view->listCard(ProviderKey::Vercel)->statusText(), QStringLiteral("Auth Failed"));
+        QCOMPARE(view->badge()->text(), QStringLiteral("Connection Error"));
+        QTest::keyClick(view->tokenInput(), Qt::Key_X);
+        QCOMPARE(view->badge()->text(), QStringLiteral("Not configured"));
+        QCOMPARE(view->mainButton()->text(), QStringLiteral("Guardar y probar"));
+        QCOMPARE(view->errorBoxText(), QString());
+
+        // GitHub: no Workspace ID, and the login beside "Connected".
+        QTest::mouseClick(view->listCard(ProviderKey::Github), Qt::LeftButton);
+        QVERIFY(!view->workspaceShown());
+        QCOMPARE(view->tokenInput()->placeholderText(), QStringLiteral("ghp_... o github_pat_..."));
+        QTest::keyClicks(view->tokenInput(), QStringLiteral("ghp_ok"));
+        QTest::keyClick(view->tokenInput(), Qt::Key_Return);
+        QTRY_COMPARE(view->badge()->text(), QStringLiteral("Connected"));
+        auto loginShown = [view] {
+            for (auto* label : view->findChildren<QLabel*>())
+                if (label->isVisibleTo(view) && label->text() == u"@octo")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(loginShown());
+        QCOMPARE(view->listCard(ProviderKey::Github)->statusText(), QStringLiteral("Connected"));
+    }
+
+    void acceptedTokenSurvivesARestart()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the private keyring session of scripts/test");
+        const QString service = QStringLiteral("Corvane-settings-test");
+        const QString token = QStringLiteral("vcp_restart-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        {
+            UiFixture f;
+            f.vault = std::make_unique<VaultService>(
+                std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
+            auto& m = *new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+            m.setDraft(token);
+            finish(m.test());
+            QCOMPARE(m.status(), CardStatus::Ok);
+        }
+        // A new start reads it back from the credential store.
+        ManualScheduler time;
+        AppStore store(time);
+        MemoryLocalStorage storage;
+        VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
+        finish(startUserInterface(store, storage, vault));
+        QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), token);
+        finish(refreshTokenStatuses(store, vault));
+        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        auto removed = vault.deleteToken(QStringLiteral("vercel"));
+        removed.waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestIntegrationSettings)
+#include "tst_integrationsettings.moc"

@@ -1,0 +1,206 @@
+#include "core/toastwatcher.h"
+#include "core/views/button.h"
+#include "core/views/popups.h"
+#include "core/views/shell.h"
+#include "core/views/theme.h"
+#include "uifixture.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestPopups : public QObject {
+    Q_OBJECT
+private slots:
+    void severityLooks_data()
+    {
+        QTest::addColumn<QString>("severity");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("success") << "success" << "circle-check" << QColor(0x4a, 0xe1, 0x76);
+        QTest::newRow("error") << "error" << "circle-x" << QColor(0xff, 0xb4, 0xab);
+        QTest::newRow("warning") << "warning" << "circle-alert" << QColor(0xf5, 0x9e, 0x0b);
+        QTest::newRow("info") << "info" << "info" << QColor(0x81, 0x8c, 0xf8);
+        QTest::newRow("critical") << "critical" << "info" << QColor(0x81, 0x8c, 0xf8);
+        QTest::newRow("missing") << "" << "info" << QColor(0x81, 0x8c, 0xf8);
+    }
+    void severityLooks()
+    {
+        QFETCH(QString, severity);
+        QFETCH(QString, icon);
+        QFETCH(QColor, colour);
+        UiFixture f;
+        f.popups.showToast({severity, QStringLiteral("t"), QStringLiteral("b")});
+        Toast* toast = f.popups.currentToast();
+        QVERIFY(toast);
+        QCOMPARE(toast->iconName(), icon);
+        QCOMPARE(QColor::fromRgb(toast->iconColour()), colour);
+    }
+
+    void toastSitsTopRightAndExpires()
+    {
+        UiFixture f;
+        f.popups.showToast({QStringLiteral("info"), QStringLiteral("Hola"), QString()});
+        QPointer<Toast> toast = f.popups.currentToast();
+        // The card (inside the shadow margin) is 360 wide, 16 px from the top right corner.
+        QCOMPARE(toast->width() - 32, 360);
+        QCOMPARE(toast->geometry().right() - 16 + 1, f.window.width() - 16);
+        f.time.advance(3999);
+        QVERIFY(toast);
+        QCOMPARE(toast->remainingMs(), 1);
+        f.time.advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!toast);
+    }
+
+    void hoverHoldsTheTimer()
+    {
+        UiFixture f;
+        f.popups.showToast({QStringLiteral("info"), QStringLiteral("Hola"), QString()});
+        QPointer<Toast> toast = f.popups.currentToast();
+        f.time.advance(1000);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(toast, &enter);
+        QVERIFY(toast->isPaused());
+        f.time.advance(10000);
+        QVERIFY(toast);
+        QCOMPARE(toast->remainingMs(), 3000);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(toast, &leave);
+        f.time.advance(2999);
+        QVERIFY(toast);
+        f.time.advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!toast);
+    }
+
+    void watcherShowsEachNewUnreadNotificationOnce()
+    {
+        UiFixture f;
+        f.store.addNotification({QStringLiteral("vercel"), QStringLiteral("info"), QStringLiteral("before"), QString()});
+        QStringList shown;
+        ToastWatcher watcher(f.store, [&](const Notification& n) {
+            shown << n.title;
+            f.popups.showToast({n.severity, n.title, n.body});
+        });
+        f.store.setActiveView(QStringLiteral("vercel")); // an unrelated change shows nothing
+        QCOMPARE(shown, QStringList());
+        for (const char* title : {"uno", "dos", "tres"})
+            f.store.addNotification({QStringLiteral("render"), QStringLiteral("critical"), QString::fromLatin1(title), QString()});
+        QCOMPARE(shown, (QStringList{QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
+        // One slot: the newest replaced the others at once.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.window.findChildren<Toast*>().size(), 1);
+        QCOMPARE(f.popups.currentToast()->title(), QStringLiteral("tres"));
+        QCOMPARE(f.popups.currentToast()->iconName(), QStringLiteral("info"));
+    }
+
+    void dialogAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirm button") << "confirm" << true;
+        QTest::newRow("cancel button") << "cancel" << false;
+        QTest::newRow("escape") << "escape" << false;
+        QTest::newRow("click outside") << "outside" << false;
+        QTest::newRow("a toast takes the slot") << "toast" << false;
+    }
+    void dialogAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, confirmed);
+        UiFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        int answers = 0;
+        bool ran = false;
+        ConfirmOptions options;
+        options.title = QStringLiteral("¿Eliminar?");
+        options.icon = QStringLiteral("warning");
+        options.confirmText = QStringLiteral("Eliminar");
+        f.popups.confirmDialog(options, [&](ConfirmResult r) {
+            ++answers;
+            if (r.isConfirmed)
+                ran = true;
+        });
+        ConfirmOverlay* dialog = f.popups.currentDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Eliminar"));
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancelar"));
+        QVERIFY(!dialog->confirmButton()->hasFocus());
+        QVERIFY(dialog->cancelButton()->x() < dialog->confirmButton()->x());
+        if (how == u"confirm")
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (how == u"cancel")
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else if (how == u"escape")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == u"outside")
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            f.popups.showToast({QStringLiteral("info"), QStringLiteral("nuevo"), QString()});
+        QCOMPARE(answers, 1);
+        QCOMPARE(ran, confirmed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.popups.currentDialog());
+    }
+
+    void animationDriverRestsWhenIdleOrHidden()
+    {
+        UiFixture f;
+        QVERIFY(!f.animations.isTicking());
+        int ticks = 0;
+        {
+            auto sub = f.animations.subscribe([&](qint64) { ++ticks; });
+            QVERIFY(f.animations.isTicking());
+            f.time.advance(160);
+            QCOMPARE(ticks, 10);
+            f.animations.setWindowVisible(false);
+            QVERIFY(!f.animations.isTicking());
+            f.time.advance(1000);
+            QCOMPARE(ticks, 10);
+            f.animations.setWindowVisible(true);
+            f.time.advance(16);
+            QCOMPARE(ticks, 11);
+        }
+        QCOMPARE(f.time.pendingCount(), 1); // the last frame, which finds nobody and posts no more
+        f.time.advance(16);
+        QVERIFY(!f.animations.isTicking());
+        QCOMPARE(f.time.pendingCount(), 0);
+    }
+
+    void toneNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("badge-ok") << "badge-ok" << int(theme::Tone::Ok);
+        QTest::newRow("dot-error") << "dot-error" << int(theme::Tone::Error);
+        QTest::newRow("banner warning") << "alert-banner--warning" << int(theme::Tone::Warning);
+        QTest::newRow("badge-info") << "badge-info" << int(theme::Tone::Info);
+        QTest::newRow("dot-unknown") << "dot-unknown" << int(theme::Tone::Unknown);
+        QTest::newRow("other") << "badge-shiny" << int(theme::Tone::Neutral);
+    }
+    void toneNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, tone);
+        QCOMPARE(int(theme::toneFromName(name)), tone);
+    }
+
+    void badgeColoursFollowTheTone()
+    {
+        const auto ok = theme::badgeColours(theme::Tone::Ok);
+        QCOMPARE(ok.text, QColor(0x4a, 0xe1, 0x76));
+        QCOMPARE(qRound(ok.background.alphaF() * 100), 10);
+        QCOMPARE(qRound(ok.border.alphaF() * 100), 20);
+        const auto neutral = theme::badgeColours(theme::Tone::Neutral);
+        QCOMPARE(neutral.text, QColor(0x90, 0x90, 0x97));
+        QCOMPARE(neutral.border, QColor(0x45, 0x46, 0x4d));
+        QCOMPARE(qRound(theme::loadingDotOpacity(600) * 100), 35);
+        QCOMPARE(theme::loadingDotOpacity(0), 1.0);
+    }
+};
+
+QTEST_MAIN(TestPopups)
+#include "tst_popups.moc"

@@ -1,0 +1,186 @@
+#include "core/startup.h"
+#include "core/views/button.h"
+#include "core/views/header.h"
+#include "core/views/settingsview.h"
+#include "core/views/shell.h"
+#include "core/views/welcome.h"
+#include "uifixture.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+Shell* makeShell(UiFixture& f)
+{
+    auto* shell = new Shell(f.ui, [&f](const QString& id) -> QWidget* {
+        if (id == u"settings")
+            return new SettingsView(f.ui);
+        return nullptr;
+    }, &f.window);
+    shell->setGeometry(f.window.rect());
+    f.window.show();
+    return shell;
+}
+
+void settle(UiFixture& f) { f.time.advance(1000); }
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void unreadCountAndBellDotFollowTheNotifications()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell* shell = makeShell(f);
+        auto* header = shell->mainPanel()->currentView()->findChild<PageHeader*>();
+        QVERIFY(header);
+        QCOMPARE(shell->sidebar()->unreadText(), QString());
+        QVERIFY(!header->bellDotShown());
+        f.store.addNotification({QStringLiteral("render"), QStringLiteral("error"), QStringLiteral("Caído"), QString()});
+        QCOMPARE(shell->sidebar()->unreadText(), QStringLiteral("1 sin leer"));
+        QVERIFY(header->bellDotShown());
+        f.store.addNotification({QStringLiteral("render"), QStringLiteral("info"), QStringLiteral("Otra"), QString()});
+        QCOMPARE(shell->sidebar()->unreadText(), QStringLiteral("2 sin leer"));
+        // The watcher inside the shell raised one toast per notification.
+        QCOMPARE(f.popups.currentToast()->title(), QStringLiteral("Otra"));
+    }
+
+    void fastSwitchingNeverShowsTwoViews()
+    {
+        UiFixture f;
+        Shell* shell = makeShell(f);
+        MainPanel* panel = shell->mainPanel();
+        const QStringList ids = {QStringLiteral("vercel"), QStringLiteral("settings"), QStringLiteral("render"),
+                                 QStringLiteral("topology"), QStringLiteral("settings")};
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& id : ids) {
+                f.store.setActiveView(id);
+                QVERIFY(panel->viewCount() <= 1);
+                f.time.advance(16 * (round + 1));
+                QVERIFY(panel->viewCount() <= 1);
+            }
+        }
+        settle(f);
+        QCOMPARE(panel->viewCount(), 1);
+        QCOMPARE(panel->currentViewId(), QStringLiteral("settings"));
+        QVERIFY(qobject_cast<SettingsView*>(panel->currentView()));
+        QVERIFY(!panel->transitioning());
+        QVERIFY(!f.animations.isTicking() || f.time.pendingCount() <= 1);
+    }
+
+    void unknownViewShowsThePlaceholder()
+    {
+        UiFixture f;
+        Shell* shell = makeShell(f);
+        f.store.setActiveView(QStringLiteral("no-such-view"));
+        settle(f);
+        QWidget* view = shell->mainPanel()->currentView();
+        QCOMPARE(view->objectName(), QStringLiteral("placeholderView"));
+        QStringList texts;
+        for (auto* l : view->findChildren<QLabel*>())
+            texts << l->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("no-such-view"), QStringLiteral("Vista pendiente de implementar")}));
+    }
+
+    void navigationRows()
+    {
+        UiFixture f;
+        f.store.setUser(LocalUser{});
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("t"));
+        Shell* shell = makeShell(f);
+        Sidebar* bar = shell->sidebar();
+        QVERIFY(bar->localPillShown());
+        QVERIFY(bar->row(QStringLiteral("vercel"))->serviceDotLit());
+        QVERIFY(!bar->row(QStringLiteral("render"))->serviceDotLit());
+        QVERIFY(!bar->row(QStringLiteral("dashboard"))->hasServiceDot());
+        QVERIFY(!bar->row(QStringLiteral("settings"))->hasServiceDot());
+        QVERIFY(bar->row(QStringLiteral("github"))->hasServiceDot());
+
+        NavRow* target = bar->row(QStringLiteral("notifications"));
+        const int startY = bar->pillGeometry().y();
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("notifications"));
+        f.time.advance(48);
+        const int midY = bar->pillGeometry().y();
+        QVERIFY(midY > startY && midY < target->y()); // gliding, not jumping
+        settle(f);
+        QCOMPARE(bar->pillGeometry().y(), target->y());
+
+        QTest::keyClick(bar->row(QStringLiteral("settings")), Qt::Key_Return);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("settings"));
+    }
+
+    void welcomeSlides()
+    {
+        UiFixture f;
+        auto* welcome = new WelcomeView(f.ui, &f.window);
+        welcome->setGeometry(f.window.rect());
+        f.window.show();
+        QCOMPARE(welcome->currentIndex(), 0);
+        QVERIFY(welcome->skipShown());
+        QVERIFY(!welcome->arrowsShown());
+
+        // The third dot from slide 0 goes forward to slide 2, the old slide gone before the new one comes.
+        QPointer<QWidget> first = welcome->currentSlide();
+        QTest::mouseClick(welcome->dot(2), Qt::LeftButton);
+        f.time.advance(32);
+        QVERIFY(first); // still leaving
+        QCOMPARE(welcome->currentIndex(), 0);
+        settle(f);
+        QVERIFY(!first);
+        QCOMPARE(welcome->currentIndex(), 2);
+        QCOMPARE(welcome->direction(), 1);
+        QVERIFY(welcome->arrowsShown());
+
+        welcome->showSlideNow(0);
+        QTest::mouseClick(welcome->startButton(), Qt::LeftButton);
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 1);
+        QVERIFY(welcome->arrowsShown());
+        welcome->previous();
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 0);
+        QCOMPARE(welcome->direction(), -1);
+    }
+
+    void skipThenRestartOpensTheShell()
+    {
+        UiFixture f;
+        auto* welcome = new WelcomeView(f.ui, &f.window);
+        welcome->showSlideNow(1);
+        welcome->skip();
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 4);
+        QVERIFY(!welcome->skipShown());
+        QCOMPARE(f.storage.items.value(QStringLiteral("corvane-has-seen-onboarding")), QStringLiteral("true"));
+        QVERIFY(!f.store.state().user);
+
+        // The next start reads the flag and goes straight to local mode.
+        AppStore next(f.time);
+        bool done = false;
+        startUserInterface(next, f.storage, *f.vault).then([&done] { done = true; });
+        QTRY_VERIFY(done);
+        QVERIFY(next.state().user);
+    }
+
+    void enteringLocalMode()
+    {
+        UiFixture f;
+        auto* welcome = new WelcomeView(f.ui, &f.window);
+        welcome->showSlideNow(4);
+        QTest::mouseClick(welcome->enterButton(), Qt::LeftButton);
+        QCOMPARE(welcome->enterButton()->text(), QStringLiteral("Iniciando..."));
+        QVERIFY(!welcome->enterButton()->isEnabled());
+        QVERIFY(f.store.state().user);
+        QCOMPARE(f.store.state().user->name, QStringLiteral("Local"));
+        QCOMPARE(f.storage.items.value(QStringLiteral("corvane-has-seen-onboarding")), QStringLiteral("true"));
+        QCOMPARE(f.store.state().activeView, QStringLiteral("dashboard"));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
