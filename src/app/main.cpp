@@ -163,9 +163,9 @@ int main(int argc, char** argv)
     AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};
 
     MainWindow window(config.window);
-    auto* root = new RootView;
-    window.setContent(root);
     AnimationDriver animations(scheduler, clock);
+    auto* root = new RootView(&animations);
+    window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
     UiContext ui{context, animations, popups};
     QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);

@@ -27,14 +27,14 @@ QWidget* placeholder(const QString& text)
 }
 } // namespace
 
-RootView::RootView(QWidget* parent) : QWidget(parent), m_stack(new QStackedLayout(this))
+RootView::RootView(AnimationDriver* animations, QWidget* parent) : QWidget(parent), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("root"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x0e, 0x14, 0x1a));
     setPalette(pal);
-    m_stack->addWidget(centred(new Spinner));
+    m_stack->addWidget(centred(new Spinner(animations)));
     m_stack->addWidget(placeholder(QStringLiteral("Corvane")));
     m_stack->addWidget(placeholder(QStringLiteral("Bienvenido a Corvane")));
 }

@@ -7,12 +7,14 @@ class QStackedLayout;
 
 namespace corvane {
 
+class AnimationDriver;
+
 class RootView final : public QWidget {
     Q_OBJECT
 public:
     enum class Page { Starting, Shell, Welcome };
 
-    explicit RootView(QWidget* parent = nullptr);
+    explicit RootView(AnimationDriver* animations = nullptr, QWidget* parent = nullptr);
 
     // The shell and the welcome are provided by their own modules; until then placeholders stand in.
     void setShell(QWidget* shell);

@@ -1,21 +1,12 @@
 #include "spinner.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace corvane {
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent), m_turn(new QVariantAnimation(this))
+Spinner::Spinner(AnimationDriver* driver, QWidget* parent) : QWidget(parent), m_driver(driver)
 {
     setFixedSize(32, 32);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(800);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_angle = v.toReal();
-        update();
-    });
 }
 
 void Spinner::paintEvent(QPaintEvent*)
@@ -34,13 +25,17 @@ void Spinner::paintEvent(QPaintEvent*)
 void Spinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_turn->start();
+    if (m_driver)
+        m_turn = m_driver->subscribe([this](qint64 now) {
+            m_angle = 360.0 * qreal(now % kTurnMs) / kTurnMs;
+            update();
+        });
 }
 
 void Spinner::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_turn->stop();
+    m_turn.reset();
 }
 
 } // namespace corvane

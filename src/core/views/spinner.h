@@ -1,16 +1,18 @@
 // The start-up spinner: a 32 px ring in the border colour whose top segment turns once every 0.8 s.
 #pragma once
 
-#include <QWidget>
+#include "animationdriver.h"
 
-class QVariantAnimation;
+#include <QWidget>
 
 namespace corvane {
 
 class Spinner final : public QWidget {
     Q_OBJECT
 public:
-    explicit Spinner(QWidget* parent = nullptr);
+    static constexpr int kTurnMs = 800;
+    // Without a driver the ring stands still.
+    explicit Spinner(AnimationDriver* driver, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {32, 32}; }
     qreal angle() const { return m_angle; }
 
@@ -20,7 +22,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QVariantAnimation* m_turn;
+    AnimationDriver* m_driver;
+    AnimationDriver::Subscription m_turn;
     qreal m_angle = 0;
 };
 

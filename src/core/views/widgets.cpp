@@ -163,11 +163,47 @@ void DotWidget::setPulsing(bool pulsing, AnimationDriver* driver)
     }
 }
 
+void DotWidget::setLoading(bool loading, AnimationDriver* driver)
+{
+    if (loading && driver) {
+        setColour(QColor::fromRgb(theme::color::primary), false);
+        m_pulse = driver->subscribe([this](qint64 now) {
+            m_opacity = theme::loadingDotOpacity(now);
+            update();
+        });
+    } else {
+        setPulsing(false, nullptr);
+    }
+}
+
 void DotWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setOpacity(m_opacity);
     theme::paintGlowDot(p, QRectF(rect()).center(), m_diameter, m_colour, m_glow ? 6 : 0);
+}
+
+Skeleton::Skeleton(AnimationDriver& driver, QWidget* parent) : QWidget(parent), m_driver(driver) {}
+
+void Skeleton::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    m_tick = m_driver.subscribe([this](qint64 now) {
+        m_ms = now;
+        update();
+    });
+}
+
+void Skeleton::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    m_tick.reset();
+}
+
+void Skeleton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    theme::paintSkeleton(p, rect(), m_ms);
 }
 
 Panel::Panel(QWidget* parent) : QWidget(parent) {}

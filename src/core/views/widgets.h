@@ -69,7 +69,10 @@ class DotWidget final : public QWidget {
 public:
     DotWidget(qreal diameter, QWidget* parent = nullptr);
     void setColour(const QColor& colour, bool glow);
+    // "pulse": opacity 1 → 0.5 → 1 over 2 s.
     void setPulsing(bool pulsing, AnimationDriver* driver);
+    // "dot-loading": the light dot whose opacity runs 1 → 0.35 → 1 every 1.2 s.
+    void setLoading(bool loading, AnimationDriver* driver);
     QColor colour() const { return m_colour; }
     bool glows() const { return m_glow; }
     QSize sizeHint() const override;
@@ -83,6 +86,23 @@ private:
     bool m_glow = false;
     qreal m_opacity = 1;
     AnimationDriver::Subscription m_pulse;
+};
+
+// A placeholder block with the sliding shimmer, animated only while shown.
+class Skeleton final : public QWidget {
+    Q_OBJECT
+public:
+    Skeleton(AnimationDriver& driver, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    AnimationDriver& m_driver;
+    AnimationDriver::Subscription m_tick;
+    qint64 m_ms = 0;
 };
 
 // A rounded panel painted behind its children, optionally dashed and with a coloured stripe on its left edge.
