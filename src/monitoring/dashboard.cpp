@@ -1,0 +1,226 @@
+#include "dashboard.h"
+
+#include "core/timetext.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+QString cardStateName(CardState state)
+{
+    switch (state) {
+    case CardState::Ok: return QStringLiteral("ok");
+    case CardState::Warn: return QStringLiteral("warn");
+    case CardState::Error: return QStringLiteral("error");
+    case CardState::Idle: return QStringLiteral("idle");
+    }
+    return QStringLiteral("idle");
+}
+
+QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts)
+{
+    const int largest = std::max(1, *std::max_element(counts.begin(), counts.end()));
+    std::array<int, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = int(roundHalfUp(counts[i] * 100.0 / largest));
+    return out;
+}
+template std::array<int, 6> toPercentages(const std::array<int, 6>&);
+template std::array<int, 8> toPercentages(const std::array<int, 8>&);
+
+namespace {
+QString member(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
+} // namespace
+
+VercelSummary vercelSummary(const QJsonArray& deployments, qint64 now)
+{
+    VercelSummary s;
+    bool anyError = false;
+    bool anyBuilding = false;
+    std::array<int, 8> buckets{};
+    for (const QJsonValue& v : deployments) {
+        const QJsonObject d = v.toObject();
+        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
+        if (!created)
+            continue;
+        if (!s.newestCreatedAt || *created > *s.newestCreatedAt) {
+            s.newestCreatedAt = created;
+            s.newestName = member(d, "name");
+        }
+        if (*created >= now - kDayMs) {
+            ++s.count;
+            const QString state = member(d, "readyState");
+            anyError |= state == u"ERROR";
+            anyBuilding |= state == u"BUILDING";
+        }
+        const qint64 age = now - *created;
+        if (age >= 0 && age < 8 * kDayMs)
+            ++buckets[7 - std::size_t(age / kDayMs)];
+    }
+    s.status = anyError ? CardState::Error : anyBuilding ? CardState::Warn : CardState::Ok;
+    s.heights = toPercentages(buckets);
+    return s;
+}
+
+RenderSummary renderSummary(const QJsonArray& services)
+{
+    RenderSummary s;
+    s.total = int(services.size());
+    for (const QJsonValue& v : services)
+        s.active += member(v.toObject(), "suspended") != u"suspended" ? 1 : 0;
+    s.suspended = s.total - s.active;
+    s.status = s.suspended > 0 ? CardState::Error : s.total == 0 ? CardState::Idle : CardState::Ok;
+    return s;
+}
+
+ResendSummary resendSummary(const QJsonArray& emails, qint64 midnight)
+{
+    ResendSummary s;
+    int bounced = 0;
+    for (const QJsonValue& v : emails) {
+        const QJsonObject e = v.toObject();
+        const auto created = parseInstant(e.value(QStringLiteral("created_at")));
+        if (!created || *created < midnight)
+            continue;
+        ++s.sent;
+        bounced += member(e, "last_event") == u"bounced" ? 1 : 0;
+    }
+    s.bounceRate = s.sent > 0 ? bounced * 100.0 / s.sent : 0;
+    s.status = s.bounceRate > 2 ? CardState::Warn : CardState::Ok;
+    return s;
+}
+
+KoyebSummary koyebSummary(const QJsonArray& services)
+{
+    KoyebSummary s;
+    s.total = int(services.size());
+    for (const QJsonValue& v : services) {
+        const QString status = member(v.toObject(), "status");
+        s.healthy += status == u"HEALTHY" ? 1 : 0;
+        s.degraded += status == u"DEGRADED" || status == u"UNHEALTHY" ? 1 : 0;
+    }
+    s.status = s.degraded > 0 ? CardState::Warn : s.healthy == 0 ? CardState::Idle : CardState::Ok;
+    return s;
+}
+
+std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
+                                             const ResendSummary& resend)
+{
+    if (render.suspended > 0)
+        return DashboardAlert{QStringLiteral("Render: ") + QString::number(render.suspended) +
+                                  QStringLiteral(" servicio(s) suspendido(s)"),
+                              QStringLiteral("La cuota de horas del free tier puede estar agotada."), QStringLiteral("render")};
+    if (vercel.status == CardState::Error)
+        return DashboardAlert{QStringLiteral("Vercel: Deployment fallido detectado"),
+                              QStringLiteral("Revisa los logs del último deployment."), QStringLiteral("vercel")};
+    if (resend.bounceRate > 2)
+        return DashboardAlert{QStringLiteral("Resend: Bounce rate elevado (") + oneDecimal(resend.bounceRate) +
+                                  QStringLiteral("%)"),
+                              QStringLiteral("El límite de Resend es 4%. Actúa antes de que suspendan el servicio."),
+                              QStringLiteral("resend")};
+    return std::nullopt;
+}
+
+std::array<int, 6> trafficSeries(const QJsonArray& deployments, const QJsonArray& emails, qint64 now)
+{
+    std::array<int, 6> buckets{};
+    if (deployments.isEmpty() && emails.isEmpty())
+        return buckets;
+    auto count = [&](const QJsonValue& instant) {
+        const auto at = parseInstant(instant);
+        if (!at)
+            return;
+        const qint64 age = now - *at;
+        if (age >= 0 && age < 6 * kDayMs)
+            ++buckets[5 - std::size_t(age / kDayMs)];
+    };
+    for (const QJsonValue& d : deployments)
+        count(d.toObject().value(QStringLiteral("createdAt")));
+    for (const QJsonValue& e : emails)
+        count(e.toObject().value(QStringLiteral("created_at")));
+    return toPercentages(buckets);
+}
+
+TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& render, const KoyebSummary& koyeb,
+                            const ResendSummary& resend)
+{
+    return {vercel.count + render.active, render.total + koyeb.total, resend.sent};
+}
+
+QList<RecentRow> recentRows(const QList<FeedEvent>& events)
+{
+    QList<RecentRow> rows;
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, events.size()); ++i)
+        rows.append({localTimeOfDay(events[i].timestamp), events[i].severity, events[i].title});
+    return rows;
+}
+
+static ProviderCardText notConfigured(const char* what)
+{
+    return {QStringLiteral("Not configured"), QStringLiteral("Connect in Settings"),
+            QStringLiteral("Add your ") + QLatin1String(what) + QStringLiteral(" to get started."), true, std::nullopt};
+}
+
+ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
+{
+    if (!configured)
+        return notConfigured("Vercel API token");
+    ProviderCardText c;
+    c.label = s.status == CardState::Ok ? QStringLiteral("Healthy")
+              : s.status == CardState::Error ? QStringLiteral("Error")
+                                             : QStringLiteral("Building");
+    c.headline = QString::number(s.count) + QStringLiteral(" deployments hoy");
+    if (s.newestCreatedAt) {
+        c.detail = QStringLiteral("Último: ") + s.newestName.value_or(QString()) + QStringLiteral(" · ") +
+                   formatTimeAgoEs(*s.newestCreatedAt, now);
+        c.age = formatTimeAgoEs(*s.newestCreatedAt, now);
+    } else {
+        c.detail = QStringLiteral("Sin deployments recientes");
+    }
+    return c;
+}
+
+ProviderCardText renderCard(bool configured, const RenderSummary& s)
+{
+    if (!configured)
+        return notConfigured("Render API key");
+    ProviderCardText c;
+    c.label = s.suspended > 0 ? QStringLiteral("Suspended") : QStringLiteral("Live");
+    c.headline = QString::number(s.active) + QStringLiteral(" / ") + QString::number(s.total) + QStringLiteral(" activos");
+    c.detail = s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
+                               : QStringLiteral("Todos los servicios operando correctamente");
+    c.errorDisplay = s.status == CardState::Error;
+    return c;
+}
+
+ProviderCardText resendCard(bool configured, const ResendSummary& s)
+{
+    if (!configured)
+        return notConfigured("Resend API key");
+    ProviderCardText c;
+    c.label = s.bounceRate > 2 ? QStringLiteral("Warning") : QStringLiteral("Operational");
+    c.headline = QString::number(s.sent) + QStringLiteral(" emails enviados");
+    c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + oneDecimal(s.bounceRate) + QStringLiteral("% · ") +
+                                      QString::number(std::max(0, 100 - s.sent)) + QStringLiteral(" créditos restantes")
+                                : QStringLiteral("Sin rebotes detectados hoy");
+    return c;
+}
+
+ProviderCardText koyebCard(bool configured, const KoyebSummary& s)
+{
+    if (!configured)
+        return notConfigured("Koyeb API token");
+    ProviderCardText c;
+    c.label = s.degraded > 0 ? QStringLiteral("Warning") : s.healthy == 0 ? QStringLiteral("Unknown") : QStringLiteral("Healthy");
+    c.headline = QString::number(s.healthy) + QStringLiteral(" servicios healthy");
+    c.detail = s.degraded > 0 ? QString::number(s.degraded) + QStringLiteral(" servicio(s) degradado(s) o unhealthy")
+                              : QStringLiteral("Todas las instancias operando con normalidad");
+    return c;
+}
+
+} // namespace corvane

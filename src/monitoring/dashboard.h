@@ -1,0 +1,99 @@
+// The dashboard's figures: one summary per provider, the alert, the traffic series, the totals and the recent
+// rows, each a pure function of the lists, whether each provider is configured, and `now`.
+#pragma once
+
+#include "eventfeed.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace corvane {
+
+enum class CardState { Ok, Warn, Error, Idle };
+QString cardStateName(CardState state); // "ok", "warn", "error", "idle"
+
+struct VercelSummary {
+    int count = 0; // deployments of the last 24 hours
+    CardState status = CardState::Ok;
+    std::array<int, 8> heights{}; // percentages, index 7 the last 24 hours
+    std::optional<QString> newestName;
+    std::optional<qint64> newestCreatedAt;
+};
+VercelSummary vercelSummary(const QJsonArray& deployments, qint64 now);
+
+struct RenderSummary {
+    int total = 0;
+    int active = 0;
+    int suspended = 0;
+    CardState status = CardState::Idle;
+};
+RenderSummary renderSummary(const QJsonArray& services);
+
+struct ResendSummary {
+    int sent = 0;
+    double bounceRate = 0; // percent
+    CardState status = CardState::Ok;
+};
+// `midnight`: the start of today in local time (see localMidnight()).
+ResendSummary resendSummary(const QJsonArray& emails, qint64 midnight);
+
+struct KoyebSummary {
+    int total = 0;
+    int healthy = 0;
+    int degraded = 0;
+    CardState status = CardState::Idle;
+};
+KoyebSummary koyebSummary(const QJsonArray& services);
+
+struct DashboardAlert {
+    QString message;
+    QString detail;
+    QString view;
+    bool operator==(const DashboardAlert&) const = default;
+};
+std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
+                                             const ResendSummary& resend);
+
+// Six day buckets of deployments and e-mails, index 5 the last 24 hours, as percentages of the largest.
+std::array<int, 6> trafficSeries(const QJsonArray& deployments, const QJsonArray& emails, qint64 now);
+
+struct TrafficTotals {
+    int activeDeployments = 0; // "Deployments activos"
+    int totalServices = 0;     // "Servicios totales"
+    int emailsToday = 0;       // "Emails hoy"
+    bool operator==(const TrafficTotals&) const = default;
+};
+TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& render, const KoyebSummary& koyeb,
+                            const ResendSummary& resend);
+
+struct RecentRow {
+    QString time; // local "HH:mm:ss", 24-hour clock
+    QString severity;
+    QString title;
+    bool operator==(const RecentRow&) const = default;
+};
+QList<RecentRow> recentRows(const QList<FeedEvent>& events);
+
+// What a provider card says; `configured` false gives the "Not configured" card.
+struct ProviderCardText {
+    QString label;
+    QString headline;
+    QString detail;
+    bool errorDisplay = false;
+    std::optional<QString> age; // top right, Vercel only
+};
+ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now);
+ProviderCardText renderCard(bool configured, const RenderSummary& s);
+ProviderCardText resendCard(bool configured, const ResendSummary& s);
+ProviderCardText koyebCard(bool configured, const KoyebSummary& s);
+
+// "5.0": fixed point with one decimal.
+QString oneDecimal(double value);
+
+// Counts into percentages of the largest bucket (or of 1 when all are 0), halves rounded up.
+template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts);
+
+} // namespace corvane

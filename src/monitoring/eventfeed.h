@@ -1,0 +1,48 @@
+// The event feed: notable events derived from the four provider lists, newest first, at most 50. Derived on
+// demand, never stored.
+#pragma once
+
+#include "core/providerkey.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+
+namespace corvane {
+
+struct FeedEvent {
+    QString id;
+    QString timestamp; // date-time text
+    ProviderKey source = ProviderKey::Vercel;
+    QString severity; // "info", "warning", "error"
+    QString title;
+    QString description;
+    bool operator==(const FeedEvent&) const = default;
+};
+
+struct FeedStats {
+    int total = 0;
+    int info = 0;
+    int warning = 0;
+    int error = 0;
+    bool operator==(const FeedStats&) const = default;
+};
+
+struct Feed {
+    QList<FeedEvent> events;
+    FeedStats stats;
+};
+
+// The four lists as their queries hold them; a provider without a token contributes an empty list.
+struct FeedInputs {
+    QJsonArray vercelDeployments;
+    QJsonArray renderServices;
+    QJsonArray resendEmails;
+    QJsonArray koyebServices;
+};
+
+inline constexpr int kFeedLimit = 50;
+
+Feed deriveFeed(const FeedInputs& inputs);
+
+} // namespace corvane

@@ -1,0 +1,127 @@
+// The workflow records (nodes, typed connections, settings) and their JSON form, plus the fixed vocabularies:
+// connection types, resource types and provider colours.
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane {
+
+struct WorkflowSettings {
+    qint64 pollingIntervalMs = 60000;
+    bool showLatencyLabels = true;
+    bool showHealthBadges = true;
+    bool alertsEnabled = false;
+    qint64 globalLatencyThresholdMs = 2000;
+    QString layoutAlgorithm = QStringLiteral("manual"); // "dagre-lr", "dagre-tb", "manual"
+    QString color = QStringLiteral("#818cf8");
+    bool operator==(const WorkflowSettings&) const = default;
+};
+
+// Some settings fields, for a merge.
+struct WorkflowSettingsPatch {
+    std::optional<qint64> pollingIntervalMs;
+    std::optional<bool> showLatencyLabels;
+    std::optional<bool> showHealthBadges;
+    std::optional<bool> alertsEnabled;
+    std::optional<qint64> globalLatencyThresholdMs;
+    std::optional<QString> layoutAlgorithm;
+    std::optional<QString> color;
+};
+
+struct WorkflowNode {
+    QString id;
+    QString workflowId;
+    QString provider; // a provider key or "external"
+    QString resourceType;
+    QString resourceId;
+    QString resourceName;
+    QString label;
+    QPointF position;
+    QString health = QStringLiteral("unknown"); // "healthy", "degraded", "unhealthy", "unknown"
+    std::optional<qint64> latencyMs;
+    QList<qint64> latencyHistory; // oldest first, at most kLatencyHistory
+    std::optional<QString> lastChecked;
+    QStringList tags;
+    std::optional<QString> healthEndpoint;
+    std::optional<QString> serviceUrl;
+    bool operator==(const WorkflowNode&) const = default;
+};
+
+struct WorkflowEdge {
+    QString id;
+    QString workflowId;
+    QString source;
+    QString target;
+    QString connectionType = QStringLiteral("http_call");
+    QString label;
+    bool alertEnabled = false;
+    qint64 latencyThresholdMs = 500;
+    bool downtimeAlert = true;
+    std::optional<qint64> sourceLatencyMs;
+    std::optional<qint64> targetLatencyMs;
+    QString edgeStatus = QStringLiteral("healthy");
+    bool operator==(const WorkflowEdge&) const = default;
+};
+
+struct EdgeAlertsPatch {
+    std::optional<bool> alertEnabled;
+    std::optional<qint64> latencyThresholdMs;
+    std::optional<bool> downtimeAlert;
+};
+
+struct Workflow {
+    QString id;
+    QString name;
+    std::optional<QString> description;
+    QString createdAt;
+    QString updatedAt;
+    QList<WorkflowNode> nodes;
+    QList<WorkflowEdge> edges;
+    WorkflowSettings settings;
+    bool operator==(const Workflow&) const = default;
+
+    const WorkflowNode* node(const QString& nodeId) const;
+};
+
+inline constexpr int kLatencyHistory = 20;
+
+// JSON with the record's field names; none is written as null and an absent description is left out. Reading
+// is lenient: a missing or mistyped member keeps its default.
+QJsonObject toJson(const WorkflowSettings& s);
+QJsonObject toJson(const WorkflowNode& n);
+QJsonObject toJson(const WorkflowEdge& e);
+QJsonObject toJson(const Workflow& w);
+WorkflowSettings settingsFromJson(const QJsonObject& o);
+WorkflowNode nodeFromJson(const QJsonObject& o);
+WorkflowEdge edgeFromJson(const QJsonObject& o);
+Workflow workflowFromJson(const QJsonObject& o);
+
+struct ConnectionTypeInfo {
+    QString key;
+    QString label;
+    QString colour;
+    QString description;
+};
+// In the order the edge panel lists them.
+const QList<ConnectionTypeInfo>& connectionTypes();
+// Missing type: that of "http_call"; unknown: "#909097".
+QString connectionColour(const QString& type);
+
+struct ResourceTypeInfo {
+    QString key;
+    QString label;
+    QString icon; // outline icon name
+};
+const QList<ResourceTypeInfo>& resourceTypes();
+// The entry for a key; any other value reads as "custom".
+const ResourceTypeInfo& resourceType(const QString& key);
+
+QString providerColour(const QString& provider);
+
+} // namespace corvane

@@ -1,0 +1,367 @@
+#include "workflowstore.h"
+
+#include "catalogue.h"
+#include "core/clock.h"
+#include "core/timetext.h"
+#include "host/localstorage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcWorkflows, "corvane.workflows")
+
+namespace corvane {
+
+QString freshUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QByteArray WorkflowStore::serialize(const WorkflowStoreState& state)
+{
+    QJsonArray workflows;
+    for (const Workflow& w : state.workflows)
+        workflows.append(toJson(w));
+    const QJsonObject inner{{QStringLiteral("workflows"), workflows},
+                            {QStringLiteral("activeWorkflowId"),
+                             state.activeWorkflowId ? QJsonValue(*state.activeWorkflowId) : QJsonValue(QJsonValue::Null)}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("state"), inner}, {QStringLiteral("version"), 0}})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::optional<WorkflowStoreState> WorkflowStore::deserialize(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    // A version that is not a number at all is read as ours; another number is not.
+    if (version.isDouble() && version.toDouble() != 0)
+        return std::nullopt;
+    WorkflowStoreState state;
+    const QJsonObject inner = root.value(QStringLiteral("state")).toObject();
+    if (inner.value(QStringLiteral("workflows")).isArray())
+        for (const QJsonValue& v : inner.value(QStringLiteral("workflows")).toArray())
+            state.workflows.append(workflowFromJson(v.toObject()));
+    const QJsonValue active = inner.value(QStringLiteral("activeWorkflowId"));
+    if (active.isString())
+        state.activeWorkflowId = active.toString();
+    return state;
+}
+
+WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+{
+    const std::optional<QString> saved = storage.getItem(storageKey());
+    if (!saved)
+        return;
+    if (auto state = deserialize(*saved)) {
+        m_state = std::move(*state);
+    } else {
+        m_unreadable = saved;
+        qCWarning(lcWorkflows) << "saved workflows could not be read; starting empty and keeping them aside";
+    }
+}
+
+WorkflowStore::~WorkflowStore()
+{
+    // A change still waiting for its write is not lost when the program ends.
+    if (m_pendingSave.isPending())
+        saveNow();
+}
+
+const Workflow* WorkflowStore::workflow(const QString& id) const
+{
+    for (const Workflow& w : m_state.workflows)
+        if (w.id == id)
+            return &w;
+    return nullptr;
+}
+
+Workflow* WorkflowStore::find(const QString& id)
+{
+    for (Workflow& w : m_state.workflows)
+        if (w.id == id)
+            return &w;
+    return nullptr;
+}
+
+QString WorkflowStore::nowText() const { return isoUtcMs(m_clock.nowMs()); }
+
+void WorkflowStore::commit()
+{
+    m_pendingSave = m_scheduler.schedule(kSaveDelayMs, [this] { saveNow(); });
+    emit changed();
+}
+
+bool WorkflowStore::saveNow()
+{
+    m_pendingSave.cancel();
+    if (m_unreadable) {
+        const QString aside = storageKey() + QStringLiteral(".unreadable-") + QString::number(m_clock.nowMs());
+        if (!m_storage.setItem(aside, *m_unreadable)) {
+            qCWarning(lcWorkflows) << "could not keep the unreadable saved workflows aside; not overwriting them";
+            return false;
+        }
+        m_unreadable.reset();
+    }
+    return m_storage.setItem(storageKey(), QString::fromUtf8(serialize(m_state)));
+}
+
+template <typename Edit> void WorkflowStore::editWorkflow(const QString& workflowId, bool renew, Edit edit)
+{
+    Workflow* w = find(workflowId);
+    if (!w)
+        return;
+    edit(*w);
+    if (renew)
+        w->updatedAt = nowText();
+    commit();
+}
+
+template <typename Edit> void WorkflowStore::editNode(const QString& workflowId, const QString& nodeId, Edit edit)
+{
+    Workflow* w = find(workflowId);
+    if (!w)
+        return;
+    for (WorkflowNode& n : w->nodes) {
+        if (n.id == nodeId) {
+            edit(n);
+            commit();
+            return;
+        }
+    }
+}
+
+template <typename Edit> void WorkflowStore::editEdge(const QString& workflowId, const QString& edgeId, Edit edit)
+{
+    Workflow* w = find(workflowId);
+    if (!w)
+        return;
+    for (WorkflowEdge& e : w->edges) {
+        if (e.id == edgeId) {
+            edit(e);
+            commit();
+            return;
+        }
+    }
+}
+
+QString WorkflowStore::createWorkflow(const QString& name, const std::optional<QString>& description)
+{
+    Workflow w;
+    w.id = freshUuid();
+    w.name = name.trimmed();
+    if (description && !description->trimmed().isEmpty())
+        w.description = description->trimmed();
+    w.createdAt = w.updatedAt = nowText();
+    m_state.workflows.append(w);
+    m_state.activeWorkflowId = w.id;
+    commit();
+    return w.id;
+}
+
+void WorkflowStore::renameWorkflow(const QString& workflowId, const QString& name)
+{
+    editWorkflow(workflowId, true, [&](Workflow& w) { w.name = name.trimmed(); });
+}
+
+QString WorkflowStore::duplicateWorkflow(const QString& workflowId)
+{
+    const Workflow* original = workflow(workflowId);
+    if (!original)
+        return {};
+    Workflow copy = *original;
+    copy.id = freshUuid();
+    copy.name = original->name + QStringLiteral(" (copia)");
+    copy.createdAt = copy.updatedAt = nowText();
+    for (WorkflowNode& n : copy.nodes)
+        n.workflowId = copy.id;
+    for (WorkflowEdge& e : copy.edges)
+        e.workflowId = copy.id;
+    m_state.workflows.append(copy);
+    commit();
+    return copy.id;
+}
+
+void WorkflowStore::deleteWorkflow(const QString& workflowId)
+{
+    const auto removed = m_state.workflows.removeIf([&](const Workflow& w) { return w.id == workflowId; });
+    if (removed == 0)
+        return;
+    if (m_state.activeWorkflowId == workflowId)
+        m_state.activeWorkflowId = m_state.workflows.isEmpty() ? std::nullopt
+                                                               : std::optional<QString>(m_state.workflows.constFirst().id);
+    commit();
+}
+
+void WorkflowStore::setActiveWorkflow(const std::optional<QString>& workflowId)
+{
+    m_state.activeWorkflowId = workflowId;
+    commit();
+}
+
+void WorkflowStore::updateWorkflowSettings(const QString& workflowId, const WorkflowSettingsPatch& p)
+{
+    editWorkflow(workflowId, true, [&](Workflow& w) {
+        WorkflowSettings& s = w.settings;
+        if (p.pollingIntervalMs)
+            s.pollingIntervalMs = *p.pollingIntervalMs;
+        if (p.showLatencyLabels)
+            s.showLatencyLabels = *p.showLatencyLabels;
+        if (p.showHealthBadges)
+            s.showHealthBadges = *p.showHealthBadges;
+        if (p.alertsEnabled)
+            s.alertsEnabled = *p.alertsEnabled;
+        if (p.globalLatencyThresholdMs)
+            s.globalLatencyThresholdMs = *p.globalLatencyThresholdMs;
+        if (p.layoutAlgorithm)
+            s.layoutAlgorithm = *p.layoutAlgorithm;
+        if (p.color)
+            s.color = *p.color;
+    });
+}
+
+void WorkflowStore::setWorkflowDescription(const QString& workflowId, const QString& description)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        const QString text = description.trimmed();
+        w.description = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    });
+}
+
+QString WorkflowStore::addNode(const QString& workflowId, NodeInput node)
+{
+    Workflow* w = find(workflowId);
+    if (!w)
+        return {};
+    node.id = freshUuid();
+    node.workflowId = workflowId;
+    w->nodes.append(node);
+    w->updatedAt = nowText();
+    commit();
+    return node.id;
+}
+
+void WorkflowStore::updateNodePosition(const QString& workflowId, const QString& nodeId, QPointF position)
+{
+    editNode(workflowId, nodeId, [&](WorkflowNode& n) { n.position = position; });
+}
+
+void WorkflowStore::updateNodeHealth(const QString& workflowId, const QString& nodeId, const QString& health,
+                                     std::optional<qint64> latencyMs, const QString& checkedAt)
+{
+    editNode(workflowId, nodeId, [&](WorkflowNode& n) {
+        n.health = health;
+        n.latencyMs = latencyMs;
+        n.lastChecked = checkedAt;
+    });
+}
+
+void WorkflowStore::updateNodeLatencyHistory(const QString& workflowId, const QString& nodeId, qint64 latencyMs)
+{
+    editNode(workflowId, nodeId, [&](WorkflowNode& n) {
+        n.latencyMs = latencyMs;
+        n.latencyHistory.append(latencyMs);
+        if (n.latencyHistory.size() > kLatencyHistory)
+            n.latencyHistory.remove(0, n.latencyHistory.size() - kLatencyHistory);
+    });
+}
+
+void WorkflowStore::removeNode(const QString& workflowId, const QString& nodeId)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        w.nodes.removeIf([&](const WorkflowNode& n) { return n.id == nodeId; });
+        w.edges.removeIf([&](const WorkflowEdge& e) { return e.source == nodeId || e.target == nodeId; });
+    });
+}
+
+QString WorkflowStore::addEdge(const QString& workflowId, EdgeInput edge)
+{
+    Workflow* w = find(workflowId);
+    if (!w)
+        return {};
+    edge.id = freshUuid();
+    edge.workflowId = workflowId;
+    w->edges.append(edge);
+    commit();
+    return edge.id;
+}
+
+void WorkflowStore::updateEdgeStatus(const QString& workflowId, const QString& edgeId, const QString& status,
+                                     std::optional<qint64> sourceLatencyMs, std::optional<qint64> targetLatencyMs)
+{
+    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) {
+        e.edgeStatus = status;
+        e.sourceLatencyMs = sourceLatencyMs;
+        e.targetLatencyMs = targetLatencyMs;
+    });
+}
+
+void WorkflowStore::updateEdgeAlerts(const QString& workflowId, const QString& edgeId, const EdgeAlertsPatch& p)
+{
+    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) {
+        if (p.alertEnabled)
+            e.alertEnabled = *p.alertEnabled;
+        if (p.latencyThresholdMs)
+            e.latencyThresholdMs = *p.latencyThresholdMs;
+        if (p.downtimeAlert)
+            e.downtimeAlert = *p.downtimeAlert;
+    });
+}
+
+void WorkflowStore::updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type)
+{
+    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) { e.connectionType = type; });
+}
+
+void WorkflowStore::removeEdge(const QString& workflowId, const QString& edgeId)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) { w.edges.removeIf([&](const WorkflowEdge& e) { return e.id == edgeId; }); });
+}
+
+NodeInput nodeFromResource(const ResourceEntry& entry, QPointF position)
+{
+    NodeInput n;
+    n.provider = entry.provider;
+    n.resourceType = entry.resourceType;
+    n.resourceId = entry.resourceId;
+    n.resourceName = entry.resourceName;
+    n.label = entry.resourceName;
+    n.position = position;
+    n.health = QStringLiteral("healthy");
+    n.tags = {entry.provider};
+    n.healthEndpoint = entry.healthEndpoint;
+    n.serviceUrl = entry.serviceUrl;
+    return n;
+}
+
+NodeInput customNode(const QString& typedName, QPointF position, const QString& suffix)
+{
+    NodeInput n;
+    n.provider = QStringLiteral("external");
+    n.resourceType = QStringLiteral("custom");
+    n.resourceId = QStringLiteral("custom-") + suffix.left(8);
+    n.resourceName = typedName.trimmed();
+    n.label = n.resourceName;
+    n.position = position;
+    n.health = QStringLiteral("unknown");
+    return n;
+}
+
+EdgeInput newEdge(const Workflow& workflow, const QString& source, const QString& target)
+{
+    EdgeInput e;
+    e.source = source;
+    e.target = target;
+    const WorkflowNode* from = workflow.node(source);
+    const WorkflowNode* to = workflow.node(target);
+    e.label = from && to ? from->label + QStringLiteral(" → ") + to->label : QString();
+    return e;
+}
+
+} // namespace corvane

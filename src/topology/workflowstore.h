@@ -1,0 +1,101 @@
+// All workflows and the open one, with the only operations that change them, saved under "corvane-workflows"
+// 500 ms after the last change (or at once on an explicit save).
+#pragma once
+
+#include "core/scheduler.h"
+#include "workflow.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace corvane {
+
+class Clock;
+class LocalStorage;
+
+struct WorkflowStoreState {
+    QList<Workflow> workflows; // creation order
+    std::optional<QString> activeWorkflowId;
+    bool operator==(const WorkflowStoreState&) const = default;
+};
+
+// A node as the callers describe it; `addNode` gives it its `id` and `workflowId`.
+using NodeInput = WorkflowNode;
+using EdgeInput = WorkflowEdge;
+
+class WorkflowStore final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSaveDelayMs = 500;
+
+    static QString storageKey() { return QStringLiteral("corvane-workflows"); }
+
+    // Reads the saved state once. Text that cannot be used is kept aside under a timestamped key before the
+    // first write replaces it.
+    WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const Clock& clock, QObject* parent = nullptr);
+    ~WorkflowStore() override;
+
+    const WorkflowStoreState& state() const { return m_state; }
+    const QList<Workflow>& workflows() const { return m_state.workflows; }
+    std::optional<QString> activeWorkflowId() const { return m_state.activeWorkflowId; }
+    const Workflow* workflow(const QString& id) const;
+
+    QString createWorkflow(const QString& name, const std::optional<QString>& description = std::nullopt);
+    void renameWorkflow(const QString& workflowId, const QString& name);
+    QString duplicateWorkflow(const QString& workflowId);
+    void deleteWorkflow(const QString& workflowId);
+    void setActiveWorkflow(const std::optional<QString>& workflowId);
+    void updateWorkflowSettings(const QString& workflowId, const WorkflowSettingsPatch& patch);
+    // The settings panel's save: an empty text removes the description.
+    void setWorkflowDescription(const QString& workflowId, const QString& description);
+    QString addNode(const QString& workflowId, NodeInput node);
+    void updateNodePosition(const QString& workflowId, const QString& nodeId, QPointF position);
+    void updateNodeHealth(const QString& workflowId, const QString& nodeId, const QString& health,
+                          std::optional<qint64> latencyMs, const QString& checkedAt);
+    void updateNodeLatencyHistory(const QString& workflowId, const QString& nodeId, qint64 latencyMs);
+    void removeNode(const QString& workflowId, const QString& nodeId);
+    QString addEdge(const QString& workflowId, EdgeInput edge);
+    void updateEdgeStatus(const QString& workflowId, const QString& edgeId, const QString& status,
+                          std::optional<qint64> sourceLatencyMs, std::optional<qint64> targetLatencyMs);
+    void updateEdgeAlerts(const QString& workflowId, const QString& edgeId, const EdgeAlertsPatch& patch);
+    void updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type);
+    void removeEdge(const QString& workflowId, const QString& edgeId);
+
+    // The editor's explicit save: writes now, outside the debounce. False when storage refused it.
+    bool saveNow();
+    bool savePending() const { return m_pendingSave.isPending(); }
+
+    // The saved text: {"state": {"workflows": [...], "activeWorkflowId": ...}, "version": 0}.
+    static QByteArray serialize(const WorkflowStoreState& state);
+    // Nullopt when the text is not a usable saved state.
+    static std::optional<WorkflowStoreState> deserialize(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    Workflow* find(const QString& workflowId);
+    template <typename Edit> void editWorkflow(const QString& workflowId, bool renew, Edit edit);
+    template <typename Edit> void editNode(const QString& workflowId, const QString& nodeId, Edit edit);
+    template <typename Edit> void editEdge(const QString& workflowId, const QString& edgeId, Edit edit);
+    void commit();
+    QString nowText() const;
+
+    LocalStorage& m_storage;
+    Scheduler& m_scheduler;
+    const Clock& m_clock;
+    WorkflowStoreState m_state;
+    std::optional<QString> m_unreadable; // saved text we could not use, kept aside before the first write
+    ScheduledCall m_pendingSave;
+};
+
+// Creation defaults for the callers of addNode/addEdge.
+struct ResourceEntry;
+NodeInput nodeFromResource(const ResourceEntry& entry, QPointF position);
+// `suffix`: 8 characters of a fresh UUID.
+NodeInput customNode(const QString& typedName, QPointF position, const QString& suffix);
+EdgeInput newEdge(const Workflow& workflow, const QString& source, const QString& target);
+QString freshUuid();
+
+} // namespace corvane

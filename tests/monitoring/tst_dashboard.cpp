@@ -1,0 +1,189 @@
+#include "core/timetext.h"
+#include "monitoring/dashboard.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+#include <ctime>
+
+using namespace corvane;
+
+namespace {
+constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00:00.000Z
+constexpr qint64 kHour = 3600000;
+
+QJsonObject deployment(const QString& state, qint64 createdAt, const QString& name = QStringLiteral("web"))
+{
+    return {{QStringLiteral("name"), name}, {QStringLiteral("readyState"), state}, {QStringLiteral("createdAt"), createdAt}};
+}
+QJsonObject email(qint64 createdAt, const QString& lastEvent = QStringLiteral("delivered"))
+{
+    return {{QStringLiteral("created_at"), isoUtcMs(createdAt)}, {QStringLiteral("last_event"), lastEvent}};
+}
+QJsonObject service(const QString& member, const QString& value) { return {{member, value}}; }
+} // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Midnight and the clock form are local: pin the zone so the figures below hold everywhere.
+        qputenv("TZ", "UTC");
+        tzset();
+        QCOMPARE(localMidnight(kNow), kNow - 12 * kHour);
+    }
+
+    void nothingConfigured()
+    {
+        const QJsonArray none;
+        const VercelSummary v = vercelSummary(none, kNow);
+        const RenderSummary r = renderSummary(none);
+        const ResendSummary e = resendSummary(none, localMidnight(kNow));
+        const KoyebSummary k = koyebSummary(none);
+        QVERIFY(!dashboardAlert(r, v, e));
+        QCOMPARE(trafficSeries(none, none, kNow), (std::array<int, 6>{}));
+        QCOMPARE(trafficTotals(v, r, k, e), TrafficTotals{});
+        for (const ProviderCardText& c : {vercelCard(false, v, kNow), renderCard(false, r), resendCard(false, e), koyebCard(false, k)}) {
+            QCOMPARE(c.label, QStringLiteral("Not configured"));
+            QCOMPARE(c.headline, QStringLiteral("Connect in Settings"));
+            QVERIFY(c.errorDisplay);
+        }
+        QCOMPARE(vercelCard(false, v, kNow).detail, QStringLiteral("Add your Vercel API token to get started."));
+        QCOMPARE(koyebCard(false, k).detail, QStringLiteral("Add your Koyeb API token to get started."));
+    }
+
+    void vercelErrorCountsForADay_data()
+    {
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("23 h") << 23 * kHour << int(CardState::Error) << 1 << "Error";
+        QTest::newRow("25 h") << 25 * kHour << int(CardState::Ok) << 0 << "Healthy";
+    }
+    void vercelErrorCountsForADay()
+    {
+        QFETCH(qint64, ageMs);
+        const QJsonArray list{deployment(QStringLiteral("ERROR"), kNow - ageMs)};
+        const VercelSummary v = vercelSummary(list, kNow);
+        QTEST(int(v.status), "state");
+        QTEST(v.count, "count");
+        QTEST(vercelCard(true, v, kNow).label, "label");
+        const auto alert = dashboardAlert(renderSummary({}), v, resendSummary({}, localMidnight(kNow)));
+        QCOMPARE(alert.has_value(), v.status == CardState::Error);
+        if (alert) {
+            QCOMPARE(alert->message, QStringLiteral("Vercel: Deployment fallido detectado"));
+            QCOMPARE(alert->view, QStringLiteral("vercel"));
+        }
+    }
+
+    void dayBuckets()
+    {
+        // Exactly one day old: counted today, but in bar 6. A future one and one of eight days count nowhere.
+        const QJsonArray list{deployment(QStringLiteral("READY"), kNow - kDayMs), deployment(QStringLiteral("BUILDING"), kNow - kHour),
+                              deployment(QStringLiteral("READY"), kNow + kHour), deployment(QStringLiteral("READY"), kNow - 8 * kDayMs)};
+        const VercelSummary v = vercelSummary(list, kNow);
+        QCOMPARE(v.count, 3); // the future one is "at or after" a day ago too
+        QCOMPARE(v.status, CardState::Warn);
+        QCOMPARE(v.heights, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 100}));
+        QCOMPARE(vercelCard(true, v, kNow).label, QStringLiteral("Building"));
+        QCOMPARE(vercelCard(true, v, kNow).detail, QStringLiteral("Último: web · hace un momento"));
+        QCOMPARE(trafficSeries(list, {}, kNow), (std::array<int, 6>{0, 0, 0, 0, 100, 100}));
+    }
+
+    void trafficRounding()
+    {
+        // Buckets 3 and 2 of the last day; 2 / 3 = 66.67 % → 67.
+        const QJsonArray deployments{deployment(QStringLiteral("READY"), kNow - kHour), deployment(QStringLiteral("READY"), kNow - 2 * kHour),
+                                     deployment(QStringLiteral("READY"), kNow - kDayMs - kHour)};
+        const QJsonArray emails{email(kNow - 3 * kHour), email(kNow - kDayMs - 3 * kHour), email(kNow + kHour)};
+        QCOMPARE(trafficSeries(deployments, emails, kNow), (std::array<int, 6>{0, 0, 0, 0, 67, 100}));
+    }
+
+    void resendBounceRate_data()
+    {
+        QTest::addColumn<int>("bounced");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("1 of 20") << 1 << 20 << "Warning" << "Bounce rate: 5.0% · 80 créditos restantes"
+                                 << "Resend: Bounce rate elevado (5.0%)";
+        QTest::newRow("exactly 2 %") << 1 << 50 << "Operational" << "Bounce rate: 2.0% · 50 créditos restantes" << "";
+        QTest::newRow("none sent") << 0 << 0 << "Operational" << "Sin rebotes detectados hoy" << "";
+        QTest::newRow("over the quota") << 30 << 120 << "Warning" << "Bounce rate: 25.0% · 0 créditos restantes"
+                                        << "Resend: Bounce rate elevado (25.0%)";
+    }
+    void resendBounceRate()
+    {
+        QFETCH(int, bounced);
+        QFETCH(int, sent);
+        QJsonArray emails;
+        for (int i = 0; i < sent; ++i)
+            emails.append(email(kNow - kHour, i < bounced ? QStringLiteral("bounced") : QStringLiteral("delivered")));
+        emails.append(email(localMidnight(kNow) - 1, QStringLiteral("bounced"))); // yesterday: not counted
+        const ResendSummary s = resendSummary(emails, localMidnight(kNow));
+        QCOMPARE(s.sent, sent);
+        const ProviderCardText c = resendCard(true, s);
+        QTEST(c.label, "label");
+        QTEST(c.detail, "detail");
+        QCOMPARE(c.headline, QString::number(sent) + QStringLiteral(" emails enviados"));
+        const auto alert = dashboardAlert(renderSummary({}), vercelSummary({}, kNow), s);
+        QTEST(alert ? alert->message : QString(), "alert");
+    }
+
+    void renderAndKoyeb()
+    {
+        RenderSummary r = renderSummary({});
+        QCOMPARE(r.status, CardState::Idle);
+        QCOMPARE(renderCard(true, r).label, QStringLiteral("Live"));
+        QCOMPARE(renderCard(true, r).headline, QStringLiteral("0 / 0 activos"));
+
+        r = renderSummary({service(QStringLiteral("suspended"), QStringLiteral("suspended")),
+                           service(QStringLiteral("suspended"), QStringLiteral("not_suspended"))});
+        QCOMPARE(r.active, 1);
+        QCOMPARE(r.status, CardState::Error);
+        const ProviderCardText rc = renderCard(true, r);
+        QCOMPARE(rc.label, QStringLiteral("Suspended"));
+        QCOMPARE(rc.detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
+        QVERIFY(rc.errorDisplay);
+        QCOMPARE(roundHalfUp(r.active * 100.0 / r.total), 50);
+
+        KoyebSummary k = koyebSummary({});
+        QCOMPARE(k.status, CardState::Idle);
+        QCOMPARE(koyebCard(true, k).label, QStringLiteral("Unknown"));
+        QCOMPARE(koyebCard(true, k).headline, QStringLiteral("0 servicios healthy"));
+        k = koyebSummary({service(QStringLiteral("status"), QStringLiteral("HEALTHY")), service(QStringLiteral("status"), QStringLiteral("UNHEALTHY"))});
+        QCOMPARE(k.status, CardState::Warn);
+        QCOMPARE(koyebCard(true, k).detail, QStringLiteral("1 servicio(s) degradado(s) o unhealthy"));
+        QCOMPARE(trafficTotals(vercelSummary({}, kNow), r, k, resendSummary({}, 0)), (TrafficTotals{1, 4, 0}));
+    }
+
+    void alertPriority()
+    {
+        const RenderSummary suspended = renderSummary({service(QStringLiteral("suspended"), QStringLiteral("suspended"))});
+        const VercelSummary failed = vercelSummary({deployment(QStringLiteral("ERROR"), kNow - kHour)}, kNow);
+        QJsonArray emails{email(kNow - kHour, QStringLiteral("bounced"))};
+        const ResendSummary bouncing = resendSummary(emails, localMidnight(kNow));
+        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->message, QStringLiteral("Render: 1 servicio(s) suspendido(s)"));
+        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
+        QCOMPARE(dashboardAlert(renderSummary({}), failed, bouncing)->view, QStringLiteral("vercel"));
+        QCOMPARE(dashboardAlert(renderSummary({}), vercelSummary({}, kNow), bouncing)->view, QStringLiteral("resend"));
+    }
+
+    void recentRowsAreTheFiveNewest()
+    {
+        QList<FeedEvent> events;
+        for (int i = 0; i < 7; ++i)
+            events.append({QStringLiteral("e%1").arg(i), isoUtcMs(kNow - i * kHour), ProviderKey::Vercel, QStringLiteral("info"),
+                           QStringLiteral("t%1").arg(i), QString()});
+        const QList<RecentRow> rows = recentRows(events);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first(), (RecentRow{QStringLiteral("12:00:00"), QStringLiteral("info"), QStringLiteral("t0")}));
+        QCOMPARE(rows.last().time, QStringLiteral("08:00:00"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
