@@ -32,81 +32,133 @@ QString recipients(const QJsonValue& to)
 
 } // namespace
 
+namespace {
+
+enum class Rule : quint8 { VercelError, VercelReady, RenderSuspended, ResendBounced, KoyebError, KoyebDegraded };
+
+// What the first sweep keeps of a qualifying object: enough to order it. The texts are built afterwards for the
+// 50 that stay, so a list of thousands costs a read of two members per object.
+struct Candidate {
+    qint64 instant;
+    int sequence;
+    int index;
+    Rule rule;
+};
+
+FeedEvent makeEvent(Rule rule, const QJsonObject& o)
+{
+    switch (rule) {
+    case Rule::VercelError:
+    case Rule::VercelReady: {
+        const QString uid = text(o, "uid");
+        const QString name = text(o, "name");
+        const auto created = parseInstant(o.value(QStringLiteral("createdAt")));
+        const QString timestamp = created ? isoUtcMs(*created) : QString();
+        if (rule == Rule::VercelError)
+            return {QStringLiteral("vercel-err-") + uid, timestamp, ProviderKey::Vercel, QStringLiteral("error"),
+                    QStringLiteral("Vercel — ") + name + QStringLiteral(" deployment failed"),
+                    QStringLiteral("Deployment ") + uid + QStringLiteral(" failed with state ERROR.")};
+        return {QStringLiteral("vercel-ok-") + uid, timestamp, ProviderKey::Vercel, QStringLiteral("info"),
+                QStringLiteral("Vercel — ") + name + QStringLiteral(" deployed successfully"),
+                QStringLiteral("Deployment ") + uid + QStringLiteral(" is now READY.")};
+    }
+    case Rule::RenderSuspended: {
+        const QString name = text(o, "name");
+        return {QStringLiteral("render-sus-") + idText(o, "id"), text(o, "updatedAt"), ProviderKey::Render,
+                QStringLiteral("warning"), QStringLiteral("Render — ") + name + QStringLiteral(" suspended"),
+                QStringLiteral("Service ") + name + QStringLiteral(" is suspended. Free tier hours may be exhausted.")};
+    }
+    case Rule::ResendBounced:
+        return {QStringLiteral("resend-bounce-") + idText(o, "id"), text(o, "created_at"), ProviderKey::Resend,
+                QStringLiteral("warning"), QStringLiteral("Resend — Email bounced"),
+                QStringLiteral("Email to ") + recipients(o.value(QStringLiteral("to"))) + QStringLiteral(" bounced. Subject: ") +
+                    text(o, "subject")};
+    case Rule::KoyebError: {
+        const QString name = text(o, "name");
+        const QString status = text(o, "status");
+        return {QStringLiteral("koyeb-err-") + idText(o, "id"), text(o, "updated_at"), ProviderKey::Koyeb,
+                QStringLiteral("error"), QStringLiteral("Koyeb — ") + name + QStringLiteral(" is ") + status,
+                QStringLiteral("Service ") + name + QStringLiteral(" in app ") + text(o, "app_id") +
+                    QStringLiteral(" has status ") + status + QStringLiteral(".")};
+    }
+    case Rule::KoyebDegraded: {
+        const QString name = text(o, "name");
+        return {QStringLiteral("koyeb-deg-") + idText(o, "id"), text(o, "updated_at"), ProviderKey::Koyeb,
+                QStringLiteral("warning"), QStringLiteral("Koyeb — ") + name + QStringLiteral(" degraded"),
+                QStringLiteral("Service ") + name + QStringLiteral(" is in DEGRADED state.")};
+    }
+    }
+    return {};
+}
+
+const QJsonArray& listOf(const FeedInputs& in, Rule rule)
+{
+    switch (rule) {
+    case Rule::VercelError:
+    case Rule::VercelReady: return in.vercelDeployments;
+    case Rule::RenderSuspended: return in.renderServices;
+    case Rule::ResendBounced: return in.resendEmails;
+    default: return in.koyebServices;
+    }
+}
+
+} // namespace
+
 Feed deriveFeed(const FeedInputs& in)
 {
-    struct Entry {
-        FeedEvent event;
-        qint64 instant;
-    };
-    QList<Entry> entries;
     // An unreadable time sorts after every readable one: the event is kept, just last.
-    static constexpr qint64 kUnreadable = std::numeric_limits<qint64>::min();
-    auto add = [&entries](FeedEvent e, std::optional<qint64> known = std::nullopt) {
-        const qint64 instant = (known ? known : parseInstant(e.timestamp)).value_or(kUnreadable);
-        entries.append({std::move(e), instant});
+    constexpr qint64 kUnreadable = std::numeric_limits<qint64>::min();
+    std::vector<Candidate> candidates;
+    int sequence = 0;
+    auto consider = [&](const QJsonArray& list, auto classify, const char* timeMember) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonObject o = list.at(i).toObject();
+            const std::optional<Rule> rule = classify(o);
+            if (!rule)
+                continue;
+            const qint64 instant = parseInstant(o.value(QLatin1String(timeMember))).value_or(kUnreadable);
+            candidates.push_back({instant, sequence++, int(i), *rule});
+        }
     };
+    consider(in.vercelDeployments, [](const QJsonObject& o) -> std::optional<Rule> {
+        const QJsonValue state = o.value(QLatin1String("readyState"));
+        if (state == QLatin1String("ERROR"))
+            return Rule::VercelError;
+        if (state == QLatin1String("READY"))
+            return Rule::VercelReady;
+        return std::nullopt;
+    }, "createdAt");
+    consider(in.renderServices, [](const QJsonObject& o) -> std::optional<Rule> {
+        if (o.value(QLatin1String("suspended")) == QLatin1String("suspended"))
+            return Rule::RenderSuspended;
+        return std::nullopt;
+    }, "updatedAt");
+    consider(in.resendEmails, [](const QJsonObject& o) -> std::optional<Rule> {
+        if (o.value(QLatin1String("last_event")) == QLatin1String("bounced"))
+            return Rule::ResendBounced;
+        return std::nullopt;
+    }, "created_at");
+    consider(in.koyebServices, [](const QJsonObject& o) -> std::optional<Rule> {
+        const QJsonValue status = o.value(QLatin1String("status"));
+        if (status == QLatin1String("UNHEALTHY") || status == QLatin1String("ERROR"))
+            return Rule::KoyebError;
+        if (status == QLatin1String("DEGRADED"))
+            return Rule::KoyebDegraded;
+        return std::nullopt;
+    }, "updated_at");
 
-    for (const QJsonValue& v : in.vercelDeployments) {
-        const QJsonObject d = v.toObject();
-        const QString state = text(d, "readyState");
-        if (state != u"ERROR" && state != u"READY")
-            continue;
-        const QString uid = text(d, "uid");
-        const QString name = text(d, "name");
-        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
-        const QString timestamp = created ? isoUtcMs(*created) : QString();
-        if (state == u"ERROR")
-            add({QStringLiteral("vercel-err-") + uid, timestamp, ProviderKey::Vercel, QStringLiteral("error"),
-                 QStringLiteral("Vercel — ") + name + QStringLiteral(" deployment failed"),
-                 QStringLiteral("Deployment ") + uid + QStringLiteral(" failed with state ERROR.")},
-                created);
-        else
-            add({QStringLiteral("vercel-ok-") + uid, timestamp, ProviderKey::Vercel, QStringLiteral("info"),
-                 QStringLiteral("Vercel — ") + name + QStringLiteral(" deployed successfully"),
-                 QStringLiteral("Deployment ") + uid + QStringLiteral(" is now READY.")},
-                created);
-    }
-    for (const QJsonValue& v : in.renderServices) {
-        const QJsonObject s = v.toObject();
-        if (text(s, "suspended") != u"suspended")
-            continue;
-        const QString name = text(s, "name");
-        add({QStringLiteral("render-sus-") + idText(s, "id"), text(s, "updatedAt"), ProviderKey::Render,
-             QStringLiteral("warning"), QStringLiteral("Render — ") + name + QStringLiteral(" suspended"),
-             QStringLiteral("Service ") + name + QStringLiteral(" is suspended. Free tier hours may be exhausted.")});
-    }
-    for (const QJsonValue& v : in.resendEmails) {
-        const QJsonObject e = v.toObject();
-        if (text(e, "last_event") != u"bounced")
-            continue;
-        add({QStringLiteral("resend-bounce-") + idText(e, "id"), text(e, "created_at"), ProviderKey::Resend,
-             QStringLiteral("warning"), QStringLiteral("Resend — Email bounced"),
-             QStringLiteral("Email to ") + recipients(e.value(QStringLiteral("to"))) + QStringLiteral(" bounced. Subject: ") +
-                 text(e, "subject")});
-    }
-    for (const QJsonValue& v : in.koyebServices) {
-        const QJsonObject s = v.toObject();
-        const QString status = text(s, "status");
-        const QString name = text(s, "name");
-        if (status == u"UNHEALTHY" || status == u"ERROR")
-            add({QStringLiteral("koyeb-err-") + idText(s, "id"), text(s, "updated_at"), ProviderKey::Koyeb,
-                 QStringLiteral("error"), QStringLiteral("Koyeb — ") + name + QStringLiteral(" is ") + status,
-                 QStringLiteral("Service ") + name + QStringLiteral(" in app ") + text(s, "app_id") +
-                     QStringLiteral(" has status ") + status + QStringLiteral(".")});
-        else if (status == u"DEGRADED")
-            add({QStringLiteral("koyeb-deg-") + idText(s, "id"), text(s, "updated_at"), ProviderKey::Koyeb,
-                 QStringLiteral("warning"), QStringLiteral("Koyeb — ") + name + QStringLiteral(" degraded"),
-                 QStringLiteral("Service ") + name + QStringLiteral(" is in DEGRADED state.")});
-    }
-
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.instant > b.instant; });
+    // Newest first; equal instants keep the order of collection, exactly as a stable sort would.
+    const auto newer = [](const Candidate& a, const Candidate& b) {
+        return a.instant != b.instant ? a.instant > b.instant : a.sequence < b.sequence;
+    };
+    const std::size_t kept = std::min<std::size_t>(candidates.size(), kFeedLimit);
+    std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(kept), candidates.end(), newer);
 
     Feed feed;
-    const qsizetype kept = std::min<qsizetype>(entries.size(), kFeedLimit);
-    feed.events.reserve(kept);
-    for (qsizetype i = 0; i < kept; ++i) {
-        const FeedEvent& e = entries[i].event;
-        feed.events.append(e);
+    feed.events.reserve(qsizetype(kept));
+    for (std::size_t i = 0; i < kept; ++i) {
+        const Candidate& c = candidates[i];
+        FeedEvent e = makeEvent(c.rule, listOf(in, c.rule).at(c.index).toObject());
         ++feed.stats.total;
         if (e.severity == u"info")
             ++feed.stats.info;
@@ -114,6 +166,7 @@ Feed deriveFeed(const FeedInputs& in)
             ++feed.stats.warning;
         else
             ++feed.stats.error;
+        feed.events.append(std::move(e));
     }
     return feed;
 }

@@ -29,6 +29,8 @@ public:
         return Result<HttpResponse>(response(200));
     };
     qint64 delayMs = 0;
+    // When set, the virtual delay of each request (instead of delayMs).
+    std::function<qint64(const HttpRequest&)> delayFor;
     QList<HttpRequest> requests;
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override
@@ -36,7 +38,8 @@ public:
         requests.append(request);
         if (abort && abort->isAborted())
             co_return Error{nettext::canceled()};
-        if (delayMs > 0 && !co_await sleepUnlessAborted(m_scheduler, delayMs, abort))
+        const qint64 delay = delayFor ? delayFor(request) : delayMs;
+        if (delay > 0 && !co_await sleepUnlessAborted(m_scheduler, delay, abort))
             co_return Error{nettext::canceled()};
         Result<HttpResponse> r = handler(request);
         if (r)

@@ -1,0 +1,123 @@
+// Feed, dashboard and palette derivations over 10 000 items per list; auto-layout of large graphs.
+#include "core/palette.h"
+#include "core/timetext.h"
+#include "monitoring/dashboard.h"
+#include "monitoring/eventfeed.h"
+#include "topology/autolayout.h"
+
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+using namespace corvane;
+
+namespace {
+constexpr qint64 kNow = 1767225600000;
+constexpr int kItems = 10000;
+
+const FeedInputs& lists()
+{
+    static const FeedInputs in = [] {
+        FeedInputs f;
+        const char* states[] = {"READY", "ERROR", "BUILDING"};
+        const char* koyeb[] = {"HEALTHY", "DEGRADED", "ERROR"};
+        for (int i = 0; i < kItems; ++i) {
+            const qint64 at = kNow - qint64(i) * 37000;
+            f.vercelDeployments.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("dpl_%1").arg(i)},
+                                                   {QStringLiteral("name"), QStringLiteral("app-%1").arg(i % 40)},
+                                                   {QStringLiteral("readyState"), QLatin1String(states[i % 3])},
+                                                   {QStringLiteral("createdAt"), at}});
+            f.renderServices.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("srv-%1").arg(i)},
+                                                {QStringLiteral("name"), QStringLiteral("service-%1").arg(i)},
+                                                {QStringLiteral("suspended"), i % 5 ? QStringLiteral("not_suspended") : QStringLiteral("suspended")},
+                                                {QStringLiteral("updatedAt"), isoUtcMs(at)}});
+            f.resendEmails.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("em-%1").arg(i)},
+                                              {QStringLiteral("to"), QJsonArray{QStringLiteral("user%1@example.com").arg(i)}},
+                                              {QStringLiteral("subject"), QStringLiteral("Welcome %1").arg(i)},
+                                              {QStringLiteral("last_event"), i % 7 ? QStringLiteral("delivered") : QStringLiteral("bounced")},
+                                              {QStringLiteral("created_at"), QStringLiteral("2025-12-31 10:00:00.123456+00")}});
+            f.koyebServices.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("k-%1").arg(i)},
+                                               {QStringLiteral("name"), QStringLiteral("svc-%1").arg(i)},
+                                               {QStringLiteral("app_id"), QStringLiteral("app")},
+                                               {QStringLiteral("status"), QLatin1String(koyeb[i % 3])},
+                                               {QStringLiteral("updated_at"), isoUtcMs(at)}});
+        }
+        return f;
+    }();
+    return in;
+}
+
+Workflow bigGraph(int nodes, int edges, bool cycles)
+{
+    Workflow w;
+    for (int i = 0; i < nodes; ++i) {
+        WorkflowNode n;
+        n.id = QString::number(i);
+        w.nodes.append(n);
+    }
+    QRandomGenerator rng(7);
+    for (int e = 0; e < edges; ++e) {
+        int a = rng.bounded(nodes), b = rng.bounded(nodes);
+        if (!cycles && a > b)
+            std::swap(a, b);
+        if (a == b)
+            b = (b + 1) % nodes;
+        WorkflowEdge edge;
+        edge.source = QString::number(a);
+        edge.target = QString::number(b);
+        w.edges.append(edge);
+    }
+    return w;
+}
+} // namespace
+
+static void BM_EventFeed(benchmark::State& state)
+{
+    const FeedInputs& in = lists();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(deriveFeed(in));
+}
+BENCHMARK(BM_EventFeed)->Unit(benchmark::kMillisecond);
+
+static void BM_DashboardFigures(benchmark::State& state)
+{
+    const FeedInputs& in = lists();
+    for (auto _ : state) {
+        const VercelSummary v = vercelSummary(in.vercelDeployments, kNow);
+        const RenderSummary r = renderSummary(in.renderServices);
+        const ResendSummary e = resendSummary(in.resendEmails, localMidnight(kNow));
+        const KoyebSummary k = koyebSummary(in.koyebServices);
+        benchmark::DoNotOptimize(dashboardAlert(r, v, e));
+        benchmark::DoNotOptimize(trafficSeries(in.vercelDeployments, in.resendEmails, kNow));
+        benchmark::DoNotOptimize(trafficTotals(v, r, k, e));
+    }
+}
+BENCHMARK(BM_DashboardFigures)->Unit(benchmark::kMillisecond);
+
+static void BM_PaletteSearch(benchmark::State& state)
+{
+    const FeedInputs& in = lists();
+    PaletteSources s{in.vercelDeployments, in.renderServices, in.resendEmails, in.koyebServices};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(paletteResults(QStringLiteral("zzz-no-match"), s)); // the worst case reads everything
+}
+BENCHMARK(BM_PaletteSearch)->Unit(benchmark::kMillisecond);
+
+static void BM_LayoutDag(benchmark::State& state)
+{
+    const Workflow w = bigGraph(10000, 20000, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(autoLayoutPositions(w));
+}
+BENCHMARK(BM_LayoutDag)->Unit(benchmark::kMillisecond);
+
+static void BM_LayoutWithCycles(benchmark::State& state)
+{
+    const Workflow w = bigGraph(10000, 20000, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(autoLayoutPositions(w));
+}
+BENCHMARK(BM_LayoutWithCycles)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

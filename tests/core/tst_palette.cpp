@@ -1,0 +1,108 @@
+#include "core/palette.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+QJsonArray named(const QString& prefix, int count, const QString& idPrefix)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(QJsonObject{{QStringLiteral("id"), QString(idPrefix + QString::number(i))}, {QStringLiteral("name"), QString(prefix + QString::number(i))}});
+    return out;
+}
+
+QStringList kinds(const QList<PaletteResult>& results)
+{
+    QStringList out;
+    for (const PaletteResult& r : results)
+        out << r.kind;
+    return out;
+}
+} // namespace
+
+class TestPalette : public QObject {
+    Q_OBJECT
+private slots:
+    void blankTextGivesNothing()
+    {
+        PaletteSources s;
+        s.renderServices = named(QStringLiteral("x"), 3, QStringLiteral("r"));
+        QVERIFY(paletteResults(QString(), s).isEmpty());
+        QVERIFY(paletteResults(QStringLiteral("   "), s).isEmpty());
+    }
+
+    void renFindsTheViewThenServices()
+    {
+        PaletteSources s;
+        s.renderServices = named(QStringLiteral("Rental-API-"), 7, QStringLiteral("srv-"));
+        s.renderServices.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("w")}, {QStringLiteral("name"), QStringLiteral("worker")}});
+        const QList<PaletteResult> results = paletteResults(QStringLiteral("REN"), s);
+        QCOMPARE(results.size(), 6);
+        QCOMPARE(results[0], (PaletteResult{QStringLiteral("nav-render"), QStringLiteral("Render"), QStringLiteral("Vista"),
+                                            QStringLiteral("nav"), QStringLiteral("render")}));
+        QCOMPARE(results[1].title, QStringLiteral("Rental-API-0"));
+        QCOMPARE(results[1].subtitle, QStringLiteral("service"));
+        QCOMPARE(results[1].view, QStringLiteral("render"));
+        QCOMPARE(results[5].title, QStringLiteral("Rental-API-4"));
+    }
+
+    void capsPerProviderAndOverall()
+    {
+        PaletteSources s;
+        for (int i = 0; i < 8; ++i) {
+            s.vercelDeployments.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app")},
+                                                   {QStringLiteral("url"), QStringLiteral("app-%1.example").arg(i)}});
+            s.resendEmails.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("e%1").arg(i)},
+                                              {QStringLiteral("to"), QJsonArray{QStringLiteral("app@x.io"), QStringLiteral("b@x.io")}}});
+            s.koyebApps.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("k%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app")}});
+        }
+        s.renderServices = named(QStringLiteral("app"), 8, QStringLiteral("r"));
+        const QList<PaletteResult> results = paletteResults(QStringLiteral("app"), s);
+        QCOMPARE(results.size(), 12);
+        QCOMPARE(kinds(results).count(QStringLiteral("vercel")), 5);
+        QCOMPARE(kinds(results).count(QStringLiteral("render")), 5);
+        QCOMPARE(kinds(results).count(QStringLiteral("resend")), 2);
+        QCOMPARE(results[0].subtitle, QStringLiteral("app-0.example")); // no commit message: the address
+        QCOMPARE(results[10].title, QStringLiteral("app@x.io"));
+        QCOMPARE(results[10].subtitle, QStringLiteral("email"));
+    }
+
+    void missingFieldsNeverMatch()
+    {
+        PaletteSources s;
+        s.vercelDeployments = {QJsonObject{{QStringLiteral("uid"), QStringLiteral("d")}, {QStringLiteral("name"), 5}},
+                               QJsonObject{{QStringLiteral("uid"), QStringLiteral("m")}, {QStringLiteral("name"), QStringLiteral("site")},
+                                           {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitMessage"), QStringLiteral("Fix 5 bugs")}}}}};
+        s.resendEmails = {QJsonObject{{QStringLiteral("id"), QStringLiteral("e")}, {QStringLiteral("to"), QJsonArray{}}}};
+        const QList<PaletteResult> results = paletteResults(QStringLiteral("5"), s);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].title, QStringLiteral("site"));
+        QCOMPARE(results[0].subtitle, QStringLiteral("Fix 5 bugs"));
+    }
+
+    void viewsOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("views");
+        QTest::newRow("github is not a view result") << "github" << QStringList{};
+        QTest::newRow("removed render token still finds the view") << "render" << QStringList{QStringLiteral("render")};
+        QTest::newRow("o") << "o" << QStringList{QStringLiteral("dashboard"), QStringLiteral("koyeb"), QStringLiteral("topology"),
+                                                 QStringLiteral("notifications")};
+        QTest::newRow("blanks kept") << "ver " << QStringList{};
+    }
+    void viewsOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, views);
+        QStringList found;
+        for (const PaletteResult& r : paletteResults(text, {}))
+            found << r.view;
+        QCOMPARE(found, views);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPalette)
+#include "tst_palette.moc"
