@@ -9,7 +9,7 @@ namespace {
 // A missing or non-text field never matches.
 bool matches(const QJsonValue& field, const QString& q)
 {
-    return field.isString() && field.toString().toLower().contains(q);
+    return field.isString() && field.toString().contains(q, Qt::CaseInsensitive);
 }
 
 QString textOr(const QJsonValue& v, const QString& fallback)
