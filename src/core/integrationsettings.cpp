@@ -52,16 +52,6 @@ QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, co
     return QStringLiteral("Probar conexión");
 }
 
-QString redactToken(QString text, const QString& token)
-{
-    const QString mark = QStringLiteral("[token]");
-    for (const QString& form : {token, token.trimmed()}) {
-        if (form.size() >= 4) // shorter texts would blank out ordinary words
-            text.replace(form, mark);
-    }
-    return text;
-}
-
 QString testFailureMessage(const QByteArray& body, int status, const QString& token)
 {
     const QJsonObject object = QJsonDocument::fromJson(body).object();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appstore.h"
+#include "tokenfingerprint.h"
 #include "host/net/http.h"
 
 #include <QCoroTask>
@@ -41,9 +42,6 @@ QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, co
 // The message of a refused test: the body's `message`, else `error` (texts only), else "HTTP " + status; never
 // containing the token that was tested.
 QString testFailureMessage(const QByteArray& body, int status, const QString& token);
-
-// Replaces every occurrence of the token (and of its trimmed form) by a mark.
-QString redactToken(QString text, const QString& token);
 
 class IntegrationSettings final : public QObject {
     Q_OBJECT

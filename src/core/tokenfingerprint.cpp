@@ -12,4 +12,14 @@ QString tokenFingerprint(const QString& token)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 8).toHex());
 }
 
+QString redactToken(QString text, const QString& token)
+{
+    const QString mark = QStringLiteral("[token]");
+    for (const QString& form : {token, token.trimmed()}) {
+        if (form.size() >= 4) // shorter texts would blank out ordinary words
+            text.replace(form, mark);
+    }
+    return text;
+}
+
 } // namespace corvane

@@ -7,4 +7,7 @@ namespace corvane {
 
 QString tokenFingerprint(const QString& token);
 
+// Replaces every occurrence of the token (and of its trimmed form) by a mark: for texts that may echo it.
+QString redactToken(QString text, const QString& token);
+
 } // namespace corvane

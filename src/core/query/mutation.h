@@ -57,6 +57,8 @@ public:
         std::function<void(const Out&, const Vars&)> onSuccess;
         std::function<void(const Error&, const Vars&)> onError;
         QList<QueryKey> invalidates;
+        // Prefixes that depend on the input (one project's list, say), invalidated like `invalidates`.
+        std::function<QList<QueryKey>(const Vars&)> invalidatesFor;
         // Also refresh after a failure, so lists show the real state after a half-done action.
         bool invalidateOnError = false;
     };
@@ -74,9 +76,13 @@ public:
         Result<Out> result = co_await action(vars);
         if (!self)
             co_return result;
-        if (m_cache && (result.ok() || m_options.invalidateOnError))
-            for (const QueryKey& prefix : m_options.invalidates)
+        if (m_cache && (result.ok() || m_options.invalidateOnError)) {
+            QList<QueryKey> prefixes = m_options.invalidates;
+            if (m_options.invalidatesFor)
+                prefixes += m_options.invalidatesFor(vars);
+            for (const QueryKey& prefix : std::as_const(prefixes))
                 m_cache->invalidate(prefix);
+        }
         if (result) {
             setFinished(std::nullopt);
             if (m_options.onSuccess)

@@ -1,0 +1,85 @@
+// The cached queries and the mutations through which every view reads and changes Vercel data. Keys carry the
+// token's fingerprint, never the token.
+#pragma once
+
+#include "core/query/mutation.h"
+#include "core/query/querycache.h"
+#include "vercelclient.h"
+
+#include <memory>
+
+namespace corvane {
+
+class AppStore;
+
+namespace vercel {
+
+QueryKey deploymentsKey(const QString& token, int limit = kPageSize);
+QueryKey pagedDeploymentsKey(const QString& token);
+QueryKey projectEnvKey(const QString& token, const QString& projectId);
+
+QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit = kPageSize);
+QueryOptions deploymentQuery(VercelClient& client, const QString& token, const QString& deploymentId);
+QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& deploymentId);
+QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& deploymentId);
+QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& deploymentId);
+QueryOptions projectsQuery(VercelClient& client, const QString& token);
+QueryOptions projectQuery(VercelClient& client, const QString& token, const QString& projectId);
+QueryOptions projectDomainsQuery(VercelClient& client, const QString& token, const QString& projectId);
+QueryOptions projectEnvQuery(VercelClient& client, const QString& token, const QString& projectId);
+QueryOptions projectWebhooksQuery(VercelClient& client, const QString& token, const QString& projectId);
+QueryOptions userQuery(VercelClient& client, const QString& token);
+QueryOptions teamsQuery(VercelClient& client, const QString& token);
+QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const QString& teamId);
+QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token);
+QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId);
+
+// The paged list behind "Cargar más". Its data is {"pages": [answer, ...], "nextCursor": number or null}.
+std::optional<qint64> nextCursorOf(const QJsonValue& page);
+QJsonArray pagedItems(const QJsonValue& data);
+bool hasNextPage(const QJsonValue& data);
+
+class PagedDeployments final : public QObject {
+    Q_OBJECT
+public:
+    PagedDeployments(VercelClient& client, QueryCache& cache, const QString& token, QObject* parent = nullptr);
+
+    const QueryState& state() const { return m_handle->state(); }
+    QJsonArray items() const { return pagedItems(state().data); }
+    bool hasNextPage() const { return vercel::hasNextPage(state().data); }
+    bool loadingMore() const { return m_loadingMore && state().isFetching; }
+    void loadMore();
+    void refetch() { m_handle->refetch(); }
+
+signals:
+    void changed();
+
+private:
+    std::shared_ptr<bool> m_loadMoreFlag; // read by the fetch: append one page instead of re-reading
+    std::unique_ptr<QueryHandle> m_handle;
+    bool m_loadingMore = false;
+};
+
+struct RedeployInput {
+    QString uid;
+    QString name; // the deployment's project name
+};
+struct EnvVarInput {
+    QString projectId;
+    QJsonObject variable; // key, value, target, type
+};
+struct EnvVarDelete {
+    QString projectId;
+    QString envId;
+};
+
+// Each reads the token when it runs. Redeploy, cancel and the environment changes refresh their lists also
+// after a failure, so the lists show what really happened.
+std::unique_ptr<Mutation<RedeployInput>> redeployMutation(VercelClient& client, AppStore& store, QueryCache& cache);
+std::unique_ptr<Mutation<QString>> cancelMutation(VercelClient& client, AppStore& store, QueryCache& cache);
+std::unique_ptr<Mutation<EnvVarInput>> addEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache);
+std::unique_ptr<Mutation<EnvVarDelete>> deleteEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache);
+std::unique_ptr<Mutation<QJsonObject>> createProjectMutation(VercelClient& client, AppStore& store, QueryCache& cache);
+
+} // namespace vercel
+} // namespace corvane
