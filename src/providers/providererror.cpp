@@ -1,0 +1,40 @@
+#include "providererror.h"
+
+namespace corvane {
+
+QString providerErrorTitle(ProviderKey key)
+{
+    switch (key) {
+    case ProviderKey::Vercel: return QStringLiteral("No se pudo conectar con Vercel");
+    case ProviderKey::Render: return QStringLiteral("No se pudo conectar con Render");
+    case ProviderKey::Resend: return QStringLiteral("No se pudo conectar con Resend");
+    case ProviderKey::Koyeb: return QStringLiteral("No se pudo conectar con Koyeb");
+    case ProviderKey::Github: return QStringLiteral("No se pudo conectar con GitHub");
+    }
+    return {};
+}
+
+QString providerErrorHint(ProviderKey key)
+{
+    switch (key) {
+    case ProviderKey::Vercel: return QStringLiteral("Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
+    case ProviderKey::Render: return QStringLiteral("Verifica el API key en Account Settings → API Keys.");
+    case ProviderKey::Resend: return QStringLiteral("Verifica el API key en el dashboard → API Keys.");
+    case ProviderKey::Koyeb: return QStringLiteral("Verifica el API token en Settings → API.");
+    case ProviderKey::Github: return QStringLiteral("Verifica el token en Settings → Developer settings → Personal access tokens.");
+    }
+    return {};
+}
+
+QString providerErrorMessage(ProviderKey key, const std::optional<QString>& message)
+{
+    if (!message || message->isEmpty())
+        return QStringLiteral("Error de red.");
+    if (message->contains(u"401") || message->contains(u"403"))
+        return providerErrorHint(key);
+    if (message->contains(u"429"))
+        return QStringLiteral("Rate limit alcanzado. Espera unos minutos.");
+    return *message;
+}
+
+} // namespace corvane

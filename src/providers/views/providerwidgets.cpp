@@ -1,0 +1,287 @@
+#include "providerwidgets.h"
+
+#include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/popups.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providers/providererror.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QString>& failure,
+                                       std::function<void()> retry, QWidget* parent)
+    : QWidget(parent)
+    , m_key(key)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 48, 24, 48);
+    col->setSpacing(12);
+    col->addWidget(new IconWidget(QStringLiteral("circle-alert"), alpha(color::error, 0.6), 32, this), 0, Qt::AlignHCenter);
+    auto* title = makeLabel(providerErrorTitle(key), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+    title->setAlignment(Qt::AlignCenter);
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    m_message = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), this);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setMaximumWidth(320);
+    col->addWidget(m_message, 0, Qt::AlignHCenter);
+    ButtonLook look;
+    look.fill = alpha(color::accent, 0.10);
+    look.hoverFill = alpha(color::accent, 0.16);
+    look.text = QColor::fromRgb(color::accent);
+    look.border = alpha(color::accent, 0.20);
+    look.fontPx = 12;
+    look.weight = QFont::DemiBold;
+    look.iconPx = 14;
+    m_retry = new Button(QStringLiteral("Reintentar"), look, this);
+    m_retry->setIconName(QStringLiteral("refresh-cw"));
+    connect(m_retry, &QPushButton::clicked, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+    col->addWidget(m_retry, 0, Qt::AlignHCenter);
+    setFailure(failure);
+}
+
+void ProviderErrorPanel::setFailure(const std::optional<QString>& failure)
+{
+    m_message->setText(providerErrorMessage(m_key, failure));
+}
+
+QString ProviderErrorPanel::message() const { return m_message->text(); }
+
+namespace {
+struct VariantColours {
+    QColor fill, text, border;
+};
+VariantColours coloursOf(ActionVariant v)
+{
+    switch (v) {
+    case ActionVariant::Primary: return {alpha(color::accent, 0.12), QColor::fromRgb(color::accent), alpha(color::accent, 0.25)};
+    case ActionVariant::Danger: return {alpha(color::error, 0.08), QColor::fromRgb(color::error), alpha(color::error, 0.20)};
+    case ActionVariant::Warning: return {alpha(color::warning, 0.08), QColor::fromRgb(color::warning), alpha(color::warning, 0.20)};
+    case ActionVariant::Ghost: break;
+    }
+    return {alpha(color::buttonBorder, 0.3), QColor::fromRgb(color::outline), QColor::fromRgb(color::buttonBorder)};
+}
+constexpr int kIcon = 13;
+constexpr int kSpinTurnMs = 800;
+} // namespace
+
+ActionButton::ActionButton(const QString& label, const QString& icon, Action action, ActionVariant variant, bool confirm,
+                           AnimationDriver* animations, PopupHost* popups, QWidget* parent)
+    : QPushButton(parent)
+    , m_label(label)
+    , m_icon(icon)
+    , m_action(std::move(action))
+    , m_variant(variant)
+    , m_confirm(confirm)
+    , m_animations(animations)
+    , m_popups(popups)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(label.isEmpty() ? icon : label);
+    connect(this, &QPushButton::clicked, this, &ActionButton::press);
+}
+
+QString ActionButton::shownLabel() const { return m_armed ? QStringLiteral("Confirm?") : m_label; }
+
+void ActionButton::setDisabledFlag(bool disabled)
+{
+    m_disabledFlag = disabled;
+    setEnabled(!m_disabledFlag && !m_running);
+    update();
+}
+
+void ActionButton::press()
+{
+    if (m_running || m_disabledFlag)
+        return;
+    if (m_confirm && !m_armed) {
+        m_armed = true;
+        updateGeometry();
+        update();
+        return;
+    }
+    m_armed = false;
+    run();
+}
+
+QCoro::Task<void> ActionButton::run()
+{
+    QPointer<ActionButton> self(this);
+    m_running = true;
+    setEnabled(false);
+    if (m_animations)
+        m_spin = m_animations->subscribe([this](qint64 now) {
+            m_spinMs = now;
+            update();
+        });
+    updateGeometry();
+    update();
+    const Action action = m_action;
+    const std::optional<QString> failure = action ? co_await action() : std::nullopt;
+    if (!self)
+        co_return;
+    m_running = false;
+    m_spin.reset();
+    setEnabled(!m_disabledFlag);
+    updateGeometry();
+    update();
+    // A failed action says why instead of passing silently.
+    if (failure && m_popups)
+        m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
+}
+
+void ActionButton::focusOutEvent(QFocusEvent* e)
+{
+    if (m_armed) {
+        m_armed = false;
+        updateGeometry();
+        update();
+    }
+    QPushButton::focusOutEvent(e);
+}
+
+void ActionButton::enterEvent(QEnterEvent* e)
+{
+    m_hovered = true;
+    update();
+    QPushButton::enterEvent(e);
+}
+
+void ActionButton::leaveEvent(QEvent* e)
+{
+    m_hovered = false;
+    update();
+    QPushButton::leaveEvent(e);
+}
+
+QSize ActionButton::sizeHint() const
+{
+    const QFontMetrics fm(sans(12, QFont::DemiBold));
+    const QString text = shownLabel();
+    int w = 24 + kIcon + (text.isEmpty() ? 0 : 5 + fm.horizontalAdvance(text));
+    return {w, std::max(fm.height(), kIcon) + 10 + 2};
+}
+
+void ActionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_running || m_disabledFlag)
+        p.setOpacity(0.5);
+    const VariantColours c = coloursOf(m_variant);
+    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Grows a little under the pointer and shrinks while pressed.
+    const qreal scale = isDown() ? 0.97 : (m_hovered && isEnabled() ? 1.03 : 1.0);
+    if (scale != 1.0) {
+        p.translate(r.center());
+        p.scale(scale, scale);
+        p.translate(-r.center());
+    }
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.fill);
+    p.drawRoundedRect(r, 7, 7);
+    if (hasFocus() && !m_running) {
+        p.setPen(QPen(alpha(color::accentLight, 0.5), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 6, 6);
+    }
+    const QString text = shownLabel();
+    const QFont font = sans(12, QFont::DemiBold);
+    const QFontMetrics fm(font);
+    const int contentW = kIcon + (text.isEmpty() ? 0 : 5 + fm.horizontalAdvance(text));
+    qreal x = (width() - contentW) / 2.0;
+    const QRectF iconRect(x, (height() - kIcon) / 2.0, kIcon, kIcon);
+    if (m_running)
+        paintSpinner(p, iconRect, c.text, qint64(m_spinMs * 1000.0 / kSpinTurnMs), 1.5);
+    else if (!m_icon.isEmpty())
+        p.drawPixmap(iconRect.topLeft(), icons::pixmap(m_icon, c.text, kIcon, devicePixelRatioF()));
+    if (!text.isEmpty()) {
+        p.setFont(font);
+        p.setPen(c.text);
+        p.drawText(QRectF(x + kIcon + 5, 0, width() - x - kIcon - 5, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+}
+
+ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
+    : QWidget(window)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel = new Panel(this);
+    static_cast<Panel*>(m_panel)->setLook(QColor::fromRgb(color::surfaceContainerLow), QColor::fromRgb(color::line), 16);
+    m_panel->setFixedWidth(440);
+    auto* col = new QVBoxLayout(m_panel);
+    col->setContentsMargins(28, 28, 28, 28);
+    col->setSpacing(20);
+    auto* head = new QHBoxLayout;
+    head->addWidget(makeLabel(title, 16, QFont::Bold, QColor::fromRgb(color::onSurface), m_panel), 1);
+    ButtonLook closeLook = buttonlook::ghost(QColor::fromRgb(color::outlineVariant), QColor::fromRgb(color::onSurface));
+    closeLook.fontPx = 18;
+    auto* close = new Button(QStringLiteral("✕"), closeLook, m_panel);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    connect(close, &QPushButton::clicked, this, &ModalFrame::closeRequested);
+    head->addWidget(close);
+    col->addLayout(head);
+    auto* scroll = new QScrollArea(m_panel);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    makeTransparent(scroll);
+    col->addWidget(scroll, 1);
+    window->installEventFilter(this);
+    place();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void ModalFrame::place()
+{
+    setGeometry(parentWidget()->rect());
+    auto* scroll = m_panel->findChild<QScrollArea*>();
+    const int contentH = scroll && scroll->widget() ? scroll->widget()->sizeHint().height() : 0;
+    const int h = std::min(int(height() * 0.8), 28 * 2 + 40 + 20 + contentH + 4);
+    m_panel->setFixedHeight(std::max(120, h));
+    m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
+}
+
+bool ModalFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void ModalFrame::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_panel->geometry().contains(e->position().toPoint()))
+        emit closeRequested();
+}
+
+void ModalFrame::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        emit closeRequested();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace corvane

@@ -1,0 +1,104 @@
+// The three widgets every provider view shares: the connection-error panel, the inline action button with its
+// optional two-step confirmation, and the modal frame.
+#pragma once
+
+#include "core/providerkey.h"
+#include "core/views/animationdriver.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvane {
+
+class Button;
+class PopupHost;
+
+class ProviderErrorPanel final : public QWidget {
+    Q_OBJECT
+public:
+    ProviderErrorPanel(ProviderKey key, const std::optional<QString>& failure, std::function<void()> retry,
+                       QWidget* parent = nullptr);
+    void setFailure(const std::optional<QString>& failure);
+    QString message() const;
+    Button* retryButton() const { return m_retry; }
+
+private:
+    ProviderKey m_key;
+    QLabel* m_message;
+    Button* m_retry;
+};
+
+enum class ActionVariant { Primary, Danger, Warning, Ghost };
+
+class ActionButton final : public QPushButton {
+    Q_OBJECT
+public:
+    // Ends with the failure's message, or none when the action succeeded.
+    using Action = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    // `popups`: where a failed action's message is shown as an error toast (may be null).
+    ActionButton(const QString& label, const QString& icon, Action action, ActionVariant variant = ActionVariant::Ghost,
+                 bool confirm = false, AnimationDriver* animations = nullptr, PopupHost* popups = nullptr,
+                 QWidget* parent = nullptr);
+
+    void setDisabledFlag(bool disabled);
+    bool isArmed() const { return m_armed; }
+    bool isRunning() const { return m_running; }
+    QString shownLabel() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void press();
+    QCoro::Task<void> run();
+
+    QString m_label;
+    QString m_icon;
+    Action m_action;
+    ActionVariant m_variant;
+    bool m_confirm;
+    AnimationDriver* m_animations;
+    QPointer<PopupHost> m_popups;
+    bool m_armed = false;
+    bool m_running = false;
+    bool m_disabledFlag = false;
+    bool m_hovered = false;
+    qint64 m_spinMs = 0;
+    AnimationDriver::Subscription m_spin;
+};
+
+// A modal panel (440 wide, title, ✕) over the whole window; a click on ✕ or outside the panel asks to close.
+class ModalFrame final : public QWidget {
+    Q_OBJECT
+public:
+    ModalFrame(QWidget* window, const QString& title, QWidget* content);
+    QWidget* panel() const { return m_panel; }
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QWidget* m_panel;
+};
+
+} // namespace corvane

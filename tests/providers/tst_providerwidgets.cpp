@@ -1,0 +1,109 @@
+#include "core/views/button.h"
+#include "providers/providererror.h"
+#include "providers/views/providerwidgets.h"
+#include "uifixture.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class TestProviderWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void errorMessages_data()
+    {
+        QTest::addColumn<QString>("failure"); // "<none>" for a failure without a message
+        QTest::addColumn<QString>("message");
+        const QString hint = QStringLiteral("Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
+        QTest::newRow("403") << "Vercel 403: Forbidden" << hint;
+        QTest::newRow("401 in the body excerpt") << "Vercel 500: Internal — id 40123" << hint;
+        QTest::newRow("429") << "Vercel 429: Too Many Requests" << "Rate limit alcanzado. Espera unos minutos.";
+        QTest::newRow("other") << "Vercel 500: Internal Server Error" << "Vercel 500: Internal Server Error";
+        QTest::newRow("no message") << "<none>" << "Error de red.";
+    }
+    void errorMessages()
+    {
+        QFETCH(QString, failure);
+        const std::optional<QString> f = failure == u"<none>" ? std::nullopt : std::optional<QString>(failure);
+        QTEST(providerErrorMessage(ProviderKey::Vercel, f), "message");
+        int retries = 0;
+        ProviderErrorPanel panel(ProviderKey::Vercel, f, [&retries] { ++retries; });
+        QTEST(panel.message(), "message");
+        QTest::mouseClick(panel.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries, 1);
+    }
+
+    void confirmTakesTwoPressesInARow()
+    {
+        UiFixture f;
+        int runs = 0;
+        auto* button = new ActionButton(QStringLiteral("Cancelar"), QStringLiteral("x"), [&runs]() -> QCoro::Task<std::optional<QString>> {
+            ++runs;
+            co_return std::nullopt;
+        }, ActionVariant::Danger, true, &f.animations, &f.popups, &f.window);
+        auto* other = new QPushButton(&f.window);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        button->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->shownLabel(), QStringLiteral("Confirm?"));
+        QCOMPARE(runs, 0);
+        other->setFocus(); // a click elsewhere disarms
+        QTRY_VERIFY(!button->isArmed());
+        QCOMPARE(button->shownLabel(), QStringLiteral("Cancelar"));
+        button->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+    }
+
+    void runningBlocksPressesAndFailuresAreShown()
+    {
+        UiFixture f;
+        int runs = 0;
+        auto* button = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"), [&]() -> QCoro::Task<std::optional<QString>> {
+            ++runs;
+            co_await f.time.sleep(1000);
+            co_return QStringLiteral("Vercel redeploy 403: forbidden");
+        }, ActionVariant::Primary, false, &f.animations, &f.popups, &f.window);
+        button->resize(button->sizeHint());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(button->isRunning());
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        f.time.advance(1000);
+        QVERIFY(!button->isRunning());
+        QVERIFY(button->isEnabled());
+        QVERIFY(f.popups.currentToast());
+        QCOMPARE(f.popups.currentToast()->iconName(), QStringLiteral("circle-x"));
+        QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel redeploy 403: forbidden"));
+    }
+
+    void modalFrameCloses()
+    {
+        UiFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* content = new QLabel(QStringLiteral("body"));
+        auto* modal = new ModalFrame(&f.window, QStringLiteral("New Vercel Project"), content);
+        int closes = 0;
+        connect(modal, &ModalFrame::closeRequested, &f.window, [&closes] { ++closes; });
+        QCOMPARE(modal->panel()->width(), 440);
+        QTest::mouseClick(modal, Qt::LeftButton, {}, modal->panel()->geometry().center());
+        QCOMPARE(closes, 0);
+        QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(closes, 1);
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QCOMPARE(closes, 2);
+        auto* x = modal->findChild<Button*>();
+        QTest::mouseClick(x, Qt::LeftButton);
+        QCOMPARE(closes, 3);
+    }
+};
+
+QTEST_MAIN(TestProviderWidgets)
+#include "tst_providerwidgets.moc"
