@@ -1,0 +1,116 @@
+#include "overview.h"
+
+#include "core/timetext.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::vercel {
+
+OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 now, qint64 midnight)
+{
+    OverviewFigures f;
+    double buildSum = 0;
+    int builds = 0;
+    QList<ProjectCount> counts;
+    QHash<QString, qsizetype> position;
+    for (const QJsonValue& v : deployments) {
+        const QJsonObject d = v.toObject();
+        const QString state = d.value(QStringLiteral("readyState")).toString();
+        f.errors += state == u"ERROR" ? 1 : 0;
+        f.building += state == u"BUILDING" ? 1 : 0;
+        if (state == u"READY") {
+            ++f.ready;
+            const QJsonValue start = d.value(QStringLiteral("buildingAt"));
+            const QJsonValue end = d.value(QStringLiteral("readyAt"));
+            if (start.isDouble() && end.isDouble() && end.toDouble() - start.toDouble() != 0) {
+                buildSum += end.toDouble() - start.toDouble();
+                ++builds;
+            }
+        }
+        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
+        if (created && *created >= midnight) {
+            ++f.today;
+            const double hours = double(now - *created) / 3600000.0;
+            const int bucket = std::min(int(std::floor(hours)), 6);
+            if (bucket >= 0)
+                ++f.activity[std::size_t(6 - bucket)];
+        }
+        const QString name = d.value(QStringLiteral("name")).toString();
+        const auto at = position.constFind(name);
+        if (at == position.constEnd()) {
+            position.insert(name, counts.size());
+            counts.append({name, 1});
+        } else {
+            ++counts[*at].count;
+        }
+    }
+    const int largest = std::max(1, *std::max_element(f.activity.begin(), f.activity.end()));
+    for (std::size_t i = 0; i < 7; ++i)
+        f.activityHeights[i] = std::max(10, int(roundHalfUp(f.activity[i] * 100.0 / largest)));
+    if (builds > 0)
+        f.averageBuildSeconds = buildSum / builds / 1000.0;
+    std::stable_sort(counts.begin(), counts.end(), [](const ProjectCount& a, const ProjectCount& b) { return a.count > b.count; });
+    f.perProject = counts.mid(0, 8);
+    return f;
+}
+
+QString formatBuildDuration(std::optional<double> seconds)
+{
+    if (!seconds)
+        return QStringLiteral("—");
+    const double s = *seconds;
+    if (s < 60)
+        return QString::number(roundHalfUp(s)) + QStringLiteral("s");
+    if (s < 3600)
+        return QString::number(qint64(std::floor(s / 60))) + QStringLiteral("m ") +
+               QString::number(roundHalfUp(std::fmod(s, 60))) + QStringLiteral("s");
+    return QString::number(qint64(std::floor(s / 3600))) + QStringLiteral("h ") +
+           QString::number(qint64(std::floor(std::fmod(s, 3600) / 60))) + QStringLiteral("m");
+}
+
+QString formatAgeShort(qint64 ageMs)
+{
+    const double a = ageMs / 1000.0;
+    if (a < 60)
+        return QStringLiteral("<1m");
+    if (a < 3600)
+        return QString::number(qint64(std::floor(a / 60))) + QStringLiteral("m");
+    if (a < 86400)
+        return QString::number(qint64(std::floor(a / 3600))) + QStringLiteral("h");
+    return QString::number(qint64(std::floor(a / 86400))) + QStringLiteral("d");
+}
+
+QString teamsBadgeText(int teams)
+{
+    return QString::number(teams) + QStringLiteral(" team") + (teams > 1 ? QStringLiteral("s") : QString());
+}
+
+QString activityCaption(int count)
+{
+    return QString::number(count) + QStringLiteral(" deploy") + (count == 1 ? QString() : QStringLiteral("s")) +
+           QStringLiteral(" in the last 6 hours");
+}
+
+RoleBadge roleBadge(const QString& role)
+{
+    if (role == u"OWNER")
+        return {QStringLiteral("Owner"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)")};
+    if (role == u"MEMBER")
+        return {QStringLiteral("Member"), QStringLiteral("#bdc2ff"), QStringLiteral("rgba(189,194,255,0.08)")};
+    return {role, QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)")};
+}
+
+QString stateColour(const QString& readyState)
+{
+    if (readyState == u"ERROR")
+        return QStringLiteral("#ffb4ab");
+    if (readyState == u"BUILDING")
+        return QStringLiteral("#f59e0b");
+    return QStringLiteral("#4ae176");
+}
+
+} // namespace corvane::vercel

@@ -1,0 +1,51 @@
+// The Vercel overview's figures, from the 20 newest deployments, and the short text forms the Vercel tabs share.
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace corvane::vercel {
+
+struct ProjectCount {
+    QString name;
+    int count = 0;
+    bool operator==(const ProjectCount&) const = default;
+};
+
+struct OverviewFigures {
+    int today = 0;
+    int errors = 0;
+    int building = 0;
+    int ready = 0;
+    std::array<int, 7> activity{};       // counters, index 0 "6h" … 6 "now"
+    std::array<int, 7> activityHeights{}; // percent, at least the 10 % stub
+    std::optional<double> averageBuildSeconds;
+    QList<ProjectCount> perProject; // at most 8, highest count first, ties in order of first appearance
+};
+
+OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 nowMs, qint64 midnightMs);
+
+// "—", "45s", "1m 0s", "2h 5m" (seconds rounded, minutes and hours floored).
+QString formatBuildDuration(std::optional<double> seconds);
+// "<1m", "5m", "3h", "2d" for an age in milliseconds.
+QString formatAgeShort(qint64 ageMs);
+// "1 team", "2 teams".
+QString teamsBadgeText(int teams);
+// "3 deploys in the last 6 hours", "1 deploy in the last 6 hours".
+QString activityCaption(int count);
+
+struct RoleBadge {
+    QString text;
+    QString colour;
+    QString background;
+};
+RoleBadge roleBadge(const QString& role);
+
+// Colour of a deployment state: "ERROR" red, "BUILDING" amber, anything else green.
+QString stateColour(const QString& readyState);
+
+} // namespace corvane::vercel

@@ -1,0 +1,113 @@
+#include "core/timetext.h"
+#include "providers/vercel/overview.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+#include <ctime>
+
+using namespace corvane;
+using namespace corvane::vercel;
+
+namespace {
+constexpr qint64 kHour = 3600000;
+constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00Z; with TZ=UTC midnight is 12 h earlier
+constexpr qint64 kMidnight = kNow - 12 * kHour;
+
+QJsonObject d(const QString& name, const QString& state, qint64 createdAt, std::optional<qint64> buildMs = std::nullopt)
+{
+    QJsonObject o{{QStringLiteral("name"), name}, {QStringLiteral("readyState"), state}, {QStringLiteral("createdAt"), double(createdAt)}};
+    if (buildMs) {
+        o.insert(QStringLiteral("buildingAt"), double(createdAt));
+        o.insert(QStringLiteral("readyAt"), double(createdAt + *buildMs));
+    }
+    return o;
+}
+} // namespace
+
+class TestVercelOverview : public QObject {
+    Q_OBJECT
+private slots:
+    void activityBars()
+    {
+        const QJsonArray list{d(QStringLiteral("a"), QStringLiteral("READY"), kNow - 59 * 60000),
+                              d(QStringLiteral("a"), QStringLiteral("READY"), kMidnight + 5 * 60000), // 00:05, 11 h ago
+                              d(QStringLiteral("a"), QStringLiteral("READY"), kMidnight - kHour),    // yesterday
+                              d(QStringLiteral("a"), QStringLiteral("READY"), kNow + kHour)};        // the future
+        const OverviewFigures f = overviewFigures(list, kNow, kMidnight);
+        QCOMPARE(f.today, 3);
+        QCOMPARE(f.activity, (std::array<int, 7>{1, 0, 0, 0, 0, 0, 1}));
+        QCOMPARE(f.activityHeights, (std::array<int, 7>{100, 10, 10, 10, 10, 10, 100}));
+    }
+
+    void oneBusyHourAndStubs()
+    {
+        QJsonArray list;
+        for (int i = 0; i < 20; ++i)
+            list.append(d(QStringLiteral("a"), QStringLiteral("READY"), kNow - 2 * kHour - i * 1000));
+        const OverviewFigures f = overviewFigures(list, kNow, kMidnight);
+        QCOMPARE(f.activityHeights, (std::array<int, 7>{10, 10, 10, 10, 100, 10, 10}));
+        QCOMPARE(activityCaption(1), QStringLiteral("1 deploy in the last 6 hours"));
+        QCOMPARE(activityCaption(20), QStringLiteral("20 deploys in the last 6 hours"));
+    }
+
+    void buildTimes_data()
+    {
+        QTest::addColumn<QList<qint64>>("builds"); // -1: a ready deployment without build times
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ready");
+        QTest::newRow("no times") << QList<qint64>{-1, -1} << "—" << 2;
+        QTest::newRow("45 s and 75 s") << QList<qint64>{45000, 75000} << "1m 0s" << 2;
+        QTest::newRow("seconds rounded") << QList<qint64>{119600} << "1m 60s" << 1;
+        QTest::newRow("under a minute") << QList<qint64>{44600} << "45s" << 1;
+        QTest::newRow("hours") << QList<qint64>{7500000} << "2h 5m" << 1;
+        QTest::newRow("zero build ignored") << QList<qint64>{0, 30000} << "30s" << 2;
+    }
+    void buildTimes()
+    {
+        QFETCH(QList<qint64>, builds);
+        QJsonArray list;
+        for (qint64 b : builds)
+            list.append(d(QStringLiteral("a"), QStringLiteral("READY"), kNow - kHour, b < 0 ? std::nullopt : std::optional<qint64>(b)));
+        list.append(d(QStringLiteral("a"), QStringLiteral("ERROR"), kNow - kHour, 999999)); // not ready: not counted
+        const OverviewFigures f = overviewFigures(list, kNow, kMidnight);
+        QTEST(formatBuildDuration(f.averageBuildSeconds), "text");
+        QTEST(f.ready, "ready");
+        QCOMPARE(f.errors, 1);
+    }
+
+    void perProjectOrder()
+    {
+        // Newest first: B's newest is newer than A's, so B leads the tie.
+        QJsonArray list;
+        for (const char* n : {"B", "A", "C", "A", "B", "A", "B"})
+            list.append(d(QString::fromLatin1(n), QStringLiteral("READY"), kNow - kHour));
+        for (int i = 0; i < 9; ++i)
+            list.append(d(QStringLiteral("p%1").arg(i), QStringLiteral("BUILDING"), kNow - kHour));
+        const OverviewFigures f = overviewFigures(list, kNow, kMidnight);
+        QCOMPARE(f.perProject.size(), 8);
+        QCOMPARE(f.perProject[0], (ProjectCount{QStringLiteral("B"), 3}));
+        QCOMPARE(f.perProject[1], (ProjectCount{QStringLiteral("A"), 3}));
+        QCOMPARE(f.perProject[2], (ProjectCount{QStringLiteral("C"), 1}));
+        QCOMPARE(f.perProject[3].name, QStringLiteral("p0"));
+        QCOMPARE(f.building, 9);
+    }
+
+    void texts()
+    {
+        QCOMPARE(teamsBadgeText(1), QStringLiteral("1 team"));
+        QCOMPARE(teamsBadgeText(2), QStringLiteral("2 teams"));
+        QCOMPARE(roleBadge(QStringLiteral("OWNER")).text, QStringLiteral("Owner"));
+        QCOMPARE(roleBadge(QStringLiteral("MEMBER")).colour, QStringLiteral("#bdc2ff"));
+        QCOMPARE(roleBadge(QStringLiteral("VIEWER")).text, QStringLiteral("VIEWER"));
+        QCOMPARE(roleBadge(QStringLiteral("VIEWER")).colour, QStringLiteral("#909097"));
+        QCOMPARE(formatAgeShort(59000), QStringLiteral("<1m"));
+        QCOMPARE(formatAgeShort(61000), QStringLiteral("1m"));
+        QCOMPARE(formatAgeShort(3 * kHour), QStringLiteral("3h"));
+        QCOMPARE(formatAgeShort(50 * kHour), QStringLiteral("2d"));
+        QCOMPARE(stateColour(QStringLiteral("QUEUED")), QStringLiteral("#4ae176"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVercelOverview)
+#include "tst_verceloverview.moc"
