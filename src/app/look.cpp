@@ -21,10 +21,15 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
+#include "providers/vercel/vercelclient.h"
+#include "providers/vercel/views/vercelview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,13 +37,59 @@
 using namespace corvane;
 
 namespace {
-// Every request fails at once: the look tool never reaches the network.
-class OfflineTransport final : public Transport {
+// Never reaches the network: answers a few provider reads with made-up data (when asked to) and fails the rest.
+class DemoTransport final : public Transport {
 public:
-    QCoro::Task<Result<HttpResponse>> send(HttpRequest, QPointer<AbortSignal>) override
+    explicit DemoTransport(bool demo, qint64 now) : m_demo(demo), m_now(now) {}
+
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal>) override
     {
-        co_return Error{QStringLiteral("offline")};
+        const QString path = request.url.path();
+        QJsonObject body;
+        if (m_demo && request.url.host() == u"api.vercel.com") {
+            if (path == u"/v6/deployments")
+                body = {{QStringLiteral("deployments"), deployments()}};
+            else if (path == u"/v9/projects")
+                body = {{QStringLiteral("projects"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")}},
+                                                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_2")}, {QStringLiteral("name"), QStringLiteral("docs")}},
+                                                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_3")}, {QStringLiteral("name"), QStringLiteral("api-gateway")}}}}};
+            else if (path == u"/v2/user")
+                body = {{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada Team")}, {QStringLiteral("email"), QStringLiteral("ada@example.com")}}}};
+            else if (path == u"/v2/teams")
+                body = {{QStringLiteral("teams"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("team_1")}, {QStringLiteral("name"), QStringLiteral("Acme")}, {QStringLiteral("slug"), QStringLiteral("acme")}}}}};
+        }
+        if (body.isEmpty())
+            co_return Error{QStringLiteral("offline")};
+        HttpResponse r;
+        r.status = 200;
+        r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        r.finalUrl = request.url;
+        co_return r;
     }
+
+private:
+    QJsonArray deployments() const
+    {
+        QJsonArray list;
+        const char* names[] = {"web-app", "docs", "web-app", "api-gateway", "web-app", "docs", "landing"};
+        const char* states[] = {"READY", "BUILDING", "ERROR", "READY", "READY", "READY", "READY"};
+        for (int i = 0; i < 7; ++i) {
+            const qint64 created = m_now - qint64(i) * 47 * 60000;
+            list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("dpl_%1").arg(i)},
+                                    {QStringLiteral("name"), QString::fromLatin1(names[i])},
+                                    {QStringLiteral("url"), QStringLiteral("%1-%2.example.app").arg(QString::fromLatin1(names[i])).arg(i)},
+                                    {QStringLiteral("readyState"), QString::fromLatin1(states[i])},
+                                    {QStringLiteral("createdAt"), double(created)},
+                                    {QStringLiteral("buildingAt"), double(created)},
+                                    {QStringLiteral("readyAt"), double(created + 40000 + i * 9000)},
+                                    {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
+                                                                         {QStringLiteral("githubCommitMessage"), QStringLiteral("Tune the cache headers")}}}});
+        }
+        return list;
+    }
+
+    bool m_demo;
+    qint64 m_now;
 };
 
 void settle(int ms)
@@ -93,12 +144,13 @@ int main(int argc, char** argv)
         store.setGithubUser(QStringLiteral("octo-team"));
     }
     VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
-    OfflineTransport transport;
+    DemoTransport transport(cli.isSet(tokensOpt), clock.nowMs());
     HttpGateway gateway(AllowList(settings.value().apiBaseUrls), transport);
     RequestWithBackoff request(gateway, scheduler, clock);
     ManualNetworkStatus network;
     QueryCache queries(scheduler, clock, network);
     AppContext context{settings.value(), clock, scheduler, storage, vault, store, gateway, request, queries};
+    VercelClient vercelClient(request, settings.value().apiBaseUrls.value(QStringLiteral("vercel")));
 
     QWidget window;
     window.resize(settings.value().window.initialSize);
@@ -117,9 +169,11 @@ int main(int argc, char** argv)
     } else {
         const QString id = cli.value(viewOpt);
         store.setActiveView(id);
-        content = new Shell(ui, [&ui, &settingsView](const QString& v) -> QWidget* {
+        content = new Shell(ui, [&ui, &settingsView, &vercelClient](const QString& v) -> QWidget* {
             if (v == u"settings")
                 return settingsView = new SettingsView(ui);
+            if (v == u"vercel")
+                return new VercelView(ui, vercelClient);
             return nullptr;
         }, &window);
     }

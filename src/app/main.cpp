@@ -17,6 +17,8 @@
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
 #include "host/localstorage.h"
+#include "providers/vercel/vercelclient.h"
+#include "providers/vercel/views/vercelview.h"
 #include "host/net/httpgateway.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
@@ -161,6 +163,7 @@ int main(int argc, char** argv)
     persister.restore(); // before anything can fetch
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};
+    VercelClient vercelClient(request, config.apiBaseUrls.value(QStringLiteral("vercel")));
 
     MainWindow window(config.window);
     AnimationDriver animations(scheduler, clock);
@@ -190,12 +193,14 @@ int main(int argc, char** argv)
     window.show();
 
     // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
-    auto showShell = [&ui, &tray, &window, root] {
+    auto showShell = [&ui, &tray, &window, root, &vercelClient] {
         if (root->page() == RootView::Page::Shell)
             return;
-        auto* shell = new Shell(ui, [&ui](const QString& id) -> QWidget* {
+        auto* shell = new Shell(ui, [&ui, &vercelClient](const QString& id) -> QWidget* {
             if (id == u"settings")
                 return new SettingsView(ui);
+            if (id == u"vercel")
+                return new VercelView(ui, vercelClient);
             return nullptr;
         });
         // With the window in the tray, a new notification also reaches the desktop.

@@ -2,6 +2,7 @@
 
 #include "icons.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QPainterPath>
@@ -204,6 +205,110 @@ void Skeleton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     theme::paintSkeleton(p, rect(), m_ms);
+}
+
+BarsWidget::BarsWidget(int height, qreal gap, qreal radius, QWidget* parent)
+    : QWidget(parent)
+    , m_gap(gap)
+    , m_radius(radius)
+{
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void BarsWidget::setBars(const QList<int>& percents, const QList<QColor>& colours)
+{
+    m_percents = percents;
+    m_colours = colours;
+    update();
+}
+
+void BarsWidget::paintEvent(QPaintEvent*)
+{
+    if (m_percents.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qsizetype n = m_percents.size();
+    const qreal w = (width() - m_gap * (n - 1)) / n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qreal h = height() * std::clamp(m_percents[i], 0, 100) / 100.0;
+        p.setBrush(m_colours.value(i, m_colours.isEmpty() ? QColor(Qt::gray) : m_colours.last()));
+        p.drawRoundedRect(QRectF(i * (w + m_gap), height() - h, w, h), m_radius, m_radius);
+    }
+}
+
+ShareBar::ShareBar(int height, QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ShareBar::setShare(qreal percent, const QColor& from, const QColor& to)
+{
+    m_percent = std::clamp<qreal>(percent, 0, 100);
+    m_from = from;
+    m_to = to;
+    update();
+}
+
+void ShareBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qreal r = height() / 2.0;
+    p.setBrush(QColor::fromRgb(theme::color::card));
+    p.drawRoundedRect(rect(), r, r);
+    const QRectF fill(0, 0, width() * m_percent / 100.0, height());
+    QLinearGradient g(fill.topLeft(), fill.topRight());
+    g.setColorAt(0, m_from);
+    g.setColorAt(1, m_to);
+    p.setBrush(g);
+    p.drawRoundedRect(fill, r, r);
+}
+
+AvatarWidget::AvatarWidget(int diameter, QColor from, QColor to, QColor text, qreal fontPx, QWidget* parent)
+    : QWidget(parent)
+    , m_from(from)
+    , m_to(to)
+    , m_text(text)
+    , m_fontPx(fontPx)
+{
+    setFixedSize(diameter, diameter);
+}
+
+void AvatarWidget::setLetter(const QString& letter)
+{
+    m_letter = letter;
+    update();
+}
+
+void AvatarWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(rect().topLeft(), rect().bottomRight());
+    g.setColorAt(0, m_from);
+    g.setColorAt(1, m_to);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(rect());
+    p.setPen(m_text);
+    p.setFont(theme::sans(m_fontPx, QFont::Bold));
+    p.drawText(rect(), Qt::AlignCenter, m_letter);
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            delete w;
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
 }
 
 Panel::Panel(QWidget* parent) : QWidget(parent) {}

@@ -105,6 +105,61 @@ private:
     qint64 m_ms = 0;
 };
 
+// Side-by-side bars from the bottom, each as high as its percentage of the widget's height.
+class BarsWidget final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BarsWidget(int height, qreal gap, qreal radius, QWidget* parent = nullptr);
+    void setBars(const QList<int>& percents, const QList<QColor>& colours);
+    QList<int> percents() const { return m_percents; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qreal m_gap;
+    qreal m_radius;
+    QList<int> m_percents;
+    QList<QColor> m_colours;
+};
+
+// A thin track with a filled share: progress and proportion bars.
+class ShareBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShareBar(int height, QWidget* parent = nullptr);
+    // `percent` is clamped to 0…100; the fill runs from `from` to `to`.
+    void setShare(qreal percent, const QColor& from, const QColor& to);
+    qreal share() const { return m_percent; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qreal m_percent = 0;
+    QColor m_from, m_to;
+};
+
+// A round badge with a letter on a gradient or a flat fill.
+class AvatarWidget final : public QWidget {
+    Q_OBJECT
+public:
+    AvatarWidget(int diameter, QColor from, QColor to, QColor text, qreal fontPx, QWidget* parent = nullptr);
+    void setLetter(const QString& letter);
+    QString letter() const { return m_letter; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_from, m_to, m_text;
+    qreal m_fontPx;
+    QString m_letter;
+};
+
+// Removes and deletes every item of a layout (and nested layouts), for sections rebuilt from new data.
+void clearLayout(QLayout* layout);
+
 // A rounded panel painted behind its children, optionally dashed and with a coloured stripe on its left edge.
 class Panel : public QWidget {
     Q_OBJECT

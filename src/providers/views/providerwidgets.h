@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -35,6 +36,28 @@ private:
     QLabel* m_message;
     Button* m_retry;
 };
+
+// The provider views' card: radius 16, translucent card fill, a header strip with a small-capitals label (and
+// room for more on its right), then the body.
+class SectionPanel final : public QWidget {
+    Q_OBJECT
+public:
+    // An empty label gives a card without a header strip.
+    explicit SectionPanel(const QString& label, QWidget* parent = nullptr);
+    QHBoxLayout* header() const { return m_header; }
+    QVBoxLayout* body() const { return m_body; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QWidget* m_headerStrip = nullptr;
+    QHBoxLayout* m_header = nullptr;
+    QVBoxLayout* m_body;
+};
+
+// A thin separating line inside a panel.
+QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));
 
 enum class ActionVariant { Primary, Danger, Warning, Ghost };
 
