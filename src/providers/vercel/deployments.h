@@ -1,0 +1,56 @@
+// The Deployments tab's logic: filtering, target options, the state table, text cutting and the log colours.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane::vercel {
+
+// Search (used whole, blanks included, ignoring case) over name, url, branch and commit message; then state and
+// target ("all" keeps everything).
+QJsonArray filterDeployments(const QJsonArray& deployments, const QString& search, const QString& state,
+                             const QString& target);
+// "all", then each distinct non-empty target in order of first occurrence.
+QStringList targetOptions(const QJsonArray& deployments);
+
+struct StateStyle {
+    QString label;
+    QString colour;
+    QString background;
+    QString border;
+    bool pulses = false;
+};
+inline const QStringList kStates = {QStringLiteral("READY"), QStringLiteral("BUILDING"), QStringLiteral("ERROR"),
+                                    QStringLiteral("CANCELED"), QStringLiteral("QUEUED")};
+// A state outside the table reads as "QUEUED", label included.
+StateStyle stateStyle(const QString& readyState);
+// "All", "Ready", "Building", ...; "All targets", "Production", ...
+QString stateFilterLabel(const QString& state);
+QString targetFilterLabel(const QString& target);
+
+// The text when it has at most n characters, else its first n followed by "…".
+QString cutText(const QString& text, int n);
+
+// "—" when either time is absent or zero, else the build duration form.
+QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt);
+
+// Events whose text holds the filter (used whole, ignoring case); all of them for a blank filter.
+QJsonArray filterBuildEvents(const QJsonArray& events, const QString& filter);
+
+struct LineColours {
+    QString text;
+    QString dot;
+};
+LineColours buildEventColours(const QString& type);
+QString runtimeTypeColour(const QString& type);
+// Empty when the code is absent or zero.
+QString runtimeStatusColour(int statusCode);
+
+// The GitHub page of the commit's branch, "?" for a missing org or repo.
+QString branchUrl(const QJsonObject& meta);
+
+} // namespace corvane::vercel

@@ -1,0 +1,103 @@
+#include "providers/vercel/deployments.h"
+
+#include <QtTest>
+
+using namespace corvane::vercel;
+
+namespace {
+QJsonObject d(const QString& name, const QString& state, const QString& target, const QString& branch = {},
+              const QString& message = {})
+{
+    QJsonObject o{{QStringLiteral("name"), name}, {QStringLiteral("readyState"), state}};
+    if (!target.isEmpty())
+        o.insert(QStringLiteral("target"), target);
+    QJsonObject meta;
+    if (!branch.isEmpty())
+        meta.insert(QStringLiteral("githubCommitRef"), branch);
+    if (!message.isEmpty())
+        meta.insert(QStringLiteral("githubCommitMessage"), message);
+    o.insert(QStringLiteral("meta"), meta);
+    return o;
+}
+QStringList names(const QJsonArray& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list)
+        out << v.toObject().value(QStringLiteral("name")).toString();
+    return out;
+}
+} // namespace
+
+class TestVercelDeployments : public QObject {
+    Q_OBJECT
+private slots:
+    void filtering_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("shown");
+        const QJsonArray list{};
+        QTest::newRow("nothing") << "" << "all" << "all" << QString(QStringLiteral("web|docs|api|shop")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("one blank filters nothing") << " " << "all" << "all" << QString(QStringLiteral("web|docs|api|shop")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("blank then word") << " cache" << "all" << "all" << QString(QStringLiteral("docs")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("case and branch") << "FEAT" << "all" << "all" << QString(QStringLiteral("api")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("state") << "" << "ERROR" << "all" << QString(QStringLiteral("docs")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("target") << "" << "all" << "production" << QString(QStringLiteral("web|docs")).split(u'|', Qt::SkipEmptyParts);
+        QTest::newRow("both") << "" << "READY" << "preview" << QString(QStringLiteral("api")).split(u'|', Qt::SkipEmptyParts);
+    }
+    void filtering()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, state);
+        QFETCH(QString, target);
+        const QJsonArray list{d(QStringLiteral("web"), QStringLiteral("READY"), QStringLiteral("production"), QStringLiteral("main"), QStringLiteral("Tune-cache")),
+                              d(QStringLiteral("docs"), QStringLiteral("ERROR"), QStringLiteral("production"), QStringLiteral("main"), QStringLiteral("Fix the cache")),
+                              d(QStringLiteral("api"), QStringLiteral("READY"), QStringLiteral("preview"), QStringLiteral("feat/login")),
+                              d(QStringLiteral("shop"), QStringLiteral("BUILDING"), QString())};
+        QTEST(names(filterDeployments(list, search, state, target)), "shown");
+        QCOMPARE(targetOptions(list), (QStringList{QStringLiteral("all"), QStringLiteral("production"), QStringLiteral("preview")}));
+    }
+
+    void states()
+    {
+        QCOMPARE(stateStyle(QStringLiteral("BUILDING")).pulses, true);
+        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).label, QStringLiteral("QUEUED"));
+        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).colour, QStringLiteral("#909097"));
+        QCOMPARE(stateFilterLabel(QStringLiteral("CANCELED")), QStringLiteral("Canceled"));
+        QCOMPARE(stateFilterLabel(QStringLiteral("all")), QStringLiteral("All"));
+        QCOMPARE(targetFilterLabel(QStringLiteral("production")), QStringLiteral("Production"));
+        QCOMPARE(targetFilterLabel(QStringLiteral("all")), QStringLiteral("All targets"));
+    }
+
+    void texts()
+    {
+        QCOMPARE(cutText(QStringLiteral("feature/a-very-long-br"), 20), QStringLiteral("feature/a-very-long-…"));
+        QCOMPARE(cutText(QString(20, u'x'), 20), QString(20, u'x'));
+        QCOMPARE(buildDuration(1000.0, 1000.0 + 3725000), QStringLiteral("1h 2m"));
+        QCOMPARE(buildDuration(1000.0, 1000.0 + 42400), QStringLiteral("42s"));
+        QCOMPARE(buildDuration(1000.0, QJsonValue()), QStringLiteral("—"));
+        QCOMPARE(buildDuration(0.0, 5000.0), QStringLiteral("—"));
+        QCOMPARE(runtimeStatusColour(302), QStringLiteral("#909097"));
+        QCOMPARE(runtimeStatusColour(404), QStringLiteral("#ffb4ab"));
+        QCOMPARE(runtimeStatusColour(204), QStringLiteral("#4ae176"));
+        QCOMPARE(runtimeStatusColour(0), QString());
+        QCOMPARE(buildEventColours(QStringLiteral("stdout")).dot, QStringLiteral("#45464d"));
+        QCOMPARE(runtimeTypeColour(QStringLiteral("edge_function")), QStringLiteral("#f59e0b"));
+        QCOMPARE(branchUrl(QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
+                                       {QStringLiteral("githubCommitRepo"), QStringLiteral("site")}}),
+                 QStringLiteral("https://github.com/?/site/tree/main"));
+    }
+
+    void buildEventFilter()
+    {
+        const QJsonArray events{QJsonObject{{QStringLiteral("text"), QStringLiteral("Installing deps")}},
+                                QJsonObject{{QStringLiteral("text"), QStringLiteral("Build ERROR here")}}};
+        QCOMPARE(filterBuildEvents(events, QStringLiteral("  ")).size(), 2);
+        QCOMPARE(filterBuildEvents(events, QStringLiteral("error")).size(), 1);
+        QCOMPARE(filterBuildEvents(events, QStringLiteral("nothing")).size(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVercelDeployments)
+#include "tst_verceldeployments.moc"
