@@ -22,6 +22,7 @@
 #include "host/settings.h"
 #include "host/vaultservice.h"
 #include "providers/vercel/vercelclient.h"
+#include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/vercelview.h"
 
 #include <QApplication>
@@ -53,6 +54,20 @@ public:
                 body = {{QStringLiteral("projects"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")}},
                                                                  QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_2")}, {QStringLiteral("name"), QStringLiteral("docs")}},
                                                                  QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_3")}, {QStringLiteral("name"), QStringLiteral("api-gateway")}}}}};
+            else if (path.startsWith(u"/v6/deployments/"))
+                body = {{QStringLiteral("deployment"), deployments().first().toObject()}};
+            else if (path.endsWith(u"/events")) {
+                QJsonArray events;
+                const char* types[] = {"command", "stdout", "stdout", "warning", "stdout", "success"};
+                const char* texts[] = {"Running \"npm run build\"", "Creating an optimized production build ...",
+                                       "Compiled successfully in 14.2s", "Warning: 2 pages use getInitialProps",
+                                       "Collecting page data ...", "Build Completed in /vercel/output [42s]"};
+                for (int i = 0; i < 6; ++i)
+                    events.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("type"), QString::fromLatin1(types[i])},
+                                              {QStringLiteral("text"), QString::fromUtf8(texts[i])}});
+                body = {{QStringLiteral("events"), events}};
+            } else if (path.endsWith(u"/aliases"))
+                body = {{QStringLiteral("aliases"), QJsonArray{QJsonObject{{QStringLiteral("alias"), QStringLiteral("web-app.example.app")}}}}};
             else if (path == u"/v2/user")
                 body = {{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada Team")}, {QStringLiteral("email"), QStringLiteral("ada@example.com")}}}};
             else if (path == u"/v2/teams")
@@ -79,11 +94,16 @@ private:
                                     {QStringLiteral("name"), QString::fromLatin1(names[i])},
                                     {QStringLiteral("url"), QStringLiteral("%1-%2.example.app").arg(QString::fromLatin1(names[i])).arg(i)},
                                     {QStringLiteral("readyState"), QString::fromLatin1(states[i])},
+                                    {QStringLiteral("target"), i % 3 ? QStringLiteral("preview") : QStringLiteral("production")},
+                                    {QStringLiteral("inspectorUrl"), QStringLiteral("https://vercel.com/inspect")},
+                                    {QStringLiteral("version"), 2}, {QStringLiteral("plan"), QStringLiteral("hobby")},
                                     {QStringLiteral("createdAt"), double(created)},
                                     {QStringLiteral("buildingAt"), double(created)},
                                     {QStringLiteral("readyAt"), double(created + 40000 + i * 9000)},
                                     {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
-                                                                         {QStringLiteral("githubCommitMessage"), QStringLiteral("Tune the cache headers")}}}});
+                                                                         {QStringLiteral("githubCommitMessage"), QStringLiteral("Tune the cache headers")},
+                                                                         {QStringLiteral("githubCommitOrg"), QStringLiteral("acme")},
+                                                                         {QStringLiteral("githubCommitRepo"), QStringLiteral("web")}}}});
         }
         return list;
     }
@@ -118,7 +138,9 @@ int main(int argc, char** argv)
     const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
     const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
-    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt});
+    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
+    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
+    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -188,6 +210,12 @@ int main(int argc, char** argv)
         settingsView->model().select(ProviderKey::Render);
         settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
         settingsView->model().test();
+    }
+    if (auto* vercel = window.findChild<VercelView*>(); vercel && cli.isSet(tabOpt)) {
+        vercel->selectTab(cli.value(tabOpt));
+        settle(300);
+        if (auto* tab = vercel->findChild<DeploymentsTab*>(); tab && cli.isSet(expandOpt) && !tab->model()->shown().isEmpty())
+            tab->toggle(tab->model()->shown().first().toObject().value(QStringLiteral("uid")).toString());
     }
     if (cli.isSet(toastOpt))
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),

@@ -7,6 +7,7 @@
 #include "core/views/shell.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "deploymentstab.h"
 #include "overviewtab.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
@@ -201,6 +202,13 @@ QString VercelView::filterText() const { return m_filter ? m_filter->text() : QS
 
 QWidget* VercelView::makeTab(const QString& key)
 {
+    if (key == u"deployments") {
+        // Its own list scrolls, so thousands of rows never become one tall widget.
+        auto* tab = new DeploymentsTab(m_ui, m_client, m_token);
+        tab->setSearch(filterText());
+        connect(m_filter, &QLineEdit::textChanged, tab, &DeploymentsTab::setSearch);
+        return tab;
+    }
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     QWidget* page = nullptr;
