@@ -1,0 +1,142 @@
+#include "projects.h"
+
+namespace corvane::vercel {
+
+QJsonArray filterProjects(const QJsonArray& projects, const QString& search)
+{
+    if (search.trimmed().isEmpty())
+        return projects;
+    QJsonArray out;
+    for (const QJsonValue& p : projects)
+        if (p.toObject().value(QStringLiteral("name")).toString().contains(search, Qt::CaseInsensitive))
+            out.append(p);
+    return out;
+}
+
+QString frameworkColour(const QString& f)
+{
+    static const QHash<QString, QString> colours = {
+        {QStringLiteral("nextjs"), QStringLiteral("#fff")},        {QStringLiteral("nuxtjs"), QStringLiteral("#22c55e")},
+        {QStringLiteral("svelte"), QStringLiteral("#ffb4ab")},     {QStringLiteral("astro"), QStringLiteral("#f59e0b")},
+        {QStringLiteral("create-react-app"), QStringLiteral("#818cf8")}, {QStringLiteral("vue"), QStringLiteral("#4ae176")},
+        {QStringLiteral("gatsby"), QStringLiteral("#bdc2ff")},     {QStringLiteral("hexo"), QStringLiteral("#f97316")},
+        {QStringLiteral("remix"), QStringLiteral("#bdc2ff")},      {QStringLiteral("solidstart"), QStringLiteral("#4ae176")},
+    };
+    return colours.value(f, QStringLiteral("#909097"));
+}
+
+const QList<QPair<QString, QString>>& frameworkOptions()
+{
+    static const QList<QPair<QString, QString>> options = {
+        {QStringLiteral("nextjs"), QStringLiteral("Next.js")},     {QStringLiteral("nuxtjs"), QStringLiteral("Nuxt.js")},
+        {QStringLiteral("remix"), QStringLiteral("Remix")},        {QStringLiteral("sveltekit"), QStringLiteral("SvelteKit")},
+        {QStringLiteral("astro"), QStringLiteral("Astro")},        {QStringLiteral("hugo"), QStringLiteral("Hugo")},
+        {QStringLiteral("jekyll"), QStringLiteral("Jekyll")},      {QStringLiteral("vuepress"), QStringLiteral("VuePress")},
+        {QStringLiteral("blitzjs"), QStringLiteral("Blitz.js")},   {QStringLiteral("hexo"), QStringLiteral("Hexo")},
+        {QStringLiteral("eleventy"), QStringLiteral("Eleventy")},  {QStringLiteral("docusaurus"), QStringLiteral("Docusaurus")},
+        {QStringLiteral("sanity"), QStringLiteral("Sanity")},      {QStringLiteral("other"), QStringLiteral("Other")},
+    };
+    return options;
+}
+
+QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,
+                           const QString& namespaceRepo)
+{
+    QJsonObject payload{{QStringLiteral("name"), name.trimmed()}};
+    if (!framework.isEmpty())
+        payload.insert(QStringLiteral("framework"), framework);
+    QString repo;
+    if (useGithub && !githubRepo.isEmpty())
+        repo = githubRepo;
+    else if (!namespaceRepo.isEmpty())
+        repo = namespaceRepo;
+    if (!repo.isEmpty())
+        payload.insert(QStringLiteral("gitRepository"), QJsonObject{{QStringLiteral("type"), QStringLiteral("github")}, {QStringLiteral("repo"), repo}});
+    return payload;
+}
+
+QString sourceText(const QJsonObject& link)
+{
+    const QString org = link.value(QStringLiteral("org")).toString();
+    const QString repo = link.value(QStringLiteral("repo")).toString();
+    return org.isEmpty() ? repo : org + QLatin1Char('/') + repo;
+}
+
+QString sourceUrl(const QJsonObject& link) { return QStringLiteral("https://github.com/") + sourceText(link); }
+
+std::optional<QString> productionChip(const QJsonValue& targets)
+{
+    const QJsonObject t = targets.toObject();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QJsonArray alias = t.value(QStringLiteral("production")).toObject().value(QStringLiteral("alias")).toArray();
+    return alias.isEmpty() || !alias.first().isString() ? QStringLiteral("—") : alias.first().toString();
+}
+
+QString envTypeShort(const QString& type)
+{
+    if (type == u"encrypted")
+        return QStringLiteral("enc");
+    if (type == u"secret")
+        return QStringLiteral("sec");
+    return QStringLiteral("plain");
+}
+
+QString envTargetShort(const QString& target)
+{
+    if (target == u"production")
+        return QStringLiteral("P");
+    if (target == u"preview")
+        return QStringLiteral("Pr");
+    return QStringLiteral("D");
+}
+
+QString envTargetLabel(const QString& target)
+{
+    if (target == u"production")
+        return QStringLiteral("Prod");
+    if (target == u"preview")
+        return QStringLiteral("Prev");
+    return QStringLiteral("Dev");
+}
+
+QString envTargetColour(const QString& target)
+{
+    if (target == u"production")
+        return QStringLiteral("#4ae176");
+    if (target == u"preview")
+        return QStringLiteral("#f59e0b");
+    if (target == u"development")
+        return QStringLiteral("#818cf8");
+    return {};
+}
+
+bool isMasked(const QJsonObject& v, bool revealed)
+{
+    return v.value(QStringLiteral("type")).toString() != u"plain" && !revealed;
+}
+
+QString shownValue(const QJsonObject& v, bool revealed)
+{
+    return isMasked(v, revealed) ? kMask : v.value(QStringLiteral("value")).toString();
+}
+
+QStringList webhookChips(const QJsonArray& events)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, events.size()); ++i)
+        out << events.at(i).toString();
+    if (events.size() > 3)
+        out << QStringLiteral("+") + QString::number(events.size() - 3);
+    return out;
+}
+
+QJsonObject newVariable(const QString& key, const QString& value, const QString& target)
+{
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("target"), QJsonArray{target}},
+            {QStringLiteral("type"), QStringLiteral("plain")}};
+}
+
+} // namespace corvane::vercel

@@ -1,0 +1,49 @@
+// The Projects and Env Vars tabs' logic: search, the creation payload, chips and the value mask.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane::vercel {
+
+// Projects whose name holds the search (used whole, ignoring case); all of them for a blank search.
+QJsonArray filterProjects(const QJsonArray& projects, const QString& search);
+
+QString frameworkColour(const QString& framework);
+// (value, label) pairs offered by "New Vercel Project", after "— Auto detect —".
+const QList<QPair<QString, QString>>& frameworkOptions();
+
+// name trimmed; framework and gitRepository only when chosen. The GitHub repository wins over the namespace one.
+QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,
+                           const QString& namespaceRepo);
+
+// "org/repo" (org left out when absent) and its GitHub page.
+QString sourceText(const QJsonObject& link);
+QString sourceUrl(const QJsonObject& link);
+// Present when `targets` has any member: the production alias, or "—".
+std::optional<QString> productionChip(const QJsonValue& targets);
+
+// Project detail chips: "enc", "sec", "plain"; "P", "Pr", "D".
+QString envTypeShort(const QString& type);
+QString envTargetShort(const QString& target);
+// Env Vars table: "Prod", "Prev", "Dev" and their colours (empty for the default text colour).
+QString envTargetLabel(const QString& target);
+QString envTargetColour(const QString& target);
+
+inline const QString kMask = QString(16, QChar(0x2022));
+// Plain values show; others show the mask unless revealed.
+QString shownValue(const QJsonObject& variable, bool revealed);
+bool isMasked(const QJsonObject& variable, bool revealed);
+
+// The first three events, then "+N" for the rest.
+QStringList webhookChips(const QJsonArray& events);
+
+QJsonObject newVariable(const QString& key, const QString& value, const QString& target);
+
+} // namespace corvane::vercel

@@ -1,0 +1,80 @@
+#include "providers/vercel/projects.h"
+
+#include <QtTest>
+
+using namespace corvane::vercel;
+
+class TestVercelProjects : public QObject {
+    Q_OBJECT
+private slots:
+    void payload_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<bool>("useGithub");
+        QTest::addColumn<QString>("githubRepo");
+        QTest::addColumn<QString>("namespaceRepo");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("name only, trimmed") << "  site  " << "" << false << "" << "" << QByteArray("{\"name\":\"site\"}");
+        QTest::newRow("namespace repo") << "site" << "astro" << false << "" << "acme/site"
+                                        << QByteArray("{\"framework\":\"astro\",\"gitRepository\":{\"repo\":\"acme/site\",\"type\":\"github\"},\"name\":\"site\"}");
+        QTest::newRow("github repo wins") << "site" << "" << true << "me/site" << "acme/site"
+                                          << QByteArray("{\"gitRepository\":{\"repo\":\"me/site\",\"type\":\"github\"},\"name\":\"site\"}");
+    }
+    void payload()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, framework);
+        QFETCH(bool, useGithub);
+        QFETCH(QString, githubRepo);
+        QFETCH(QString, namespaceRepo);
+        QFETCH(QByteArray, json);
+        QCOMPARE(projectPayload(name, framework, useGithub, githubRepo, namespaceRepo), QJsonDocument::fromJson(json).object());
+    }
+
+    void chipsAndMask()
+    {
+        QCOMPARE(webhookChips({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("+2")}));
+        QCOMPARE(webhookChips({QStringLiteral("a")}), QStringList{QStringLiteral("a")});
+        const QJsonObject plain{{QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("value"), QStringLiteral("v1")}};
+        const QJsonObject enc{{QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")}};
+        QCOMPARE(shownValue(plain, false), QStringLiteral("v1"));
+        QCOMPARE(shownValue(enc, false), QString(16, QChar(0x2022)));
+        QCOMPARE(shownValue(enc, true), QStringLiteral("s3cr3t"));
+        QCOMPARE(envTypeShort(QStringLiteral("secret")), QStringLiteral("sec"));
+        QCOMPARE(envTypeShort(QStringLiteral("sensitive")), QStringLiteral("plain"));
+        QCOMPARE(envTargetShort(QStringLiteral("preview")), QStringLiteral("Pr"));
+        QCOMPARE(envTargetLabel(QStringLiteral("other")), QStringLiteral("Dev"));
+        QCOMPARE(envTargetColour(QStringLiteral("other")), QString());
+        QCOMPARE(frameworkColour(QStringLiteral("nextjs")), QStringLiteral("#fff"));
+        QCOMPARE(frameworkColour(QStringLiteral("zola")), QStringLiteral("#909097"));
+        QCOMPARE(frameworkOptions().size(), 14);
+    }
+
+    void projectChips()
+    {
+        QCOMPARE(productionChip(QJsonObject{}), std::nullopt);
+        QCOMPARE(productionChip(QJsonObject{{QStringLiteral("production"), QJsonObject{}}}), std::optional<QString>(QStringLiteral("—")));
+        QCOMPARE(productionChip(QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("site.app")}}}}}),
+                 std::optional<QString>(QStringLiteral("site.app")));
+        QCOMPARE(sourceText(QJsonObject{{QStringLiteral("repo"), QStringLiteral("site")}}), QStringLiteral("site"));
+        QCOMPARE(sourceUrl(QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("site")}}),
+                 QStringLiteral("https://github.com/acme/site"));
+    }
+
+    void search()
+    {
+        const QJsonArray projects{QJsonObject{{QStringLiteral("name"), QStringLiteral("Web App")}},
+                                  QJsonObject{{QStringLiteral("name"), QStringLiteral("docs")}}};
+        QCOMPARE(filterProjects(projects, QStringLiteral(" ")).size(), 2);
+        QCOMPARE(filterProjects(projects, QStringLiteral("web")).size(), 1);
+        QCOMPARE(filterProjects(projects, QStringLiteral(" app")).size(), 1);
+        QCOMPARE(filterProjects(projects, QStringLiteral("zzz")).size(), 0);
+        QCOMPARE(newVariable(QStringLiteral(" K "), QStringLiteral("v"), QStringLiteral("preview")).value(QStringLiteral("target")).toArray(),
+                 QJsonArray{QStringLiteral("preview")});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVercelProjects)
+#include "tst_vercelprojects.moc"
