@@ -23,6 +23,8 @@
 #include "host/vaultservice.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/deploymentstab.h"
+#include "providers/vercel/views/envvarstab.h"
+#include "providers/vercel/views/projectstab.h"
 #include "providers/vercel/views/vercelview.h"
 
 #include <QApplication>
@@ -68,6 +70,27 @@ public:
                 body = {{QStringLiteral("events"), events}};
             } else if (path.endsWith(u"/aliases"))
                 body = {{QStringLiteral("aliases"), QJsonArray{QJsonObject{{QStringLiteral("alias"), QStringLiteral("web-app.example.app")}}}}};
+            else if (path.endsWith(u"/domains"))
+                body = {{QStringLiteral("domains"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("web-app.example.app")}, {QStringLiteral("verified"), true}},
+                                                                QJsonObject{{QStringLiteral("name"), QStringLiteral("beta.example.com")}, {QStringLiteral("gitBranch"), QStringLiteral("beta")}, {QStringLiteral("verified"), false}}}}};
+            else if (path.endsWith(u"/env"))
+                body = {{QStringLiteral("envs"), QJsonArray{
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("NEXT_PUBLIC_API")}, {QStringLiteral("value"), QStringLiteral("https://api.example.com/v1")},
+                                {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production"), QStringLiteral("preview")}}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("DATABASE_URL")}, {QStringLiteral("value"), QStringLiteral("made-up")},
+                                {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e3")}, {QStringLiteral("key"), QStringLiteral("SESSION_SECRET")}, {QStringLiteral("value"), QStringLiteral("made-up")},
+                                {QStringLiteral("type"), QStringLiteral("secret")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("development")}}}}}};
+            else if (path.endsWith(u"/webhooks"))
+                body = {{QStringLiteral("webhooks"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("w1")}, {QStringLiteral("url"), QStringLiteral("https://hooks.example.com/deploy")},
+                                                                 {QStringLiteral("events"), QJsonArray{QStringLiteral("deployment.created"), QStringLiteral("deployment.succeeded"), QStringLiteral("deployment.error"), QStringLiteral("project.created"), QStringLiteral("project.removed")}}}}}};
+            else if (path.startsWith(u"/v9/projects/"))
+                body = {{QStringLiteral("project"), QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")},
+                                                                 {QStringLiteral("framework"), QStringLiteral("nextjs")}, {QStringLiteral("nodeVersion"), QStringLiteral("20.x")},
+                                                                 {QStringLiteral("link"), QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("web")}}},
+                                                                 {QStringLiteral("targets"), QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("web-app.example.app")}}}}}},
+                                                                 {QStringLiteral("updatedAt"), double(m_now - 3600000)},
+                                                                 {QStringLiteral("latestDeployments"), QJsonArray{deployments().at(0), deployments().at(2)}}}}};
             else if (path == u"/v2/user")
                 body = {{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada Team")}, {QStringLiteral("email"), QStringLiteral("ada@example.com")}}}};
             else if (path == u"/v2/teams")
@@ -216,6 +239,14 @@ int main(int argc, char** argv)
         settle(300);
         if (auto* tab = vercel->findChild<DeploymentsTab*>(); tab && cli.isSet(expandOpt) && !tab->model()->shown().isEmpty())
             tab->toggle(tab->model()->shown().first().toObject().value(QStringLiteral("uid")).toString());
+        if (auto* tab = vercel->findChild<ProjectsTab*>(); tab && cli.isSet(expandOpt))
+            tab->toggle(QStringLiteral("prj_1"));
+        if (auto* tab = vercel->findChild<EnvVarsTab*>(); tab && cli.isSet(expandOpt)) {
+            tab->selectProject(QStringLiteral("prj_1"));
+            settle(200);
+            tab->toggleReveal(QStringLiteral("e2"));
+            tab->setFormOpen(true);
+        }
     }
     if (cli.isSet(toastOpt))
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),

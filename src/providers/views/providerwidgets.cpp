@@ -292,6 +292,15 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     setFocus(Qt::PopupFocusReason);
 }
 
+QWidget* ModalFrame::takeContent()
+{
+    auto* scroll = m_panel->findChild<QScrollArea*>();
+    QWidget* content = scroll ? scroll->takeWidget() : nullptr;
+    if (content)
+        content->setParent(nullptr);
+    return content;
+}
+
 void ModalFrame::place()
 {
     setGeometry(parentWidget()->rect());

@@ -109,6 +109,8 @@ class ModalFrame final : public QWidget {
 public:
     ModalFrame(QWidget* window, const QString& title, QWidget* content);
     QWidget* panel() const { return m_panel; }
+    // Gives the content back (unparented), for callers that keep it beyond the frame.
+    QWidget* takeContent();
 
 signals:
     void closeRequested();

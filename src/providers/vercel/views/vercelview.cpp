@@ -8,7 +8,9 @@
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "deploymentstab.h"
+#include "envvarstab.h"
 #include "overviewtab.h"
+#include "projectstab.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 
@@ -212,10 +214,19 @@ QWidget* VercelView::makeTab(const QString& key)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     QWidget* page = nullptr;
-    if (key == u"overview")
+    if (key == u"projects") {
+        auto* tab = new ProjectsTab(m_ui, m_client, m_token);
+        tab->setSearch(filterText());
+        connect(m_filter, &QLineEdit::textChanged, tab, &ProjectsTab::setSearch);
+        page = tab;
+    } else if (key == u"env") {
+        auto* tab = new EnvVarsTab(m_ui, m_client, m_token);
+        tab->setSearch(filterText());
+        connect(m_filter, &QLineEdit::textChanged, tab, &EnvVarsTab::setSearch);
+        page = tab;
+    } else {
         page = new VercelOverviewTab(m_ui, m_client, m_token);
-    else
-        page = makePlaceholderView(QStringLiteral("vercel/") + key);
+    }
     scroll->setWidget(page);
     makeTransparent(scroll);
     return scroll;
