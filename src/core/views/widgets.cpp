@@ -3,6 +3,7 @@
 #include "icons.h"
 
 #include <QLayout>
+#include <numeric>
 #include <QPainter>
 #include <QScrollArea>
 #include <QPainterPath>
@@ -308,6 +309,47 @@ void clearLayout(QLayout* layout)
         else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
+    }
+}
+
+SkeletonRows::SkeletonRows(AnimationDriver& driver, int rows, QList<qreal> shares, int rowHeight, QWidget* parent)
+    : QWidget(parent)
+    , m_driver(driver)
+    , m_rows(rows)
+    , m_shares(std::move(shares))
+    , m_rowHeight(rowHeight)
+{
+    setFixedHeight(rows * rowHeight);
+}
+
+void SkeletonRows::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    m_tick = m_driver.subscribe([this](qint64 now) {
+        m_ms = now;
+        update();
+    });
+}
+
+void SkeletonRows::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    m_tick.reset();
+}
+
+void SkeletonRows::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int pad = 24;
+    for (int r = 0; r < m_rows; ++r) {
+        const int y = r * m_rowHeight;
+        qreal x = pad;
+        const qreal avail = width() - 2 * pad - 12.0 * std::max<qsizetype>(0, m_shares.size() - 1);
+        for (qreal share : std::as_const(m_shares)) {
+            const qreal w = avail * share / std::max<qreal>(1.0, std::accumulate(m_shares.begin(), m_shares.end(), 0.0)) ;
+            theme::paintSkeleton(p, QRectF(x, y + m_rowHeight / 2.0 - 6, w * 0.9, 12), m_ms);
+            x += w + 12;
+        }
     }
 }
 

@@ -160,6 +160,28 @@ private:
 // Removes and deletes every item of a layout (and nested layouts), for sections rebuilt from new data.
 void clearLayout(QLayout* layout);
 
+// Loading placeholder rows: each row a few shimmering bars at the given shares of the width; one widget, one
+// animation, however many rows.
+class SkeletonRows final : public QWidget {
+    Q_OBJECT
+public:
+    SkeletonRows(AnimationDriver& driver, int rows, QList<qreal> shares, int rowHeight = 40, QWidget* parent = nullptr);
+    int rows() const { return m_rows; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    AnimationDriver& m_driver;
+    AnimationDriver::Subscription m_tick;
+    int m_rows;
+    QList<qreal> m_shares;
+    int m_rowHeight;
+    qint64 m_ms = 0;
+};
+
 // A rounded panel painted behind its children, optionally dashed and with a coloured stripe on its left edge.
 class Panel : public QWidget {
     Q_OBJECT

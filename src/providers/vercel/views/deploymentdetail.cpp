@@ -272,6 +272,10 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
     m_logEmpty->setContentsMargins(0, 24, 0, 24);
     boxLayout->addWidget(m_logView);
     boxLayout->addWidget(m_logEmpty);
+    m_buildSkeleton = new SkeletonRows(ui.animations, 10, {0.65}, 22, box);
+    m_runtimeSkeleton = new SkeletonRows(ui.animations, 5, {0.7, 0.4}, 28, box);
+    boxLayout->addWidget(m_buildSkeleton);
+    boxLayout->addWidget(m_runtimeSkeleton);
     col->addWidget(box);
 
     connect(m_deployment.get(), &QueryHandle::changed, this, &DeploymentDetail::syncDeployment);
@@ -417,10 +421,12 @@ void DeploymentDetail::syncLogs()
         empty = QStringLiteral("No runtime logs available");
     const bool loading = m_runtime ? m_logs->state().isLoading() : m_events->state().isLoading();
     if (loading)
-        empty = QStringLiteral("Cargando...");
+        empty.clear();
+    m_buildSkeleton->setVisible(loading && !m_runtime);
+    m_runtimeSkeleton->setVisible(loading && m_runtime);
     m_logEmpty->setText(empty);
     m_logEmpty->setVisible(!empty.isEmpty());
-    m_logView->setVisible(empty.isEmpty());
+    m_logView->setVisible(empty.isEmpty() && !loading);
     emit heightChanged();
 }
 

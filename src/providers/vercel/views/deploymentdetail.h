@@ -101,6 +101,8 @@ private:
     QLineEdit* m_filterBox;
     QListView* m_logView;
     QLabel* m_logEmpty;
+    QWidget* m_buildSkeleton;
+    QWidget* m_runtimeSkeleton;
     LogModel* m_buildModel;
     LogModel* m_runtimeModel;
 };

@@ -428,6 +428,8 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 40, 0, 40);
     panel->body()->addWidget(m_empty);
+    m_skeleton = new SkeletonRows(ui.animations, 8, {0.7, 0.5, 0.55, 0.4, 0.35, 0.3}, 48, panel);
+    panel->body()->addWidget(m_skeleton);
 
     m_footer = new Panel(panel);
     static_cast<Panel*>(m_footer)->setLook(QColor(22, 28, 34, 77), Qt::transparent, 0);
@@ -521,15 +523,16 @@ void DeploymentsTab::sync()
         delete m_detail.data();
 
     QString empty;
+    m_skeleton->setVisible(s.isLoading());
     if (s.isLoading())
-        empty = QStringLiteral("Cargando...");
+        empty = QString();
     else if (shown.isEmpty())
         empty = (!m_search.isEmpty() || m_state != u"all" || m_target != u"all")
                     ? QStringLiteral("No deployments match the current filters")
                     : QStringLiteral("No deployments found");
     m_empty->setText(empty);
     m_empty->setVisible(!empty.isEmpty());
-    m_view->setVisible(empty.isEmpty());
+    m_view->setVisible(empty.isEmpty() && !s.isLoading());
 
     m_footer->setVisible(!loaded.isEmpty());
     m_footerText->setText(QString::number(shown.size()) + QStringLiteral(" of ") + QString::number(loaded.size()) +

@@ -123,6 +123,7 @@ private:
     DeploymentsModel* m_model;
     DeploymentDelegate* m_delegate;
     QLabel* m_empty;
+    QWidget* m_skeleton;
     QWidget* m_footer;
     QLabel* m_footerText;
     Button* m_loadMore;

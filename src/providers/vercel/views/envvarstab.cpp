@@ -273,6 +273,8 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setContentsMargins(24, 48, 24, 48);
     panel->body()->addWidget(m_placeholder);
+    m_skeleton = new SkeletonRows(ui.animations, 8, {0.25, 0.35, 0.1}, 42, panel);
+    panel->body()->addWidget(m_skeleton);
 
     m_table = new QWidget(panel);
     auto* table = new QVBoxLayout(m_table);
@@ -466,13 +468,13 @@ void EnvVarsTab::sync()
     QString placeholder;
     if (m_project.isEmpty())
         placeholder = QStringLiteral("Select a project to view its environment variables");
-    else if (env.isLoading())
-        placeholder = QStringLiteral("Cargando...");
-    else if (vars.isEmpty())
+    else if (vars.isEmpty() && !env.isLoading())
         placeholder = QStringLiteral("No environment variables for this project");
     m_placeholder->setText(placeholder);
+    const bool loading = !m_project.isEmpty() && env.isLoading();
+    m_skeleton->setVisible(loading);
     m_placeholder->setVisible(!placeholder.isEmpty());
-    m_table->setVisible(placeholder.isEmpty());
+    m_table->setVisible(placeholder.isEmpty() && !loading);
     m_model->setVariables(placeholder.isEmpty() ? vars : QJsonArray());
     m_list->setFixedHeight(std::clamp(int(vars.size()) * EnvVarDelegate::kRowHeight + 2, EnvVarDelegate::kRowHeight, 480));
     syncMenu();

@@ -115,6 +115,7 @@ private:
     QLineEdit* m_value;
     QComboBox* m_target;
     QLabel* m_placeholder;
+    QWidget* m_skeleton;
     QWidget* m_table;
     QListView* m_list;
     EnvVarsModel* m_model;

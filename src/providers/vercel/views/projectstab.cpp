@@ -542,6 +542,8 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 40, 0, 40);
     page->addWidget(m_empty);
+    m_skeleton = new SkeletonRows(ui.animations, 6, {0.6, 0.4, 0.3}, 56, this);
+    page->addWidget(m_skeleton);
     m_detailSlot = new QVBoxLayout;
     page->addLayout(m_detailSlot);
     page->addStretch();
@@ -581,8 +583,9 @@ void ProjectsTab::sync()
     clearLayout(m_grid);
     m_columns = std::max(1, (width() - 64 + 16) / (280 + 16));
     QString empty;
+    m_skeleton->setVisible(s.isLoading());
     if (s.isLoading())
-        empty = QStringLiteral("Cargando...");
+        empty.clear();
     else if (shown.isEmpty())
         empty = m_search.trimmed().isEmpty() ? QStringLiteral("No projects") : QStringLiteral("No projects match");
     m_empty->setText(empty);

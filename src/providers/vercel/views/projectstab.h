@@ -104,6 +104,7 @@ private:
     ProviderErrorPanel* m_error;
     QGridLayout* m_grid;
     QLabel* m_empty;
+    QWidget* m_skeleton;
     QVBoxLayout* m_detailSlot;
     QPointer<QWidget> m_detail;
     QPointer<ModalFrame> m_modal;
