@@ -25,7 +25,7 @@ WelcomeFacts welcomeFacts()
 {
     WelcomeFacts f;
     // Release binary size and resident memory with the shell shown, as bench/startup.sh measures them.
-    f.footprint = QStringLiteral("~1.5MB, ~46MB RAM en idle (vs ~150MB de una app con navegador embebido)");
+    f.footprint = QStringLiteral("~2MB, ~46MB RAM en idle (vs ~150MB de una app con navegador embebido)");
     return f;
 }
 
