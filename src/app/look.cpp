@@ -11,6 +11,7 @@
 #include "core/query/querycache.h"
 #include "core/qtscheduler.h"
 #include "core/views/animationdriver.h"
+#include "core/views/header.h"
 #include "core/views/popups.h"
 #include "core/views/settingsview.h"
 #include "core/views/shell.h"
@@ -22,6 +23,7 @@
 #include "host/settings.h"
 #include "host/vaultservice.h"
 #include "providers/vercel/vercelclient.h"
+#include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/projectstab.h"
@@ -33,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -162,8 +165,9 @@ int main(int argc, char** argv)
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
     const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
     const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
+    const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
     const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
-    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt});
+    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -202,7 +206,12 @@ int main(int argc, char** argv)
     window.setAutoFillBackground(true);
     AnimationDriver animations(scheduler, clock);
     PopupHost popups(&window, scheduler, clock, animations);
-    UiContext ui{context, animations, popups};
+    UiContext ui{context, animations, popups, {}};
+    ui.paletteQueries = [&vercelClient, &store] {
+        std::array<std::optional<QueryOptions>, 4> queries;
+        queries[0] = vercel::deploymentsQuery(vercelClient, store.state().tokens.value(ProviderKey::Vercel));
+        return queries;
+    };
 
     QWidget* content = nullptr;
     SettingsView* settingsView = nullptr;
@@ -247,6 +256,10 @@ int main(int argc, char** argv)
             tab->toggleReveal(QStringLiteral("e2"));
             tab->setFormOpen(true);
         }
+    }
+    if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
+        header->togglePalette();
+        header->palette()->input()->setText(cli.value(paletteOpt));
     }
     if (cli.isSet(toastOpt))
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),

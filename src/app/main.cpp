@@ -18,6 +18,7 @@
 #include "core/views/welcome.h"
 #include "host/localstorage.h"
 #include "providers/vercel/vercelclient.h"
+#include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelview.h"
 #include "host/net/httpgateway.h"
 #include "host/net/qttransport.h"
@@ -170,7 +171,12 @@ int main(int argc, char** argv)
     auto* root = new RootView(&animations);
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
-    UiContext ui{context, animations, popups};
+    UiContext ui{context, animations, popups, {}};
+    ui.paletteQueries = [&vercelClient, &store] {
+        std::array<std::optional<QueryOptions>, 4> queries;
+        queries[0] = vercel::deploymentsQuery(vercelClient, store.state().tokens.value(ProviderKey::Vercel));
+        return queries;
+    };
     QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
 
     // Retries wait while the window is hidden or minimised; refreshes go on.

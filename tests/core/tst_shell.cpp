@@ -7,6 +7,7 @@
 #include "uifixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace corvane;
@@ -112,6 +113,31 @@ private slots:
 
         QTest::keyClick(bar->row(QStringLiteral("settings")), Qt::Key_Return);
         QCOMPARE(f.store.state().activeView, QStringLiteral("settings"));
+    }
+
+    void commandPalette()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell* shell = makeShell(f);
+        auto* header = shell->mainPanel()->currentView()->findChild<PageHeader*>();
+        QTest::mouseClick(header->paletteTrigger(), Qt::LeftButton);
+        CommandPalette* palette = header->palette();
+        QVERIFY(palette);
+        QCOMPARE(palette->message(), QStringLiteral("Empieza a escribir para buscar..."));
+        QTest::keyClicks(palette->input(), QStringLiteral("zz"));
+        QCOMPARE(palette->message(), QStringLiteral("Sin resultados para “zz”"));
+        QTest::keyClick(palette->input(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!header->palette());
+
+        header->togglePalette(); // the text survives closing
+        palette = header->palette();
+        QCOMPARE(palette->input()->text(), QStringLiteral("zz"));
+        palette->input()->setText(QStringLiteral("ren"));
+        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("Render")});
+        palette->choose(0);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("render"));
     }
 
     void welcomeSlides()

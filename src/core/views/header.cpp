@@ -10,7 +10,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QJsonArray>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -29,6 +31,7 @@ static ButtonLook iconButtonLook()
 
 PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     : QWidget(parent)
+    , m_ui(ui)
 {
     setObjectName(QStringLiteral("page-header"));
     setFixedHeight(kHeight);
@@ -54,9 +57,10 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     m_trigger->setIconName(QStringLiteral("search"));
     m_trigger->setFixedWidth(220);
     m_trigger->setToolTip(QStringLiteral("Buscar (Ctrl+K)"));
-    connect(m_trigger, &QPushButton::clicked, this, &PageHeader::paletteRequested);
+    connect(m_trigger, &QPushButton::clicked, this, &PageHeader::togglePalette);
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), this);
-    connect(shortcut, &QShortcut::activated, this, &PageHeader::paletteRequested);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &PageHeader::togglePalette);
     row->addWidget(m_trigger);
     row->addStretch(1);
 
@@ -98,48 +102,226 @@ void PageHeader::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, height() - 1, width(), 1), QColor(69, 70, 77, 51));
 }
 
-PalettePanel::PalettePanel(QWidget* window)
+namespace {
+QColor kindColour(const QString& kind)
+{
+    if (kind == u"vercel")
+        return QColor(0xe2, 0xe8, 0xf0);
+    if (kind == u"render")
+        return QColor(0x46, 0xe3, 0xb7);
+    if (kind == u"resend")
+        return QColor(0xbd, 0xc2, 0xff);
+    if (kind == u"koyeb")
+        return QColor(0x13, 0xc6, 0x83);
+    return QColor::fromRgb(color::accent);
+}
+} // namespace
+
+void PageHeader::togglePalette()
+{
+    if (m_palette) {
+        m_palette->input()->clearFocus();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_palette, &escape);
+        return;
+    }
+    m_palette = new CommandPalette(m_ui, window(), m_paletteText);
+    connect(m_palette, &CommandPalette::closed, this, [this](const QString& text) { m_paletteText = text; });
+}
+
+CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& text)
     : QWidget(window)
+    , m_ui(ui)
 {
     setGeometry(window->rect());
     setFocusPolicy(Qt::StrongFocus);
-    m_card = new Panel(this);
-    static_cast<Panel*>(m_card)->setLook(QColor::fromRgb(color::surfaceContainerLow), QColor::fromRgb(color::buttonBorder), 12);
-    m_card->setFixedWidth(560);
-    auto* layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(12, 12, 12, 12);
-    auto* field = new QLineEdit(m_card);
-    field->setPlaceholderText(QStringLiteral("Buscar..."));
-    layout->addWidget(field);
-    auto* empty = makeLabel(QStringLiteral("Sin resultados"), 12, QFont::Normal, QColor::fromRgb(color::outline), m_card);
-    empty->setContentsMargins(4, 8, 0, 4);
-    layout->addWidget(empty);
-    m_card->adjustSize();
-    m_card->move((width() - m_card->width()) / 2, 96);
+    window->installEventFilter(this);
+
+    // The four lists stay in use while the palette is open, so they refresh as in their own views.
+    if (ui.paletteQueries) {
+        const auto options = ui.paletteQueries();
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            if (!options[i])
+                continue;
+            m_queries.push_back(ui.app.queries.use(*options[i]));
+            m_byProvider[i] = m_queries.back().get();
+            connect(m_byProvider[i], &QueryHandle::changed, this, &CommandPalette::refresh);
+        }
+    }
+
+    auto* card = new Panel(this);
+    card->setLook(QColor::fromRgb(color::surfaceContainerLow), QColor::fromRgb(color::line), 14);
+    m_card = card;
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(0);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(16, 12, 12, 12);
+    line->setSpacing(10);
+    line->addWidget(new IconWidget(QStringLiteral("search"), QColor::fromRgb(color::outline), 16, card));
+    m_input = new QLineEdit(card);
+    m_input->setPlaceholderText(QStringLiteral("Buscar deployments, servicios, emails..."));
+    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 4px 0; font-size: 14px; }"));
+    m_input->setText(text);
+    m_input->installEventFilter(this);
+    line->addWidget(m_input, 1);
+    auto* clear = new Button(QString(), buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface)), card);
+    clear->setIconName(QStringLiteral("x"));
+    clear->setAccessibleName(QStringLiteral("Borrar"));
+    connect(clear, &QPushButton::clicked, this, [this] { m_input->clear(); });
+    m_clear = clear;
+    line->addWidget(clear);
+    col->addLayout(line);
+    auto* rule = new QWidget(card);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: #242b31;"));
+    col->addWidget(rule);
+    auto* list = new QWidget;
+    m_rows = new QVBoxLayout(list);
+    m_rows->setContentsMargins(8, 8, 8, 0);
+    m_rows->setSpacing(2);
+    m_scroll = new QScrollArea(card);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(list);
+    makeTransparent(m_scroll);
+    col->addWidget(m_scroll);
+    m_message = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outlineVariant), card);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setContentsMargins(12, 18, 12, 12);
+    col->addWidget(m_message);
+
+    connect(m_input, &QLineEdit::textChanged, this, &CommandPalette::refresh);
+    refresh();
     show();
     raise();
-    field->setFocus();
+    m_input->setFocus(Qt::PopupFocusReason);
 }
 
-void PalettePanel::paintEvent(QPaintEvent*)
+CommandPalette::~CommandPalette() = default;
+
+void CommandPalette::refresh()
+{
+    PaletteSources sources;
+    QJsonArray* lists[] = {&sources.vercelDeployments, &sources.renderServices, &sources.resendEmails, &sources.koyebApps};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (m_byProvider[i])
+            *lists[i] = m_byProvider[i]->data().toArray();
+    const QString text = m_input->text();
+    m_results = paletteResults(text, sources);
+    m_clear->setVisible(!text.isEmpty());
+    clearLayout(m_rows);
+    for (int i = 0; i < m_results.size(); ++i) {
+        const PaletteResult& r = m_results[i];
+        ButtonLook look;
+        look.fill = Qt::transparent;
+        look.hoverFill = QColor(255, 255, 255, 10);
+        look.radius = 8;
+        auto* row = new Button(QString(), look);
+        row->setAccessibleName(r.title);
+        row->setMinimumHeight(44);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(10, 6, 10, 6);
+        h->setSpacing(10);
+        auto* dot = new DotWidget(6, row);
+        dot->setColour(kindColour(r.kind), false);
+        h->addWidget(dot);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* title = makeLabel(r.title, 13, QFont::Normal, QColor::fromRgb(color::onSurface), row);
+        auto* subtitle = makeLabel(r.subtitle, 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), row);
+        for (QLabel* l : {title, subtitle}) {
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            l->setMinimumWidth(10);
+        }
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        h->addLayout(texts, 1);
+        h->addWidget(new IconWidget(QStringLiteral("arrow-right"), QColor::fromRgb(color::outlineVariant), 14, row));
+        connect(row, &QPushButton::clicked, this, [this, i] { choose(i); });
+        m_rows->addWidget(row);
+    }
+    QString message;
+    if (text.trimmed().isEmpty())
+        message = QStringLiteral("Empieza a escribir para buscar...");
+    else if (m_results.isEmpty())
+        message = QStringLiteral("Sin resultados para “") + text + QStringLiteral("”");
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+    m_scroll->setVisible(!m_results.isEmpty());
+    m_scroll->setFixedHeight(std::min(360, m_scroll->widget()->sizeHint().height()));
+    m_card->setFixedWidth(std::min(560, int(width() * 0.9)));
+    m_card->adjustSize();
+    m_card->move((width() - m_card->width()) / 2, int(height() * 0.2));
+}
+
+void CommandPalette::choose(int row)
+{
+    if (row < 0 || row >= m_results.size())
+        return;
+    const QString view = m_results[row].view;
+    close();
+    m_ui.app.store.setActiveView(view);
+}
+
+void CommandPalette::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    emit closed(m_input->text());
+    hide();
+    deleteLater();
+}
+
+QStringList CommandPalette::resultTitles() const
+{
+    QStringList out;
+    for (const PaletteResult& r : m_results)
+        out << r.title;
+    return out;
+}
+
+QString CommandPalette::message() const { return m_message->isHidden() ? QString() : m_message->text(); }
+
+void CommandPalette::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 110));
+    p.fillRect(rect(), QColor(0, 0, 0, 153));
 }
 
-void PalettePanel::keyPressEvent(QKeyEvent* e)
+void CommandPalette::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        deleteLater();
+        close();
         return;
     }
     QWidget::keyPressEvent(e);
 }
 
-void PalettePanel::mousePressEvent(QMouseEvent* e)
+void CommandPalette::mousePressEvent(QMouseEvent* e)
 {
     if (!m_card->geometry().contains(e->position().toPoint()))
-        deleteLater();
+        close();
+}
+
+bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        refresh();
+    }
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_K && (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
+            close();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_results.isEmpty()) {
+            choose(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace corvane

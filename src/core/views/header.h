@@ -3,12 +3,65 @@
 
 #include "uicontext.h"
 
+#include "core/palette.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace corvane {
 
 class Button;
+class CommandPalette;
 class DotWidget;
+class QueryHandle;
+
+// The command palette over the window: a search line and up to twelve results from the views and four cached
+// lists. Escape, Ctrl+K or a click on the backdrop closes it.
+class CommandPalette final : public QWidget {
+    Q_OBJECT
+public:
+    CommandPalette(UiContext& ui, QWidget* window, const QString& text);
+    ~CommandPalette() override;
+
+    QLineEdit* input() const { return m_input; }
+    QStringList resultTitles() const;
+    QString message() const; // the text shown instead of results, if any
+    void choose(int row);
+
+signals:
+    void closed(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void close();
+
+    UiContext& m_ui;
+    QWidget* m_card;
+    QLineEdit* m_input;
+    QWidget* m_clear;
+    QVBoxLayout* m_rows;
+    QScrollArea* m_scroll;
+    QLabel* m_message;
+    QList<PaletteResult> m_results;
+    std::vector<std::unique_ptr<QueryHandle>> m_queries;
+    std::array<QueryHandle*, 4> m_byProvider{};
+    bool m_closing = false;
+};
+
 
 class PageHeader final : public QWidget {
     Q_OBJECT
@@ -19,31 +72,20 @@ public:
     bool bellDotShown() const;
     Button* paletteTrigger() const { return m_trigger; }
 
-signals:
-    void paletteRequested();
+    // Opens the palette, or closes it when open (Ctrl+K toggles).
+    void togglePalette();
+    CommandPalette* palette() const { return m_palette; }
+
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    UiContext& m_ui;
     Button* m_trigger;
     DotWidget* m_bellDot;
-};
-
-// Stands in for the command palette until it exists: a search field in a panel that Escape or a click outside
-// closes.
-class PalettePanel final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PalettePanel(QWidget* window);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-
-private:
-    QWidget* m_card;
+    QPointer<CommandPalette> m_palette;
+    QString m_paletteText; // survives closing and reopening
 };
 
 } // namespace corvane

@@ -147,7 +147,6 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* header = new PageHeader(ui, QStringLiteral("settings"), this);
-    connect(header, &PageHeader::paletteRequested, this, [this] { new PalettePanel(window()); });
     outer->addWidget(header);
 
     auto* scroll = new QScrollArea(this);

@@ -2,16 +2,26 @@
 #pragma once
 
 #include "core/appcontext.h"
+#include "core/query/querycache.h"
+
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace corvane {
 
 class AnimationDriver;
 class PopupHost;
 
+// The command palette's four lists (Vercel deployments, Render services, Resend e-mails, Koyeb apps) as the
+// provider modules define their queries; a provider without a query (or a token) gives none.
+using PaletteQueries = std::function<std::array<std::optional<QueryOptions>, 4>()>;
+
 struct UiContext {
     AppContext& app;
     AnimationDriver& animations;
     PopupHost& popups;
+    PaletteQueries paletteQueries = {};
 };
 
 } // namespace corvane
