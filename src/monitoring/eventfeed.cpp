@@ -121,28 +121,28 @@ Feed deriveFeed(const FeedInputs& in)
         }
     };
     consider(in.vercelDeployments, [](const QJsonObject& o) -> std::optional<Rule> {
-        const QJsonValue state = o.value(QLatin1String("readyState"));
-        if (state == QLatin1String("ERROR"))
+        const QString state = o.value(QLatin1String("readyState")).toString();
+        if (state == u"ERROR")
             return Rule::VercelError;
-        if (state == QLatin1String("READY"))
+        if (state == u"READY")
             return Rule::VercelReady;
         return std::nullopt;
     }, "createdAt");
     consider(in.renderServices, [](const QJsonObject& o) -> std::optional<Rule> {
-        if (o.value(QLatin1String("suspended")) == QLatin1String("suspended"))
+        if (o.value(QLatin1String("suspended")).toString() == u"suspended")
             return Rule::RenderSuspended;
         return std::nullopt;
     }, "updatedAt");
     consider(in.resendEmails, [](const QJsonObject& o) -> std::optional<Rule> {
-        if (o.value(QLatin1String("last_event")) == QLatin1String("bounced"))
+        if (o.value(QLatin1String("last_event")).toString() == u"bounced")
             return Rule::ResendBounced;
         return std::nullopt;
     }, "created_at");
     consider(in.koyebServices, [](const QJsonObject& o) -> std::optional<Rule> {
-        const QJsonValue status = o.value(QLatin1String("status"));
-        if (status == QLatin1String("UNHEALTHY") || status == QLatin1String("ERROR"))
+        const QString status = o.value(QLatin1String("status")).toString();
+        if (status == u"UNHEALTHY" || status == u"ERROR")
             return Rule::KoyebError;
-        if (status == QLatin1String("DEGRADED"))
+        if (status == u"DEGRADED")
             return Rule::KoyebDegraded;
         return std::nullopt;
     }, "updated_at");
