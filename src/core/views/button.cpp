@@ -147,7 +147,8 @@ void Button::paintEvent(QPaintEvent*)
     int x = (width() - contentW) / 2;
     const int iconY = (height() - m_look.iconPx) / 2;
     if (m_busy) {
-        theme::paintSpinner(p, QRectF(x, iconY, m_look.iconPx, m_look.iconPx), textColour, m_spinMs);
+        theme::paintSpinner(p, QRectF(x, iconY, m_look.iconPx, m_look.iconPx), textColour,
+                            m_spinMs * theme::timing::kSpinTurnMs / std::max(1, m_look.spinTurnMs));
         x += m_look.iconPx + gap;
     } else if (!m_iconName.isEmpty()) {
         p.drawPixmap(x, iconY, icons::pixmap(m_iconName, textColour, m_look.iconPx, devicePixelRatioF()));

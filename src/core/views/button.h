@@ -22,6 +22,7 @@ struct ButtonLook {
     int iconPx = 16;
     QColor glow = Qt::transparent; // drawn around the button while hovered
     qreal disabledOpacity = 0.5;
+    int spinTurnMs = 1000; // one turn of the busy ring
 };
 
 namespace buttonlook {

@@ -174,6 +174,7 @@ void VercelView::build()
     refreshLook.fill = QColor(47, 53, 60, 102);
     refreshLook.padY = 6;
     refreshLook.fontPx = 12;
+    refreshLook.spinTurnMs = 800;
     m_refresh = new Button(QStringLiteral("Refresh"), refreshLook, header);
     m_refresh->setIconName(QStringLiteral("refresh-cw"));
     connect(m_refresh, &QPushButton::clicked, this, [this] {
