@@ -215,7 +215,9 @@ QLabel* wrapped(const QString& text, qreal px, QRgb colour, QWidget* parent, int
 {
     auto* l = makeLabel(text, px, QFont::Normal, QColor::fromRgb(colour), parent);
     l->setWordWrap(true);
-    l->setFixedWidth(maxWidth); // a fixed width lets the label know its wrapped height
+    l->setFixedWidth(maxWidth);
+    // A label placed with an alignment gets its plain size hint, not its wrapped height: give it that height.
+    l->setMinimumHeight(l->heightForWidth(maxWidth));
     return l;
 }
 

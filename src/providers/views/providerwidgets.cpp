@@ -78,7 +78,7 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QStr
     m_message = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), this);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setMaximumWidth(320);
+    m_message->setFixedWidth(320);
     col->addWidget(m_message, 0, Qt::AlignHCenter);
     ButtonLook look;
     look.fill = alpha(color::accent, 0.10);
@@ -101,6 +101,8 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QStr
 void ProviderErrorPanel::setFailure(const std::optional<QString>& failure)
 {
     m_message->setText(providerErrorMessage(m_key, failure));
+    // Placed with an alignment, the label would get its one-line hint; give it its wrapped height.
+    m_message->setMinimumHeight(m_message->heightForWidth(320));
 }
 
 QString ProviderErrorPanel::message() const { return m_message->text(); }
