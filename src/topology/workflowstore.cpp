@@ -123,28 +123,15 @@ template <typename Edit> void WorkflowStore::editWorkflow(const QString& workflo
     commit();
 }
 
-template <typename Edit> void WorkflowStore::editNode(const QString& workflowId, const QString& nodeId, Edit edit)
+template <typename Item, typename Edit>
+void WorkflowStore::editItem(const QString& workflowId, QList<Item> Workflow::*items, const QString& id, Edit edit)
 {
     Workflow* w = find(workflowId);
     if (!w)
         return;
-    for (WorkflowNode& n : w->nodes) {
-        if (n.id == nodeId) {
-            edit(n);
-            commit();
-            return;
-        }
-    }
-}
-
-template <typename Edit> void WorkflowStore::editEdge(const QString& workflowId, const QString& edgeId, Edit edit)
-{
-    Workflow* w = find(workflowId);
-    if (!w)
-        return;
-    for (WorkflowEdge& e : w->edges) {
-        if (e.id == edgeId) {
-            edit(e);
+    for (Item& item : w->*items) {
+        if (item.id == id) {
+            edit(item);
             commit();
             return;
         }
@@ -249,13 +236,13 @@ QString WorkflowStore::addNode(const QString& workflowId, NodeInput node)
 
 void WorkflowStore::updateNodePosition(const QString& workflowId, const QString& nodeId, QPointF position)
 {
-    editNode(workflowId, nodeId, [&](WorkflowNode& n) { n.position = position; });
+    editItem(workflowId, &Workflow::nodes, nodeId, [&](WorkflowNode& n) { n.position = position; });
 }
 
 void WorkflowStore::updateNodeHealth(const QString& workflowId, const QString& nodeId, const QString& health,
                                      std::optional<qint64> latencyMs, const QString& checkedAt)
 {
-    editNode(workflowId, nodeId, [&](WorkflowNode& n) {
+    editItem(workflowId, &Workflow::nodes, nodeId, [&](WorkflowNode& n) {
         n.health = health;
         n.latencyMs = latencyMs;
         n.lastChecked = checkedAt;
@@ -264,7 +251,7 @@ void WorkflowStore::updateNodeHealth(const QString& workflowId, const QString& n
 
 void WorkflowStore::updateNodeLatencyHistory(const QString& workflowId, const QString& nodeId, qint64 latencyMs)
 {
-    editNode(workflowId, nodeId, [&](WorkflowNode& n) {
+    editItem(workflowId, &Workflow::nodes, nodeId, [&](WorkflowNode& n) {
         n.latencyMs = latencyMs;
         n.latencyHistory.append(latencyMs);
         if (n.latencyHistory.size() > kLatencyHistory)
@@ -295,7 +282,7 @@ QString WorkflowStore::addEdge(const QString& workflowId, EdgeInput edge)
 void WorkflowStore::updateEdgeStatus(const QString& workflowId, const QString& edgeId, const QString& status,
                                      std::optional<qint64> sourceLatencyMs, std::optional<qint64> targetLatencyMs)
 {
-    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) {
+    editItem(workflowId, &Workflow::edges, edgeId, [&](WorkflowEdge& e) {
         e.edgeStatus = status;
         e.sourceLatencyMs = sourceLatencyMs;
         e.targetLatencyMs = targetLatencyMs;
@@ -304,7 +291,7 @@ void WorkflowStore::updateEdgeStatus(const QString& workflowId, const QString& e
 
 void WorkflowStore::updateEdgeAlerts(const QString& workflowId, const QString& edgeId, const EdgeAlertsPatch& p)
 {
-    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) {
+    editItem(workflowId, &Workflow::edges, edgeId, [&](WorkflowEdge& e) {
         if (p.alertEnabled)
             e.alertEnabled = *p.alertEnabled;
         if (p.latencyThresholdMs)
@@ -316,7 +303,7 @@ void WorkflowStore::updateEdgeAlerts(const QString& workflowId, const QString& e
 
 void WorkflowStore::updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type)
 {
-    editEdge(workflowId, edgeId, [&](WorkflowEdge& e) { e.connectionType = type; });
+    editItem(workflowId, &Workflow::edges, edgeId, [&](WorkflowEdge& e) { e.connectionType = type; });
 }
 
 void WorkflowStore::removeEdge(const QString& workflowId, const QString& edgeId)

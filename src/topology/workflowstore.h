@@ -77,8 +77,9 @@ signals:
 private:
     Workflow* find(const QString& workflowId);
     template <typename Edit> void editWorkflow(const QString& workflowId, bool renew, Edit edit);
-    template <typename Edit> void editNode(const QString& workflowId, const QString& nodeId, Edit edit);
-    template <typename Edit> void editEdge(const QString& workflowId, const QString& edgeId, Edit edit);
+    // Edits the node or edge with that id (`items` is &Workflow::nodes or &Workflow::edges); nothing when absent.
+    template <typename Item, typename Edit>
+    void editItem(const QString& workflowId, QList<Item> Workflow::*items, const QString& id, Edit edit);
     void commit();
     QString nowText() const;
 

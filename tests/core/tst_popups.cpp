@@ -199,6 +199,10 @@ private slots:
         QCOMPARE(neutral.border, QColor(0x45, 0x46, 0x4d));
         QCOMPARE(qRound(theme::loadingDotOpacity(600) * 100), 35);
         QCOMPARE(theme::loadingDotOpacity(0), 1.0);
+        QCOMPARE(theme::fromCss(QStringLiteral("#45464d")), QColor(0x45, 0x46, 0x4d));
+        QCOMPARE(theme::fromCss(QStringLiteral("rgba(74,225,118,0.1)")).green(), 225);
+        QCOMPARE(qRound(theme::fromCss(QStringLiteral("rgba(74,225,118,0.1)")).alphaF() * 10), 1);
+        QCOMPARE(theme::fromCss(theme::css(QColor(1, 2, 3, 128))).alpha(), 128);
     }
 };
 

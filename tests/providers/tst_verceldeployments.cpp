@@ -64,6 +64,9 @@ private slots:
         QCOMPARE(stateStyle(QStringLiteral("BUILDING")).pulses, true);
         QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).label, QStringLiteral("QUEUED"));
         QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).colour, QStringLiteral("#909097"));
+        QCOMPARE(rowAction(QStringLiteral("READY")), RowAction::Redeploy);
+        QCOMPARE(rowAction(QStringLiteral("QUEUED")), RowAction::Cancel);
+        QCOMPARE(rowAction(QStringLiteral("INITIALIZING")), RowAction::None);
         QCOMPARE(stateFilterLabel(QStringLiteral("CANCELED")), QStringLiteral("Canceled"));
         QCOMPARE(stateFilterLabel(QStringLiteral("all")), QStringLiteral("All"));
         QCOMPARE(targetFilterLabel(QStringLiteral("production")), QStringLiteral("Production"));
@@ -87,6 +90,25 @@ private slots:
         QCOMPARE(branchUrl(QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
                                        {QStringLiteral("githubCommitRepo"), QStringLiteral("site")}}),
                  QStringLiteral("https://github.com/?/site/tree/main"));
+    }
+
+    void detailFieldsOfADeployment()
+    {
+        const qint64 now = 1767225600000;
+        QJsonObject d{{QStringLiteral("readyState"), QStringLiteral("ERROR")}, {QStringLiteral("url"), QStringLiteral("a.example.app")},
+                      {QStringLiteral("createdAt"), double(now - 2 * 3600000)}, {QStringLiteral("version"), 2}, {QStringLiteral("plan"), QStringLiteral("hobby")}};
+        QList<DetailField> fields = detailFields(d, now);
+        QCOMPARE(fields.size(), 7);
+        QCOMPARE(fields[0], (DetailField{QStringLiteral("State"), QString(), QStringLiteral("ERROR"), QStringLiteral("#ffb4ab"), QString()}));
+        QCOMPARE(fields[1].value, QStringLiteral("—"));
+        QCOMPARE(fields[2].value, QStringLiteral("2h ago"));
+        QCOMPARE(fields[3].value, QStringLiteral("—"));
+        QCOMPARE(fields[4].link, QStringLiteral("https://a.example.app"));
+        QCOMPARE(fields[5].value, QStringLiteral("v2"));
+        d.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("username"), QStringLiteral("ada")}});
+        fields = detailFields(d, now);
+        QCOMPARE(fields.last().label, QStringLiteral("Creator"));
+        QCOMPARE(fields.last().value, QStringLiteral("ada"));
     }
 
     void buildEventFilter()

@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(f.building, 9);
     }
 
+    void figureCards()
+    {
+        OverviewFigures f;
+        auto cards = statCards(f, std::nullopt, true, QString());
+        QCOMPARE(cards[0], (StatCard{QStringLiteral("—"), QString()}));
+        QCOMPARE(cards[1].value, QStringLiteral("—"));
+        QCOMPARE(cards[2].line, QStringLiteral("No completed deploys"));
+        QCOMPARE(cards[3].line, QStringLiteral("All clear"));
+        f.today = 2;
+        f.ready = 3;
+        f.building = 1;
+        f.averageBuildSeconds = 60;
+        cards = statCards(f, 4, false, QStringLiteral("5m ago"));
+        QCOMPARE(cards[0], (StatCard{QStringLiteral("4"), QStringLiteral("4 linked repos")}));
+        QCOMPARE(cards[1], (StatCard{QStringLiteral("2"), QStringLiteral("Latest: 5m ago")}));
+        QCOMPARE(cards[2], (StatCard{QStringLiteral("1m 0s"), QStringLiteral("Based on 3 completed deploys")}));
+        QCOMPARE(cards[3], (StatCard{QStringLiteral("0 / 1"), QStringLiteral("Building in progress")}));
+        f.errors = 2;
+        QCOMPARE(statCards(f, 0, false, {})[3].line, QStringLiteral("Check deployments tab"));
+    }
+
     void texts()
     {
         QCOMPARE(teamsBadgeText(1), QStringLiteral("1 team"));

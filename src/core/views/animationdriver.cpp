@@ -1,5 +1,8 @@
 #include "animationdriver.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QWidget>
+
 namespace corvane {
 
 AnimationDriver::Subscription& AnimationDriver::Subscription::operator=(Subscription&& other) noexcept
@@ -98,6 +101,31 @@ void Tween::finish()
         update(1);
     if (done)
         done();
+}
+
+void fadeWidget(Tween& tween, QWidget* widget, qreal to, int durationMs, std::function<void(qreal)> step,
+                std::function<void()> done)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        effect->setOpacity(to > 0 ? 0.0 : 1.0);
+        widget->setGraphicsEffect(effect);
+    }
+    const qreal from = effect->opacity();
+    QPointer<QWidget> guard(widget);
+    tween.start(durationMs, QEasingCurve::OutCubic,
+                [effect, from, to, step = std::move(step)](qreal t) {
+                    effect->setOpacity(from + (to - from) * t);
+                    if (step)
+                        step(t);
+                },
+                [guard, to, done = std::move(done)] {
+                    if (guard && to >= 1)
+                        guard->setGraphicsEffect(nullptr);
+                    if (done)
+                        done();
+                });
 }
 
 } // namespace corvane

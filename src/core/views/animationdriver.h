@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QWidget;
+
 #include <functional>
 #include <map>
 
@@ -77,5 +79,11 @@ private:
     std::function<void(qreal)> m_update;
     std::function<void()> m_done;
 };
+
+// Fades a widget in (to 1) or out (to 0) on the tween, from the opacity it has now (an entering widget without
+// an effect starts transparent), calling `step` with the eased progress for any accompanying move. A widget that
+// has fully appeared loses its effect, so it paints directly again. `done` runs at the end.
+void fadeWidget(Tween& tween, QWidget* widget, qreal to, int durationMs, std::function<void(qreal)> step = {},
+                std::function<void()> done = {});
 
 } // namespace corvane

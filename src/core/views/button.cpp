@@ -43,6 +43,40 @@ ButtonLook ghost(QColor text, QColor hoverText)
     l.padY = 4;
     return l;
 }
+ButtonLook tinted(QRgb colour, qreal fillAlpha, qreal borderAlpha)
+{
+    ButtonLook l;
+    l.fill = theme::alpha(colour, fillAlpha);
+    l.hoverFill = theme::alpha(colour, fillAlpha + 0.06);
+    l.text = QColor::fromRgb(colour);
+    l.border = theme::alpha(colour, borderAlpha);
+    l.weight = QFont::DemiBold;
+    return l;
+}
+ButtonLook tab(bool selected, qreal fontPx, int padY)
+{
+    ButtonLook l;
+    l.fill = selected ? QColor(255, 255, 255, 15) : QColor(Qt::transparent);
+    l.hoverFill = selected ? l.fill : QColor(255, 255, 255, 8);
+    l.text = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outlineVariant);
+    l.hoverText = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outline);
+    l.radius = 6;
+    l.padX = 10;
+    l.padY = padY;
+    l.fontPx = fontPx;
+    l.weight = QFont::DemiBold;
+    l.iconPx = 13;
+    return l;
+}
+ButtonLook closeIcon()
+{
+    ButtonLook l = secondary();
+    l.fill = QColor(255, 255, 255, 13);
+    l.padX = 4;
+    l.padY = 4;
+    l.radius = 6;
+    return l;
+}
 } // namespace buttonlook
 
 Button::Button(const QString& text, ButtonLook look, QWidget* parent)

@@ -30,6 +30,13 @@ ButtonLook primary();             // indigo fill, white text
 ButtonLook success();             // green fill, white text
 ButtonLook secondary();           // outlined, light text
 ButtonLook ghost(QColor text, QColor hoverText);
+// A colour on its own faint tint with a faint border ("Reintentar", "New Project"); the hover tint is a little
+// stronger.
+ButtonLook tinted(QRgb colour, qreal fillAlpha, qreal borderAlpha);
+// A tab: light text on a faint fill when selected, muted text otherwise.
+ButtonLook tab(bool selected, qreal fontPx, int padY);
+// The small square close button with a cross.
+ButtonLook closeIcon();
 } // namespace buttonlook
 
 class Button : public QPushButton {

@@ -106,7 +106,7 @@ namespace {
 QColor kindColour(const QString& kind)
 {
     if (kind == u"vercel")
-        return QColor(0xe2, 0xe8, 0xf0);
+        return QColor::fromRgb(color::vercel);
     if (kind == u"render")
         return QColor(0x46, 0xe3, 0xb7);
     if (kind == u"resend")

@@ -18,7 +18,7 @@ static int tileSide(LogoSize size)
     return 48;
 }
 
-static void paintTriangle(QPainter& p, QPointF c, qreal side, const QColor& colour)
+void paintTriangle(QPainter& p, QPointF c, qreal side, const QColor& colour)
 {
     const qreal h = side * 0.866;
     QPainterPath path;

@@ -13,6 +13,8 @@ namespace corvane {
 enum class LogoSize { Large, Small, Welcome };
 
 void paintProviderLogo(QPainter& p, const QRectF& tile, ProviderKey key, LogoSize size);
+// The Vercel mark: an upright triangle of the given side centred on `centre`.
+void paintTriangle(QPainter& p, QPointF centre, qreal side, const QColor& colour);
 
 class ProviderLogo final : public QWidget {
     Q_OBJECT

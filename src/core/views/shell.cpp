@@ -373,22 +373,11 @@ void MainPanel::leave()
         return;
     }
     m_leaving = true;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_view->graphicsEffect());
-    const qreal startOpacity = effect ? effect->opacity() : 1.0;
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(m_view);
-        m_view->setGraphicsEffect(effect);
-    }
-    m_tween->start(kLeaveMs, QEasingCurve::OutCubic,
-                   [this, effect, startOpacity](qreal t) {
-                       effect->setOpacity(startOpacity * (1 - t));
-                       placeView(-4 * t);
-                   },
-                   [this] {
-                       delete m_view.data();
-                       m_leaving = false;
-                       enter();
-                   });
+    fadeWidget(*m_tween, m_view, 0, kLeaveMs, [this](qreal t) { placeView(-4 * t); }, [this] {
+        delete m_view.data();
+        m_leaving = false;
+        enter();
+    });
 }
 
 void MainPanel::enter()
@@ -400,21 +389,9 @@ void MainPanel::enter()
     view->setParent(this);
     view->setProperty("corvaneView", true);
     m_view = view;
-    auto* effect = new QGraphicsOpacityEffect(view);
-    effect->setOpacity(0);
-    view->setGraphicsEffect(effect);
     placeView(6);
+    fadeWidget(*m_tween, view, 1, kTransitionMs, [this](qreal t) { placeView(6 * (1 - t)); }, [this] { placeView(0); });
     view->show();
-    m_tween->start(kTransitionMs, QEasingCurve::OutCubic,
-                   [this, effect](qreal t) {
-                       effect->setOpacity(t);
-                       placeView(6 * (1 - t));
-                   },
-                   [this] {
-                       if (m_view)
-                           m_view->setGraphicsEffect(nullptr); // paint directly once settled
-                       placeView(0);
-                   });
 }
 
 void MainPanel::placeView(qreal dy)

@@ -24,6 +24,18 @@ QString css(const QColor& c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
 
+QColor fromCss(const QString& text)
+{
+    if (!text.startsWith(u"rgba(") || !text.endsWith(u')'))
+        return QColor(text);
+    const QStringList parts = text.mid(5, text.size() - 6).split(u',');
+    if (parts.size() != 4)
+        return {};
+    QColor c(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
+    c.setAlphaF(float(parts[3].trimmed().toDouble()));
+    return c;
+}
+
 Tone toneFromName(QStringView name)
 {
     const qsizetype dash = name.lastIndexOf(u'-');

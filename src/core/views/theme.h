@@ -54,6 +54,8 @@ inline constexpr QRgb bodyText = 0xffc6c6cd;
 // The colour at the given opacity.
 QColor alpha(QRgb rgb, qreal opacity);
 QString css(const QColor& colour); // "rgba(r,g,b,a)" for style sheets
+// The other way: "rgba(r,g,b,a)" or "#rrggbb" as a colour (for the logic modules' colour tables).
+QColor fromCss(const QString& text);
 
 enum class Tone { Ok, Error, Warning, Info, Neutral, Unknown };
 

@@ -34,12 +34,21 @@ namespace {
 // Three breathing rings behind the greeting, 200, 320 and 440 px across, started 0.5 s apart.
 class Rings final : public QWidget {
 public:
+    // Covers its parent, behind the parent's other children, and follows its size.
     Rings(AnimationDriver& driver, QWidget* parent) : QWidget(parent), m_driver(driver)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        parent->installEventFilter(this);
+        lower();
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == parentWidget() && e->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
     void showEvent(QShowEvent*) override
     {
         m_start = m_driver.now();
@@ -339,24 +348,17 @@ void WelcomeView::goTo(int index)
     if (m_leaving)
         return;
     m_leaving = true;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_slide ? m_slide->graphicsEffect() : nullptr);
-    if (m_slide && !effect) {
-        effect = new QGraphicsOpacityEffect(m_slide);
-        m_slide->setGraphicsEffect(effect);
+    auto left = [this] {
+        delete m_slide.data();
+        m_leaving = false;
+        enter();
+    };
+    if (!m_slide) {
+        left();
+        return;
     }
-    const qreal from = effect ? effect->opacity() : 1.0;
     const int dir = m_direction;
-    m_tween->start(kLeaveMs, QEasingCurve::OutCubic,
-                   [this, effect, from, dir](qreal t) {
-                       if (effect)
-                           effect->setOpacity(from * (1 - t));
-                       place(-60 * dir * t);
-                   },
-                   [this] {
-                       delete m_slide.data();
-                       m_leaving = false;
-                       enter();
-                   });
+    fadeWidget(*m_tween, m_slide, 0, kLeaveMs, [this, dir](qreal t) { place(-60 * dir * t); }, left);
 }
 
 void WelcomeView::showSlideNow(int index)
@@ -379,22 +381,10 @@ void WelcomeView::enter()
     QWidget* slide = buildSlide(m_index);
     slide->setParent(m_stage);
     m_slide = slide;
-    auto* effect = new QGraphicsOpacityEffect(slide);
-    effect->setOpacity(0);
-    slide->setGraphicsEffect(effect);
     place(60 * m_direction);
-    slide->show();
     const int dir = m_direction;
-    m_tween->start(kEnterMs, QEasingCurve::OutCubic,
-                   [this, effect, dir](qreal t) {
-                       effect->setOpacity(t);
-                       place(60 * dir * (1 - t));
-                   },
-                   [this] {
-                       if (m_slide)
-                           m_slide->setGraphicsEffect(nullptr);
-                       place(0);
-                   });
+    fadeWidget(*m_tween, slide, 1, kEnterMs, [this, dir](qreal t) { place(60 * dir * (1 - t)); }, [this] { place(0); });
+    slide->show();
 }
 
 void WelcomeView::place(qreal dx)
@@ -496,22 +486,7 @@ QWidget* WelcomeView::slide0()
     connect(m_start, &QPushButton::clicked, this, [this] { goTo(1); });
     col->addWidget(m_start, 0, Qt::AlignHCenter);
     col->addStretch();
-    // The rings sit behind everything, centred on the slide.
-    auto place = [rings, slide] { rings->setGeometry(slide->rect()); };
-    struct Follow final : QObject {
-        std::function<void()> fn;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Resize)
-                fn();
-            return false;
-        }
-    };
-    auto* follow = new Follow;
-    follow->setParent(slide);
-    follow->fn = place;
-    slide->installEventFilter(follow);
-    rings->lower();
+    rings->lower(); // behind the column added after it
     return slide;
 }
 

@@ -185,29 +185,6 @@ void DotWidget::paintEvent(QPaintEvent*)
     theme::paintGlowDot(p, QRectF(rect()).center(), m_diameter, m_colour, m_glow ? 6 : 0);
 }
 
-Skeleton::Skeleton(AnimationDriver& driver, QWidget* parent) : QWidget(parent), m_driver(driver) {}
-
-void Skeleton::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    m_tick = m_driver.subscribe([this](qint64 now) {
-        m_ms = now;
-        update();
-    });
-}
-
-void Skeleton::hideEvent(QHideEvent* e)
-{
-    QWidget::hideEvent(e);
-    m_tick.reset();
-}
-
-void Skeleton::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    theme::paintSkeleton(p, rect(), m_ms);
-}
-
 BarsWidget::BarsWidget(int height, qreal gap, qreal radius, QWidget* parent)
     : QWidget(parent)
     , m_gap(gap)
@@ -341,12 +318,13 @@ void SkeletonRows::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int pad = 24;
+    const qreal avail = width() - 2 * pad - 12.0 * std::max<qsizetype>(0, m_shares.size() - 1);
+    const qreal total = std::max<qreal>(1.0, std::accumulate(m_shares.begin(), m_shares.end(), 0.0));
     for (int r = 0; r < m_rows; ++r) {
         const int y = r * m_rowHeight;
         qreal x = pad;
-        const qreal avail = width() - 2 * pad - 12.0 * std::max<qsizetype>(0, m_shares.size() - 1);
         for (qreal share : std::as_const(m_shares)) {
-            const qreal w = avail * share / std::max<qreal>(1.0, std::accumulate(m_shares.begin(), m_shares.end(), 0.0)) ;
+            const qreal w = avail * share / total;
             theme::paintSkeleton(p, QRectF(x, y + m_rowHeight / 2.0 - 6, w * 0.9, 12), m_ms);
             x += w + 12;
         }

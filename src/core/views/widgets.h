@@ -88,23 +88,6 @@ private:
     AnimationDriver::Subscription m_pulse;
 };
 
-// A placeholder block with the sliding shimmer, animated only while shown.
-class Skeleton final : public QWidget {
-    Q_OBJECT
-public:
-    Skeleton(AnimationDriver& driver, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
-
-private:
-    AnimationDriver& m_driver;
-    AnimationDriver::Subscription m_tick;
-    qint64 m_ms = 0;
-};
-
 // Side-by-side bars from the bottom, each as high as its percentage of the widget's height.
 class BarsWidget final : public QWidget {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "overview.h"
 
+#include "core/timetext.h"
+
 namespace corvane::vercel {
 
 namespace {
@@ -65,6 +67,15 @@ QString targetFilterLabel(const QString& target)
     return target == u"all" ? QStringLiteral("All targets") : target.left(1).toUpper() + target.mid(1);
 }
 
+RowAction rowAction(const QString& s)
+{
+    if (s == u"READY")
+        return RowAction::Redeploy;
+    if (s == u"BUILDING" || s == u"QUEUED")
+        return RowAction::Cancel;
+    return RowAction::None;
+}
+
 QString cutText(const QString& text, int n) { return text.size() <= n ? text : text.left(n) + QStringLiteral("…"); }
 
 QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt)
@@ -74,6 +85,30 @@ QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt)
     if (!buildingAt.isDouble() || !readyAt.isDouble() || start == 0 || end == 0)
         return QStringLiteral("—");
     return formatBuildDuration((end - start) / 1000.0);
+}
+
+QList<DetailField> detailFields(const QJsonObject& d, qint64 now)
+{
+    const QString state = str(d, "readyState");
+    const QString host = str(d, "url");
+    const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
+    QList<DetailField> fields = {
+        {QStringLiteral("State"), QString(), state, stateColour(state), QString()},
+        {QStringLiteral("Target"), QStringLiteral("globe"), d.value(QStringLiteral("target")).toString(QStringLiteral("—")),
+         QStringLiteral("#bdc2ff"), QString()},
+        {QStringLiteral("Created"), QStringLiteral("clock"),
+         created ? formatAgeShort(now - *created) + QStringLiteral(" ago") : QStringLiteral("—"), QStringLiteral("#909097"), QString()},
+        {QStringLiteral("Duration"), QStringLiteral("clock"),
+         buildDuration(d.value(QStringLiteral("buildingAt")), d.value(QStringLiteral("readyAt"))), QStringLiteral("#c6c6cd"), QString()},
+        {QStringLiteral("URL"), QStringLiteral("globe"), host, QStringLiteral("#bdc2ff"), QStringLiteral("https://") + host},
+        {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.value(QStringLiteral("version")).toDouble()),
+         QStringLiteral("#909097"), QString()},
+        {QStringLiteral("Plan"), QString(), str(d, "plan"), QStringLiteral("#909097"), QString()},
+    };
+    const QString creator = d.value(QStringLiteral("creator")).toObject().value(QStringLiteral("username")).toString();
+    if (!creator.isEmpty())
+        fields.append({QStringLiteral("Creator"), QString(), creator, QStringLiteral("#c6c6cd"), QString()});
+    return fields;
 }
 
 QJsonArray filterBuildEvents(const QJsonArray& events, const QString& filter)

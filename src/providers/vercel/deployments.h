@@ -32,11 +32,26 @@ StateStyle stateStyle(const QString& readyState);
 QString stateFilterLabel(const QString& state);
 QString targetFilterLabel(const QString& target);
 
+// The row's action: "Redeploy" for a ready deployment, "Cancelar" (asked twice) for one building or queued.
+enum class RowAction { None, Redeploy, Cancel };
+RowAction rowAction(const QString& readyState);
+
 // The text when it has at most n characters, else its first n followed by "…".
 QString cutText(const QString& text, int n);
 
 // "—" when either time is absent or zero, else the build duration form.
 QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt);
+
+// The field cells of an unfolded deployment, in order; "Creator" only when the deployment names one.
+struct DetailField {
+    QString label;
+    QString icon; // outline icon name, or empty
+    QString value;
+    QString colour;
+    QString link; // an address the value opens, or empty
+    bool operator==(const DetailField&) const = default;
+};
+QList<DetailField> detailFields(const QJsonObject& deployment, qint64 nowMs);
 
 // Events whose text holds the filter (used whole, ignoring case); all of them for a blank filter.
 QJsonArray filterBuildEvents(const QJsonArray& events, const QString& filter);

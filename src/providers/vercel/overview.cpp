@@ -58,6 +58,24 @@ OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 now, qint6
     return f;
 }
 
+std::array<StatCard, 4> statCards(const OverviewFigures& f, std::optional<int> projects, bool loading, const QString& latestAge)
+{
+    const QString dash = QStringLiteral("—");
+    const int projectCount = projects.value_or(0);
+    return {{
+        {projects ? QString::number(projectCount) : dash,
+         projectCount > 0 ? QString::number(projectCount) + QStringLiteral(" linked repos") : QString()},
+        {loading ? dash : QString::number(f.today), f.today > 0 && !latestAge.isEmpty() ? QStringLiteral("Latest: ") + latestAge : QString()},
+        {loading ? dash : formatBuildDuration(f.averageBuildSeconds),
+         f.ready > 0 ? QStringLiteral("Based on ") + QString::number(f.ready) + QStringLiteral(" completed deploys")
+                     : QStringLiteral("No completed deploys")},
+        {loading ? dash : QString::number(f.errors) + QStringLiteral(" / ") + QString::number(f.building),
+         f.errors > 0    ? QStringLiteral("Check deployments tab")
+         : f.building > 0 ? QStringLiteral("Building in progress")
+                          : QStringLiteral("All clear")},
+    }};
+}
+
 QString formatBuildDuration(std::optional<double> seconds)
 {
     if (!seconds)

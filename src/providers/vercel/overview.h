@@ -29,6 +29,17 @@ struct OverviewFigures {
 
 OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 nowMs, qint64 midnightMs);
 
+// The four figure cards, in order "Total Projects", "Deployments Today", "Avg Build Time", "Errors / Building":
+// value ("—" while its source first loads) and the line under it. `projects` is none while the projects load;
+// `latestAge` is the age of the newest deployment in the relative form.
+struct StatCard {
+    QString value;
+    QString line;
+    bool operator==(const StatCard&) const = default;
+};
+std::array<StatCard, 4> statCards(const OverviewFigures& figures, std::optional<int> projects, bool deploymentsLoading,
+                                  const QString& latestAge);
+
 // "—", "45s", "1m 0s", "2h 5m" (seconds rounded, minutes and hours floored).
 QString formatBuildDuration(std::optional<double> seconds);
 // "<1m", "5m", "3h", "2d" for an age in milliseconds.

@@ -60,6 +60,8 @@ QCoro::Task<Result<QJsonValue>> VercelClient::read(QString token, QString pathAn
     const HttpResponse& r = answer.value();
     if (!r.ok())
         co_return Error{vercel::readFailure(r, token), r.status};
+    if (member.isEmpty())
+        co_return r.json();
     co_return QJsonValue(r.json().toObject().value(member));
 }
 
@@ -86,12 +88,7 @@ QCoro::Task<Result<QJsonValue>> VercelClient::listDeploymentsPage(QString token,
     QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(vercel::kPageSize);
     if (cursor)
         path += QStringLiteral("&until=") + QString::number(*cursor);
-    const Result<HttpResponse> answer = co_await send(token, "GET", path, std::nullopt);
-    if (!answer)
-        co_return Error{redactToken(answer.error().message, token)};
-    if (!answer.value().ok())
-        co_return Error{vercel::readFailure(answer.value(), token), answer.value().status};
-    co_return answer.value().json();
+    return read(std::move(token), path, QString()); // the whole answer: the page and its pagination
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::getDeployment(QString token, QString id)

@@ -61,6 +61,7 @@ public:
     QCoro::Task<Result<QJsonValue>> deleteEnvVar(QString token, QString projectId, QString envId);
 
 private:
+    // The named member of the answer; the whole answer for an empty name.
     QCoro::Task<Result<QJsonValue>> read(QString token, QString pathAndQuery, QString member);
     QCoro::Task<Result<HttpResponse>> send(QString token, QByteArray method, QString pathAndQuery,
                                            std::optional<QJsonObject> body);

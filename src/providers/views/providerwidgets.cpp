@@ -52,6 +52,18 @@ void SectionPanel::paintEvent(QPaintEvent*)
     paintPanel(p, rect(), QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 16);
 }
 
+QLabel* makeChip(const QString& text, const QString& colour, const QString& background, qreal px, bool monospace,
+                 int radius, int padY, int padX)
+{
+    auto* l = makeLabel(text, px, QFont::DemiBold, QColor(colour), nullptr, monospace);
+    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
+                         .arg(colour, background)
+                         .arg(radius)
+                         .arg(padY)
+                         .arg(padX));
+    return l;
+}
+
 QWidget* panelRule(QWidget* parent, QColor colour)
 {
     auto* rule = new QWidget(parent);
@@ -80,13 +92,8 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QStr
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setFixedWidth(320);
     col->addWidget(m_message, 0, Qt::AlignHCenter);
-    ButtonLook look;
-    look.fill = alpha(color::accent, 0.10);
-    look.hoverFill = alpha(color::accent, 0.16);
-    look.text = QColor::fromRgb(color::accent);
-    look.border = alpha(color::accent, 0.20);
+    ButtonLook look = buttonlook::tinted(color::accent, 0.10, 0.20);
     look.fontPx = 12;
-    look.weight = QFont::DemiBold;
     look.iconPx = 14;
     m_retry = new Button(QStringLiteral("Reintentar"), look, this);
     m_retry->setIconName(QStringLiteral("refresh-cw"));

@@ -56,6 +56,11 @@ private:
     QVBoxLayout* m_body;
 };
 
+// A small label on its own tinted background: state, type, target and role chips. Colours as CSS texts, the
+// form the logic modules' colour tables use.
+QLabel* makeChip(const QString& text, const QString& colour, const QString& background, qreal px, bool monospace = false,
+                 int radius = 3, int padY = 1, int padX = 5);
+
 // A thin separating line inside a panel.
 QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));
 

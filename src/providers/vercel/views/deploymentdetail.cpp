@@ -114,20 +114,6 @@ void LogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
 
 namespace {
 
-ButtonLook logTabLook(bool selected)
-{
-    ButtonLook l;
-    l.fill = selected ? QColor(255, 255, 255, 15) : QColor(Qt::transparent);
-    l.hoverFill = l.fill;
-    l.text = QColor::fromRgb(selected ? color::onSurface : color::outlineVariant);
-    l.radius = 6;
-    l.padX = 10;
-    l.padY = 4;
-    l.fontPx = 10;
-    l.weight = QFont::DemiBold;
-    return l;
-}
-
 QWidget* fieldCell(const QString& label, const QString& icon, const QString& value, const QString& colour, const QString& link)
 {
     auto* cell = new Panel;
@@ -199,12 +185,7 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
     m_links->layout()->setContentsMargins(0, 0, 0, 0);
     m_links->layout()->setSpacing(8);
     head->addWidget(m_links);
-    ButtonLook closeLook = buttonlook::secondary();
-    closeLook.fill = QColor(255, 255, 255, 13);
-    closeLook.padX = 4;
-    closeLook.padY = 4;
-    closeLook.radius = 6;
-    auto* closeButton = new Button(QString(), closeLook, this);
+    auto* closeButton = new Button(QString(), buttonlook::closeIcon(), this);
     closeButton->setIconName(QStringLiteral("x"));
     closeButton->setAccessibleName(QStringLiteral("Cerrar"));
     connect(closeButton, &QPushButton::clicked, this, [close = std::move(close)] {
@@ -233,8 +214,8 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
 
     auto* logHead = new QHBoxLayout;
     logHead->setSpacing(6);
-    m_buildTab = new Button(QString(), logTabLook(true), this);
-    m_runtimeTab = new Button(QString(), logTabLook(false), this);
+    m_buildTab = new Button(QString(), buttonlook::tab(true, 10, 4), this);
+    m_runtimeTab = new Button(QString(), buttonlook::tab(false, 10, 4), this);
     connect(m_buildTab, &QPushButton::clicked, this, [this] { showRuntime(false); });
     connect(m_runtimeTab, &QPushButton::clicked, this, [this] { showRuntime(true); });
     logHead->addWidget(m_buildTab);
@@ -313,28 +294,7 @@ void DeploymentDetail::syncDeployment()
                                                 " border-radius: 6px; padding: 5px 10px;"));
         m_links->layout()->addWidget(inspector);
 
-        const qint64 now = m_ui.app.clock.nowMs();
-        const QString state = d.value(QStringLiteral("readyState")).toString();
-        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
-        struct Field {
-            QString label, icon, value, colour, link;
-        };
-        QList<Field> fields = {
-            {QStringLiteral("State"), QString(), state, vercel::stateColour(state), QString()},
-            {QStringLiteral("Target"), QStringLiteral("globe"), d.value(QStringLiteral("target")).toString(QStringLiteral("—")),
-             QStringLiteral("#bdc2ff"), QString()},
-            {QStringLiteral("Created"), QStringLiteral("clock"),
-             created ? vercel::formatAgeShort(now - *created) + QStringLiteral(" ago") : QStringLiteral("—"), QStringLiteral("#909097"), QString()},
-            {QStringLiteral("Duration"), QStringLiteral("clock"),
-             vercel::buildDuration(d.value(QStringLiteral("buildingAt")), d.value(QStringLiteral("readyAt"))), QStringLiteral("#c6c6cd"), QString()},
-            {QStringLiteral("URL"), QStringLiteral("globe"), host, QStringLiteral("#bdc2ff"), QStringLiteral("https://") + host},
-            {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.value(QStringLiteral("version")).toDouble()),
-             QStringLiteral("#909097"), QString()},
-            {QStringLiteral("Plan"), QString(), d.value(QStringLiteral("plan")).toString(), QStringLiteral("#909097"), QString()},
-        };
-        const QString creator = d.value(QStringLiteral("creator")).toObject().value(QStringLiteral("username")).toString();
-        if (!creator.isEmpty())
-            fields.append({QStringLiteral("Creator"), QString(), creator, QStringLiteral("#c6c6cd"), QString()});
+        const QList<vercel::DetailField> fields = vercel::detailFields(d, m_ui.app.clock.nowMs());
         for (int i = 0; i < fields.size(); ++i) {
             QWidget* cell = fieldCell(fields[i].label, fields[i].icon, fields[i].value, fields[i].colour, fields[i].link);
             cell->setProperty("fieldLabel", fields[i].label);
@@ -390,8 +350,8 @@ void DeploymentDetail::showRuntime(bool runtime)
     m_runtime = runtime;
     if (runtime && m_logs->options().key.size() > 0 && m_logs->options().key.last().toString().isEmpty())
         m_logs->setOptions(vercel::deploymentLogsQuery(m_client, m_token, m_uid));
-    m_buildTab->setLook(logTabLook(!runtime));
-    m_runtimeTab->setLook(logTabLook(runtime));
+    m_buildTab->setLook(buttonlook::tab(!runtime, 10, 4));
+    m_runtimeTab->setLook(buttonlook::tab(runtime, 10, 4));
     m_filterBox->setVisible(!runtime);
     m_logView->setModel(runtime ? static_cast<QAbstractItemModel*>(m_runtimeModel) : m_buildModel);
     syncLogs();

@@ -166,12 +166,12 @@ protected:
 
 QString DeploymentDelegate::actionLabel(const QJsonObject& d) const
 {
-    const QString state = d.value(QStringLiteral("readyState")).toString();
-    const QString uid = d.value(QStringLiteral("uid")).toString();
-    if (state == u"READY")
-        return QStringLiteral("Redeploy");
-    if (state == u"BUILDING" || state == u"QUEUED")
-        return armed == uid ? QStringLiteral("Confirm?") : QStringLiteral("Cancelar");
+    switch (vercel::rowAction(d.value(QStringLiteral("readyState")).toString())) {
+    case vercel::RowAction::Redeploy: return QStringLiteral("Redeploy");
+    case vercel::RowAction::Cancel:
+        return armed == d.value(QStringLiteral("uid")).toString() ? QStringLiteral("Confirm?") : QStringLiteral("Cancelar");
+    case vercel::RowAction::None: break;
+    }
     return {};
 }
 
@@ -273,15 +273,8 @@ void DeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setFont(sans(10, QFont::Bold));
     const int badgeW = std::min(cols[5].width(), p->fontMetrics().horizontalAdvance(s.label) + 24 + 10);
     const QRectF badge(cols[5].left(), cols[5].center().y() - 10, badgeW, 20);
-    auto rgba = [](const QString& css) {
-        // "rgba(r,g,b,a)" or "#rrggbb"
-        if (!css.startsWith(u"rgba"))
-            return QColor(css);
-        const QStringList parts = css.mid(5, css.size() - 6).split(u',');
-        return QColor(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), int(parts[3].toDouble() * 255));
-    };
-    p->setPen(QPen(rgba(s.border), 1));
-    p->setBrush(rgba(s.background));
+    p->setPen(QPen(fromCss(s.border), 1));
+    p->setBrush(fromCss(s.background));
     p->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     QColor dot(s.colour);
     if (s.pulses)
@@ -584,8 +577,10 @@ void DeploymentsTab::pressAction(const QString& uid)
     if (row < 0 || m_delegate->running.contains(uid))
         return;
     const QJsonObject d = m_model->shown().at(row).toObject();
-    const QString state = d.value(QStringLiteral("readyState")).toString();
-    const bool cancel = state == u"BUILDING" || state == u"QUEUED";
+    const vercel::RowAction action = vercel::rowAction(d.value(QStringLiteral("readyState")).toString());
+    if (action == vercel::RowAction::None)
+        return;
+    const bool cancel = action == vercel::RowAction::Cancel;
     if (cancel && m_delegate->armed != uid) {
         m_delegate->armed = uid; // the first press only asks
         m_view->viewport()->update();

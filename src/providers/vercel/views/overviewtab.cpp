@@ -124,8 +124,9 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     const struct {
         const char* label;
         const char* icon;
-    } cards[] = {{"Total Projects", "folder-kanban"}, {"Deployments Today", "git-branch"}, {"Avg Build Time", "chart-column"},
-                 {"Errors / Building", "circle-alert"}};
+        QRgb colour;
+    } cards[] = {{"Total Projects", "folder-kanban", kLink}, {"Deployments Today", "git-branch", kGreen},
+                 {"Avg Build Time", "chart-column", kLink}, {"Errors / Building", "circle-alert", color::outline}};
     for (const auto& c : cards) {
         auto* card = new SectionPanel(QString(), this);
         auto* col = new QVBoxLayout;
@@ -134,7 +135,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
         auto* top = new QHBoxLayout;
         top->addWidget(makeLabel(QString::fromUtf8(c.label).toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), card));
         top->addStretch();
-        auto* icon = new IconWidget(QString::fromLatin1(c.icon), alpha(kLink, 0.7), 16, card);
+        auto* icon = new IconWidget(QString::fromLatin1(c.icon), alpha(c.colour, 0.7), 16, card);
         top->addWidget(icon);
         col->addLayout(top);
         auto* value = makeLabel(QStringLiteral("—"), 28, QFont::DemiBold, QColor::fromRgb(color::onSurface), card);
@@ -271,25 +272,14 @@ void VercelOverviewTab::syncStats()
     const vercel::OverviewFigures f = vercel::overviewFigures(list, now, localMidnight(now));
 
     const QueryState& p = m_projects->state();
-    const int projects = int(p.data.toArray().size());
-    m_statValue[0]->setText(p.isLoading() ? QStringLiteral("—") : QString::number(projects));
-    m_statLine[0]->setText(projects > 0 ? QString::number(projects) + QStringLiteral(" linked repos") : QString());
-
-    const bool loading = d.isLoading();
-    m_statValue[1]->setText(loading ? QStringLiteral("—") : QString::number(f.today));
-    m_statLine[1]->setText(f.today > 0 && !list.isEmpty()
-                               ? QStringLiteral("Latest: ") + formatTimeAgo(list.first().toObject().value(QStringLiteral("createdAt")), now)
-                               : QString());
-    m_statValue[2]->setText(loading ? QStringLiteral("—") : vercel::formatBuildDuration(f.averageBuildSeconds));
-    m_statLine[2]->setText(f.ready > 0 ? QStringLiteral("Based on ") + QString::number(f.ready) + QStringLiteral(" completed deploys")
-                                       : QStringLiteral("No completed deploys"));
-    m_statValue[3]->setText(loading ? QStringLiteral("—") : QString::number(f.errors) + QStringLiteral(" / ") + QString::number(f.building));
-    static_cast<IconWidget*>(m_statIcon[3])
-        ->setIcon(QStringLiteral("circle-alert"), alpha(f.errors > 0 ? kRed : color::outline, 0.7));
-    m_statLine[3]->setText(f.errors > 0 ? QStringLiteral("Check deployments tab")
-                           : f.building > 0 ? QStringLiteral("Building in progress")
-                                            : QStringLiteral("All clear"));
-    static_cast<IconWidget*>(m_statIcon[1])->setIcon(QStringLiteral("git-branch"), alpha(kGreen, 0.7));
+    const std::optional<int> projects = p.isLoading() ? std::nullopt : std::optional<int>(int(p.data.toArray().size()));
+    const QString latestAge = list.isEmpty() ? QString() : formatTimeAgo(list.first().toObject().value(QStringLiteral("createdAt")), now);
+    const auto cards = vercel::statCards(f, projects, d.isLoading(), latestAge);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        m_statValue[int(i)]->setText(cards[i].value);
+        m_statLine[int(i)]->setText(cards[i].line);
+    }
+    static_cast<IconWidget*>(m_statIcon[3])->setIcon(QStringLiteral("circle-alert"), alpha(f.errors > 0 ? kRed : color::outline, 0.7));
 
     QList<int> heights(f.activityHeights.begin(), f.activityHeights.end());
     m_bars->setBars(heights, {QColor::fromRgb(kGreen)});
@@ -325,14 +315,7 @@ void VercelOverviewTab::syncDeployments()
     clearLayout(m_recentRows);
     m_recentTotal->setText(QString::number(list.size()) + QStringLiteral(" total"));
     if (d.isLoading()) {
-        for (int i = 0; i < 5; ++i) {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(24, 14, 24, 14);
-            auto* sk = new Skeleton(m_ui.animations);
-            sk->setFixedHeight(12);
-            row->addWidget(sk);
-            m_recentRows->addLayout(row);
-        }
+        m_recentRows->addWidget(new SkeletonRows(m_ui.animations, 5, {0.6, 0.4}, 40));
         return;
     }
     if (list.isEmpty()) {
@@ -449,10 +432,7 @@ void VercelOverviewTab::syncTeams()
                                           QColor::fromRgb(color::outlineVariant), block));
                 line->addStretch();
                 const vercel::RoleBadge role = vercel::roleBadge(m.value(QStringLiteral("role")).toString());
-                auto* badge = makeLabel(role.text.toUpper(), 8, QFont::DemiBold, QColor(role.colour), block);
-                badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-                                         .arg(role.colour, role.background));
-                line->addWidget(badge);
+                line->addWidget(makeChip(role.text.toUpper(), role.colour, role.background, 8, false, 4, 2, 6));
                 b->addLayout(line);
             }
             m_teamRows->addWidget(block);

@@ -36,12 +36,6 @@ const QString kFieldStyle = QStringLiteral(
 
 QLabel* fieldLabel(const QString& text) { return makeLabel(text, 11, QFont::DemiBold, QColor::fromRgb(color::outline)); }
 
-QWidget* chip(const QString& text, const QString& colour, const QString& background, qreal px, bool monospace = false)
-{
-    auto* l = makeLabel(text, px, QFont::DemiBold, QColor(colour), nullptr, monospace);
-    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 3px; padding: 1px 5px;").arg(colour, background));
-    return l;
-}
 
 // A card that reacts to a press.
 class ProjectCard final : public QWidget {
@@ -137,19 +131,14 @@ private:
         chips->setSpacing(6);
         const QString framework = p.value(QStringLiteral("framework")).toString();
         if (!framework.isEmpty())
-            chips->addWidget(chip(framework, vercel::frameworkColour(framework), QStringLiteral("rgba(255,255,255,0.05)"), 10));
+            chips->addWidget(makeChip(framework, vercel::frameworkColour(framework), QStringLiteral("rgba(255,255,255,0.05)"), 10));
         const QString node = p.value(QStringLiteral("nodeVersion")).toString();
         if (!node.isEmpty())
-            chips->addWidget(chip(QStringLiteral("Node ") + node, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 9, true));
+            chips->addWidget(makeChip(QStringLiteral("Node ") + node, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 9, true));
         chips->addStretch();
         names->addLayout(chips);
         head->addLayout(names, 1);
-        ButtonLook closeLook = buttonlook::secondary();
-        closeLook.fill = QColor(255, 255, 255, 13);
-        closeLook.padX = 4;
-        closeLook.padY = 4;
-        closeLook.radius = 6;
-        auto* close = new Button(QString(), closeLook);
+        auto* close = new Button(QString(), buttonlook::closeIcon());
         close->setIconName(QStringLiteral("x"));
         QObject::connect(close, &QPushButton::clicked, this, [this] { m_close(); });
         head->addWidget(close, 0, Qt::AlignTop);
@@ -202,7 +191,7 @@ private:
                     if (title.isEmpty())
                         title = d.value(QStringLiteral("name")).toString(QStringLiteral("Deploy"));
                     row->addWidget(makeLabel(title, 11, QFont::DemiBold, state == u"ERROR" ? QColor(colour) : QColor::fromRgb(color::onSurface)), 1);
-                    row->addWidget(chip(state.toUpper(), colour, state == u"ERROR" ? QStringLiteral("rgba(255,180,171,0.1)")
+                    row->addWidget(makeChip(state.toUpper(), colour, state == u"ERROR" ? QStringLiteral("rgba(255,180,171,0.1)")
                                                                  : state == u"BUILDING" ? QStringLiteral("rgba(245,158,11,0.1)")
                                                                                         : QStringLiteral("rgba(74,225,118,0.1)"), 8));
                     const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
@@ -229,9 +218,9 @@ private:
             row->addWidget(makeLabel(name, 12, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), nullptr, true), 1);
             const QString branch = d.value(QStringLiteral("gitBranch")).toString();
             if (!branch.isEmpty())
-                row->addWidget(chip(branch, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 8, true));
+                row->addWidget(makeChip(branch, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 8, true));
             const bool verified = d.value(QStringLiteral("verified")).toBool();
-            row->addWidget(chip(verified ? QStringLiteral("verified") : QStringLiteral("pending"), verified ? QStringLiteral("#4ae176") : QStringLiteral("#f59e0b"),
+            row->addWidget(makeChip(verified ? QStringLiteral("verified") : QStringLiteral("pending"), verified ? QStringLiteral("#4ae176") : QStringLiteral("#f59e0b"),
                                 verified ? QStringLiteral("rgba(74,225,118,0.1)") : QStringLiteral("rgba(245,158,11,0.1)"), 8));
             row->addWidget(new ExternalLink(QStringLiteral("↗"), QUrl(QStringLiteral("https://") + name), nullptr, 11));
             domainBox->body()->addLayout(row);
@@ -262,12 +251,12 @@ private:
             if (m_reveal)
                 row->addWidget(makeLabel(QStringLiteral("= ") + vercel::cutText(e.value(QStringLiteral("value")).toString(), 20), 10, QFont::Normal,
                                          QColor::fromRgb(color::outline)));
-            row->addWidget(chip(vercel::envTypeShort(e.value(QStringLiteral("type")).toString()).toUpper(), QStringLiteral("#45464d"),
+            row->addWidget(makeChip(vercel::envTypeShort(e.value(QStringLiteral("type")).toString()).toUpper(), QStringLiteral("#45464d"),
                                 QStringLiteral("rgba(255,255,255,0.04)"), 7));
             row->addStretch();
             for (const QJsonValue& t : e.value(QStringLiteral("target")).toArray()) {
                 const bool production = t.toString() == u"production";
-                row->addWidget(chip(vercel::envTargetShort(t.toString()).toUpper(), production ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff"),
+                row->addWidget(makeChip(vercel::envTargetShort(t.toString()).toUpper(), production ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff"),
                                     production ? QStringLiteral("rgba(74,225,118,0.08)") : QStringLiteral("rgba(189,194,255,0.08)"), 7));
             }
             envBox->body()->addLayout(row);
@@ -289,7 +278,7 @@ private:
                 row->addWidget(makeLabel(h.value(QStringLiteral("url")).toString(), 11, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), nullptr, true), 1);
                 for (const QString& c : vercel::webhookChips(h.value(QStringLiteral("events")).toArray()))
                     row->addWidget(c.startsWith(u'+') ? makeLabel(c, 7, QFont::Normal, QColor::fromRgb(color::outlineVariant))
-                                                      : chip(c, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 7));
+                                                      : makeChip(c, QStringLiteral("#45464d"), QStringLiteral("rgba(255,255,255,0.04)"), 7));
                 hookBox->body()->addLayout(row);
             }
             m_layout->addWidget(hookBox);
@@ -519,13 +508,8 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
     m_header = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
     top->addWidget(m_header);
     top->addStretch();
-    ButtonLook newLook;
-    newLook.fill = alpha(color::accent, 0.12);
-    newLook.hoverFill = alpha(color::accent, 0.18);
-    newLook.text = QColor::fromRgb(color::accent);
-    newLook.border = alpha(color::accent, 0.25);
+    ButtonLook newLook = buttonlook::tinted(color::accent, 0.12, 0.25);
     newLook.fontPx = 11;
-    newLook.weight = QFont::DemiBold;
     newLook.padY = 6;
     newLook.iconPx = 13;
     auto* add = new Button(QStringLiteral("New Project"), newLook, this);

@@ -4,6 +4,7 @@
 #include "core/query/querycache.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/providerlogo.h"
 #include "core/views/shell.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -44,14 +44,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(rect(), m_radius, m_radius);
-        const QPointF c = QRectF(rect()).center() + QPointF(0, m_mark * 0.05);
-        const qreal h = m_mark * 0.866;
-        QPainterPath t;
-        t.moveTo(c.x(), c.y() - h / 2);
-        t.lineTo(c.x() + m_mark / 2, c.y() + h / 2);
-        t.lineTo(c.x() - m_mark / 2, c.y() + h / 2);
-        t.closeSubpath();
-        p.fillPath(t, Qt::black);
+        paintTriangle(p, QRectF(rect()).center() + QPointF(0, m_mark * 0.05), m_mark, Qt::black);
     }
 
 private:
@@ -68,22 +61,6 @@ constexpr TabInfo kTabs[] = {{"overview", "Overview", "layout-dashboard"},
                              {"deployments", "Deployments", "git-branch"},
                              {"projects", "Projects", "folder-kanban"},
                              {"env", "Env Vars", "key"}};
-
-ButtonLook tabLook(bool selected)
-{
-    ButtonLook l;
-    l.fill = selected ? QColor(255, 255, 255, 15) : QColor(Qt::transparent);
-    l.hoverFill = selected ? l.fill : QColor(255, 255, 255, 8);
-    l.text = QColor::fromRgb(selected ? color::onSurface : color::outlineVariant);
-    l.hoverText = QColor::fromRgb(selected ? color::onSurface : color::outline);
-    l.radius = 6;
-    l.padX = 10;
-    l.padY = 6;
-    l.fontPx = 11;
-    l.weight = QFont::DemiBold;
-    l.iconPx = 13;
-    return l;
-}
 
 } // namespace
 
@@ -155,7 +132,7 @@ void VercelView::build()
     h->addWidget(makeLabel(QStringLiteral("Vercel"), 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
     h->addSpacing(12);
     for (const TabInfo& t : kTabs) {
-        auto* b = new Button(QString::fromUtf8(t.label), tabLook(QLatin1String(t.key) == m_tab), header);
+        auto* b = new Button(QString::fromUtf8(t.label), buttonlook::tab(QLatin1String(t.key) == m_tab, 11, 6), header);
         b->setIconName(QString::fromLatin1(t.icon));
         b->setProperty("tabKey", QString::fromLatin1(t.key));
         connect(b, &QPushButton::clicked, this, [this, key = QString::fromLatin1(t.key)] { selectTab(key); });
@@ -239,21 +216,14 @@ void VercelView::selectTab(const QString& key)
         return;
     m_tab = key;
     for (Button* b : std::as_const(m_tabButtons)) {
-        b->setLook(tabLook(b->property("tabKey").toString() == key));
+        b->setLook(buttonlook::tab(b->property("tabKey").toString() == key, 11, 6));
     }
     // The old tab leaves at once; the new one fades in rising from 6 px below.
     delete m_current.data();
     QWidget* tab = makeTab(key);
     m_body->layout()->addWidget(tab);
     m_current = tab;
-    auto* effect = new QGraphicsOpacityEffect(tab);
-    effect->setOpacity(0);
-    tab->setGraphicsEffect(effect);
-    m_fade->start(kTabFadeMs, QEasingCurve::OutCubic, [effect](qreal t) { effect->setOpacity(t); },
-                  [tab = QPointer<QWidget>(tab)] {
-                      if (tab)
-                          tab->setGraphicsEffect(nullptr);
-                  });
+    fadeWidget(*m_fade, tab, 1, kTabFadeMs);
 }
 
 } // namespace corvane
