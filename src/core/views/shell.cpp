@@ -281,8 +281,8 @@ void Sidebar::sync(const AppState& state)
     m_localPill->setVisible(state.user.has_value() && state.user->type == u"local");
     for (NavRow* r : m_rows) {
         r->setActive(r->id() == state.activeView);
-        r->setServiceDot(!state.tokens.value(providerKeyFromName(r->id()).value_or(ProviderKey::Vercel)).isEmpty() &&
-                         providerKeyFromName(r->id()).has_value());
+        const auto key = providerKeyFromName(r->id());
+        r->setServiceDot(key && !state.tokens.value(*key).isEmpty());
     }
     const int unread = state.unreadCount();
     m_unread->setVisible(unread > 0);

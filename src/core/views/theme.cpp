@@ -76,7 +76,7 @@ ToneColours badgeColours(Tone tone)
 
 ToneColours bannerColours(Tone tone)
 {
-    const QRgb c = toneRgb(tone == Tone::Ok ? Tone::Ok : tone);
+    const QRgb c = toneRgb(tone);
     return {QColor::fromRgb(c), alpha(c, 0.08), alpha(c, 0.20)};
 }
 

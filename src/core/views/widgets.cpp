@@ -342,23 +342,10 @@ void Panel::setLook(const QColor& fill, const QColor& border, qreal radius, bool
     update();
 }
 
-void Panel::setStripe(const QColor& stripe)
-{
-    m_stripe = stripe;
-    update();
-}
-
 void Panel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     theme::paintPanel(p, rect(), m_fill, m_border, m_radius, m_dashed);
-    if (m_stripe.alpha()) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.setClipPath(clip);
-        p.fillRect(QRectF(0, 0, 3, height()), m_stripe);
-    }
 }
 
 void PageBackground::paintEvent(QPaintEvent*)

@@ -165,13 +165,12 @@ private:
     qint64 m_ms = 0;
 };
 
-// A rounded panel painted behind its children, optionally dashed and with a coloured stripe on its left edge.
+// A rounded panel painted behind its children, optionally dashed.
 class Panel : public QWidget {
     Q_OBJECT
 public:
     explicit Panel(QWidget* parent = nullptr);
     void setLook(const QColor& fill, const QColor& border, qreal radius, bool dashed = false);
-    void setStripe(const QColor& stripe);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -179,7 +178,6 @@ protected:
 private:
     QColor m_fill = Qt::transparent;
     QColor m_border = Qt::transparent;
-    QColor m_stripe = Qt::transparent;
     qreal m_radius = 12;
     bool m_dashed = false;
 };

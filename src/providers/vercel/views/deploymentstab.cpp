@@ -326,9 +326,7 @@ bool DeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
         return true;
     }
     // Anywhere else, the chevron included, toggles the detail; a press elsewhere also disarms "Confirm?".
-    if (!armed.isEmpty()) {
-        armed.clear();
-    }
+    armed.clear();
     emit toggled(uid);
     return true;
 }
