@@ -8,7 +8,6 @@
 #include "theme.h"
 #include "widgets.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

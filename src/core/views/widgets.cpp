@@ -6,7 +6,6 @@
 #include <numeric>
 #include <QPainter>
 #include <QScrollArea>
-#include <QPainterPath>
 
 namespace corvane {
 

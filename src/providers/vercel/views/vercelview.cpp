@@ -15,7 +15,6 @@
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
