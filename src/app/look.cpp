@@ -22,8 +22,8 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
-#include "providers/vercel/vercelclient.h"
-#include "providers/vercel/vercelqueries.h"
+#include "lookdata.h"
+#include "program.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/projectstab.h"
@@ -43,97 +43,24 @@
 using namespace corvane;
 
 namespace {
-// Never reaches the network: answers a few provider reads with made-up data (when asked to) and fails the rest.
-class DemoTransport final : public Transport {
+// Never reaches the network: answers provider reads with made-up data (when asked to) and fails the rest.
+class LookTransport final : public Transport {
 public:
-    explicit DemoTransport(bool demo, qint64 now) : m_demo(demo), m_now(now) {}
+    LookTransport(bool demo, qint64 now) : m_demo(demo), m_now(now) {}
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal>) override
     {
-        const QString path = request.url.path();
-        QJsonObject body;
-        if (m_demo && request.url.host() == u"api.vercel.com") {
-            if (path == u"/v6/deployments")
-                body = {{QStringLiteral("deployments"), deployments()}};
-            else if (path == u"/v9/projects")
-                body = {{QStringLiteral("projects"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")}},
-                                                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_2")}, {QStringLiteral("name"), QStringLiteral("docs")}},
-                                                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_3")}, {QStringLiteral("name"), QStringLiteral("api-gateway")}}}}};
-            else if (path.startsWith(u"/v6/deployments/"))
-                body = {{QStringLiteral("deployment"), deployments().first().toObject()}};
-            else if (path.endsWith(u"/events")) {
-                QJsonArray events;
-                const char* types[] = {"command", "stdout", "stdout", "warning", "stdout", "success"};
-                const char* texts[] = {"Running \"npm run build\"", "Creating an optimized production build ...",
-                                       "Compiled successfully in 14.2s", "Warning: 2 pages use getInitialProps",
-                                       "Collecting page data ...", "Build Completed in /vercel/output [42s]"};
-                for (int i = 0; i < 6; ++i)
-                    events.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("type"), QString::fromLatin1(types[i])},
-                                              {QStringLiteral("text"), QString::fromUtf8(texts[i])}});
-                body = {{QStringLiteral("events"), events}};
-            } else if (path.endsWith(u"/aliases"))
-                body = {{QStringLiteral("aliases"), QJsonArray{QJsonObject{{QStringLiteral("alias"), QStringLiteral("web-app.example.app")}}}}};
-            else if (path.endsWith(u"/domains"))
-                body = {{QStringLiteral("domains"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("web-app.example.app")}, {QStringLiteral("verified"), true}},
-                                                                QJsonObject{{QStringLiteral("name"), QStringLiteral("beta.example.com")}, {QStringLiteral("gitBranch"), QStringLiteral("beta")}, {QStringLiteral("verified"), false}}}}};
-            else if (path.endsWith(u"/env"))
-                body = {{QStringLiteral("envs"), QJsonArray{
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("NEXT_PUBLIC_API")}, {QStringLiteral("value"), QStringLiteral("https://api.example.com/v1")},
-                                {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production"), QStringLiteral("preview")}}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("DATABASE_URL")}, {QStringLiteral("value"), QStringLiteral("made-up")},
-                                {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e3")}, {QStringLiteral("key"), QStringLiteral("SESSION_SECRET")}, {QStringLiteral("value"), QStringLiteral("made-up")},
-                                {QStringLiteral("type"), QStringLiteral("secret")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("development")}}}}}};
-            else if (path.endsWith(u"/webhooks"))
-                body = {{QStringLiteral("webhooks"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("w1")}, {QStringLiteral("url"), QStringLiteral("https://hooks.example.com/deploy")},
-                                                                 {QStringLiteral("events"), QJsonArray{QStringLiteral("deployment.created"), QStringLiteral("deployment.succeeded"), QStringLiteral("deployment.error"), QStringLiteral("project.created"), QStringLiteral("project.removed")}}}}}};
-            else if (path.startsWith(u"/v9/projects/"))
-                body = {{QStringLiteral("project"), QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")},
-                                                                 {QStringLiteral("framework"), QStringLiteral("nextjs")}, {QStringLiteral("nodeVersion"), QStringLiteral("20.x")},
-                                                                 {QStringLiteral("link"), QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("web")}}},
-                                                                 {QStringLiteral("targets"), QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("web-app.example.app")}}}}}},
-                                                                 {QStringLiteral("updatedAt"), double(m_now - 3600000)},
-                                                                 {QStringLiteral("latestDeployments"), QJsonArray{deployments().at(0), deployments().at(2)}}}}};
-            else if (path == u"/v2/user")
-                body = {{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada Team")}, {QStringLiteral("email"), QStringLiteral("ada@example.com")}}}};
-            else if (path == u"/v2/teams")
-                body = {{QStringLiteral("teams"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("team_1")}, {QStringLiteral("name"), QStringLiteral("Acme")}, {QStringLiteral("slug"), QStringLiteral("acme")}}}}};
-        }
-        if (body.isEmpty())
+        const std::optional<QJsonObject> body = m_demo ? look::answer(request, m_now) : std::nullopt;
+        if (!body)
             co_return Error{QStringLiteral("offline")};
         HttpResponse r;
         r.status = 200;
-        r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        r.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         r.finalUrl = request.url;
         co_return r;
     }
 
 private:
-    QJsonArray deployments() const
-    {
-        QJsonArray list;
-        const char* names[] = {"web-app", "docs", "web-app", "api-gateway", "web-app", "docs", "landing"};
-        const char* states[] = {"READY", "BUILDING", "ERROR", "READY", "READY", "READY", "READY"};
-        for (int i = 0; i < 7; ++i) {
-            const qint64 created = m_now - qint64(i) * 47 * 60000;
-            list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("dpl_%1").arg(i)},
-                                    {QStringLiteral("name"), QString::fromLatin1(names[i])},
-                                    {QStringLiteral("url"), QStringLiteral("%1-%2.example.app").arg(QString::fromLatin1(names[i])).arg(i)},
-                                    {QStringLiteral("readyState"), QString::fromLatin1(states[i])},
-                                    {QStringLiteral("target"), i % 3 ? QStringLiteral("preview") : QStringLiteral("production")},
-                                    {QStringLiteral("inspectorUrl"), QStringLiteral("https://vercel.com/inspect")},
-                                    {QStringLiteral("version"), 2}, {QStringLiteral("plan"), QStringLiteral("hobby")},
-                                    {QStringLiteral("createdAt"), double(created)},
-                                    {QStringLiteral("buildingAt"), double(created)},
-                                    {QStringLiteral("readyAt"), double(created + 40000 + i * 9000)},
-                                    {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
-                                                                         {QStringLiteral("githubCommitMessage"), QStringLiteral("Tune the cache headers")},
-                                                                         {QStringLiteral("githubCommitOrg"), QStringLiteral("acme")},
-                                                                         {QStringLiteral("githubCommitRepo"), QStringLiteral("web")}}}});
-        }
-        return list;
-    }
-
     bool m_demo;
     qint64 m_now;
 };
@@ -184,34 +111,24 @@ int main(int argc, char** argv)
     MemoryLocalStorage storage;
     auto backend = std::make_unique<MemorySecretBackend>();
     MemorySecretBackend* secrets = backend.get();
-    AppStore store(clock);
-    store.setUser(LocalUser{});
-    if (cli.isSet(tokensOpt)) {
+    if (cli.isSet(tokensOpt))
         for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
                                   std::pair{ProviderKey::Github, "look-github"}})
             secrets->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
-        store.setGithubUser(QStringLiteral("octo-team"));
-    }
-    VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
-    DemoTransport transport(cli.isSet(tokensOpt), clock.nowMs());
-    HttpGateway gateway(AllowList(settings.value().apiBaseUrls), transport);
-    RequestWithBackoff request(gateway, scheduler, clock);
+    LookTransport transport(cli.isSet(tokensOpt), clock.nowMs());
     ManualNetworkStatus network;
-    QueryCache queries(scheduler, clock, network);
-    AppContext context{settings.value(), clock, scheduler, storage, vault, store, gateway, request, queries};
-    VercelClient vercelClient(request, settings.value().apiBaseUrls.value(QStringLiteral("vercel")));
+    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network});
+    AppStore& store = program.store;
+    store.setUser(LocalUser{});
+    if (cli.isSet(tokensOpt))
+        store.setGithubUser(QStringLiteral("octo-team"));
 
     QWidget window;
     window.resize(settings.value().window.initialSize);
     window.setAutoFillBackground(true);
     AnimationDriver animations(scheduler, clock);
     PopupHost popups(&window, scheduler, clock, animations);
-    UiContext ui{context, animations, popups, {}};
-    ui.paletteQueries = [&vercelClient, &store] {
-        std::array<std::optional<QueryOptions>, 4> queries;
-        queries[0] = vercel::deploymentsQuery(vercelClient, store.state().tokens.value(ProviderKey::Vercel));
-        return queries;
-    };
+    UiContext ui = program.uiContext(animations, popups);
 
     QWidget* content = nullptr;
     SettingsView* settingsView = nullptr;
@@ -223,12 +140,11 @@ int main(int argc, char** argv)
     } else {
         const QString id = cli.value(viewOpt);
         store.setActiveView(id);
-        content = new Shell(ui, [&ui, &settingsView, &vercelClient](const QString& v) -> QWidget* {
-            if (v == u"settings")
-                return settingsView = new SettingsView(ui);
-            if (v == u"vercel")
-                return new VercelView(ui, vercelClient);
-            return nullptr;
+        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v) -> QWidget* {
+            QWidget* view = program.createView(v, ui);
+            if (auto* s = qobject_cast<SettingsView*>(view))
+                settingsView = s;
+            return view;
         }, &window);
     }
     content->setGeometry(window.rect());
@@ -247,7 +163,7 @@ int main(int argc, char** argv)
         vercel->selectTab(cli.value(tabOpt));
         settle(300);
         if (auto* tab = vercel->findChild<DeploymentsTab*>(); tab && cli.isSet(expandOpt) && !tab->model()->shown().isEmpty())
-            tab->toggle(tab->model()->shown().first().toObject().value(QStringLiteral("uid")).toString());
+            tab->toggle(tab->model()->shown().first().uid);
         if (auto* tab = vercel->findChild<ProjectsTab*>(); tab && cli.isSet(expandOpt))
             tab->toggle(QStringLiteral("prj_1"));
         if (auto* tab = vercel->findChild<EnvVarsTab*>(); tab && cli.isSet(expandOpt)) {

@@ -1,26 +1,17 @@
 // Composition root: builds every long-lived object once and wires them together.
-#include "core/appcontext.h"
-#include "core/appstore.h"
 #include "core/clock.h"
-#include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
-#include "core/query/querycache.h"
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
 #include "core/views/animationdriver.h"
 #include "core/views/popups.h"
 #include "core/views/rootview.h"
-#include "core/views/settingsview.h"
 #include "core/views/shell.h"
 #include "core/views/theme.h"
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
 #include "host/localstorage.h"
-#include "providers/vercel/vercelclient.h"
-#include "providers/vercel/vercelqueries.h"
-#include "providers/vercel/views/vercelview.h"
-#include "host/net/httpgateway.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
 #include "host/platform/windows/wincredbackend.h"
@@ -28,8 +19,8 @@
 #include "host/platform/linux/secretservicebackend.h"
 #endif
 #include "host/settings.h"
-#include "host/vaultservice.h"
 #include "host/views/mainwindow.h"
+#include "program.h"
 #include "host/views/traycontroller.h"
 
 #include <QApplication>
@@ -151,32 +142,23 @@ int main(int argc, char** argv)
 #else
     auto secrets = std::make_unique<SecretServiceBackend>();
 #endif
-    VaultService vault(std::make_unique<VaultCommands>(config.productName, std::move(secrets)));
-    AppStore store(clock);
     QtTransport transport(config.trustedCaCertificates);
-    HttpGateway gateway(AllowList(config.apiBaseUrls), transport);
-    RequestWithBackoff request(gateway, scheduler, clock);
     SystemNetworkStatus network;
-    QueryCache queries(scheduler, clock, network);
+    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network});
+    AppStore& store = program.store;
+    QueryCache& queries = program.queries;
     QThreadPool cacheWriter;
     cacheWriter.setMaxThreadCount(1);
     QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
     persister.restore(); // before anything can fetch
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
-    AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};
-    VercelClient vercelClient(request, config.apiBaseUrls.value(QStringLiteral("vercel")));
 
     MainWindow window(config.window);
     AnimationDriver animations(scheduler, clock);
     auto* root = new RootView(&animations);
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
-    UiContext ui{context, animations, popups, {}};
-    ui.paletteQueries = [&vercelClient, &store] {
-        std::array<std::optional<QueryOptions>, 4> queries;
-        queries[0] = vercel::deploymentsQuery(vercelClient, store.state().tokens.value(ProviderKey::Vercel));
-        return queries;
-    };
+    UiContext ui = program.uiContext(animations, popups);
     QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
 
     // Retries wait while the window is hidden or minimised; refreshes go on.
@@ -199,16 +181,10 @@ int main(int argc, char** argv)
     window.show();
 
     // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
-    auto showShell = [&ui, &tray, &window, root, &vercelClient] {
+    auto showShell = [&ui, &tray, &window, root, &program] {
         if (root->page() == RootView::Page::Shell)
             return;
-        auto* shell = new Shell(ui, [&ui, &vercelClient](const QString& id) -> QWidget* {
-            if (id == u"settings")
-                return new SettingsView(ui);
-            if (id == u"vercel")
-                return new VercelView(ui, vercelClient);
-            return nullptr;
-        });
+        auto* shell = new Shell(ui, [&ui, &program](const QString& id) { return program.createView(id, ui); });
         // With the window in the tray, a new notification also reaches the desktop.
         QObject::connect(shell, &Shell::notificationShown, &tray, [&tray, &window](const Notification& n) {
             if (!window.isVisible() || window.isMinimized())
@@ -222,15 +198,12 @@ int main(int argc, char** argv)
             showShell();
     });
 
-    QPointer<RootView> rootGuard(root);
-    startUserInterface(store, storage, vault).then([&ui, rootGuard, showShell] {
-        if (!rootGuard)
-            return;
+    QCoro::connect(startUserInterface(store, storage, program.vault), root, [&ui, root, showShell] {
         if (ui.app.store.state().user) {
             showShell();
         } else {
-            rootGuard->setWelcome(new WelcomeView(ui));
-            rootGuard->showPage(RootView::Page::Welcome);
+            root->setWelcome(new WelcomeView(ui));
+            root->showPage(RootView::Page::Welcome);
         }
     });
 

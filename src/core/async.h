@@ -4,12 +4,17 @@
 #include "host/net/http.h"
 #include "scheduler.h"
 
+#include <QCoroTask>
 #include <QPointer>
+
+#include <coroutine>
+#include <optional>
 
 namespace corvane {
 
 // co_await sleepUnlessAborted(...) → true when the full time passed, false when `abort` fired (at once if
-// it had fired already).
+// it had fired already). The wait is cancelled with the awaiting frame: a destroyed coroutine leaves no timer or
+// connection behind.
 class SleepUnlessAborted {
 public:
     SleepUnlessAborted(Scheduler& scheduler, qint64 ms, QPointer<AbortSignal> abort)
@@ -18,17 +23,21 @@ public:
         , m_abort(std::move(abort))
     {
     }
+    // Moved only before it is awaited (the coroutine machinery may move it into place).
+    SleepUnlessAborted(SleepUnlessAborted&&) = default;
+    SleepUnlessAborted& operator=(SleepUnlessAborted&&) = delete;
+    ~SleepUnlessAborted() { QObject::disconnect(m_connection); }
 
     bool await_ready() const { return m_abort && m_abort->isAborted(); }
     void await_suspend(std::coroutine_handle<> h)
     {
-        m_timer = m_scheduler.post(m_ms, [this, h] {
+        m_timer = m_scheduler.schedule(m_ms, [this, h] {
             QObject::disconnect(m_connection);
             h.resume();
         });
         if (m_abort)
             m_connection = QObject::connect(m_abort.data(), &AbortSignal::aborted, m_abort.data(), [this, h] {
-                m_scheduler.cancel(m_timer);
+                m_timer.cancel();
                 QObject::disconnect(m_connection);
                 m_interrupted = true;
                 h.resume();
@@ -40,14 +49,27 @@ private:
     Scheduler& m_scheduler;
     qint64 m_ms;
     QPointer<AbortSignal> m_abort;
-    quint64 m_timer = 0;
+    ScheduledCall m_timer;
     QMetaObject::Connection m_connection;
     bool m_interrupted = false;
 };
 
-inline SleepUnlessAborted sleepUnlessAborted(Scheduler& scheduler, qint64 ms, QPointer<AbortSignal> abort)
+inline SleepUnlessAborted sleepUnlessAborted(Scheduler& scheduler, qint64 ms, QPointer<AbortSignal> abort = {})
 {
     return SleepUnlessAborted(scheduler, ms, std::move(abort));
+}
+
+// Awaits `work` and then calls `then(result)` only while `owner` lives; the result is handed on either way. The one
+// guard for an owner that continues after asynchronous work: `work` itself must not touch the owner (give it
+// what it needs as parameters), and `then` is a plain function, never a coroutine.
+template <typename T, typename Owner, typename Then>
+QCoro::Task<T> thenWhileAlive(QCoro::Task<T> work, Owner* owner, Then then)
+{
+    QPointer<Owner> alive(owner);
+    T result = co_await std::move(work);
+    if (alive)
+        then(result);
+    co_return result;
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -16,17 +17,20 @@ struct PaletteResult {
     bool operator==(const PaletteResult&) const = default;
 };
 
-// The lists as the provider queries hold them; an unconfigured provider's list is empty.
-struct PaletteSources {
-    QJsonArray vercelDeployments;
-    QJsonArray renderServices;
-    QJsonArray resendEmails;
-    QJsonArray koyebApps;
+// One searchable entry of a provider's cached list: what it shows and the texts a search looks in.
+struct PaletteItem {
+    QString id;
+    QString title;
+    QString subtitle;
+    QString kind; // the provider's key
+    QString view;
+    QStringList match;
 };
 
 inline constexpr int kPalettePerProvider = 5;
 inline constexpr int kPaletteMax = 12;
 
-QList<PaletteResult> paletteResults(const QString& text, const PaletteSources& sources);
+// The view names, then at most five entries of each list, in the order of the lists.
+QList<PaletteResult> paletteResults(const QString& text, const QList<QList<PaletteItem>>& lists);
 
 } // namespace corvane

@@ -4,7 +4,6 @@
 
 #include <QtGlobal>
 
-#include <coroutine>
 #include <functional>
 
 namespace corvane {
@@ -47,15 +46,8 @@ public:
     virtual void cancel(quint64 id) = 0;
     virtual bool isPending(quint64 id) const = 0;
 
-    // co_await scheduler.sleep(ms) inside a coroutine.
-    struct SleepAwaiter {
-        Scheduler* scheduler;
-        qint64 ms;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { scheduler->post(ms, [h] { h.resume(); }); }
-        void await_resume() const noexcept {}
-    };
-    SleepAwaiter sleep(qint64 ms) { return SleepAwaiter{this, ms}; }
+    // Waiting inside a coroutine is `co_await sleepUnlessAborted(scheduler, ms, abort)` (core/async.h): every
+    // wait can be given up, so no frame stays parked when its owner goes.
 };
 
 } // namespace corvane

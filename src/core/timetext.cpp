@@ -180,9 +180,19 @@ QString formatTimeAgoEs(const QJsonValue& instant, qint64 nowMs)
     return ms ? formatTimeAgoEs(*ms, nowMs) : QStringLiteral("—");
 }
 
+QString formatTimeAgoEs(const Instant& instant, qint64 nowMs)
+{
+    return instant.ms ? formatTimeAgoEs(*instant.ms, nowMs) : QStringLiteral("—");
+}
+
 QString formatTimeAgo(const QJsonValue& instant, qint64 nowMs)
 {
-    const auto ms = parseInstant(instant);
+    return formatTimeAgo(Instant{parseInstant(instant), {}}, nowMs);
+}
+
+QString formatTimeAgo(const Instant& instant, qint64 nowMs)
+{
+    const auto ms = instant.ms;
     if (!ms)
         return QStringLiteral("—");
     const double age = double(nowMs - *ms) / 1000.0;

@@ -12,6 +12,15 @@ namespace corvane {
 
 inline constexpr qint64 kDayMs = 86400000;
 
+// An instant as a provider wrote it: read once into milliseconds, written back in its own form.
+struct Instant {
+    std::optional<qint64> ms;
+    QString text; // the original text; empty when the provider sent a number
+
+    bool isValid() const { return ms.has_value(); }
+    bool operator==(const Instant&) const = default;
+};
+
 // Milliseconds since the epoch from a number or from ISO-8601 text (also "YYYY-MM-DD hh:mm:ss", more than three
 // fraction digits, "+00" zones); none when unreadable.
 std::optional<qint64> parseInstant(const QJsonValue& value);
@@ -24,8 +33,11 @@ QString isoUtcMs(qint64 ms);
 QString formatTimeAgoEs(qint64 instantMs, qint64 nowMs);
 QString formatTimeAgoEs(const QJsonValue& instant, qint64 nowMs);
 
+QString formatTimeAgoEs(const Instant& instant, qint64 nowMs);
+
 // "just now", "5m ago", "2h ago", "3d ago"; "—" when the instant is missing or unreadable.
 QString formatTimeAgo(const QJsonValue& instant, qint64 nowMs);
+QString formatTimeAgo(const Instant& instant, qint64 nowMs);
 
 // The local time of day on the 24-hour clock, "HH:mm:ss"; "—" when unreadable.
 QString localTimeOfDay(const QString& instantText);

@@ -1,5 +1,7 @@
 #include "tokenfingerprint.h"
 
+#include <QUrl>
+
 #include <openssl/sha.h>
 
 namespace corvane {
@@ -15,7 +17,10 @@ QString tokenFingerprint(const QString& token)
 QString redactToken(QString text, const QString& token)
 {
     const QString mark = QStringLiteral("[token]");
-    for (const QString& form : {token, token.trimmed()}) {
+    const QString trimmed = token.trimmed();
+    // Echoes come plain or percent-encoded (a token put back into a URL or a form).
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(trimmed));
+    for (const QString& form : {token, trimmed, encoded}) {
         if (form.size() >= 4) // shorter texts would blank out ordinary words
             text.replace(form, mark);
     }

@@ -2,7 +2,6 @@
 
 #include "core/timetext.h"
 
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -33,28 +32,23 @@ template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, 
 template std::array<int, 6> toPercentages(const std::array<int, 6>&);
 template std::array<int, 8> toPercentages(const std::array<int, 8>&);
 
-namespace {
-QString member(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
-} // namespace
-
-VercelSummary vercelSummary(const QJsonArray& deployments, qint64 now)
+VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now)
 {
     VercelSummary s;
     bool anyError = false;
     bool anyBuilding = false;
     std::array<int, 8> buckets{};
-    for (const QJsonValue& v : deployments) {
-        const QJsonObject d = v.toObject();
-        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
+    for (const vercel::Deployment& d : deployments) {
+        const auto created = d.createdAt.ms;
         if (!created)
             continue;
         if (!s.newestCreatedAt || *created > *s.newestCreatedAt) {
             s.newestCreatedAt = created;
-            s.newestName = member(d, "name");
+            s.newestName = d.name;
         }
         if (*created >= now - kDayMs) {
             ++s.count;
-            const QString state = member(d, "readyState");
+            const QString& state = d.readyState;
             anyError |= state == u"ERROR";
             anyBuilding |= state == u"BUILDING";
         }
@@ -67,40 +61,39 @@ VercelSummary vercelSummary(const QJsonArray& deployments, qint64 now)
     return s;
 }
 
-RenderSummary renderSummary(const QJsonArray& services)
+RenderSummary renderSummary(const QList<render::Service>& services)
 {
     RenderSummary s;
     s.total = int(services.size());
-    for (const QJsonValue& v : services)
-        s.active += member(v.toObject(), "suspended") != u"suspended" ? 1 : 0;
+    for (const render::Service& service : services)
+        s.active += service.isSuspended() ? 0 : 1;
     s.suspended = s.total - s.active;
     s.status = s.suspended > 0 ? CardState::Error : s.total == 0 ? CardState::Idle : CardState::Ok;
     return s;
 }
 
-ResendSummary resendSummary(const QJsonArray& emails, qint64 midnight)
+ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight)
 {
     ResendSummary s;
     int bounced = 0;
-    for (const QJsonValue& v : emails) {
-        const QJsonObject e = v.toObject();
-        const auto created = parseInstant(e.value(QStringLiteral("created_at")));
+    for (const resend::Email& e : emails) {
+        const auto created = e.created_at.ms;
         if (!created || *created < midnight)
             continue;
         ++s.sent;
-        bounced += member(e, "last_event") == u"bounced" ? 1 : 0;
+        bounced += e.last_event == u"bounced" ? 1 : 0;
     }
     s.bounceRate = s.sent > 0 ? bounced * 100.0 / s.sent : 0;
     s.status = s.bounceRate > 2 ? CardState::Warn : CardState::Ok;
     return s;
 }
 
-KoyebSummary koyebSummary(const QJsonArray& services)
+KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
 {
     KoyebSummary s;
     s.total = int(services.size());
-    for (const QJsonValue& v : services) {
-        const QString status = member(v.toObject(), "status");
+    for (const koyeb::Service& service : services) {
+        const QString& status = service.status;
         s.healthy += status == u"HEALTHY" ? 1 : 0;
         s.degraded += status == u"DEGRADED" || status == u"UNHEALTHY" ? 1 : 0;
     }
@@ -126,23 +119,24 @@ std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const 
     return std::nullopt;
 }
 
-std::array<int, 6> trafficSeries(const QJsonArray& deployments, const QJsonArray& emails, qint64 now)
+std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
+                                 qint64 now)
 {
     std::array<int, 6> buckets{};
     if (deployments.isEmpty() && emails.isEmpty())
         return buckets;
-    auto count = [&](const QJsonValue& instant) {
-        const auto at = parseInstant(instant);
+    auto count = [&](const Instant& instant) {
+        const auto at = instant.ms;
         if (!at)
             return;
         const qint64 age = now - *at;
         if (age >= 0 && age < 6 * kDayMs)
             ++buckets[5 - std::size_t(age / kDayMs)];
     };
-    for (const QJsonValue& d : deployments)
-        count(d.toObject().value(QStringLiteral("createdAt")));
-    for (const QJsonValue& e : emails)
-        count(e.toObject().value(QStringLiteral("created_at")));
+    for (const vercel::Deployment& d : deployments)
+        count(d.createdAt);
+    for (const resend::Email& e : emails)
+        count(e.created_at);
     return toPercentages(buckets);
 }
 

@@ -4,6 +4,8 @@
 
 #include "eventfeed.h"
 
+#include "eventfeed.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -22,7 +24,7 @@ struct VercelSummary {
     std::optional<QString> newestName;
     std::optional<qint64> newestCreatedAt;
 };
-VercelSummary vercelSummary(const QJsonArray& deployments, qint64 now);
+VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now);
 
 struct RenderSummary {
     int total = 0;
@@ -30,7 +32,7 @@ struct RenderSummary {
     int suspended = 0;
     CardState status = CardState::Idle;
 };
-RenderSummary renderSummary(const QJsonArray& services);
+RenderSummary renderSummary(const QList<render::Service>& services);
 
 struct ResendSummary {
     int sent = 0;
@@ -38,7 +40,7 @@ struct ResendSummary {
     CardState status = CardState::Ok;
 };
 // `midnight`: the start of today in local time (see localMidnight()).
-ResendSummary resendSummary(const QJsonArray& emails, qint64 midnight);
+ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight);
 
 struct KoyebSummary {
     int total = 0;
@@ -46,7 +48,7 @@ struct KoyebSummary {
     int degraded = 0;
     CardState status = CardState::Idle;
 };
-KoyebSummary koyebSummary(const QJsonArray& services);
+KoyebSummary koyebSummary(const QList<koyeb::Service>& services);
 
 struct DashboardAlert {
     QString message;
@@ -58,7 +60,8 @@ std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const 
                                              const ResendSummary& resend);
 
 // Six day buckets of deployments and e-mails, index 5 the last 24 hours, as percentages of the largest.
-std::array<int, 6> trafficSeries(const QJsonArray& deployments, const QJsonArray& emails, qint64 now);
+std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
+                                 qint64 now);
 
 struct TrafficTotals {
     int activeDeployments = 0; // "Deployments activos"

@@ -2,6 +2,11 @@
 // demand, never stored.
 #pragma once
 
+#include "providers/koyeb/records.h"
+#include "providers/render/records.h"
+#include "providers/resend/records.h"
+#include "providers/vercel/records.h"
+
 #include "core/providerkey.h"
 
 #include <QJsonArray>
@@ -35,10 +40,10 @@ struct Feed {
 
 // The four lists as their queries hold them; a provider without a token contributes an empty list.
 struct FeedInputs {
-    QJsonArray vercelDeployments;
-    QJsonArray renderServices;
-    QJsonArray resendEmails;
-    QJsonArray koyebServices;
+    QList<vercel::Deployment> vercelDeployments;
+    QList<render::Service> renderServices;
+    QList<resend::Email> resendEmails;
+    QList<koyeb::Service> koyebServices;
 };
 
 inline constexpr int kFeedLimit = 50;

@@ -1,20 +1,14 @@
 #include "catalogue.h"
 
-#include <QJsonObject>
 
 namespace corvane {
 
 namespace {
-QString idText(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toDouble(), 'f', 0) : v.toString(); }
-QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-
-void plain(QList<ResourceEntry>& out, const QJsonArray& list, const char* provider, const char* type)
+// Apps, services, domains and audiences: an id and a name, nothing to probe.
+template <class R> void plain(QList<ResourceEntry>& out, const QList<R>& list, const char* provider, const char* type)
 {
-    for (const QJsonValue& v : list) {
-        const QJsonObject o = v.toObject();
-        out.append({QLatin1String(provider), QLatin1String(type), idText(o.value(QStringLiteral("id"))), str(o, "name"),
-                    std::nullopt, std::nullopt});
-    }
+    for (const R& r : list)
+        out.append({QLatin1String(provider), QLatin1String(type), r.id, r.name, std::nullopt, std::nullopt});
 }
 } // namespace
 
@@ -22,24 +16,19 @@ QList<ResourceEntry> buildCatalogue(const CatalogueInputs& in)
 {
     QList<ResourceEntry> out;
     if (in.vercel) {
-        for (const QJsonValue& v : in.vercelProjects) {
-            const QJsonObject p = v.toObject();
-            const QString name = str(p, "name");
-            const QString address = QStringLiteral("https://") + name + QLatin1Char('.') + in.vercelAppDomain;
-            out.append({QStringLiteral("vercel"), QStringLiteral("vercel_project"), idText(p.value(QStringLiteral("id"))),
-                        name, address, address});
+        for (const vercel::Project& p : in.vercelProjects) {
+            const QString address = QStringLiteral("https://") + p.name + QLatin1Char('.') + in.vercelAppDomain;
+            out.append({QStringLiteral("vercel"), QStringLiteral("vercel_project"), p.id, p.name, address, address});
         }
     }
     if (in.render) {
-        for (const QJsonValue& v : in.renderServices) {
-            const QJsonObject s = v.toObject();
-            const QString host = s.value(QStringLiteral("serviceDetails")).toObject().value(QStringLiteral("url")).toString();
+        for (const render::Service& s : in.renderServices) {
+            const QString& host = s.serviceDetails.url;
             std::optional<QString> address;
             if (!host.isEmpty())
                 // Put the scheme in front of a bare host name; an address that already has one is kept.
                 address = host.startsWith(u"https://") || host.startsWith(u"http://") ? host : QStringLiteral("https://") + host;
-            out.append({QStringLiteral("render"), QStringLiteral("render_service"), idText(s.value(QStringLiteral("id"))),
-                        str(s, "name"), address, address});
+            out.append({QStringLiteral("render"), QStringLiteral("render_service"), s.id, s.name, address, address});
         }
     }
     if (in.koyeb) {
@@ -51,12 +40,9 @@ QList<ResourceEntry> buildCatalogue(const CatalogueInputs& in)
         plain(out, in.resendAudiences, "resend", "resend_audience");
     }
     if (in.github) {
-        for (const QJsonValue& v : in.githubRepos) {
-            const QJsonObject r = v.toObject();
-            const QString html = str(r, "html_url");
-            out.append({QStringLiteral("github"), QStringLiteral("github_repo"), idText(r.value(QStringLiteral("id"))),
-                        str(r, "full_name"), std::nullopt, html.isEmpty() ? std::nullopt : std::optional<QString>(html)});
-        }
+        for (const github::Repo& r : in.githubRepos)
+            out.append({QStringLiteral("github"), QStringLiteral("github_repo"), r.id, r.full_name, std::nullopt,
+                        r.html_url.isEmpty() ? std::nullopt : std::optional<QString>(r.html_url)});
     }
     return out;
 }

@@ -1,6 +1,12 @@
 // The resources that can become nodes, built from the seven provider lists for the configured providers.
 #pragma once
 
+#include "providers/github/records.h"
+#include "providers/koyeb/records.h"
+#include "providers/render/records.h"
+#include "providers/resend/records.h"
+#include "providers/vercel/records.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -21,13 +27,13 @@ struct ResourceEntry {
 
 struct CatalogueInputs {
     bool vercel = false, render = false, koyeb = false, resend = false, github = false; // configured
-    QJsonArray vercelProjects;
-    QJsonArray renderServices;
-    QJsonArray koyebApps;
-    QJsonArray koyebServices;
-    QJsonArray resendDomains;
-    QJsonArray resendAudiences;
-    QJsonArray githubRepos;
+    QList<vercel::Project> vercelProjects;
+    QList<render::Service> renderServices;
+    QList<koyeb::App> koyebApps;
+    QList<koyeb::Service> koyebServices;
+    QList<resend::Domain> resendDomains;
+    QList<resend::Audience> resendAudiences;
+    QList<github::Repo> githubRepos;
     QString vercelAppDomain = QStringLiteral("vercel.app"); // the platform's default application domain
 };
 

@@ -25,7 +25,7 @@ struct Source {
     {
         calls.append(s.monotonicMs());
         if (latencyMs > 0)
-            co_await s.sleep(latencyMs);
+            co_await sleepUnlessAborted(s, latencyMs);
         if (failuresLeft > 0) {
             --failuresLeft;
             co_return Error{QStringLiteral("Render API error: 503"), 503};

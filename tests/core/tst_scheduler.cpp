@@ -9,9 +9,9 @@ using namespace corvane;
 namespace {
 QCoro::Task<void> sleeper(ManualScheduler& s, QList<qint64>& wokeAt)
 {
-    co_await s.sleep(1000);
+    co_await sleepUnlessAborted(s, 1000);
     wokeAt.append(s.monotonicMs());
-    co_await s.sleep(2000);
+    co_await sleepUnlessAborted(s, 2000);
     wokeAt.append(s.monotonicMs());
 }
 } // namespace

@@ -66,7 +66,7 @@ private slots:
         int runs = 0;
         auto* button = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"), [&]() -> QCoro::Task<std::optional<QString>> {
             ++runs;
-            co_await f.time.sleep(1000);
+            co_await sleepUnlessAborted(f.time, 1000);
             co_return QStringLiteral("Vercel redeploy 403: forbidden");
         }, ActionVariant::Primary, false, &f.animations, &f.popups, &f.window);
         button->resize(button->sizeHint());

@@ -2,6 +2,7 @@
 // the key prefixes to invalidate once the action is done.
 #pragma once
 
+#include "core/async.h"
 #include "querycache.h"
 
 #include <QList>
@@ -70,12 +71,14 @@ public:
 
     QCoro::Task<Result<Out>> mutateAsync(Vars vars)
     {
-        QPointer<MutationBase> self(this);
         setRunning();
-        const auto action = m_options.action;
-        Result<Out> result = co_await action(vars);
-        if (!self)
-            co_return result;
+        QCoro::Task<Result<Out>> work = m_options.action(vars);
+        return thenWhileAlive(std::move(work), this, [this, vars](const Result<Out>& result) { finish(result, vars); });
+    }
+
+private:
+    void finish(const Result<Out>& result, const Vars& vars)
+    {
         if (m_cache && (result.ok() || m_options.invalidateOnError)) {
             QList<QueryKey> prefixes = m_options.invalidates;
             if (m_options.invalidatesFor)
@@ -92,10 +95,8 @@ public:
             if (m_options.onError)
                 m_options.onError(result.error(), vars);
         }
-        co_return result;
     }
 
-private:
     Options m_options;
 };
 

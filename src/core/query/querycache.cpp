@@ -1,5 +1,6 @@
 #include "querycache.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 
 namespace corvane {
@@ -14,10 +15,25 @@ struct CacheEntry {
     bool fetching = false;
     bool refetchQueued = false;
     bool waitingForNetwork = false;
+    bool waitingToRetry = false; // a retry held back while the window is hidden or the network down
     bool removed = false;
+    int retriesMade = 0;
+    quint64 attempt = 0; // answers of an older attempt are dropped
     qint64 refreshInterval = -1;
+    std::unique_ptr<AbortSignal> abort;
     ScheduledCall refreshTimer;
     ScheduledCall removalTimer;
+    ScheduledCall retryTimer;
+
+    void giveUp()
+    {
+        removed = true;
+        refreshTimer.cancel();
+        removalTimer.cancel();
+        retryTimer.cancel();
+        if (auto signal = std::move(abort))
+            signal->abort();
+    }
 
     bool enabled() const
     {
@@ -87,6 +103,32 @@ void QueryHandle::setOptions(QueryOptions options)
     }
 }
 
+QMetaObject::Connection onQueryChange(QueryHandle* handle, QObject* context, std::function<void()> update)
+{
+    struct Seen {
+        const QueryState* entry = nullptr; // another key (a new token) is another entry, whatever its version
+        quint64 version = 0;
+        QueryStatus status = QueryStatus::Pending;
+        bool fetching = false;
+        bool paused = false;
+        qint64 errorAt = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto read = [handle] {
+        const QueryState& s = handle->state();
+        return Seen{&s, s.dataVersion, s.status, s.isFetching, s.isPaused, s.errorUpdatedAt};
+    };
+    *seen = read();
+    return QObject::connect(handle, &QueryHandle::changed, context, [seen, read, update = std::move(update)] {
+        const Seen now = read();
+        if (now == *seen)
+            return;
+        *seen = now;
+        update();
+    });
+}
+
 // ---- QueryCache --------------------------------------------------------------------------------------------
 
 QueryCache::QueryCache(Scheduler& scheduler, const Clock& clock, NetworkStatus& network, QObject* parent)
@@ -113,24 +155,44 @@ void QueryCache::resumeWaiters()
 {
     if (!canRun())
         return;
-    const auto waiters = std::exchange(m_waiters, {});
-    for (auto h : waiters)
-        h.resume();
+    const auto entries = m_entries.values();
+    for (const auto& e : entries)
+        if (std::exchange(e->waitingToRetry, false) && !e->removed) {
+            e->state.isPaused = false;
+            attempt(e);
+        }
 }
 
 QueryCache::~QueryCache()
 {
-    for (const auto& e : std::as_const(m_entries)) {
-        e->removed = true;
-        e->refreshTimer.cancel();
-        e->removalTimer.cancel();
+    // Answers that arrive from here on have nobody to go to; running requests are told to stop, so no frame
+    // stays parked on a transport that outlives us.
+    m_life.reset();
+    const auto entries = m_entries.values();
+    for (const auto& e : entries) {
         for (QueryHandle* h : std::as_const(e->observers))
             h->m_cache = nullptr;
+        e->giveUp();
     }
-    // Let paused fetches see that their entries are gone and finish.
-    const auto waiters = std::exchange(m_waiters, {});
-    for (auto h : waiters)
-        h.resume();
+}
+
+void QueryCache::registerKind(QueryKind kind)
+{
+    m_kinds.append(std::move(kind));
+}
+
+const QueryKind* QueryCache::kindOf(const QueryKey& key) const
+{
+    const QueryKind* best = nullptr;
+    for (const QueryKind& k : m_kinds)
+        if (!k.prefix.isEmpty() && keyHasPrefix(key, k.prefix) && (!best || k.prefix.size() > best->prefix.size()))
+            best = &k;
+    return best;
+}
+
+int QueryCache::fetchingCount() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const auto& e) { return e->fetching; }));
 }
 
 std::unique_ptr<QueryHandle> QueryCache::use(QueryOptions options)
@@ -161,7 +223,8 @@ void QueryCache::attach(QueryHandle* handle)
     e->removalTimer.cancel();
     if (handle->m_options.fetch)
         e->fetch = handle->m_options.fetch;
-    e->persist = handle->m_options.persist;
+    // Secret once, secret for the entry's life: no later handle can make it persist.
+    e->persist = e->persist && handle->m_options.persist;
     reconsider(e);
 }
 
@@ -187,7 +250,7 @@ void QueryCache::scheduleRemoval(const std::shared_ptr<CacheEntry>& e)
         auto entry = weak.lock();
         if (!entry || !entry->observers.isEmpty())
             return;
-        entry->removed = true;
+        entry->giveUp();
         m_entries.remove(entry->hash);
         emit cacheChanged();
     });
@@ -243,60 +306,84 @@ void QueryCache::fetch(const std::shared_ptr<CacheEntry>& e)
         notify(e);
         return;
     }
-    runFetch(e);
-}
-
-QCoro::Task<void> QueryCache::runFetch(std::shared_ptr<CacheEntry> e)
-{
-    QPointer<QueryCache> self(this);
     e->fetching = true;
+    e->retriesMade = 0;
     e->state.isFetching = true;
     e->state.isPaused = false;
     notify(e);
+    attempt(e);
+}
 
-    int retriesMade = 0;
-    for (;;) {
-        const QueryFetch fn = e->fetch;
-        Result<QJsonValue> result = co_await fn();
-        if (!self || e->removed)
-            co_return;
-        if (result) {
-            QJsonValue data = std::move(result).value();
-            if (!e->state.hasData || data != e->state.data) {
-                e->state.data = std::move(data);
-                ++e->state.dataVersion;
-            }
-            e->state.hasData = true;
-            e->state.dataUpdatedAt = m_clock.nowMs();
-            e->state.error.reset();
-            e->state.status = QueryStatus::Success;
-            e->state.failureCount = 0;
-            e->state.isInvalidated = false;
-            break;
+// One call of the fetch function. Its answer comes back through a continuation tied to m_life, so it never
+// reaches a destroyed cache, and only the newest attempt of a live entry is read.
+void QueryCache::attempt(const std::shared_ptr<CacheEntry>& e)
+{
+    e->abort = std::make_unique<AbortSignal>();
+    const quint64 serial = ++e->attempt;
+    const QueryFetch fn = e->fetch;
+    std::weak_ptr<CacheEntry> weak = e;
+    QCoro::connect(fn(QPointer<AbortSignal>(e->abort.get())), m_life.get(),
+                   [this, weak, serial](Result<QueryDataPtr> result) {
+                       const auto entry = weak.lock();
+                       if (entry && !entry->removed && entry->attempt == serial)
+                           settle(entry, std::move(result));
+                   });
+}
+
+void QueryCache::settle(const std::shared_ptr<CacheEntry>& e, Result<QueryDataPtr> result)
+{
+    if (result && result.value()) {
+        QueryDataPtr data = std::move(result).value();
+        if (!e->state.data || !data->equals(*e->state.data)) {
+            e->state.data = std::move(data);
+            ++e->state.dataVersion;
         }
-        e->state.failureCount = retriesMade + 1;
-        if (retriesMade < m_retry.retries) {
-            const qint64 wait = m_retry.delayMs(retriesMade++);
-            co_await m_scheduler.sleep(wait);
-            if (!self || e->removed)
-                co_return;
-            while (!canRun()) {
-                e->state.isPaused = true;
-                notify(e);
-                co_await UntilRunnable{this};
-                if (!self || e->removed)
-                    co_return;
-            }
-            e->state.isPaused = false;
-            continue;
-        }
-        e->state.error = result.error();
-        e->state.errorUpdatedAt = m_clock.nowMs();
-        e->state.status = QueryStatus::Error;
-        break;
+        e->state.hasData = true;
+        e->state.dataUpdatedAt = m_clock.nowMs();
+        e->state.error.reset();
+        e->state.status = QueryStatus::Success;
+        e->state.failureCount = 0;
+        e->state.isInvalidated = false;
+        finishFetch(e);
+        return;
     }
+    const Error error = result ? Error{QStringLiteral("empty answer")} : result.error();
+    e->state.failureCount = e->retriesMade + 1;
+    if (e->retriesMade < m_retry.retries) {
+        retryLater(e);
+        return;
+    }
+    e->state.error = error;
+    e->state.errorUpdatedAt = m_clock.nowMs();
+    e->state.status = QueryStatus::Error;
+    finishFetch(e);
+}
+
+// Waits 1 s, then 2 s; a retry due while the window is hidden or the network down waits for both to return.
+void QueryCache::retryLater(const std::shared_ptr<CacheEntry>& e)
+{
+    const qint64 wait = m_retry.delayMs(e->retriesMade++);
+    std::weak_ptr<CacheEntry> weak = e;
+    e->retryTimer = m_scheduler.schedule(wait, [this, weak] {
+        const auto entry = weak.lock();
+        if (!entry || entry->removed)
+            return;
+        if (!canRun()) {
+            entry->waitingToRetry = true;
+            entry->state.isPaused = true;
+            notify(entry);
+            return;
+        }
+        attempt(entry);
+    });
+}
+
+void QueryCache::finishFetch(const std::shared_ptr<CacheEntry>& e)
+{
+    e->abort.reset();
     e->fetching = false;
     e->state.isFetching = false;
+    e->state.isPaused = false;
     notify(e);
     if (std::exchange(e->refetchQueued, false))
         fetch(e);
@@ -346,10 +433,12 @@ std::optional<QueryState> QueryCache::peek(const QueryKey& key) const
 QList<DehydratedQuery> QueryCache::snapshot() const
 {
     QList<DehydratedQuery> out;
-    for (const auto& e : m_entries)
-        if (e->state.status == QueryStatus::Success && e->persist)
+    for (const auto& e : m_entries) {
+        const QueryKind* kind = kindOf(e->key);
+        if (e->state.status == QueryStatus::Success && e->state.data && e->persist && kind && kind->persist)
             out.append({e->key, e->hash, e->state.data, e->state.dataUpdatedAt, e->state.errorUpdatedAt,
                         e->state.isInvalidated});
+    }
     return out;
 }
 
@@ -361,6 +450,11 @@ void QueryCache::hydrate(const QJsonArray& queries)
         const QJsonValue key = obj.value(QLatin1String("queryKey"));
         if (!key.isArray() || !state.contains(QLatin1String("data")))
             continue;
+        // Only known kinds come back, and only through their records' reader: a stored copy can never hand a
+        // view members it does not read, nor bring back what must not be stored.
+        const QueryKind* kind = kindOf(key.toArray());
+        if (!kind || !kind->persist || !kind->decode)
+            continue;
         const qint64 updatedAt = state.value(QLatin1String("dataUpdatedAt")).toInteger();
         const QString hash = canonicalKey(key.toArray());
         const auto existing = m_entries.constFind(hash);
@@ -368,7 +462,7 @@ void QueryCache::hydrate(const QJsonArray& queries)
             (*existing)->state.dataUpdatedAt >= updatedAt)
             continue;
         auto e = entryFor(key.toArray());
-        e->state.data = state.value(QLatin1String("data"));
+        e->state.data = kind->decode(state.value(QLatin1String("data")));
         e->state.hasData = true;
         ++e->state.dataVersion;
         e->state.dataUpdatedAt = updatedAt;

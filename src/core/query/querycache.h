@@ -5,8 +5,10 @@
 
 #include "core/clock.h"
 #include "core/scheduler.h"
+#include "host/net/http.h"
 #include "host/result.h"
 #include "networkstatus.h"
+#include "querydata.h"
 #include "querykey.h"
 
 #include <QCoroTask>
@@ -21,7 +23,9 @@
 
 namespace corvane {
 
-using QueryFetch = std::function<QCoro::Task<Result<QJsonValue>>()>;
+// Produces the query's records. `abort` fires when the cache gives the fetch up (the cache is destroyed or the
+// entry removed); the fetch then ends with any failure, which nobody reads.
+using QueryFetch = std::function<QCoro::Task<Result<QueryDataPtr>>(QPointer<AbortSignal> abort)>;
 
 struct QueryOptions {
     QueryKey key;
@@ -29,14 +33,23 @@ struct QueryOptions {
     bool enabled = true;
     qint64 refetchInterval = 60000;
     qint64 staleTime = 30000;
-    // False for data that holds secret values (environment variables): never written to disk.
+    // False for data that holds secret values (environment variables): never written to disk. One handle that
+    // says false is enough; a later handle cannot turn it back on.
+    bool persist = true;
+};
+
+// A kind of query the cache may restore from disk: the key prefix that names it, how its stored records are
+// read back, and whether it may be stored at all. Stored queries of no known kind are dropped.
+struct QueryKind {
+    QueryKey prefix;
+    QueryDecode decode;
     bool persist = true;
 };
 
 enum class QueryStatus { Pending, Error, Success };
 
 struct QueryState {
-    QJsonValue data;
+    QueryDataPtr data;
     bool hasData = false;
     qint64 dataUpdatedAt = 0;
     // Bumped only when the data really changes, so views can skip redrawing an equal refresh.
@@ -53,6 +66,8 @@ struct QueryState {
     bool isLoading() const { return isPending() && isFetching; }
     bool isError() const { return status == QueryStatus::Error; }
     bool isSuccess() const { return status == QueryStatus::Success; }
+
+    template <class T> const T& value() const { return dataOr<T>(data); }
 };
 
 class QueryCache;
@@ -61,7 +76,7 @@ struct CacheEntry;
 struct DehydratedQuery {
     QueryKey key;
     QString hash;
-    QJsonValue data;
+    QueryDataPtr data; // immutable: serialised on the writer thread
     qint64 dataUpdatedAt = 0;
     qint64 errorUpdatedAt = 0;
     bool isInvalidated = false;
@@ -74,7 +89,7 @@ public:
     ~QueryHandle() override;
 
     const QueryState& state() const;
-    const QJsonValue& data() const { return state().data; }
+    template <class T> const T& value() const { return state().value<T>(); }
     const QueryOptions& options() const { return m_options; }
 
     // Fetches now, fresh or not (nothing while the query is disabled).
@@ -94,6 +109,11 @@ private:
     std::shared_ptr<CacheEntry> m_entry;
 };
 
+// Calls `update` (with `context` as the connection's context) whenever what a view shows of the query may
+// differ: its data version, status, fetching or paused flags, or its error. Repeated notifications of an equal
+// state are skipped, so a refresh that brings equal data redraws nothing.
+QMetaObject::Connection onQueryChange(QueryHandle* handle, QObject* context, std::function<void()> update);
+
 struct RetryPolicy {
     int retries = 2;
     qint64 delayMs(int retriesMade) const { return std::min<qint64>(1000LL << retriesMade, 10000); }
@@ -109,6 +129,10 @@ public:
 
     [[nodiscard]] std::unique_ptr<QueryHandle> use(QueryOptions options);
 
+    // The kinds that may be restored from disk (the provider modules register theirs before the restore). The
+    // longest matching prefix names a key's kind.
+    void registerKind(QueryKind kind);
+
     // Marks every query whose key begins with `prefix` as no longer fresh; those in use and enabled fetch
     // at once. The empty prefix means every query.
     void invalidate(const QueryKey& prefix = {});
@@ -120,10 +144,13 @@ public:
     std::optional<QueryState> peek(const QueryKey& key) const;
     int entryCount() const { return static_cast<int>(m_entries.size()); }
 
-    // The successful, persistable queries: a cheap copy (the JSON is shared, not duplicated) that can be
+    // The successful, persistable queries: a cheap copy (the records are shared, not duplicated) that can be
     // serialised on another thread. And their restoration from the stored format.
     QList<DehydratedQuery> snapshot() const;
     void hydrate(const QJsonArray& queries);
+
+    // Fetches running now (for tests and the shell's busy indicator).
+    int fetchingCount() const;
 
     // Called by mutations so that their changes count as cache changes too.
     void noteMutationChange() { emit cacheChanged(); }
@@ -142,20 +169,19 @@ private:
     void startRefreshTimer(const std::shared_ptr<CacheEntry>& e);
     void armRefresh(const std::shared_ptr<CacheEntry>& e);
     void fetch(const std::shared_ptr<CacheEntry>& e);
-    QCoro::Task<void> runFetch(std::shared_ptr<CacheEntry> e);
+    void attempt(const std::shared_ptr<CacheEntry>& e);
+    void settle(const std::shared_ptr<CacheEntry>& e, Result<QueryDataPtr> result);
+    void retryLater(const std::shared_ptr<CacheEntry>& e);
+    void finishFetch(const std::shared_ptr<CacheEntry>& e);
     void notify(const std::shared_ptr<CacheEntry>& e);
     bool canRun() const { return m_pageVisible && m_network.isOnline(); }
     void scheduleRemoval(const std::shared_ptr<CacheEntry>& e);
     void resumeWaiters();
+    const QueryKind* kindOf(const QueryKey& key) const;
 
-    // Suspends a fetch until the window is visible and the network up again.
-    struct UntilRunnable {
-        QueryCache* cache;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { cache->m_waiters.append(h); }
-        void await_resume() const noexcept {}
-    };
-    QList<std::coroutine_handle<>> m_waiters;
+    // The context of every fetch's continuation: destroyed first, so no answer reaches a cache being torn down.
+    std::unique_ptr<QObject> m_life = std::make_unique<QObject>();
+    QList<QueryKind> m_kinds;
 
     Scheduler& m_scheduler;
     const Clock& m_clock;

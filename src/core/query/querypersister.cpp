@@ -61,7 +61,7 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
     QJsonArray list;
     for (const DehydratedQuery& q : queries) {
         const QJsonObject state{
-            {QStringLiteral("data"), q.data},
+            {QStringLiteral("data"), q.data ? q.data->toJson() : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("dataUpdatedAt"), q.dataUpdatedAt},
             {QStringLiteral("error"), QJsonValue::Null},
             {QStringLiteral("errorUpdatedAt"), q.errorUpdatedAt},

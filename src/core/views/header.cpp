@@ -137,15 +137,12 @@ CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& te
     setFocusPolicy(Qt::StrongFocus);
     window->installEventFilter(this);
 
-    // The four lists stay in use while the palette is open, so they refresh as in their own views.
-    if (ui.paletteQueries) {
-        const auto options = ui.paletteQueries();
-        for (std::size_t i = 0; i < options.size(); ++i) {
-            if (!options[i])
-                continue;
-            m_queries.push_back(ui.app.queries.use(*options[i]));
-            m_byProvider[i] = m_queries.back().get();
-            connect(m_byProvider[i], &QueryHandle::changed, this, &CommandPalette::refresh);
+    // The providers' lists stay in use while the palette is open, so they refresh as in their own views.
+    if (ui.paletteSources) {
+        for (PaletteSource& source : ui.paletteSources()) {
+            Source s{ui.app.queries.use(std::move(source.query)), std::move(source.items), 0, {}};
+            connect(s.handle.get(), &QueryHandle::changed, this, &CommandPalette::refresh);
+            m_sources.push_back(std::move(s));
         }
     }
 
@@ -201,13 +198,17 @@ CommandPalette::~CommandPalette() = default;
 
 void CommandPalette::refresh()
 {
-    PaletteSources sources;
-    QJsonArray* lists[] = {&sources.vercelDeployments, &sources.renderServices, &sources.resendEmails, &sources.koyebApps};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (m_byProvider[i])
-            *lists[i] = m_byProvider[i]->data().toArray();
+    QList<QList<PaletteItem>> lists;
+    for (Source& s : m_sources) {
+        const QueryState& state = s.handle->state();
+        if (state.dataVersion != s.version) {
+            s.version = state.dataVersion;
+            s.entries = s.items(state);
+        }
+        lists.append(s.entries);
+    }
     const QString text = m_input->text();
-    m_results = paletteResults(text, sources);
+    m_results = paletteResults(text, lists);
     m_clear->setVisible(!text.isEmpty());
     clearLayout(m_rows);
     for (int i = 0; i < m_results.size(); ++i) {

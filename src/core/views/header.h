@@ -57,8 +57,14 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_message;
     QList<PaletteResult> m_results;
-    std::vector<std::unique_ptr<QueryHandle>> m_queries;
-    std::array<QueryHandle*, 4> m_byProvider{};
+    // Each provider's list in use while the palette is open, with its entries derived once per data version.
+    struct Source {
+        std::unique_ptr<QueryHandle> handle;
+        std::function<QList<PaletteItem>(const QueryState&)> items;
+        quint64 version = 0;
+        QList<PaletteItem> entries;
+    };
+    std::vector<Source> m_sources;
     bool m_closing = false;
 };
 

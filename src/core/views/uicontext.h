@@ -2,26 +2,30 @@
 #pragma once
 
 #include "core/appcontext.h"
+#include "core/palette.h"
 #include "core/query/querycache.h"
 
-#include <array>
 #include <functional>
-#include <optional>
+
+class QWidget;
 
 namespace corvane {
 
 class AnimationDriver;
 class PopupHost;
 
-// The command palette's four lists (Vercel deployments, Render services, Resend e-mails, Koyeb apps) as the
-// provider modules define their queries; a provider without a query (or a token) gives none.
-using PaletteQueries = std::function<std::array<std::optional<QueryOptions>, 4>()>;
+// One provider's list for the command palette: the query that holds it and how its records become entries.
+struct PaletteSource {
+    QueryOptions query;
+    std::function<QList<PaletteItem>(const QueryState&)> items;
+};
 
 struct UiContext {
     AppContext& app;
     AnimationDriver& animations;
     PopupHost& popups;
-    PaletteQueries paletteQueries = {};
+    // The providers' palette lists for the current tokens, in provider order.
+    std::function<QList<PaletteSource>()> paletteSources = {};
 };
 
 } // namespace corvane

@@ -7,38 +7,32 @@
 namespace corvane::vercel {
 
 namespace {
-QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-bool holds(const QJsonValue& v, const QString& needle) { return v.isString() && v.toString().contains(needle, Qt::CaseInsensitive); }
+bool holds(const QString& v, const QString& needle) { return v.contains(needle, Qt::CaseInsensitive); }
 } // namespace
 
-QJsonArray filterDeployments(const QJsonArray& deployments, const QString& search, const QString& state,
-                             const QString& target)
+QList<Deployment> filterDeployments(const QList<Deployment>& deployments, const QString& search, const QString& state,
+                                    const QString& target)
 {
     const bool searching = !search.trimmed().isEmpty();
-    QJsonArray out;
-    for (const QJsonValue& v : deployments) {
-        const QJsonObject d = v.toObject();
-        if (searching) {
-            const QJsonObject meta = d.value(QStringLiteral("meta")).toObject();
-            if (!holds(d.value(QStringLiteral("name")), search) && !holds(d.value(QStringLiteral("url")), search) &&
-                !holds(meta.value(QStringLiteral("githubCommitRef")), search) &&
-                !holds(meta.value(QStringLiteral("githubCommitMessage")), search))
-                continue;
-        }
-        if (state != u"all" && str(d, "readyState") != state)
+    QList<Deployment> out;
+    for (const Deployment& d : deployments) {
+        if (searching && !holds(d.name, search) && !holds(d.url, search) && !holds(d.meta.githubCommitRef, search) &&
+            !holds(d.meta.githubCommitMessage, search))
             continue;
-        if (target != u"all" && str(d, "target") != target)
+        if (state != u"all" && d.readyState != state)
             continue;
-        out.append(v);
+        if (target != u"all" && d.target.value_or(QString()) != target)
+            continue;
+        out.append(d);
     }
     return out;
 }
 
-QStringList targetOptions(const QJsonArray& deployments)
+QStringList targetOptions(const QList<Deployment>& deployments)
 {
     QStringList out{QStringLiteral("all")};
-    for (const QJsonValue& v : deployments) {
-        const QString t = str(v.toObject(), "target");
+    for (const Deployment& d : deployments) {
+        const QString t = d.target.value_or(QString());
         if (!t.isEmpty() && !out.contains(t))
             out.append(t);
     }
@@ -78,46 +72,42 @@ RowAction rowAction(const QString& s)
 
 QString cutText(const QString& text, int n) { return text.size() <= n ? text : text.left(n) + QStringLiteral("…"); }
 
-QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt)
+QString buildDuration(const Instant& buildingAt, const Instant& readyAt)
 {
-    const double start = buildingAt.toDouble();
-    const double end = readyAt.toDouble();
-    if (!buildingAt.isDouble() || !readyAt.isDouble() || start == 0 || end == 0)
+    const qint64 start = buildingAt.ms.value_or(0);
+    const qint64 end = readyAt.ms.value_or(0);
+    if (start == 0 || end == 0)
         return QStringLiteral("—");
-    return formatBuildDuration((end - start) / 1000.0);
+    return formatBuildDuration(double(end - start) / 1000.0);
 }
 
-QList<DetailField> detailFields(const QJsonObject& d, qint64 now)
+QList<DetailField> detailFields(const Deployment& d, qint64 now)
 {
-    const QString state = str(d, "readyState");
-    const QString host = str(d, "url");
-    const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
     QList<DetailField> fields = {
-        {QStringLiteral("State"), QString(), state, stateColour(state), QString()},
-        {QStringLiteral("Target"), QStringLiteral("globe"), d.value(QStringLiteral("target")).toString(QStringLiteral("—")),
-         QStringLiteral("#bdc2ff"), QString()},
+        {QStringLiteral("State"), QString(), d.readyState, stateColour(d.readyState), QString()},
+        {QStringLiteral("Target"), QStringLiteral("globe"), d.target.value_or(QStringLiteral("—")), QStringLiteral("#bdc2ff"), QString()},
         {QStringLiteral("Created"), QStringLiteral("clock"),
-         created ? formatAgeShort(now - *created) + QStringLiteral(" ago") : QStringLiteral("—"), QStringLiteral("#909097"), QString()},
-        {QStringLiteral("Duration"), QStringLiteral("clock"),
-         buildDuration(d.value(QStringLiteral("buildingAt")), d.value(QStringLiteral("readyAt"))), QStringLiteral("#c6c6cd"), QString()},
-        {QStringLiteral("URL"), QStringLiteral("globe"), host, QStringLiteral("#bdc2ff"), QStringLiteral("https://") + host},
-        {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.value(QStringLiteral("version")).toDouble()),
+         d.createdAt.ms ? formatAgeShort(now - *d.createdAt.ms) + QStringLiteral(" ago") : QStringLiteral("—"),
          QStringLiteral("#909097"), QString()},
-        {QStringLiteral("Plan"), QString(), str(d, "plan"), QStringLiteral("#909097"), QString()},
+        {QStringLiteral("Duration"), QStringLiteral("clock"), buildDuration(d.buildingAt, d.readyAt), QStringLiteral("#c6c6cd"), QString()},
+        {QStringLiteral("URL"), QStringLiteral("globe"), d.url, QStringLiteral("#bdc2ff"), QStringLiteral("https://") + d.url},
+        {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.version.value_or(0)), QStringLiteral("#909097"),
+         QString()},
+        {QStringLiteral("Plan"), QString(), d.plan, QStringLiteral("#909097"), QString()},
     };
-    const QString creator = d.value(QStringLiteral("creator")).toObject().value(QStringLiteral("username")).toString();
+    const QString creator = d.creator ? d.creator->username : QString();
     if (!creator.isEmpty())
         fields.append({QStringLiteral("Creator"), QString(), creator, QStringLiteral("#c6c6cd"), QString()});
     return fields;
 }
 
-QJsonArray filterBuildEvents(const QJsonArray& events, const QString& filter)
+QList<BuildEvent> filterBuildEvents(const QList<BuildEvent>& events, const QString& filter)
 {
     if (filter.trimmed().isEmpty())
         return events;
-    QJsonArray out;
-    for (const QJsonValue& e : events)
-        if (holds(e.toObject().value(QStringLiteral("text")), filter))
+    QList<BuildEvent> out;
+    for (const BuildEvent& e : events)
+        if (holds(e.text, filter))
             out.append(e);
     return out;
 }
@@ -157,13 +147,11 @@ QString runtimeStatusColour(int code)
     return QStringLiteral("#909097");
 }
 
-QString branchUrl(const QJsonObject& meta)
+QString branchUrl(const CommitMeta& meta)
 {
-    const QString org = str(meta, "githubCommitOrg");
-    const QString repo = str(meta, "githubCommitRepo");
-    const QString branch = str(meta, "githubCommitRef");
-    return QStringLiteral("https://github.com/") + (org.isEmpty() ? QStringLiteral("?") : org) + QLatin1Char('/') +
-           (repo.isEmpty() ? QStringLiteral("?") : repo) + QStringLiteral("/tree/") + branch;
+    return QStringLiteral("https://github.com/") + (meta.githubCommitOrg.isEmpty() ? QStringLiteral("?") : meta.githubCommitOrg) +
+           QLatin1Char('/') + (meta.githubCommitRepo.isEmpty() ? QStringLiteral("?") : meta.githubCommitRepo) +
+           QStringLiteral("/tree/") + meta.githubCommitRef;
 }
 
 } // namespace corvane::vercel

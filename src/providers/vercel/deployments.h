@@ -1,6 +1,8 @@
 // The Deployments tab's logic: filtering, target options, the state table, text cutting and the log colours.
 #pragma once
 
+#include "records.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -12,10 +14,10 @@ namespace corvane::vercel {
 
 // Search (used whole, blanks included, ignoring case) over name, url, branch and commit message; then state and
 // target ("all" keeps everything).
-QJsonArray filterDeployments(const QJsonArray& deployments, const QString& search, const QString& state,
-                             const QString& target);
+QList<Deployment> filterDeployments(const QList<Deployment>& deployments, const QString& search, const QString& state,
+                                    const QString& target);
 // "all", then each distinct non-empty target in order of first occurrence.
-QStringList targetOptions(const QJsonArray& deployments);
+QStringList targetOptions(const QList<Deployment>& deployments);
 
 struct StateStyle {
     QString label;
@@ -40,7 +42,7 @@ RowAction rowAction(const QString& readyState);
 QString cutText(const QString& text, int n);
 
 // "—" when either time is absent or zero, else the build duration form.
-QString buildDuration(const QJsonValue& buildingAt, const QJsonValue& readyAt);
+QString buildDuration(const Instant& buildingAt, const Instant& readyAt);
 
 // The field cells of an unfolded deployment, in order; "Creator" only when the deployment names one.
 struct DetailField {
@@ -51,10 +53,10 @@ struct DetailField {
     QString link; // an address the value opens, or empty
     bool operator==(const DetailField&) const = default;
 };
-QList<DetailField> detailFields(const QJsonObject& deployment, qint64 nowMs);
+QList<DetailField> detailFields(const Deployment& deployment, qint64 nowMs);
 
 // Events whose text holds the filter (used whole, ignoring case); all of them for a blank filter.
-QJsonArray filterBuildEvents(const QJsonArray& events, const QString& filter);
+QList<BuildEvent> filterBuildEvents(const QList<BuildEvent>& events, const QString& filter);
 
 struct LineColours {
     QString text;
@@ -66,6 +68,6 @@ QString runtimeTypeColour(const QString& type);
 QString runtimeStatusColour(int statusCode);
 
 // The GitHub page of the commit's branch, "?" for a missing org or repo.
-QString branchUrl(const QJsonObject& meta);
+QString branchUrl(const CommitMeta& meta);
 
 } // namespace corvane::vercel

@@ -3,35 +3,31 @@
 #include "core/timetext.h"
 
 #include <QHash>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
 
 namespace corvane::vercel {
 
-OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 now, qint64 midnight)
+OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now, qint64 midnight)
 {
     OverviewFigures f;
     double buildSum = 0;
     int builds = 0;
     QList<ProjectCount> counts;
     QHash<QString, qsizetype> position;
-    for (const QJsonValue& v : deployments) {
-        const QJsonObject d = v.toObject();
-        const QString state = d.value(QStringLiteral("readyState")).toString();
+    for (const Deployment& d : deployments) {
+        const QString& state = d.readyState;
         f.errors += state == u"ERROR" ? 1 : 0;
         f.building += state == u"BUILDING" ? 1 : 0;
         if (state == u"READY") {
             ++f.ready;
-            const QJsonValue start = d.value(QStringLiteral("buildingAt"));
-            const QJsonValue end = d.value(QStringLiteral("readyAt"));
-            if (start.isDouble() && end.isDouble() && end.toDouble() - start.toDouble() != 0) {
-                buildSum += end.toDouble() - start.toDouble();
+            if (d.buildingAt.ms && d.readyAt.ms && *d.readyAt.ms != *d.buildingAt.ms) {
+                buildSum += double(*d.readyAt.ms - *d.buildingAt.ms);
                 ++builds;
             }
         }
-        const auto created = parseInstant(d.value(QStringLiteral("createdAt")));
+        const auto created = d.createdAt.ms;
         if (created && *created >= midnight) {
             ++f.today;
             const double hours = double(now - *created) / 3600000.0;
@@ -39,7 +35,7 @@ OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 now, qint6
             if (bucket >= 0)
                 ++f.activity[std::size_t(6 - bucket)];
         }
-        const QString name = d.value(QStringLiteral("name")).toString();
+        const QString& name = d.name;
         const auto at = position.constFind(name);
         if (at == position.constEnd()) {
             position.insert(name, counts.size());

@@ -1,6 +1,8 @@
 // The Vercel overview's figures, from the 20 newest deployments, and the short text forms the Vercel tabs share.
 #pragma once
 
+#include "records.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -27,7 +29,7 @@ struct OverviewFigures {
     QList<ProjectCount> perProject; // at most 8, highest count first, ties in order of first appearance
 };
 
-OverviewFigures overviewFigures(const QJsonArray& deployments, qint64 nowMs, qint64 midnightMs);
+OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 nowMs, qint64 midnightMs);
 
 // The four figure cards, in order "Total Projects", "Deployments Today", "Avg Build Time", "Errors / Building":
 // value ("—" while its source first loads) and the line under it. `projects` is none while the projects load;

@@ -2,13 +2,13 @@
 
 namespace corvane::vercel {
 
-QJsonArray filterProjects(const QJsonArray& projects, const QString& search)
+QList<Project> filterProjects(const QList<Project>& projects, const QString& search)
 {
     if (search.trimmed().isEmpty())
         return projects;
-    QJsonArray out;
-    for (const QJsonValue& p : projects)
-        if (p.toObject().value(QStringLiteral("name")).toString().contains(search, Qt::CaseInsensitive))
+    QList<Project> out;
+    for (const Project& p : projects)
+        if (p.name.contains(search, Qt::CaseInsensitive))
             out.append(p);
     return out;
 }
@@ -55,22 +55,19 @@ QJsonObject projectPayload(const QString& name, const QString& framework, bool u
     return payload;
 }
 
-QString sourceText(const QJsonObject& link)
+QString sourceText(const ProjectLink& link)
 {
-    const QString org = link.value(QStringLiteral("org")).toString();
-    const QString repo = link.value(QStringLiteral("repo")).toString();
-    return org.isEmpty() ? repo : org + QLatin1Char('/') + repo;
+    return link.org.isEmpty() ? link.repo : link.org + QLatin1Char('/') + link.repo;
 }
 
-QString sourceUrl(const QJsonObject& link) { return QStringLiteral("https://github.com/") + sourceText(link); }
+QString sourceUrl(const ProjectLink& link) { return QStringLiteral("https://github.com/") + sourceText(link); }
 
-std::optional<QString> productionChip(const QJsonValue& targets)
+std::optional<QString> productionChip(const ProjectTargets& targets)
 {
-    const QJsonObject t = targets.toObject();
-    if (t.isEmpty())
+    if (targets.names.isEmpty())
         return std::nullopt;
-    const QJsonArray alias = t.value(QStringLiteral("production")).toObject().value(QStringLiteral("alias")).toArray();
-    return alias.isEmpty() || !alias.first().isString() ? QStringLiteral("—") : alias.first().toString();
+    const QStringList alias = targets.production ? targets.production->alias : QStringList();
+    return alias.isEmpty() ? QStringLiteral("—") : alias.first();
 }
 
 QString envTypeShort(const QString& type)
@@ -111,21 +108,13 @@ QString envTargetColour(const QString& target)
     return {};
 }
 
-bool isMasked(const QJsonObject& v, bool revealed)
-{
-    return v.value(QStringLiteral("type")).toString() != u"plain" && !revealed;
-}
+bool isMasked(const EnvVar& v, bool revealed) { return v.type != u"plain" && !revealed; }
 
-QString shownValue(const QJsonObject& v, bool revealed)
-{
-    return isMasked(v, revealed) ? kMask : v.value(QStringLiteral("value")).toString();
-}
+QString shownValue(const EnvVar& v, bool revealed) { return isMasked(v, revealed) ? kMask : v.value; }
 
-QStringList webhookChips(const QJsonArray& events)
+QStringList webhookChips(const QStringList& events)
 {
-    QStringList out;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, events.size()); ++i)
-        out << events.at(i).toString();
+    QStringList out = events.mid(0, 3);
     if (events.size() > 3)
         out << QStringLiteral("+") + QString::number(events.size() - 3);
     return out;

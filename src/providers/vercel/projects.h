@@ -1,6 +1,8 @@
 // The Projects and Env Vars tabs' logic: search, the creation payload, chips and the value mask.
 #pragma once
 
+#include "records.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -13,7 +15,7 @@
 namespace corvane::vercel {
 
 // Projects whose name holds the search (used whole, ignoring case); all of them for a blank search.
-QJsonArray filterProjects(const QJsonArray& projects, const QString& search);
+QList<Project> filterProjects(const QList<Project>& projects, const QString& search);
 
 QString frameworkColour(const QString& framework);
 // (value, label) pairs offered by "New Vercel Project", after "— Auto detect —".
@@ -24,10 +26,10 @@ QJsonObject projectPayload(const QString& name, const QString& framework, bool u
                            const QString& namespaceRepo);
 
 // "org/repo" (org left out when absent) and its GitHub page.
-QString sourceText(const QJsonObject& link);
-QString sourceUrl(const QJsonObject& link);
+QString sourceText(const ProjectLink& link);
+QString sourceUrl(const ProjectLink& link);
 // Present when `targets` has any member: the production alias, or "—".
-std::optional<QString> productionChip(const QJsonValue& targets);
+std::optional<QString> productionChip(const ProjectTargets& targets);
 
 // Project detail chips: "enc", "sec", "plain"; "P", "Pr", "D".
 QString envTypeShort(const QString& type);
@@ -38,11 +40,11 @@ QString envTargetColour(const QString& target);
 
 inline const QString kMask = QString(16, QChar(0x2022));
 // Plain values show; others show the mask unless revealed.
-QString shownValue(const QJsonObject& variable, bool revealed);
-bool isMasked(const QJsonObject& variable, bool revealed);
+QString shownValue(const EnvVar& variable, bool revealed);
+bool isMasked(const EnvVar& variable, bool revealed);
 
 // The first three events, then "+N" for the rest.
-QStringList webhookChips(const QJsonArray& events);
+QStringList webhookChips(const QStringList& events);
 
 QJsonObject newVariable(const QString& key, const QString& value, const QString& target);
 

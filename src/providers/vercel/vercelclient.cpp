@@ -1,219 +1,202 @@
 #include "vercelclient.h"
 
-#include "core/tokenfingerprint.h"
-#include "core/net/requestwithbackoff.h"
-#include "host/net/http.h"
-
-#include <QJsonDocument>
-
 namespace corvane {
 
 namespace vercel {
 
-QString readFailure(const HttpResponse& r, const QString& token)
+QString readFailure(const HttpResponse& r)
 {
-    const QString body = r.text();
+    const QString body = http::excerpt(r, kExcerpt);
     QString message = QStringLiteral("Vercel ") + QString::number(r.status) + QStringLiteral(": ") + r.statusText;
     if (!body.isEmpty())
-        message += QStringLiteral(" — ") + body.left(kExcerpt);
-    return redactToken(message, token);
+        message += QStringLiteral(" — ") + body;
+    return message;
 }
 
-QString actionFailure(const QString& action, const HttpResponse& r, const QString& token)
+FailureText actionFailure(QString action)
 {
-    return redactToken(QStringLiteral("Vercel ") + action + QLatin1Char(' ') + QString::number(r.status) +
-                           QStringLiteral(": ") + r.text().left(kExcerpt),
-                       token);
+    return [action = std::move(action)](const HttpResponse& r) {
+        return QStringLiteral("Vercel ") + action + QLatin1Char(' ') + QString::number(r.status) + QStringLiteral(": ") +
+               http::excerpt(r, kExcerpt);
+    };
 }
 
-QString segment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+std::optional<qint64> nextCursorOf(const QList<Deployment>& page)
+{
+    if (page.size() < kPageSize || !page.last().createdAt.ms)
+        return std::nullopt;
+    return page.last().createdAt.ms;
+}
+
+std::optional<QJsonObject> objectOrWrapped(const QJsonValue& answer, const char* member)
+{
+    const QJsonObject o = answer.toObject();
+    const QJsonValue wrapped = o.value(QLatin1String(member));
+    if (wrapped.isObject())
+        return wrapped.toObject();
+    if (wrapped.isUndefined() && answer.isObject() && !o.isEmpty())
+        return o;
+    return std::nullopt;
+}
 
 } // namespace vercel
 
-using vercel::segment;
+using http::segment;
+using namespace vercel;
 
-VercelClient::VercelClient(RequestWithBackoff& request, QUrl base)
-    : m_request(request)
-    , m_base(std::move(base))
+VercelClient::VercelClient(RequestWithBackoff& request, QUrl base) : m_http(request, std::move(base)) {}
+
+QCoro::Task<Result<QJsonValue>> VercelClient::get(QString token, QString pathAndQuery, Abort abort)
 {
+    return m_http.read(std::move(token), std::move(pathAndQuery), &vercel::readFailure, std::move(abort));
 }
 
-QCoro::Task<Result<HttpResponse>> VercelClient::send(QString token, QByteArray method, QString pathAndQuery,
-                                                     std::optional<QJsonObject> body)
+VercelClient::Read<QList<Deployment>> VercelClient::listDeployments(QString token, int limit, Abort abort)
 {
-    RequestInit init;
-    init.method = method;
-    init.headers = {{"Authorization", "Bearer " + token.toUtf8()}};
-    if (body) {
-        init.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-        init.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    }
-    const QUrl url(m_base.toString(QUrl::StripTrailingSlash) + pathAndQuery, QUrl::StrictMode);
-    co_return co_await m_request(url, init);
+    return readList<Deployment>(get(std::move(token), QStringLiteral("/v6/deployments?limit=") + QString::number(limit), abort),
+                                "deployments");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::read(QString token, QString pathAndQuery, QString member)
+VercelClient::Read<QList<Deployment>> VercelClient::listDeploymentsPage(QString token, std::optional<qint64> cursor,
+                                                                       Abort abort)
 {
-    const Result<HttpResponse> answer = co_await send(token, "GET", pathAndQuery, std::nullopt);
-    if (!answer)
-        co_return Error{redactToken(answer.error().message, token)};
-    const HttpResponse& r = answer.value();
-    if (!r.ok())
-        co_return Error{vercel::readFailure(r, token), r.status};
-    if (member.isEmpty())
-        co_return r.json();
-    co_return QJsonValue(r.json().toObject().value(member));
-}
-
-QCoro::Task<Result<QJsonValue>> VercelClient::action(QString token, QString name, QByteArray method,
-                                                     QString pathAndQuery, std::optional<QJsonObject> body)
-{
-    const Result<HttpResponse> answer = co_await send(token, method, pathAndQuery, std::move(body));
-    if (!answer)
-        co_return Error{redactToken(answer.error().message, token)};
-    // A refusal (403, 404, ...) is a failure, not a silent success.
-    if (!answer.value().ok())
-        co_return Error{vercel::actionFailure(name, answer.value(), token), answer.value().status};
-    co_return QJsonValue();
-}
-
-QCoro::Task<Result<QJsonValue>> VercelClient::listDeployments(QString token, int limit)
-{
-    return read(std::move(token), QStringLiteral("/v6/deployments?limit=") + QString::number(limit),
-                QStringLiteral("deployments"));
-}
-
-QCoro::Task<Result<QJsonValue>> VercelClient::listDeploymentsPage(QString token, std::optional<qint64> cursor)
-{
-    QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(vercel::kPageSize);
+    QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kPageSize);
     if (cursor)
         path += QStringLiteral("&until=") + QString::number(*cursor);
-    return read(std::move(token), path, QString()); // the whole answer: the page and its pagination
+    return readList<Deployment>(get(std::move(token), path, abort), "deployments");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::getDeployment(QString token, QString id)
+VercelClient::Read<Deployment> VercelClient::getDeployment(QString token, QString id, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v6/deployments/") + segment(id), QStringLiteral("deployment"));
+    // Answered as the object itself; the wrapped form is read too.
+    return readRecords<Deployment>(get(std::move(token), QStringLiteral("/v6/deployments/") + segment(id), abort),
+                                   [id](const QJsonValue& answer) -> Result<Deployment> {
+                                       const auto o = objectOrWrapped(answer, "deployment");
+                                       if (!o)
+                                           return Error{QStringLiteral("Vercel deployment \"") + id +
+                                                        QStringLiteral("\" not found in response")};
+                                       return record::recordFromObject<Deployment>(*o);
+                                   });
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listDeploymentEvents(QString token, QString id, QString direction)
+VercelClient::Read<QList<BuildEvent>> VercelClient::listDeploymentEvents(QString token, QString id, Abort abort)
 {
-    return read(std::move(token),
-                QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/events?direction=") + segment(direction) +
-                    QStringLiteral("&limit=200"),
-                QStringLiteral("events"));
+    // A bare array, or the list in `events`.
+    return readList<BuildEvent>(get(std::move(token),
+                                    QStringLiteral("/v1/deployments/") + segment(id) +
+                                        QStringLiteral("/events?direction=forward&limit=200"),
+                                    abort),
+                                "events");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listDeploymentAliases(QString token, QString id)
+VercelClient::Read<QList<Alias>> VercelClient::listDeploymentAliases(QString token, QString id, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/aliases"),
-                QStringLiteral("aliases"));
+    return readList<Alias>(get(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/aliases"), abort),
+                           "aliases");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listDeploymentLogs(QString token, QString id)
+VercelClient::Read<QList<RuntimeLog>> VercelClient::listDeploymentLogs(QString token, QString id, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/logs"),
-                QStringLiteral("logs"));
+    return readList<RuntimeLog>(get(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/logs"), abort),
+                                "logs");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listProjects(QString token)
+VercelClient::Read<QList<Project>> VercelClient::listProjects(QString token, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v9/projects?limit=50"), QStringLiteral("projects"));
+    return readList<Project>(get(std::move(token), QStringLiteral("/v9/projects?limit=50"), abort), "projects");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::getProject(QString token, QString projectId)
+VercelClient::Read<Project> VercelClient::getProject(QString token, QString projectId, Abort abort)
 {
-    Result<QJsonValue> project =
-        co_await read(token, QStringLiteral("/v9/projects/") + segment(projectId), QStringLiteral("project"));
-    if (project && (project.value().isUndefined() || project.value().isNull()))
-        co_return Error{QStringLiteral("Vercel project \"") + projectId + QStringLiteral("\" not found in response")};
-    co_return project;
+    return readRecords<Project>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId), abort),
+                                [projectId](const QJsonValue& answer) -> Result<Project> {
+                                    const auto o = objectOrWrapped(answer, "project");
+                                    if (!o)
+                                        return Error{QStringLiteral("Vercel project \"") + projectId +
+                                                     QStringLiteral("\" not found in response")};
+                                    return record::recordFromObject<Project>(*o);
+                                });
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listProjectDomains(QString token, QString projectId)
+VercelClient::Read<QList<Domain>> VercelClient::listProjectDomains(QString token, QString projectId, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains"),
-                QStringLiteral("domains"));
+    return readList<Domain>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains"), abort),
+                            "domains");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listProjectEnvVars(QString token, QString projectId)
+VercelClient::Read<QList<EnvVar>> VercelClient::listProjectEnvVars(QString token, QString projectId, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"),
-                QStringLiteral("envs"));
+    return readList<EnvVar>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"), abort),
+                            "envs");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listProjectWebhooks(QString token, QString projectId)
+VercelClient::Read<QList<Webhook>> VercelClient::listProjectWebhooks(QString token, QString projectId, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/webhooks"),
-                QStringLiteral("webhooks"));
+    return readList<Webhook>(get(std::move(token), QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/webhooks"), abort),
+                             "webhooks");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::getUser(QString token)
+VercelClient::Read<User> VercelClient::getUser(QString token, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v2/user"), QStringLiteral("user"));
+    return readRecords<User>(get(std::move(token), QStringLiteral("/v2/user"), abort), [](const QJsonValue& answer) -> Result<User> {
+        return record::recordFromObject<User>(answer.toObject().value(QStringLiteral("user")).toObject());
+    });
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listTeams(QString token)
+VercelClient::Read<QList<Team>> VercelClient::listTeams(QString token, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v2/teams"), QStringLiteral("teams"));
+    return readList<Team>(get(std::move(token), QStringLiteral("/v2/teams"), abort), "teams");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listTeamMembers(QString token, QString teamId)
+VercelClient::Read<QList<TeamMember>> VercelClient::listTeamMembers(QString token, QString teamId, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/teams/") + segment(teamId) + QStringLiteral("/members"),
-                QStringLiteral("members"));
+    return readList<TeamMember>(get(std::move(token), QStringLiteral("/v1/teams/") + segment(teamId) + QStringLiteral("/members"), abort),
+                                "members");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listGitNamespaces(QString token)
+VercelClient::Read<QList<GitNamespace>> VercelClient::listGitNamespaces(QString token, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/integrations/git/namespaces"), QStringLiteral("namespaces"));
+    return readList<GitNamespace>(get(std::move(token), QStringLiteral("/v1/integrations/git/namespaces"), abort), "namespaces");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::listGitRepos(QString token, QString namespaceId)
+VercelClient::Read<QList<GitRepo>> VercelClient::listGitRepos(QString token, QString namespaceId, Abort abort)
 {
-    return read(std::move(token), QStringLiteral("/v1/integrations/git/repos?namespace_id=") + segment(namespaceId),
-                QStringLiteral("repos"));
+    return readList<GitRepo>(get(std::move(token), QStringLiteral("/v1/integrations/git/repos?namespace_id=") + segment(namespaceId), abort),
+                             "repos");
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::redeployDeployment(QString token, QString deploymentId, QString name)
 {
-    return action(std::move(token), QStringLiteral("redeploy"), "POST", QStringLiteral("/v13/deployments"),
-                  QJsonObject{{QStringLiteral("deploymentId"), deploymentId},
-                              {QStringLiteral("name"), name},
-                              {QStringLiteral("target"), QStringLiteral("production")}});
+    return m_http.send(std::move(token), "POST", QStringLiteral("/v13/deployments"),
+                       QJsonObject{{QStringLiteral("deploymentId"), deploymentId},
+                                   {QStringLiteral("name"), name},
+                                   {QStringLiteral("target"), QStringLiteral("production")}},
+                       actionFailure(QStringLiteral("redeploy")));
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::cancelDeployment(QString token, QString deploymentId)
 {
-    return action(std::move(token), QStringLiteral("cancel"), "PATCH",
-                  QStringLiteral("/v12/deployments/") + segment(deploymentId) + QStringLiteral("/cancel"), std::nullopt);
+    return m_http.send(std::move(token), "PATCH", QStringLiteral("/v12/deployments/") + segment(deploymentId) + QStringLiteral("/cancel"),
+                       std::nullopt, actionFailure(QStringLiteral("cancel")));
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::createProject(QString token, QJsonObject payload)
 {
-    const Result<HttpResponse> answer = co_await send(token, "POST", QStringLiteral("/v9/projects"), payload);
-    if (!answer)
-        co_return Error{redactToken(answer.error().message, token)};
-    const HttpResponse& r = answer.value();
-    if (!r.ok())
-        co_return Error{redactToken(QStringLiteral("Vercel create project ") + QString::number(r.status) +
-                                        QStringLiteral(": ") + r.text().left(vercel::kExcerpt),
-                                    token),
-                        r.status};
-    co_return r.json();
+    return m_http.send(std::move(token), "POST", QStringLiteral("/v9/projects"), QJsonValue(payload),
+                       actionFailure(QStringLiteral("create project")));
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::createEnvVar(QString token, QString projectId, QJsonObject variable)
 {
-    return action(std::move(token), QStringLiteral("add env var"), "POST",
-                  QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"), std::move(variable));
+    return m_http.send(std::move(token), "POST", QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"),
+                       QJsonValue(variable), actionFailure(QStringLiteral("add env var")));
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::deleteEnvVar(QString token, QString projectId, QString envId)
 {
-    return action(std::move(token), QStringLiteral("delete env var"), "DELETE",
-                  QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env/") + segment(envId),
-                  std::nullopt);
+    return m_http.send(std::move(token), "DELETE",
+                       QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env/") + segment(envId),
+                       std::nullopt, actionFailure(QStringLiteral("delete env var")));
 }
 
 } // namespace corvane

@@ -1,33 +1,27 @@
-// The only way to the Vercel REST API: stateless operations that take the token first and answer with the
-// member they read, or a failure whose message names the status and never holds the token.
+// The only way to the Vercel REST API: stateless operations that take the token first and answer with typed
+// records, or a failure whose message names the status and never holds the token.
 #pragma once
 
-#include "host/result.h"
+#include "providers/kit/providerhttp.h"
+#include "records.h"
 
-#include <QCoroTask>
 #include <QJsonObject>
-#include <QJsonValue>
-#include <QUrl>
-
-#include <optional>
 
 namespace corvane {
-
-class RequestWithBackoff;
-struct HttpResponse;
 
 namespace vercel {
 
 inline constexpr int kPageSize = 20;
 inline constexpr int kExcerpt = 200;
 
-// "Vercel 500: Internal Server Error — <first 200 characters of the body>"; the token, if the body echoes it,
-// is masked.
-QString readFailure(const HttpResponse& response, const QString& token);
-// "Vercel redeploy 403: <first 200 characters of the body>", for the four actions whose refusal is a failure.
-QString actionFailure(const QString& action, const HttpResponse& response, const QString& token);
-// An identifier as one path segment: percent-encoded, so it can never add a segment or a query.
-QString segment(const QString& id);
+// "Vercel 500: Internal Server Error — <first 200 characters of the body>".
+QString readFailure(const HttpResponse& response);
+// "Vercel redeploy 403: <first 200 characters of the body>".
+FailureText actionFailure(QString action);
+// The cursor of the page after this one: the last `createdAt` of a full page.
+std::optional<qint64> nextCursorOf(const QList<Deployment>& page);
+// A single object, answered bare or wrapped in `member`; none when neither holds an object.
+std::optional<QJsonObject> objectOrWrapped(const QJsonValue& answer, const char* member);
 
 } // namespace vercel
 
@@ -35,25 +29,26 @@ class VercelClient {
 public:
     VercelClient(RequestWithBackoff& request, QUrl base);
 
-    QCoro::Task<Result<QJsonValue>> listDeployments(QString token, int limit = vercel::kPageSize);
-    QCoro::Task<Result<QJsonValue>> listDeploymentsPage(QString token, std::optional<qint64> cursor);
-    QCoro::Task<Result<QJsonValue>> getDeployment(QString token, QString deploymentId);
-    QCoro::Task<Result<QJsonValue>> listDeploymentEvents(QString token, QString deploymentId,
-                                                         QString direction = QStringLiteral("forward"));
-    QCoro::Task<Result<QJsonValue>> listDeploymentAliases(QString token, QString deploymentId);
-    QCoro::Task<Result<QJsonValue>> listDeploymentLogs(QString token, QString deploymentId);
-    QCoro::Task<Result<QJsonValue>> listProjects(QString token);
-    QCoro::Task<Result<QJsonValue>> getProject(QString token, QString projectId);
-    QCoro::Task<Result<QJsonValue>> listProjectDomains(QString token, QString projectId);
-    QCoro::Task<Result<QJsonValue>> listProjectEnvVars(QString token, QString projectId);
-    QCoro::Task<Result<QJsonValue>> listProjectWebhooks(QString token, QString projectId);
-    QCoro::Task<Result<QJsonValue>> getUser(QString token);
-    QCoro::Task<Result<QJsonValue>> listTeams(QString token);
-    QCoro::Task<Result<QJsonValue>> listTeamMembers(QString token, QString teamId);
-    QCoro::Task<Result<QJsonValue>> listGitNamespaces(QString token);
-    QCoro::Task<Result<QJsonValue>> listGitRepos(QString token, QString namespaceId);
+    template <class T> using Read = QCoro::Task<Result<T>>;
 
-    // A new production deployment from an existing one (the documented form of a redeploy).
+    Read<QList<vercel::Deployment>> listDeployments(QString token, int limit = vercel::kPageSize, Abort abort = {});
+    Read<QList<vercel::Deployment>> listDeploymentsPage(QString token, std::optional<qint64> cursor, Abort abort = {});
+    Read<vercel::Deployment> getDeployment(QString token, QString deploymentId, Abort abort = {});
+    Read<QList<vercel::BuildEvent>> listDeploymentEvents(QString token, QString deploymentId, Abort abort = {});
+    Read<QList<vercel::Alias>> listDeploymentAliases(QString token, QString deploymentId, Abort abort = {});
+    Read<QList<vercel::RuntimeLog>> listDeploymentLogs(QString token, QString deploymentId, Abort abort = {});
+    Read<QList<vercel::Project>> listProjects(QString token, Abort abort = {});
+    Read<vercel::Project> getProject(QString token, QString projectId, Abort abort = {});
+    Read<QList<vercel::Domain>> listProjectDomains(QString token, QString projectId, Abort abort = {});
+    Read<QList<vercel::EnvVar>> listProjectEnvVars(QString token, QString projectId, Abort abort = {});
+    Read<QList<vercel::Webhook>> listProjectWebhooks(QString token, QString projectId, Abort abort = {});
+    Read<vercel::User> getUser(QString token, Abort abort = {});
+    Read<QList<vercel::Team>> listTeams(QString token, Abort abort = {});
+    Read<QList<vercel::TeamMember>> listTeamMembers(QString token, QString teamId, Abort abort = {});
+    Read<QList<vercel::GitNamespace>> listGitNamespaces(QString token, Abort abort = {});
+    Read<QList<vercel::GitRepo>> listGitRepos(QString token, QString namespaceId, Abort abort = {});
+
+    // A new deployment from an existing one (the documented form of a redeploy).
     QCoro::Task<Result<QJsonValue>> redeployDeployment(QString token, QString deploymentId, QString name);
     QCoro::Task<Result<QJsonValue>> cancelDeployment(QString token, QString deploymentId);
     QCoro::Task<Result<QJsonValue>> createProject(QString token, QJsonObject payload);
@@ -61,15 +56,9 @@ public:
     QCoro::Task<Result<QJsonValue>> deleteEnvVar(QString token, QString projectId, QString envId);
 
 private:
-    // The named member of the answer; the whole answer for an empty name.
-    QCoro::Task<Result<QJsonValue>> read(QString token, QString pathAndQuery, QString member);
-    QCoro::Task<Result<HttpResponse>> send(QString token, QByteArray method, QString pathAndQuery,
-                                           std::optional<QJsonObject> body);
-    QCoro::Task<Result<QJsonValue>> action(QString token, QString name, QByteArray method, QString pathAndQuery,
-                                           std::optional<QJsonObject> body);
+    QCoro::Task<Result<QJsonValue>> get(QString token, QString pathAndQuery, Abort abort);
 
-    RequestWithBackoff& m_request;
-    QUrl m_base;
+    ProviderHttp m_http;
 };
 
 } // namespace corvane

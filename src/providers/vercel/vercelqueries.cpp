@@ -1,214 +1,188 @@
 #include "vercelqueries.h"
 
 #include "core/appstore.h"
-#include "core/tokenfingerprint.h"
-
-#include <QJsonArray>
 
 namespace corvane::vercel {
 
 namespace {
 
-QueryKey key(std::initializer_list<QString> parts)
+constexpr ProviderKey kVercel = ProviderKey::Vercel;
+
+QueryKey keyOf(const char* kind, const QString& token, std::initializer_list<QJsonValue> rest = {})
 {
-    QueryKey k;
-    for (const QString& p : parts)
-        k.append(p);
-    return k;
+    return kit::key(kVercel, QLatin1String(kind), token, rest);
 }
 
-QueryKey keyWith(const QString& kind, const QString& token, const QString& id = {}, bool withId = false)
-{
-    QueryKey k = key({QStringLiteral("vercel"), kind, tokenFingerprint(token)});
-    if (withId)
-        k.append(id);
-    return k;
-}
+template <class T>
+using ByIdRead = QCoro::Task<Result<T>> (VercelClient::*)(QString, QString, Abort);
 
-QueryOptions options(QueryKey k, QueryFetch fetch, bool enabled, qint64 staleTime = 30000, qint64 refetch = 60000)
+// A query of one deployment's, project's or team's data: enabled only with a token and an id.
+template <class T>
+QueryOptions byId(VercelClient& client, const QString& token, const char* kind, const QString& id, ByIdRead<T> read,
+                  kit::Freshness freshness)
 {
-    QueryOptions o;
-    o.key = std::move(k);
-    o.fetch = std::move(fetch);
-    o.enabled = enabled;
-    o.staleTime = staleTime;
-    o.refetchInterval = refetch;
-    return o;
-}
-
-using Read = QCoro::Task<Result<QJsonValue>> (VercelClient::*)(QString, QString);
-
-QueryOptions byId(VercelClient& client, const QString& token, const QString& kind, const QString& id, Read read,
-                  qint64 staleTime, qint64 refetch = 60000)
-{
-    return options(keyWith(kind, token, id, true), [&client, token, id, read] { return (client.*read)(token, id); },
-                   !token.isEmpty() && !id.isEmpty(), staleTime, refetch);
+    return kit::query<T>(keyOf(kind, token, {id}),
+                         [&client, token, id, read](Abort abort) { return (client.*read)(token, id, std::move(abort)); },
+                         !token.isEmpty() && !id.isEmpty(), freshness);
 }
 
 } // namespace
 
-QueryKey deploymentsKey(const QString& token, int limit)
-{
-    QueryKey k = keyWith(QStringLiteral("deployments"), token);
-    k.append(limit);
-    return k;
-}
+QueryKey deploymentsKey(const QString& token, int limit) { return keyOf("deployments", token, {limit}); }
 
 QueryKey pagedDeploymentsKey(const QString& token)
 {
-    return key({QStringLiteral("vercel"), QStringLiteral("deployments"), QStringLiteral("paginated"), tokenFingerprint(token)});
+    return QueryKey{QStringLiteral("vercel"), QStringLiteral("deployments"), QStringLiteral("paginated"), tokenFingerprint(token)};
 }
 
-QueryKey projectEnvKey(const QString& token, const QString& projectId)
-{
-    return keyWith(QStringLiteral("project-env"), token, projectId, true);
-}
+QueryKey projectsKey(const QString& token) { return keyOf("projects", token); }
+
+QueryKey projectEnvKey(const QString& token, const QString& projectId) { return keyOf("project-env", token, {projectId}); }
 
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit)
 {
-    return options(deploymentsKey(token, limit), [&client, token, limit] { return client.listDeployments(token, limit); },
-                   !token.isEmpty(), 30000, 60000);
+    return kit::query<QList<Deployment>>(deploymentsKey(token, limit),
+                                         [&client, token, limit](Abort abort) { return client.listDeployments(token, limit, std::move(abort)); },
+                                         !token.isEmpty(), {30000, 60000});
 }
 
 QueryOptions deploymentQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("deployment"), id, &VercelClient::getDeployment, 30000);
+    return byId<Deployment>(client, token, "deployment", id, &VercelClient::getDeployment, {30000, 60000});
 }
 
 QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return options(keyWith(QStringLiteral("deployment-events"), token, id, true),
-                   [&client, token, id] { return client.listDeploymentEvents(token, id); },
-                   !token.isEmpty() && !id.isEmpty(), 60000, 30000);
+    return byId<QList<BuildEvent>>(client, token, "deployment-events", id, &VercelClient::listDeploymentEvents, {60000, 30000});
 }
 
 QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("deployment-aliases"), id, &VercelClient::listDeploymentAliases, 60000);
+    return byId<QList<Alias>>(client, token, "deployment-aliases", id, &VercelClient::listDeploymentAliases, {60000, 60000});
 }
 
 QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("deployment-logs"), id, &VercelClient::listDeploymentLogs, 60000, 30000);
+    return byId<QList<RuntimeLog>>(client, token, "deployment-logs", id, &VercelClient::listDeploymentLogs, {60000, 30000});
 }
 
 QueryOptions projectsQuery(VercelClient& client, const QString& token)
 {
-    return options(keyWith(QStringLiteral("projects"), token), [&client, token] { return client.listProjects(token); },
-                   !token.isEmpty(), 60000, 120000);
+    return kit::query<QList<Project>>(projectsKey(token),
+                                      [&client, token](Abort abort) { return client.listProjects(token, std::move(abort)); },
+                                      !token.isEmpty(), {60000, 120000});
 }
 
 QueryOptions projectQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("project"), id, &VercelClient::getProject, 60000);
+    return byId<Project>(client, token, "project", id, &VercelClient::getProject, {60000, 60000});
 }
 
 QueryOptions projectDomainsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("project-domains"), id, &VercelClient::listProjectDomains, 120000);
+    return byId<QList<Domain>>(client, token, "project-domains", id, &VercelClient::listProjectDomains, {120000, 60000});
 }
 
 QueryOptions projectEnvQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    QueryOptions o = byId(client, token, QStringLiteral("project-env"), id, &VercelClient::listProjectEnvVars, 120000);
+    QueryOptions o = byId<QList<EnvVar>>(client, token, "project-env", id, &VercelClient::listProjectEnvVars, {120000, 60000});
     o.persist = false; // holds the variables' values
     return o;
 }
 
 QueryOptions projectWebhooksQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId(client, token, QStringLiteral("project-webhooks"), id, &VercelClient::listProjectWebhooks, 120000);
+    return byId<QList<Webhook>>(client, token, "project-webhooks", id, &VercelClient::listProjectWebhooks, {120000, 60000});
 }
 
 QueryOptions userQuery(VercelClient& client, const QString& token)
 {
-    return options(keyWith(QStringLiteral("user"), token), [&client, token] { return client.getUser(token); },
-                   !token.isEmpty(), 300000);
+    return kit::query<User>(keyOf("user", token), [&client, token](Abort abort) { return client.getUser(token, std::move(abort)); },
+                            !token.isEmpty(), {300000, 60000});
 }
 
 QueryOptions teamsQuery(VercelClient& client, const QString& token)
 {
-    return options(keyWith(QStringLiteral("teams"), token), [&client, token] { return client.listTeams(token); },
-                   !token.isEmpty(), 300000);
+    return kit::query<QList<Team>>(keyOf("teams", token),
+                                   [&client, token](Abort abort) { return client.listTeams(token, std::move(abort)); },
+                                   !token.isEmpty(), {300000, 60000});
 }
 
 QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const QString& teamId)
 {
-    return byId(client, token, QStringLiteral("team-members"), teamId, &VercelClient::listTeamMembers, 120000);
+    return byId<QList<TeamMember>>(client, token, "team-members", teamId, &VercelClient::listTeamMembers, {120000, 60000});
 }
 
 QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token)
 {
-    return options(keyWith(QStringLiteral("git-namespaces"), token), [&client, token] { return client.listGitNamespaces(token); },
-                   !token.isEmpty());
+    return kit::query<QList<GitNamespace>>(keyOf("git-namespaces", token),
+                                           [&client, token](Abort abort) { return client.listGitNamespaces(token, std::move(abort)); },
+                                           !token.isEmpty());
 }
 
 QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId)
 {
-    return byId(client, token, QStringLiteral("git-repos"), namespaceId, &VercelClient::listGitRepos, 30000);
+    return byId<QList<GitRepo>>(client, token, "git-repos", namespaceId, &VercelClient::listGitRepos, {30000, 60000});
 }
 
-std::optional<qint64> nextCursorOf(const QJsonValue& page)
+QList<QueryKind> queryKinds()
 {
-    const QJsonArray deployments = page.toObject().value(QStringLiteral("deployments")).toArray();
-    if (deployments.size() < kPageSize)
-        return std::nullopt;
-    const QJsonValue createdAt = deployments.last().toObject().value(QStringLiteral("createdAt"));
-    if (!createdAt.isDouble())
-        return std::nullopt;
-    return qint64(createdAt.toDouble());
+    auto p = [](const char* kind) { return kit::prefix(kVercel, QLatin1String(kind)); };
+    QueryKey paged = p("deployments");
+    paged.append(QStringLiteral("paginated"));
+    return {kit::kind<QList<Deployment>>(p("deployments")),
+            kit::kind<DeploymentPages>(paged),
+            kit::kind<Deployment>(p("deployment")),
+            kit::kind<QList<BuildEvent>>(p("deployment-events")),
+            kit::kind<QList<Alias>>(p("deployment-aliases")),
+            kit::kind<QList<RuntimeLog>>(p("deployment-logs")),
+            kit::kind<QList<Project>>(p("projects")),
+            kit::kind<Project>(p("project")),
+            kit::kind<QList<Domain>>(p("project-domains")),
+            kit::kind<QList<EnvVar>>(p("project-env"), false),
+            kit::kind<QList<Webhook>>(p("project-webhooks")),
+            kit::kind<User>(p("user")),
+            kit::kind<QList<Team>>(p("teams")),
+            kit::kind<QList<TeamMember>>(p("team-members")),
+            kit::kind<QList<GitNamespace>>(p("git-namespaces")),
+            kit::kind<QList<GitRepo>>(p("git-repos"))};
 }
 
-QJsonArray pagedItems(const QJsonValue& data)
+QList<Deployment> pagedItems(const DeploymentPages& pages)
 {
-    QJsonArray all;
-    for (const QJsonValue& page : data.toObject().value(QStringLiteral("pages")).toArray())
-        for (const QJsonValue& d : page.toObject().value(QStringLiteral("deployments")).toArray())
-            all.append(d);
+    QList<Deployment> all;
+    for (const auto& page : pages.pages)
+        all += page;
     return all;
 }
 
-bool hasNextPage(const QJsonValue& data) { return data.toObject().value(QStringLiteral("nextCursor")).isDouble(); }
-
 namespace {
-
-QJsonValue pagedData(const QJsonArray& pages, std::optional<qint64> cursor)
-{
-    return QJsonObject{{QStringLiteral("pages"), pages},
-                       {QStringLiteral("nextCursor"), cursor ? QJsonValue(double(*cursor)) : QJsonValue(QJsonValue::Null)}};
-}
 
 // "Cargar más" appends one page after the held ones; any other fetch re-reads as many pages as are held, from
 // the newest, working each cursor out from the page just read.
-QCoro::Task<Result<QJsonValue>> fetchPages(VercelClient* client, QString token, QueryCache* cache, QueryKey key,
-                                           std::shared_ptr<bool> loadMore)
+QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, QString token, DeploymentPages held, bool more,
+                                                Abort abort)
 {
-    const std::optional<QueryState> held = cache->peek(key);
-    const QJsonArray heldPages = held && held->hasData ? held->data.toObject().value(QStringLiteral("pages")).toArray()
-                                                       : QJsonArray();
-    const bool more = std::exchange(*loadMore, false);
-    if (more && held && hasNextPage(held->data)) {
-        const auto cursor = qint64(held->data.toObject().value(QStringLiteral("nextCursor")).toDouble());
-        Result<QJsonValue> page = co_await client->listDeploymentsPage(token, cursor);
+    if (more && held.nextCursor) {
+        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(token, held.nextCursor, abort);
         if (!page)
             co_return page.error();
-        QJsonArray pages = heldPages;
-        pages.append(page.value());
-        co_return pagedData(pages, nextCursorOf(page.value()));
+        held.nextCursor = nextCursorOf(page.value());
+        held.pages.append(std::move(page).value());
+        co_return held;
     }
-    const qsizetype wanted = std::max<qsizetype>(1, heldPages.size());
-    QJsonArray pages;
-    std::optional<qint64> cursor;
+    const qsizetype wanted = std::max<qsizetype>(1, held.pages.size());
+    DeploymentPages fresh;
     for (qsizetype i = 0; i < wanted; ++i) {
-        Result<QJsonValue> page = co_await client->listDeploymentsPage(token, cursor);
+        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(token, fresh.nextCursor, abort);
         if (!page)
             co_return page.error();
-        pages.append(page.value());
-        cursor = nextCursorOf(page.value());
-        if (!cursor)
+        fresh.nextCursor = nextCursorOf(page.value());
+        fresh.pages.append(std::move(page).value());
+        if (!fresh.nextCursor)
             break;
     }
-    co_return pagedData(pages, cursor);
+    co_return fresh;
 }
 
 } // namespace
@@ -218,11 +192,14 @@ PagedDeployments::PagedDeployments(VercelClient& client, QueryCache& cache, cons
 {
     const QueryKey k = pagedDeploymentsKey(token);
     auto flag = std::make_shared<bool>(false);
-    QueryOptions o = options(k, [client = &client, token, cache = &cache, k, flag] {
-        return fetchPages(client, token, cache, k, flag);
-    }, !token.isEmpty());
     m_loadMoreFlag = flag;
-    m_handle = cache.use(std::move(o));
+    // The held pages are read when the fetch starts, from the cache itself (the view may be gone by then).
+    kit::Fetch<DeploymentPages> fetch = [client = &client, token, cache = &cache, k, flag](Abort abort) {
+        const std::optional<QueryState> held = cache->peek(k);
+        const DeploymentPages pages = held ? held->value<DeploymentPages>() : DeploymentPages{};
+        return fetchPages(client, token, pages, std::exchange(*flag, false), std::move(abort));
+    };
+    m_handle = cache.use(kit::query<DeploymentPages>(k, std::move(fetch), !token.isEmpty()));
     connect(m_handle.get(), &QueryHandle::changed, this, [this] {
         if (!m_handle->state().isFetching)
             m_loadingMore = false;
@@ -240,53 +217,51 @@ void PagedDeployments::loadMore()
 }
 
 namespace {
-QString vercelToken(const AppStore& store) { return store.state().tokens.value(ProviderKey::Vercel); }
+QueryKey deploymentsPrefix() { return kit::prefix(kVercel, QStringLiteral("deployments")); }
 } // namespace
 
 std::unique_ptr<Mutation<RedeployInput>> redeployMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
-    Mutation<RedeployInput>::Options o;
-    o.action = [&client, &store](RedeployInput in) { return client.redeployDeployment(vercelToken(store), in.uid, in.name); };
-    o.invalidates = {key({QStringLiteral("vercel"), QStringLiteral("deployments")})};
-    o.invalidateOnError = true;
-    return std::make_unique<Mutation<RedeployInput>>(cache, std::move(o));
+    kit::Action<RedeployInput> a;
+    a.run = [&client](QString token, RedeployInput in) { return client.redeployDeployment(token, in.uid, in.name); };
+    a.invalidates = {deploymentsPrefix()};
+    a.invalidateOnError = true;
+    return kit::mutation(store, cache, kVercel, std::move(a));
 }
 
 std::unique_ptr<Mutation<QString>> cancelMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
-    Mutation<QString>::Options o;
-    o.action = [&client, &store](QString uid) { return client.cancelDeployment(vercelToken(store), uid); };
-    o.invalidates = {key({QStringLiteral("vercel"), QStringLiteral("deployments")})};
-    o.invalidateOnError = true;
-    return std::make_unique<Mutation<QString>>(cache, std::move(o));
+    kit::Action<QString> a;
+    a.run = [&client](QString token, QString uid) { return client.cancelDeployment(token, uid); };
+    a.invalidates = {deploymentsPrefix()};
+    a.invalidateOnError = true;
+    return kit::mutation(store, cache, kVercel, std::move(a));
 }
 
 std::unique_ptr<Mutation<EnvVarInput>> addEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
-    Mutation<EnvVarInput>::Options o;
-    o.action = [&client, &store](EnvVarInput in) { return client.createEnvVar(vercelToken(store), in.projectId, in.variable); };
-    o.invalidatesFor = [&store](const EnvVarInput& in) { return QList<QueryKey>{projectEnvKey(vercelToken(store), in.projectId)}; };
-    o.invalidateOnError = true;
-    return std::make_unique<Mutation<EnvVarInput>>(cache, std::move(o));
+    kit::Action<EnvVarInput> a;
+    a.run = [&client](QString token, EnvVarInput in) { return client.createEnvVar(token, in.projectId, in.variable); };
+    a.invalidatesFor = [](const QString& token, const EnvVarInput& in) { return QList<QueryKey>{projectEnvKey(token, in.projectId)}; };
+    a.invalidateOnError = true;
+    return kit::mutation(store, cache, kVercel, std::move(a));
 }
 
 std::unique_ptr<Mutation<EnvVarDelete>> deleteEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
-    Mutation<EnvVarDelete>::Options o;
-    o.action = [&client, &store](EnvVarDelete in) { return client.deleteEnvVar(vercelToken(store), in.projectId, in.envId); };
-    o.invalidatesFor = [&store](const EnvVarDelete& in) { return QList<QueryKey>{projectEnvKey(vercelToken(store), in.projectId)}; };
-    o.invalidateOnError = true;
-    return std::make_unique<Mutation<EnvVarDelete>>(cache, std::move(o));
+    kit::Action<EnvVarDelete> a;
+    a.run = [&client](QString token, EnvVarDelete in) { return client.deleteEnvVar(token, in.projectId, in.envId); };
+    a.invalidatesFor = [](const QString& token, const EnvVarDelete& in) { return QList<QueryKey>{projectEnvKey(token, in.projectId)}; };
+    a.invalidateOnError = true;
+    return kit::mutation(store, cache, kVercel, std::move(a));
 }
 
 std::unique_ptr<Mutation<QJsonObject>> createProjectMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
-    Mutation<QJsonObject>::Options o;
-    o.action = [&client, &store](QJsonObject payload) { return client.createProject(vercelToken(store), payload); };
-    o.invalidatesFor = [&store](const QJsonObject&) {
-        return QList<QueryKey>{keyWith(QStringLiteral("projects"), vercelToken(store))};
-    };
-    return std::make_unique<Mutation<QJsonObject>>(cache, std::move(o));
+    kit::Action<QJsonObject> a;
+    a.run = [&client](QString token, QJsonObject payload) { return client.createProject(token, payload); };
+    a.invalidatesFor = [](const QString& token, const QJsonObject&) { return QList<QueryKey>{projectsKey(token)}; };
+    return kit::mutation(store, cache, kVercel, std::move(a));
 }
 
 } // namespace corvane::vercel

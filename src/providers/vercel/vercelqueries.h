@@ -4,6 +4,7 @@
 
 #include "core/query/mutation.h"
 #include "core/query/querycache.h"
+#include "providers/kit/querykit.h"
 #include "vercelclient.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ namespace vercel {
 
 QueryKey deploymentsKey(const QString& token, int limit = kPageSize);
 QueryKey pagedDeploymentsKey(const QString& token);
+QueryKey projectsKey(const QString& token);
 QueryKey projectEnvKey(const QString& token, const QString& projectId);
 
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit = kPageSize);
@@ -34,19 +36,22 @@ QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const 
 QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token);
 QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId);
 
-// The paged list behind "Cargar más". Its data is {"pages": [answer, ...], "nextCursor": number or null}.
-std::optional<qint64> nextCursorOf(const QJsonValue& page);
-QJsonArray pagedItems(const QJsonValue& data);
-bool hasNextPage(const QJsonValue& data);
+// Every Vercel query kind, for restoring the stored cache (the environment list is never stored).
+QList<QueryKind> queryKinds();
 
+// All deployments of the held pages, in page order.
+QList<Deployment> pagedItems(const DeploymentPages& pages);
+
+// The paged list behind "Cargar más".
 class PagedDeployments final : public QObject {
     Q_OBJECT
 public:
     PagedDeployments(VercelClient& client, QueryCache& cache, const QString& token, QObject* parent = nullptr);
 
     const QueryState& state() const { return m_handle->state(); }
-    QJsonArray items() const { return pagedItems(state().data); }
-    bool hasNextPage() const { return vercel::hasNextPage(state().data); }
+    const DeploymentPages& pages() const { return state().value<DeploymentPages>(); }
+    QList<Deployment> items() const { return pagedItems(pages()); }
+    bool hasNextPage() const { return pages().nextCursor.has_value(); }
     bool loadingMore() const { return m_loadingMore && state().isFetching; }
     void loadMore();
     void refetch() { m_handle->refetch(); }

@@ -1,0 +1,64 @@
+#include "program.h"
+
+#include "core/views/settingsview.h"
+#include "host/settings.h"
+#include "providers/vercel/views/vercelmodule.h"
+
+namespace corvane {
+
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings)
+{
+    auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
+    ProviderModules modules;
+    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel)));
+    return modules;
+}
+
+Program::Program(ProgramSeams seams)
+    : store(seams.clock)
+    , vault(std::make_unique<VaultCommands>(seams.settings.productName, std::move(seams.secrets)))
+    , gateway(AllowList(seams.settings.apiBaseUrls), seams.transport)
+    , request(gateway, seams.scheduler, seams.clock)
+    , queries(seams.scheduler, seams.clock, seams.network)
+    , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
+    , modules(providerModules(request, seams.settings))
+{
+    for (const auto& m : modules)
+        for (QueryKind& kind : m->queryKinds())
+            queries.registerKind(std::move(kind));
+}
+
+Program::~Program() = default;
+
+ProviderModule* Program::module(ProviderKey key) const
+{
+    for (const auto& m : modules)
+        if (m->key() == key)
+            return m.get();
+    return nullptr;
+}
+
+UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
+{
+    UiContext ui{context, animations, popups, {}};
+    ui.paletteSources = [this] {
+        QList<PaletteSource> sources;
+        for (const auto& m : modules)
+            if (auto source = m->paletteSource(store.state().tokens.value(m->key())))
+                sources.append(std::move(*source));
+        return sources;
+    };
+    return ui;
+}
+
+QWidget* Program::createView(const QString& id, UiContext& ui)
+{
+    if (id == u"settings")
+        return new SettingsView(ui);
+    if (const auto key = providerKeyFromName(id))
+        if (ProviderModule* m = module(*key))
+            return m->createView(ui);
+    return nullptr;
+}
+
+} // namespace corvane

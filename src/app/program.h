@@ -1,0 +1,73 @@
+// The program's object graph, built once from the few seams that differ between the real program, the look tool
+// and the tests (clock, scheduler, storage, secret store, transport, network status). main, corvane-look and the
+// widget tests all build it here, so a provider added to providerModules() reaches all three.
+#pragma once
+
+#include "core/appcontext.h"
+#include "core/appstore.h"
+#include "core/net/requestwithbackoff.h"
+#include "core/query/querycache.h"
+#include "core/views/uicontext.h"
+#include "host/net/httpgateway.h"
+#include "host/vaultservice.h"
+#include "providers/kit/providermodule.h"
+
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+struct AppSettings;
+class Clock;
+class LocalStorage;
+class NetworkStatus;
+class Scheduler;
+class SecretBackend;
+class Transport;
+
+struct ProgramSeams {
+    const AppSettings& settings;
+    const Clock& clock;
+    Scheduler& scheduler;
+    LocalStorage& storage;
+    std::unique_ptr<SecretBackend> secrets;
+    Transport& transport;
+    NetworkStatus& network;
+};
+
+using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
+
+// Every provider, in the order of ProviderKey. Adding a provider is one line here.
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings);
+
+class Program {
+public:
+    explicit Program(ProgramSeams seams);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    AppStore store;
+    VaultService vault;
+    HttpGateway gateway;
+    RequestWithBackoff request;
+    QueryCache queries;
+    AppContext context;
+    ProviderModules modules;
+
+    ProviderModule* module(ProviderKey key) const;
+    template <class M> M* find() const
+    {
+        for (const auto& m : modules)
+            if (auto* typed = dynamic_cast<M*>(m.get()))
+                return typed;
+        return nullptr;
+    }
+
+    // The view context for one window, with the palette fed by the modules.
+    UiContext uiContext(AnimationDriver& animations, PopupHost& popups);
+    // The page for a view id; null for an id without a page yet.
+    QWidget* createView(const QString& id, UiContext& ui);
+};
+
+} // namespace corvane

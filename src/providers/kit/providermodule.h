@@ -1,0 +1,30 @@
+// One provider as the program sees it: its client and records behind its queries, the kinds of data the cache
+// may restore, its list for the command palette and its page. The composition root lists the modules once.
+#pragma once
+
+#include "core/providerkey.h"
+#include "core/query/querycache.h"
+
+#include <optional>
+
+class QWidget;
+
+namespace corvane {
+
+struct PaletteSource;
+struct UiContext;
+
+class ProviderModule {
+public:
+    virtual ~ProviderModule() = default;
+
+    virtual ProviderKey key() const = 0;
+    // Every kind of query the module defines, so the cache can read its stored copy back.
+    virtual QList<QueryKind> queryKinds() const = 0;
+    // The list the command palette searches, for this token; none when the provider offers none.
+    virtual std::optional<PaletteSource> paletteSource(const QString& token) const = 0;
+    // The provider's page; the caller owns it.
+    virtual QWidget* createView(UiContext& ui) = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,25 @@
+#include "vercelmodule.h"
+
+#include "core/views/uicontext.h"
+#include "providers/vercel/palette.h"
+#include "providers/vercel/vercelqueries.h"
+#include "vercelview.h"
+
+namespace corvane {
+
+VercelModule::VercelModule(RequestWithBackoff& request, QUrl base) : m_client(request, std::move(base)) {}
+
+QList<QueryKind> VercelModule::queryKinds() const { return vercel::queryKinds(); }
+
+std::optional<PaletteSource> VercelModule::paletteSource(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return PaletteSource{vercel::deploymentsQuery(m_client, token), [](const QueryState& s) {
+                             return vercel::paletteItems(s.value<QList<vercel::Deployment>>());
+                         }};
+}
+
+QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client); }
+
+} // namespace corvane

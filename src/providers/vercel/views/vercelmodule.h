@@ -1,0 +1,24 @@
+// Vercel as one provider module: its client, the kinds of its cached data, its palette list and its page.
+#pragma once
+
+#include "providers/kit/providermodule.h"
+#include "providers/vercel/vercelclient.h"
+
+namespace corvane {
+
+class VercelModule final : public ProviderModule {
+public:
+    VercelModule(RequestWithBackoff& request, QUrl base);
+
+    ProviderKey key() const override { return ProviderKey::Vercel; }
+    QList<QueryKind> queryKinds() const override;
+    std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    QWidget* createView(UiContext& ui) override;
+
+    VercelClient& client() { return m_client; }
+
+private:
+    mutable VercelClient m_client;
+};
+
+} // namespace corvane

@@ -1,0 +1,206 @@
+#include "providerpage.h"
+
+#include "core/appstore.h"
+#include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providerwidgets.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+ProviderPage::ProviderPage(UiContext& ui, PageSpec spec, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_spec(std::move(spec))
+{
+    setObjectName(providerKeyName(m_spec.provider) + QStringLiteral("-view"));
+    m_fade = new Tween(ui.animations, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_modes = new QStackedWidget(this);
+    m_notConfigured = buildNotConfigured();
+    m_content = buildContent();
+    m_modes->addWidget(m_notConfigured);
+    m_modes->addWidget(m_content);
+    layout->addWidget(m_modes);
+    m_tab = m_spec.firstTab.isEmpty() && !m_spec.tabs.isEmpty() ? m_spec.tabs.first().key : m_spec.firstTab;
+}
+
+ProviderPage::~ProviderPage() = default;
+
+void ProviderPage::start()
+{
+    applyToken();
+    // A token set, changed or cleared elsewhere gives the page to the new account, on the next turn: the
+    // settings view that announced it may be in the middle of its own click.
+    m_ui.app.store.watch(this, [key = m_spec.provider](const AppState& s) { return s.tokens.value(key); },
+                         [this](const QString&) {
+                             m_tokenChange = m_ui.app.scheduler.schedule(0, [this] { applyToken(); });
+                         });
+}
+
+QWidget* ProviderPage::buildNotConfigured()
+{
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->addStretch();
+    auto* box = new QVBoxLayout;
+    box->setSpacing(16);
+    box->setContentsMargins(40, 40, 40, 40);
+    if (m_spec.mark)
+        box->addWidget(m_spec.mark(48, page), 0, Qt::AlignHCenter);
+    box->addWidget(makeLabel(m_spec.name + QStringLiteral(" not configured"), 18, QFont::DemiBold,
+                             QColor::fromRgb(color::onSurface), page),
+                   0, Qt::AlignHCenter);
+    auto* text = makeLabel(m_spec.notConfiguredHelp, 13, QFont::Normal, QColor::fromRgb(color::outline), page);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFixedWidth(400);
+    box->addWidget(text, 0, Qt::AlignHCenter);
+    ButtonLook go = buttonlook::primary();
+    go.fontPx = 12;
+    go.weight = QFont::DemiBold;
+    auto* button = new Button(QStringLiteral("Go to Settings"), go, page);
+    button->setObjectName(QStringLiteral("go-to-settings"));
+    button->setIconName(QStringLiteral("settings"));
+    connect(button, &QPushButton::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("settings")); });
+    box->addWidget(button, 0, Qt::AlignHCenter);
+    col->addLayout(box);
+    col->addStretch();
+    return page;
+}
+
+QWidget* ProviderPage::buildContent()
+{
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto* header = new Panel(content);
+    header->setLook(QColor(22, 28, 34, 153), Qt::transparent, 0);
+    header->setFixedHeight(64);
+    auto* h = new QHBoxLayout(header);
+    h->setContentsMargins(32, 0, 32, 0);
+    h->setSpacing(10);
+    if (m_spec.mark)
+        h->addWidget(m_spec.mark(28, header));
+    h->addWidget(makeLabel(m_spec.name, 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
+    h->addSpacing(12);
+    for (const PageTab& t : std::as_const(m_spec.tabs)) {
+        auto* b = new Button(t.label, buttonlook::tab(false, 11, 6), header);
+        b->setIconName(t.icon);
+        b->setProperty("tabKey", t.key);
+        connect(b, &QPushButton::clicked, this, [this, key = t.key] { selectTab(key); });
+        h->addWidget(b);
+        m_tabButtons.append(b);
+    }
+    h->addStretch();
+    m_extras = new QHBoxLayout;
+    m_extras->setSpacing(8);
+    h->addLayout(m_extras);
+    m_filter = new QLineEdit(header);
+    m_filter->setPlaceholderText(QStringLiteral("Filter..."));
+    m_filter->setFixedWidth(140);
+    m_filter->addAction(icons::icon(u"search", QColor::fromRgb(color::outline), 14), QLineEdit::LeadingPosition);
+    m_filter->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(36,43,49,0.5); border: 1px solid #2f353c; padding: 5px 8px;"
+                                           " border-radius: 6px; font-size: 12px; }"));
+    connect(m_filter, &QLineEdit::textChanged, this, &ProviderPage::filterChanged);
+    h->addWidget(m_filter);
+    ButtonLook refreshLook = buttonlook::secondary();
+    refreshLook.fill = QColor(47, 53, 60, 102);
+    refreshLook.padY = 6;
+    refreshLook.fontPx = 12;
+    refreshLook.spinTurnMs = 800;
+    m_refresh = new Button(QStringLiteral("Refresh"), refreshLook, header);
+    m_refresh->setIconName(QStringLiteral("refresh-cw"));
+    connect(m_refresh, &QPushButton::clicked, this,
+            [this] { m_ui.app.queries.invalidate(QueryKey{providerKeyName(m_spec.provider)}); });
+    h->addWidget(m_refresh);
+    col->addWidget(header);
+    col->addWidget(panelRule(content, QColor::fromRgb(color::line)));
+
+    auto* body = new QWidget(content);
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(body, 1);
+    return content;
+}
+
+QString ProviderPage::filterText() const { return m_filter->text(); }
+
+// The leaving tab may be the one whose click asked for the change: it goes on the next turn, never now.
+void ProviderPage::clearTabs()
+{
+    if (QWidget* old = m_current.data()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_current = nullptr;
+}
+
+void ProviderPage::applyToken()
+{
+    const QString token = m_ui.app.store.state().tokens.value(m_spec.provider);
+    const bool first = !m_busy && m_token.isEmpty() && m_current.isNull();
+    if (!first && token == m_token)
+        return;
+    m_token = token;
+    clearTabs();
+    m_busy.reset();
+    m_refresh->setBusy(false, &m_ui.animations);
+    if (m_token.isEmpty()) {
+        m_modes->setCurrentWidget(m_notConfigured);
+        return;
+    }
+    m_modes->setCurrentWidget(m_content);
+    if (auto options = busyQuery(m_token)) {
+        m_busy = m_ui.app.queries.use(std::move(*options));
+        auto sync = [this] { m_refresh->setBusy(m_busy && m_busy->state().isFetching, &m_ui.animations); };
+        connect(m_busy.get(), &QueryHandle::changed, m_refresh, sync);
+        sync();
+    }
+    const QString tab = m_tab;
+    m_tab.clear();
+    selectTab(tab);
+    m_fade->finish();
+}
+
+void ProviderPage::selectTab(const QString& key)
+{
+    if (key == m_tab || m_token.isEmpty())
+        return;
+    const auto spec = std::find_if(m_spec.tabs.cbegin(), m_spec.tabs.cend(), [&](const PageTab& t) { return t.key == key; });
+    if (spec == m_spec.tabs.cend())
+        return;
+    m_tab = key;
+    for (Button* b : std::as_const(m_tabButtons))
+        b->setLook(buttonlook::tab(b->property("tabKey").toString() == key, 11, 6));
+    // The old tab leaves at once; the new one fades in rising from 6 px below.
+    clearTabs();
+    QWidget* page = createTab(key);
+    if (!page)
+        return;
+    QWidget* tab = page;
+    if (!spec->scrollsItself) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        makeTransparent(scroll);
+        tab = scroll;
+    }
+    m_body->addWidget(tab);
+    m_current = tab;
+    fadeWidget(*m_fade, tab, 1, kTabFadeMs);
+}
+
+} // namespace corvane

@@ -1,0 +1,100 @@
+// The frame every provider page shares: the not-configured state, or a header with the provider's mark and
+// name, a row of tabs, a filter box, room for extra buttons and "Refresh" (turning while the page's main query
+// fetches), with the selected tab below. Built once: a new token only replaces the tabs, later, never inside the
+// signal that announced it.
+#pragma once
+
+#include "core/providerkey.h"
+#include "core/query/querycache.h"
+#include "core/scheduler.h"
+#include "core/views/animationdriver.h"
+#include "core/views/uicontext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QHBoxLayout;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace corvane {
+
+class Button;
+
+struct PageTab {
+    QString key;
+    QString label;
+    QString icon;
+    // Tabs that scroll their own lists (thousands of rows) are not put in a page-long scroll area.
+    bool scrollsItself = false;
+};
+
+struct PageSpec {
+    ProviderKey provider;
+    QString name;                // "Vercel"
+    QString notConfiguredHelp;   // one line under "<name> not configured"
+    std::function<QWidget*(int side, QWidget* parent)> mark; // the provider's tile, 48 or 28 wide
+    QList<PageTab> tabs;
+    QString firstTab;
+};
+
+class ProviderPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabFadeMs = 150;
+
+    ProviderPage(UiContext& ui, PageSpec spec, QWidget* parent = nullptr);
+    ~ProviderPage() override;
+
+    QString selectedTab() const { return m_tab; }
+    void selectTab(const QString& key);
+    QString filterText() const;
+    bool configured() const { return !m_token.isEmpty(); }
+    const QString& token() const { return m_token; }
+    QWidget* currentTab() const { return m_current; }
+    QLineEdit* filterBox() const { return m_filter; }
+    Button* refreshButton() const { return m_refresh; }
+    // Where a provider puts its own header buttons ("Create App"), left of "Refresh".
+    QHBoxLayout* headerExtras() const { return m_extras; }
+
+signals:
+    void filterChanged(const QString& text);
+
+protected:
+    // Called once per token and tab as the tab is shown; the page owns what it returns.
+    virtual QWidget* createTab(const QString& key) = 0;
+    // The query whose fetching turns the refresh icon; none by default.
+    virtual std::optional<QueryOptions> busyQuery(const QString&) { return std::nullopt; }
+    // Finishes construction: call at the end of the provider's constructor (createTab is virtual).
+    void start();
+
+    UiContext& m_ui;
+
+private:
+    QWidget* buildNotConfigured();
+    QWidget* buildContent();
+    void applyToken();
+    void clearTabs();
+
+    PageSpec m_spec;
+    QString m_token;
+    QString m_tab;
+    QStackedWidget* m_modes = nullptr; // not configured | content
+    QWidget* m_notConfigured = nullptr;
+    QWidget* m_content = nullptr;
+    QLineEdit* m_filter = nullptr;
+    Button* m_refresh = nullptr;
+    QHBoxLayout* m_extras = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QList<Button*> m_tabButtons;
+    QPointer<QWidget> m_current;
+    std::unique_ptr<QueryHandle> m_busy;
+    Tween* m_fade = nullptr;
+    ScheduledCall m_tokenChange;
+};
+
+} // namespace corvane
