@@ -12,6 +12,13 @@
 
 using namespace corvane;
 
+QCoro::Task<Result<QueryDataPtr>> answerNow(QStringList value, int* calls)
+{
+    if (calls)
+        ++*calls;
+    co_return makeData(value);
+}
+
 namespace {
 constexpr qint64 kHour = 3600000;
 const QString kKey = QStringLiteral("CORVANE_QUERY_CACHE");
@@ -32,6 +39,18 @@ QString storedCopy(qint64 timestamp, const QString& buster = QString())
     return QString::fromUtf8(QJsonDocument(root).toJson());
 }
 
+// A fetch that answers `value` at once, counting its calls.
+QueryFetch answer(QStringList value, int* calls = nullptr)
+{
+    return [value, calls](QPointer<AbortSignal>) { return answerNow(value, calls); };
+}
+
+void registerKinds(QueryCache& cache)
+{
+    cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<QStringList>(), true});
+    cache.registerKind({QueryKey{QStringLiteral("github")}, decoderFor<QStringList>(), true});
+}
+
 struct Fixture {
     ManualScheduler s;
     ManualNetworkStatus network;
@@ -40,14 +59,9 @@ struct Fixture {
     QueryPersister persister{cache, storage, s, s};
     int fetches = 0;
 
-    QueryOptions services()
-    {
-        return {{QStringLiteral("render"), QStringLiteral("services")},
-                [this]() -> QCoro::Task<Result<QJsonValue>> {
-                    ++fetches;
-                    co_return QJsonValue(QJsonArray{QStringLiteral("fresh")});
-                }};
-    }
+    Fixture() { registerKinds(cache); }
+
+    QueryOptions services() { return {{QStringLiteral("render"), QStringLiteral("services")}, answer({QStringLiteral("fresh")}, &fetches)}; }
 };
 } // namespace
 
@@ -76,7 +90,7 @@ private slots:
         if (restored) {
             // Old restored data shows at once and refreshes in the background.
             auto h = f.cache.use(f.services());
-            QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("fresh")}));
+            QCOMPARE(h->value<QStringList>(), QStringList{QStringLiteral("fresh")});
             QCOMPARE(f.fetches, 1);
         }
     }
@@ -88,7 +102,7 @@ private slots:
         f.persister.restore();
         auto h = f.cache.use(f.services());
         QCOMPARE(f.fetches, 0);
-        QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("srv-1")}));
+        QCOMPARE(h->value<QStringList>(), QStringList{QStringLiteral("srv-1")});
     }
 
     void corruptCopiesAreDeletedSilently_data()
@@ -153,10 +167,10 @@ private slots:
         ManualScheduler s;
         ManualNetworkStatus network;
         QueryCache cache(s, s, network);
+        registerKinds(cache);
         QueryPersister persister(cache, files, s, s, &writer);
         persister.restore();
-        auto h = cache.use({{QStringLiteral("github"), QStringLiteral("repos")},
-                            []() -> QCoro::Task<Result<QJsonValue>> { co_return QJsonValue(QJsonArray{7}); }});
+        auto h = cache.use({{QStringLiteral("github"), QStringLiteral("repos")}, answer({QStringLiteral("seven")})});
         persister.flush(); // the pending copy is written at once, and waited for
         const auto text = files.getItem(kKey);
         QVERIFY(text && text->contains(QStringLiteral("\"repos\"")));
@@ -167,17 +181,11 @@ private slots:
         Fixture f;
         const QString token = QStringLiteral("rnd_SECRET_TOKEN_7f3a9c");
         f.persister.restore();
+        // The fetch uses the token; the key holds only its fingerprint.
         auto services = f.cache.use({{QStringLiteral("render"), QStringLiteral("services"), tokenFingerprint(token)},
-                                     [token]() -> QCoro::Task<Result<QJsonValue>> {
-                                         // A provider that echoes what it was sent must not leak it either:
-                                         // the fetch uses the token, the key holds only its fingerprint.
-                                         co_return QJsonValue(QJsonArray{QStringLiteral("srv-1")});
-                                     }});
+                                     answer({QStringLiteral("srv-1")})});
         QueryOptions env{{QStringLiteral("render"), QStringLiteral("env-vars"), tokenFingerprint(token), QStringLiteral("srv-1")},
-                         []() -> QCoro::Task<Result<QJsonValue>> {
-                             co_return QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("DB_URL")},
-                                                                         {QStringLiteral("value"), QStringLiteral("postgres://ENV_SECRET_VALUE")}}});
-                         }};
+                         answer({QStringLiteral("DB_URL=postgres://ENV_SECRET_VALUE")})};
         env.persist = false;
         auto vars = f.cache.use(env);
         f.s.advance(1000);

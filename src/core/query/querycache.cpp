@@ -170,8 +170,10 @@ QueryCache::~QueryCache()
     m_life.reset();
     const auto entries = m_entries.values();
     for (const auto& e : entries) {
-        for (QueryHandle* h : std::as_const(e->observers))
+        for (QueryHandle* h : std::as_const(e->observers)) {
             h->m_cache = nullptr;
+            h->m_entry.reset();
+        }
         e->giveUp();
     }
 }
