@@ -184,7 +184,7 @@ int main(int argc, char** argv)
         popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"), QStringLiteral("Esta acción no se puede deshacer."),
                               QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
                               QColor(0xff, 0xb4, 0xab)},
-                             {});
+                             nullptr, {});
     settle(500);
     const bool saved = window.grab().save(cli.value(outOpt));
     if (!saved)

@@ -98,6 +98,7 @@ void FileLocalStorage::keepAside(const QString& path)
 
 std::optional<QString> MemoryLocalStorage::getItem(const QString& key)
 {
+    const QMutexLocker lock(&m_lock);
     const auto it = items.constFind(key);
     if (it == items.constEnd())
         return std::nullopt;
@@ -106,6 +107,7 @@ std::optional<QString> MemoryLocalStorage::getItem(const QString& key)
 
 bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
 {
+    const QMutexLocker lock(&m_lock);
     if (refuseWrites)
         return false;
     ++writes;
@@ -115,6 +117,7 @@ bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
 
 void MemoryLocalStorage::removeItem(const QString& key)
 {
+    const QMutexLocker lock(&m_lock);
     items.remove(key);
 }
 

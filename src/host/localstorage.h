@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
 
 namespace corvane {
 
+// Threading: calls may come from any thread (the query cache's copy is written by a worker while the window's
+// thread reads and writes other keys). Implementations keep their own state safe under concurrent calls; callers
+// keep one writer per key.
 class LocalStorage {
 public:
     virtual ~LocalStorage() = default;
@@ -37,7 +41,7 @@ private:
     QString m_dir;
 };
 
-// In memory, for tests; `refuseWrites` imitates a full disk.
+// In memory, for tests; `refuseWrites` imitates a full disk. Tests read the fields directly once writers are done.
 class MemoryLocalStorage final : public LocalStorage {
 public:
     std::optional<QString> getItem(const QString& key) override;
@@ -47,6 +51,9 @@ public:
     QHash<QString, QString> items;
     bool refuseWrites = false;
     int writes = 0;
+
+private:
+    QMutex m_lock;
 };
 
 } // namespace corvane

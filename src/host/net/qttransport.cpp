@@ -40,16 +40,18 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
         request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
                         : m_nam.sendCustomRequest(req, request.method),
         [](QNetworkReply* r) { r->deleteLater(); });
-    bool canceled = false;
+    // The flag is shared, not a reference into this frame: the connection lives as long as the reply, which is
+    // deleted later than the frame may be.
+    auto canceled = std::make_shared<bool>(false);
     if (abort)
-        QObject::connect(abort.data(), &AbortSignal::aborted, reply.get(), [&canceled, r = reply.get()] {
-            canceled = true;
+        QObject::connect(abort.data(), &AbortSignal::aborted, reply.get(), [canceled, r = reply.get()] {
+            *canceled = true;
             r->abort();
         });
 
     co_await reply.get();
 
-    if (canceled || (abort && abort->isAborted()))
+    if (*canceled || (abort && abort->isAborted()))
         co_return Error{nettext::canceled()};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
