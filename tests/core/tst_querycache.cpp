@@ -364,6 +364,18 @@ private slots:
         h.reset();
     }
 
+    void oneTimerCollectsEveryUnusedEntry()
+    {
+        Fixture f;
+        for (int i = 0; i < 20000; ++i)
+            f.cache.use(QueryOptions{QueryKey{QStringLiteral("render"), QStringLiteral("service"), i}, {}, false});
+        QCOMPARE(f.cache.entryCount(), 20000);
+        QCOMPARE(f.s.pendingCount(), 1); // one sweep for all of them, not a timer each
+        f.s.advance(QueryCache::kRemoveAfterMs);
+        QCOMPARE(f.cache.entryCount(), 0);
+        QCOMPARE(f.s.pendingCount(), 0);
+    }
+
     void mutations()
     {
         Fixture f;
