@@ -8,6 +8,7 @@
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
+#include "core/updatenotice.h"
 #include "core/views/animationdriver.h"
 #include "core/views/popups.h"
 #include "core/views/rootview.h"
@@ -27,6 +28,7 @@
 #else
 #include "host/platform/linux/secretservicebackend.h"
 #endif
+#include "host/platform/desktop.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
 #include "host/views/mainwindow.h"
@@ -36,6 +38,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -127,6 +130,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
     QApplication::setWindowIcon(appIcon);
+    QGuiApplication::setDesktopFileName(config.applicationId);
     theme::apply(app);
 
     QCommandLineParser cli;
@@ -140,6 +144,8 @@ int main(int argc, char** argv)
                                             QStringLiteral("With --startup-probe: save the first frame as a PNG."),
                                             QStringLiteral("file"));
     cli.addOption(snapshotOption);
+    const QCommandLineOption hiddenOption(hiddenStartOption(), QStringLiteral("Start in the tray with the window hidden."));
+    cli.addOption(hiddenOption);
     cli.process(app);
 
     SystemClock clock;
@@ -153,7 +159,13 @@ int main(int argc, char** argv)
 #endif
     VaultService vault(std::make_unique<VaultCommands>(config.productName, std::move(secrets)));
     AppStore store(clock);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     QtTransport transport(config.trustedCaCertificates);
+    if (config.proxy)
+        transport.setProxy(*config.proxy);
+    DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
+    Updater updater(updaterConfig(config), transport, *desktop.installer);
+    UpdateNotice updateNotice(updater);
     HttpGateway gateway(AllowList(config.apiBaseUrls), transport);
     RequestWithBackoff request(gateway, scheduler, clock);
     SystemNetworkStatus network;
@@ -171,7 +183,7 @@ int main(int argc, char** argv)
     auto* root = new RootView(&animations);
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
-    UiContext ui{context, animations, popups, {}};
+    UiContext ui{context, animations, popups, {}, &updateNotice, desktop.autostart.get()};
     ui.paletteQueries = [&vercelClient, &store] {
         std::array<std::optional<QueryOptions>, 4> queries;
         queries[0] = vercel::deploymentsQuery(vercelClient, store.state().tokens.value(ProviderKey::Vercel));
@@ -196,7 +208,8 @@ int main(int argc, char** argv)
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
 
-    window.show();
+    if (!cli.isSet(hiddenOption) || !window.hideOnClose())
+        window.show();
 
     // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
     auto showShell = [&ui, &tray, &window, root, &vercelClient] {

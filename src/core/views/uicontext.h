@@ -11,7 +11,9 @@
 namespace corvane {
 
 class AnimationDriver;
+class Autostart;
 class PopupHost;
+class UpdateNotice;
 
 // The command palette's four lists (Vercel deployments, Render services, Resend e-mails, Koyeb apps) as the
 // provider modules define their queries; a provider without a query (or a token) gives none.
@@ -22,6 +24,9 @@ struct UiContext {
     AnimationDriver& animations;
     PopupHost& popups;
     PaletteQueries paletteQueries = {};
+    // Host extras a view offers only when present: the sidebar's update notice, the start-at-login switch.
+    UpdateNotice* updates = nullptr;
+    Autostart* autostart = nullptr;
 };
 
 } // namespace corvane
