@@ -30,8 +30,10 @@ std::u16string quoteArgument(const std::u16string& argument)
 std::u16string commandLine(const std::u16string& program, const std::vector<std::u16string>& arguments)
 {
     std::u16string line = quoteArgument(program);
-    for (const auto& a : arguments)
-        line += u" " + quoteArgument(a);
+    for (const auto& a : arguments) {
+        line += u' ';
+        line += quoteArgument(a);
+    }
     return line;
 }
 
