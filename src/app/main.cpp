@@ -20,6 +20,10 @@
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelview.h"
+#include "topology/healthpolling.h"
+#include "topology/library.h"
+#include "topology/views/topologyview.h"
+#include "topology/workflowstore.h"
 #include "host/net/httpgateway.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
@@ -165,6 +169,11 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     AppContext context{config, clock, scheduler, storage, vault, store, gateway, request, queries};
     VercelClient vercelClient(request, config.apiBaseUrls.value(QStringLiteral("vercel")));
+    WorkflowStore workflows(storage, scheduler, clock);
+    HealthPoller poller(workflows, store, gateway, scheduler, clock);
+    // The resource library's entries; the providers' catalogue is connected here once they give typed records.
+    ListResourceSource resources;
+    TopologyContext topology{workflows, poller, resources};
 
     MainWindow window(config.window);
     AnimationDriver animations(scheduler, clock);
@@ -199,12 +208,14 @@ int main(int argc, char** argv)
     window.show();
 
     // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
-    auto showShell = [&ui, &tray, &window, root, &vercelClient] {
+    auto showShell = [&ui, &tray, &window, root, &vercelClient, &topology] {
         if (root->page() == RootView::Page::Shell)
             return;
-        auto* shell = new Shell(ui, [&ui, &vercelClient](const QString& id) -> QWidget* {
+        auto* shell = new Shell(ui, [&ui, &vercelClient, &topology](const QString& id) -> QWidget* {
             if (id == u"settings")
                 return new SettingsView(ui);
+            if (id == u"topology")
+                return new TopologyView(ui, topology);
             if (id == u"vercel")
                 return new VercelView(ui, vercelClient);
             return nullptr;
