@@ -11,6 +11,7 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -32,6 +33,7 @@ struct TopologyFixture : UiFixture {
     {
         storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
         window.show();
+        QApplication::setActiveWindow(&window);
     }
 
     CanvasPrompts prompts()

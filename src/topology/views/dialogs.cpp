@@ -135,7 +135,14 @@ QAbstractButton* MenuLayer::entry(const QString& text) const
 void MenuLayer::startRename(const QString& current, std::function<void(const QString&)> done)
 {
     m_closing = false;
-    clearLayout(m_column);
+    // The entry that asked is still handling its click: its widgets leave later.
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
     m_field = new QLineEdit(current, m_box);
     m_field->setAccessibleName(QStringLiteral("Nombre"));
     m_field->setMinimumWidth(180);
@@ -146,6 +153,7 @@ void MenuLayer::startRename(const QString& current, std::function<void(const QSt
         if (done)
             done(text);
     });
+    m_field->show();
     m_box->adjustSize();
     show();
     m_field->setFocus();

@@ -245,8 +245,9 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
             m_pendingPanels = m_ui.app.scheduler.schedule(0, [this] { onStoreChanged(); });
     });
     onStoreChanged();
-    m_topology.poller.open(m_workflowId);
 }
+
+void EditorScreen::startPolling() { m_topology.poller.open(m_workflowId); }
 
 EditorScreen::~EditorScreen()
 {

@@ -67,6 +67,9 @@ public:
     SettingsDrawer* settings() const { return m_settings; }
     HelpDialog* help() const { return m_help; }
 
+    // Starts the health polling of the workflow; the view calls it once the editor is in place.
+    void startPolling();
+
     // Top bar actions.
     void back();
     void startRename();

@@ -30,6 +30,11 @@ const QColor kMuted(0x45, 0x46, 0x4d);
 // A folding group header: chevron, provider icon, key and count.
 class GroupHeader final : public QAbstractButton {
 public:
+    void setFolded(bool folded)
+    {
+        m_folded = folded;
+        update();
+    }
     GroupHeader(const QString& provider, int count, bool folded, QWidget* parent)
         : QAbstractButton(parent)
         , m_provider(provider)
@@ -120,6 +125,16 @@ ResourceRow::ResourceRow(const ResourceEntry& entry, bool used, QWidget* parent)
     setAttribute(Qt::WA_Hover);
 }
 
+void ResourceRow::setUsed(bool used)
+{
+    if (used == m_used)
+        return;
+    m_used = used;
+    setFocusPolicy(used ? Qt::NoFocus : Qt::StrongFocus);
+    setCursor(used ? Qt::ArrowCursor : Qt::OpenHandCursor);
+    update();
+}
+
 QMimeData* ResourceRow::dragData() const
 {
     auto* data = new QMimeData;
@@ -174,9 +189,10 @@ void ResourceRow::mouseMoveEvent(QMouseEvent* e)
 
 void ResourceRow::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (m_pressed && !m_used && rect().contains(e->position().toPoint()))
-        emit chosen(m_entry);
+    const bool click = m_pressed && !m_used && rect().contains(e->position().toPoint());
     m_pressed = false;
+    if (click)
+        emit chosen(m_entry);
 }
 
 void ResourceRow::keyPressEvent(QKeyEvent* e)
@@ -302,7 +318,9 @@ void ResourceLibrary::onStoreChanged()
     if (used == m_used)
         return;
     m_used = used;
-    rebuild();
+    // In place: the change may come from a row's own click, so no row is deleted here.
+    for (ResourceRow* row : rows())
+        row->setUsed(m_used.contains(row->entry().resourceId));
 }
 
 void ResourceLibrary::rebuild()
@@ -319,10 +337,10 @@ void ResourceLibrary::rebuild()
         auto* header = new GroupHeader(g.provider, int(g.entries.size()), folded, m_list);
         connect(header, &QAbstractButton::clicked, this, [this, provider = g.provider] { toggleGroup(provider); });
         m_listLayout->addWidget(header);
-        if (folded)
-            continue;
         for (const ResourceEntry& e : g.entries) {
             auto* row = new ResourceRow(e, m_used.contains(e.resourceId), m_list);
+            row->setProperty("provider", g.provider);
+            row->setVisible(!folded);
             connect(row, &ResourceRow::chosen, this, [this](const ResourceEntry& chosen) {
                 if (m_add)
                     m_add(chosen);
@@ -342,7 +360,14 @@ void ResourceLibrary::rebuild()
 
 QString ResourceLibrary::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
 
-QList<ResourceRow*> ResourceLibrary::rows() const { return m_list->findChildren<ResourceRow*>(); }
+QList<ResourceRow*> ResourceLibrary::rows() const
+{
+    QList<ResourceRow*> shown;
+    for (ResourceRow* row : m_list->findChildren<ResourceRow*>())
+        if (!row->isHidden())
+            shown << row;
+    return shown;
+}
 
 QStringList ResourceLibrary::groupTitles() const
 {
@@ -356,7 +381,14 @@ void ResourceLibrary::toggleGroup(const QString& provider)
 {
     if (!m_folded.remove(provider))
         m_folded.insert(provider);
-    rebuild();
+    const bool folded = m_folded.contains(provider);
+    // Rows are shown or hidden in place: the header that asked stays alive.
+    for (auto* header : m_list->findChildren<GroupHeader*>())
+        if (header->text() == provider)
+            header->setFolded(folded);
+    for (ResourceRow* row : rows())
+        if (row->property("provider").toString() == provider)
+            row->setVisible(!folded);
 }
 
 void ResourceLibrary::openExternal()

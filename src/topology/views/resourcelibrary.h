@@ -27,6 +27,7 @@ public:
     ResourceRow(const ResourceEntry& entry, bool used, QWidget* parent);
     const ResourceEntry& entry() const { return m_entry; }
     bool isUsed() const { return m_used; }
+    void setUsed(bool used);
     // The drag's data: the entry as JSON text.
     QMimeData* dragData() const;
     QSize sizeHint() const override { return {220, 40}; }

@@ -36,11 +36,15 @@ void TopologyView::sync()
         gone->hide();
         gone->deleteLater();
     }
-    if (open && !m_editor) {
+    const bool opening = open && !m_editor;
+    if (opening) {
         m_editor = new EditorScreen(m_ui, m_topology, *active, this);
         m_stack->addWidget(m_editor);
     }
     m_stack->setCurrentWidget(m_editor ? static_cast<QWidget*>(m_editor) : m_list);
+    // Last: the first pass may write the store at once, which comes back here.
+    if (opening)
+        m_editor->startPolling();
 }
 
 } // namespace corvane

@@ -350,7 +350,8 @@ void WorkflowList::sync()
 
 void WorkflowList::layoutCards(bool animate)
 {
-    const int available = std::max(kCardMinWidth, m_scroll->viewport()->width() - 48);
+    // Room for the side margins and a scroll bar.
+    const int available = std::max(kCardMinWidth, width() - 48 - 12);
     m_columns = std::max(1, (available + kGap) / (kCardMinWidth + kGap));
     const int cardWidth = (available - (m_columns - 1) * kGap) / m_columns;
     int i = 0;
@@ -379,7 +380,7 @@ void WorkflowList::layoutCards(bool animate)
         ++i;
     }
     const int rows = (int(m_order.size()) + m_columns - 1) / m_columns;
-    m_grid->resize(std::max(m_scroll->viewport()->width(), 1), 8 + rows * (WorkflowCard::kHeight + kGap) + 16);
+    m_grid->resize(std::max(width() - 12, 1), 8 + rows * (WorkflowCard::kHeight + kGap) + 16);
 }
 
 void WorkflowList::resizeEvent(QResizeEvent* e)
