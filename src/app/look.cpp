@@ -237,9 +237,10 @@ int main(int argc, char** argv)
     const QCommandLineOption topoSettingsOpt(QStringLiteral("settings"), QStringLiteral("Topology: open the workflow settings."));
     const QCommandLineOption menuOpt(QStringLiteral("menu"), QStringLiteral("Topology: open the editor menu (or a card menu in the list)."));
     const QCommandLineOption helpOpt(QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog."));
+    const QCommandLineOption noPanelsOpt(QStringLiteral("no-panels"), QStringLiteral("Topology: hide the side panels."));
     const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
-                    workflowsOpt, editorOpt, selectOpt, minimapOpt, resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt});
+                    workflowsOpt, editorOpt, selectOpt, minimapOpt, resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -368,6 +369,8 @@ int main(int argc, char** argv)
             if (cli.isSet(selectOpt) && editor->selectedEdge())
                 editor->canvas()->scene()->selectOnly({}, *editor->selectedEdge());
             editor->canvas()->setMinimapShown(cli.isSet(minimapOpt));
+            if (cli.isSet(noPanelsOpt))
+                editor->setSidePanelsShown(false);
             if (cli.isSet(topoSettingsOpt))
                 editor->openSettings();
             if (cli.isSet(menuOpt))

@@ -33,6 +33,10 @@ inline constexpr qreal kEdgeHitWidth = 14;
 inline constexpr qreal kFitPadding = 0.1; // share of the view left free around the fitted drawing
 inline constexpr qreal kDotGap = 24;
 inline constexpr qreal kDotSize = 1.5;
+// Below these zooms the words on cards, and the edges' glow, dashes, pulse and labels, are too small to see and
+// are left out.
+inline constexpr qreal kCardDetailZoom = 0.3;
+inline constexpr qreal kEdgeDetailZoom = 0.5;
 // How far from a handle's centre a press or a release still counts as on the handle.
 inline constexpr qreal kHandleReach = 10;
 

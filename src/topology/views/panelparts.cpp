@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 namespace corvane {
 
@@ -183,6 +184,13 @@ ButtonLook outlinedLook(QRgb colour)
     l.weight = QFont::DemiBold;
     l.iconPx = 14;
     return l;
+}
+
+void styleTextArea(QPlainTextEdit* area)
+{
+    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #080f14; color: #dde3eb; border: 1px solid #45464d;"
+                                       " border-radius: 8px; padding: 4px 6px; selection-background-color: #818cf8; }"
+                                       "QPlainTextEdit:focus { border-color: #818cf8; }"));
 }
 
 ButtonLook iconLook()

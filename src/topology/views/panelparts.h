@@ -9,6 +9,7 @@
 #include <QList>
 
 class QHBoxLayout;
+class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace corvane {
@@ -78,6 +79,8 @@ ButtonLook dangerLook();      // "#ffb4ab" on a faint red tint
 ButtonLook filledLook();      // "#0e141a" on "#bec6e0"
 ButtonLook outlinedLook(QRgb colour);
 ButtonLook iconLook();        // a bare icon button
+// The three-line text areas, styled like the program's one-line fields.
+void styleTextArea(QPlainTextEdit* area);
 } // namespace panels
 
 } // namespace corvane

@@ -44,11 +44,6 @@ bool drawnFieldsDiffer(const WorkflowNode& a, const WorkflowNode& b)
 }
 } // namespace
 
-bool paintsMinimap(const QWidget* widget)
-{
-    return widget && widget->parentWidget() && widget->parentWidget()->property("corvaneMinimap").toBool();
-}
-
 NodeItem::NodeItem(const WorkflowNode& node)
     : m_node(node)
     , m_height(nodeHeight(hasSparkline(node)))
@@ -123,14 +118,9 @@ QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
     return QGraphicsItem::itemChange(change, value);
 }
 
-void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     QPainter& p = *painter;
-    const QRectF card(0, 0, kNodeWidth, m_height);
-    if (paintsMinimap(widget)) {
-        p.fillRect(card, QColor(0x2f, 0x35, 0x3c));
-        return;
-    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const qreal lod = option->levelOfDetailFromTransform(p.worldTransform());
@@ -161,7 +151,7 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     p.setOpacity(1);
 
     // Far out, the words are too small to read: the card's frame and colours carry the state.
-    if (lod < 0.35) {
+    if (lod < kCardDetailZoom) {
         p.fillRect(QRectF(kNodePadding, kNodePadding, 30, 30), iconTileFill(m_node.health));
         p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
         return;
@@ -290,6 +280,12 @@ void EdgeItem::updateGeometry()
     m_bounds = m_path.boundingRect().united(m_arrow.boundingRect()).adjusted(-6, -6, 6, 6);
     m_labelRect = {};
     if (m_label.shown()) {
+        m_labelText = QStaticText(m_label.text);
+        m_labelText.setTextFormat(Qt::PlainText);
+        m_labelText.prepare(QTransform(), theme::sans(9));
+        m_latencyText = QStaticText(m_label.latencies);
+        m_latencyText.setTextFormat(Qt::PlainText);
+        m_latencyText.prepare(QTransform(), theme::mono(9));
         const QFontMetricsF text(theme::sans(9));
         const QFontMetricsF mono(theme::mono(9));
         qreal w = text.horizontalAdvance(m_label.text) + (m_label.latencies.isEmpty() ? 0 : mono.horizontalAdvance(m_label.latencies));
@@ -316,13 +312,28 @@ QVariant EdgeItem::itemChange(GraphicsItemChange change, const QVariant& value)
     return QGraphicsItem::itemChange(change, value);
 }
 
-void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget)
+void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    if (paintsMinimap(widget) || !m_source || !m_target)
+    if (!m_source || !m_target)
         return;
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
     const EdgeStroke s = edgeStroke(m_edge, isSelected());
+    // Far out a curve is a hairline: a one-pixel cosmetic stroke in the same colour, without glow, dashes or
+    // label, costs a fraction of the full stroke and looks the same at that size.
+    if (option->levelOfDetailFromTransform(p.worldTransform()) < kEdgeDetailZoom) {
+        QPen hair(s.colour, 1);
+        hair.setCosmetic(true);
+        p.setOpacity(s.opacity);
+        p.setPen(hair);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(m_path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(arrowColour(m_edge.connectionType));
+        p.drawPolygon(m_arrow);
+        p.setOpacity(1);
+        return;
+    }
     const qreal pulse = s.pulses ? m_pulse : 1;
     if (s.glow) {
         p.setOpacity(0.2 * pulse);
@@ -349,18 +360,16 @@ void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         p.drawRoundedRect(m_labelRect, 4, 4);
         qreal x = m_labelRect.left() + 6;
         if (!m_label.text.isEmpty()) {
-            const QFont f = theme::sans(9);
-            p.setFont(f);
+            p.setFont(theme::sans(9));
             p.setPen(QColor(0xdd, 0xe3, 0xeb));
-            const qreal w = QFontMetricsF(f).horizontalAdvance(m_label.text);
-            p.drawText(QRectF(x, m_labelRect.top(), w + 1, m_labelRect.height()), Qt::AlignLeft | Qt::AlignVCenter, m_label.text);
-            x += w + 6;
+            const QSizeF size = m_labelText.size();
+            p.drawStaticText(QPointF(x, m_labelRect.center().y() - size.height() / 2), m_labelText);
+            x += size.width() + 6;
         }
         if (!m_label.latencies.isEmpty()) {
             p.setFont(theme::mono(9));
             p.setPen(QColor(0xc6, 0xc6, 0xcd));
-            p.drawText(QRectF(x, m_labelRect.top(), m_labelRect.right() - x, m_labelRect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       m_label.latencies);
+            p.drawStaticText(QPointF(x, m_labelRect.center().y() - m_latencyText.size().height() / 2), m_latencyText);
         }
     }
 }

@@ -7,13 +7,11 @@
 #include "topology/workflow.h"
 
 #include <QGraphicsItem>
+#include <QStaticText>
 
 namespace corvane {
 
 class EdgeItem;
-
-// True while `widget` is the minimap's viewport: it draws nodes as plain blocks and no edges.
-bool paintsMinimap(const QWidget* widget);
 
 class NodeItem final : public QGraphicsItem {
 public:
@@ -104,6 +102,9 @@ private:
     QRectF m_bounds;
     QRectF m_labelRect;
     canvas::EdgeLabel m_label;
+    // Laid out once per label change; drawing them again costs no text shaping.
+    QStaticText m_labelText;
+    QStaticText m_latencyText;
     bool m_pulses = false;
     qreal m_pulse = 1;
 };

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -178,7 +179,7 @@ TopologyCanvas::TopologyCanvas(WorkflowStore& store, QString workflowId, QUndoSt
     connect(m_tools[3], &QAbstractButton::clicked, this, &TopologyCanvas::exportPng);
     m_toolbar->adjustSize();
 
-    m_minimap = new Minimap(m_view, this);
+    m_minimap = new Minimap(this, m_view, this);
     m_minimap->hide();
 
     connect(m_scene, &TopologyScene::clicked, this, [this](const QString& node, const QString& edge) {
@@ -198,6 +199,7 @@ TopologyCanvas::TopologyCanvas(WorkflowStore& store, QString workflowId, QUndoSt
         sync();
     });
     connect(m_scene, &TopologyScene::connectRequested, this, &TopologyCanvas::connectNodes);
+    connect(m_view, &CanvasView::viewportMoved, this, &TopologyCanvas::updatePulse);
     connect(&m_store, &WorkflowStore::changed, this, &TopologyCanvas::scheduleSync);
     sync();
 }
@@ -238,7 +240,8 @@ void TopologyCanvas::sync()
 
 void TopologyCanvas::updatePulse()
 {
-    const bool wanted = isVisible() && m_scene->hasPulsingEdges();
+    // The pulse shows only where edges are drawn in full.
+    const bool wanted = isVisible() && m_view->zoom() >= kEdgeDetailZoom && m_scene->hasPulsingEdges();
     if (wanted && !m_pulse.active())
         m_pulse = m_animations.subscribe([this](qint64 now) { m_scene->setPulseTime(now); });
     else if (!wanted)
@@ -261,10 +264,12 @@ void TopologyCanvas::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     placeOverlays();
-    if (!m_fittedOnce && !m_view->viewport()->size().isEmpty()) {
-        m_fittedOnce = true;
+}
+
+void TopologyCanvas::viewportResized()
+{
+    if (m_keepFitted && !m_view->viewport()->size().isEmpty())
         fitView(false);
-    }
 }
 
 void TopologyCanvas::placeOverlays()
@@ -276,8 +281,16 @@ void TopologyCanvas::placeOverlays()
     m_minimap->raise();
 }
 
+void TopologyCanvas::viewMovedByHand()
+{
+    if (!m_fitting)
+        m_keepFitted = false;
+}
+
 void TopologyCanvas::fitView(bool animated)
 {
+    m_fitting = true;
+    const auto done = qScopeGuard([this] { m_fitting = false; });
     const QRectF bounds = m_scene->drawingRect();
     const QSizeF viewport = m_view->viewport()->size();
     const qreal targetZoom = bounds.isEmpty() ? 1 : fitTransform(bounds, viewport).m11();
@@ -291,9 +304,11 @@ void TopologyCanvas::fitView(bool animated)
     const qreal startZoom = m_view->zoom();
     const QPointF startCentre = m_view->centre();
     m_fit->start(kFitMs, QEasingCurve::InOutCubic, [this, startZoom, targetZoom, startCentre, targetCentre](qreal t) {
+        m_fitting = true;
         // Zoom moves geometrically so the change feels even at every scale.
         m_view->setZoom(startZoom * std::pow(targetZoom / startZoom, t));
         m_view->centerOn(startCentre + (targetCentre - startCentre) * t);
+        m_fitting = false;
     });
 }
 
@@ -466,6 +481,7 @@ void CanvasView::setZoom(qreal zoom)
 
 void CanvasView::zoomBy(qreal factor, QPointF anchor)
 {
+    m_canvas->viewMovedByHand();
     const QPointF scenePoint = viewportTransform().inverted().map(anchor);
     const qreal next = clampZoom(zoom() * factor);
     setTransform(QTransform::fromScale(next, next));
@@ -486,10 +502,17 @@ void CanvasView::scrollContentsBy(int dx, int dy)
     emit viewportMoved();
 }
 
+void CanvasView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    m_canvas->viewportResized();
+}
+
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) { paintDots(painter, rect); }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
 {
+    m_canvas->viewMovedByHand();
     // Shift draws a selection box; otherwise a drag on the empty pane pans.
     setDragMode(event->modifiers() & Qt::ShiftModifier ? QGraphicsView::RubberBandDrag : QGraphicsView::ScrollHandDrag);
     setRubberBandSelectionMode(Qt::IntersectsItemShape);
@@ -573,12 +596,13 @@ void CanvasView::dropEvent(QDropEvent* event)
     event->accept();
 }
 
-Minimap::Minimap(CanvasView* main, QWidget* parent)
+Minimap::Minimap(TopologyCanvas* canvas, CanvasView* main, QWidget* parent)
     : QGraphicsView(main->scene(), parent)
+    , m_canvas(canvas)
     , m_main(main)
 {
-    setProperty("corvaneMinimap", true);
     setInteractive(false);
+    setOptimizationFlag(QGraphicsView::IndirectPainting);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -611,6 +635,17 @@ void Minimap::resizeEvent(QResizeEvent* event)
 
 void Minimap::drawBackground(QPainter* painter, const QRectF& rect) { painter->fillRect(rect, QColor(0x0e, 0x14, 0x1a)); }
 
+void Minimap::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem[])
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0x2f, 0x35, 0x3c));
+    for (int i = 0; i < numItems; ++i)
+        if (items[i]->type() == NodeItem::Type) {
+            auto* node = static_cast<NodeItem*>(items[i]);
+            painter->drawRoundedRect(QRectF(node->pos(), QSizeF(kNodeWidth, node->height())), kNodeRadius, kNodeRadius);
+        }
+}
+
 void Minimap::drawForeground(QPainter* painter, const QRectF& rect)
 {
     const QRectF seen = m_main->viewportTransform().inverted().mapRect(QRectF(m_main->viewport()->rect()));
@@ -623,12 +658,14 @@ void Minimap::drawForeground(QPainter* painter, const QRectF& rect)
 
 void Minimap::mousePressEvent(QMouseEvent* event)
 {
+    m_canvas->viewMovedByHand();
     m_main->centerOn(mapToScene(event->position().toPoint()));
     event->accept();
 }
 
 void Minimap::mouseMoveEvent(QMouseEvent* event)
 {
+    m_canvas->viewMovedByHand();
     if (event->buttons() & Qt::LeftButton)
         m_main->centerOn(mapToScene(event->position().toPoint()));
     event->accept();

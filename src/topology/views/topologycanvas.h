@@ -71,6 +71,9 @@ public:
 
     bool dragging() const;
     qreal zoom() const;
+    // The person panned or zoomed: the view is theirs from now on.
+    void viewMovedByHand();
+    void viewportResized();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -100,7 +103,9 @@ private:
     ScheduledCall m_pendingExport;
     AnimationDriver::Subscription m_pulse;
     Tween* m_fit;
-    bool m_fittedOnce = false;
+    // Until the person moves the view, the drawing stays fitted as the canvas takes its size.
+    bool m_keepFitted = true;
+    bool m_fitting = false;
 };
 
 class CanvasView final : public QGraphicsView {
@@ -126,6 +131,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TopologyCanvas* m_canvas;
@@ -140,18 +146,21 @@ class Minimap final : public QGraphicsView {
 public:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 150;
-    Minimap(CanvasView* main, QWidget* parent);
+    Minimap(TopologyCanvas* canvas, CanvasView* main, QWidget* parent);
     void refit();
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Nodes as plain blocks, no edges: drawn here instead of by the items.
+    void drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TopologyCanvas* m_canvas;
     CanvasView* m_main;
 };
 

@@ -127,7 +127,8 @@ bool TopologyScene::hasPulsingEdges() const
 
 void TopologyScene::setPulseTime(qint64 ms)
 {
-    const qreal factor = canvas::edgePulse(ms);
+    // Ten steps a second are enough for a slow breath and repaint far less than every frame.
+    const qreal factor = canvas::edgePulse(ms - ms % 100);
     for (EdgeItem* e : std::as_const(m_edges))
         if (e->pulses())
             e->setPulse(factor);

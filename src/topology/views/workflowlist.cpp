@@ -374,6 +374,9 @@ void WorkflowList::layoutCards(bool animate)
                 card->move(from + (target - from) * t);
             });
         } else {
+            // A fade or glide still under way would pull the card back to its old place.
+            if (tween->running())
+                tween->finish();
             card->move(target);
             card->show();
         }
