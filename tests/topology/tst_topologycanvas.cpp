@@ -86,6 +86,10 @@ private slots:
     void connectingRightHandleToLeftHandleAddsATypedEdge()
     {
         Canvas f;
+        // Just inside the card, where handle and card overlap, the press takes the handle.
+        f.press(f.item(f.api)->sourcePoint() - QPointF(1, 0));
+        QVERIFY(f.canvas->scene()->connecting());
+        f.release(QPointF(-500, -500));
         f.connect(f.api, f.db);
         const Workflow& w = f.w(f.id);
         QCOMPARE(w.edges.size(), 1);
@@ -265,6 +269,20 @@ private slots:
             QVERIFY(n.resourceId.startsWith(QStringLiteral("custom-")));
             QCOMPARE(canvas::nodeLabelColour(n.health).name(), QStringLiteral("#dde3eb"));
         }
+    }
+    void undoAndRedoKeys()
+    {
+        Canvas f;
+        const Workflow before = f.w(f.id);
+        f.canvas->connectNodes(f.api, f.db);
+        const Workflow after = f.w(f.id);
+        f.canvas->view()->setFocus();
+        QTest::keyClick(f.canvas->view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.w(f.id), before);
+        QTest::keyClick(f.canvas->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.w(f.id), after);
+        f.time.runDue();
+        QCOMPARE(f.canvas->scene()->edgeCount(), 1);
     }
     void autoLayoutButtonPlacesAndUndoes()
     {

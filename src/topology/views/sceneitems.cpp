@@ -69,6 +69,8 @@ QRectF NodeItem::boundingRect() const
 QPainterPath NodeItem::shape() const
 {
     QPainterPath p;
+    // Winding: where a handle overlaps the card, the point is on both, not on neither.
+    p.setFillRule(Qt::WindingFill);
     p.addRoundedRect(QRectF(0, 0, kNodeWidth, m_height), kNodeRadius, kNodeRadius);
     // The handles stick out of the card and take presses too.
     const qreal r = kHandleReach;

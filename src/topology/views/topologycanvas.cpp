@@ -206,6 +206,10 @@ TopologyCanvas::TopologyCanvas(WorkflowStore& store, QString workflowId, QUndoSt
 
 TopologyCanvas::~TopologyCanvas()
 {
+    // The view and the scene outlive this body (they are children): nothing they send may reach it now.
+    m_view->disconnect(this);
+    m_scene->disconnect(this);
+    m_pulse.reset();
     // The dragging flag is shared with the polling: a canvas that goes away mid-drag must not leave it set.
     if (m_scene->dragging() && m_onDragging)
         m_onDragging(false);
