@@ -6,11 +6,11 @@
 
 namespace corvane {
 
-ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings)
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store)
 {
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
-    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel)));
+    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
     return modules;
 }
 
@@ -21,7 +21,7 @@ Program::Program(ProgramSeams seams)
     , request(gateway, seams.scheduler, seams.clock)
     , queries(seams.scheduler, seams.clock, seams.network)
     , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
-    , modules(providerModules(request, seams.settings))
+    , modules(providerModules(request, seams.settings, store))
 {
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
