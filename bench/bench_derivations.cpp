@@ -3,6 +3,10 @@
 #include "core/timetext.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/eventfeed.h"
+#include "providers/koyeb/palette.h"
+#include "providers/render/palette.h"
+#include "providers/resend/palette.h"
+#include "providers/vercel/palette.h"
 #include "topology/autolayout.h"
 
 #include <QJsonObject>
@@ -16,10 +20,15 @@ namespace {
 constexpr qint64 kNow = 1767225600000;
 constexpr int kItems = 10000;
 
-const FeedInputs& lists()
+// The four answers as the providers send them.
+struct Answers {
+    QJsonArray vercelDeployments, renderServices, resendEmails, koyebServices;
+};
+
+const Answers& answers()
 {
-    static const FeedInputs in = [] {
-        FeedInputs f;
+    static const Answers in = [] {
+        Answers f;
         const char* states[] = {"READY", "ERROR", "BUILDING"};
         const char* koyeb[] = {"HEALTHY", "DEGRADED", "ERROR"};
         for (int i = 0; i < kItems; ++i) {
@@ -48,6 +57,21 @@ const FeedInputs& lists()
     return in;
 }
 
+FeedInputs parse(const Answers& a)
+{
+    return {record::fromJson<QList<vercel::Deployment>>(a.vercelDeployments),
+            record::fromJson<QList<render::Service>>(a.renderServices),
+            record::fromJson<QList<resend::Email>>(a.resendEmails),
+            record::fromJson<QList<koyeb::Service>>(a.koyebServices)};
+}
+
+// The records, read once when the answers arrive.
+const FeedInputs& lists()
+{
+    static const FeedInputs in = parse(answers());
+    return in;
+}
+
 Workflow bigGraph(int nodes, int edges, bool cycles)
 {
     Workflow w;
@@ -72,6 +96,15 @@ Workflow bigGraph(int nodes, int edges, bool cycles)
 }
 } // namespace
 
+// Once per answer, not per derivation: reading the four lists of 10 000 into records.
+static void BM_ParseAnswers(benchmark::State& state)
+{
+    const Answers& a = answers();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse(a));
+}
+BENCHMARK(BM_ParseAnswers)->Unit(benchmark::kMillisecond);
+
 static void BM_EventFeed(benchmark::State& state)
 {
     const FeedInputs& in = lists();
@@ -95,12 +128,27 @@ static void BM_DashboardFigures(benchmark::State& state)
 }
 BENCHMARK(BM_DashboardFigures)->Unit(benchmark::kMillisecond);
 
-static void BM_PaletteSearch(benchmark::State& state)
+QList<QList<PaletteItem>> paletteLists(const FeedInputs& in)
+{
+    return {vercel::paletteItems(in.vercelDeployments), render::paletteItems(in.renderServices),
+            resend::paletteItems(in.resendEmails),
+            koyeb::paletteItems(record::fromJson<QList<koyeb::App>>(answers().koyebServices))};
+}
+
+// Once per data version: the palette's entries.
+static void BM_PaletteEntries(benchmark::State& state)
 {
     const FeedInputs& in = lists();
-    PaletteSources s{in.vercelDeployments, in.renderServices, in.resendEmails, in.koyebServices};
     for (auto _ : state)
-        benchmark::DoNotOptimize(paletteResults(QStringLiteral("zzz-no-match"), s)); // the worst case reads everything
+        benchmark::DoNotOptimize(paletteLists(in));
+}
+BENCHMARK(BM_PaletteEntries)->Unit(benchmark::kMillisecond);
+
+static void BM_PaletteSearch(benchmark::State& state)
+{
+    const QList<QList<PaletteItem>> lists = paletteLists(::lists());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(paletteResults(QStringLiteral("zzz-no-match"), lists)); // the worst case reads everything
 }
 BENCHMARK(BM_PaletteSearch)->Unit(benchmark::kMillisecond);
 

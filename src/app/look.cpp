@@ -10,6 +10,7 @@
 #include "core/query/networkstatus.h"
 #include "core/query/querycache.h"
 #include "core/qtscheduler.h"
+#include "core/updatenotice.h"
 #include "core/views/animationdriver.h"
 #include "core/views/header.h"
 #include "core/views/popups.h"
@@ -18,6 +19,7 @@
 #include "core/views/theme.h"
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
+#include "host/autostart.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
@@ -65,6 +67,32 @@ private:
     qint64 m_now;
 };
 
+// Offers one made-up update; a download shows the asked progress and then waits, or fails with a message.
+class LookUpdates final : public UpdateService {
+public:
+    QString version;
+    int progress = -1;
+    QString failure;
+
+    QCoro::Task<Result<std::optional<UpdateInfo>>> check() override
+    {
+        UpdateInfo u;
+        u.currentVersion = QStringLiteral("0.1.0");
+        u.version = version;
+        co_return std::optional<UpdateInfo>(u);
+    }
+    QCoro::Task<Status> downloadAndInstall(UpdateInfo, QObject*, std::function<void(const DownloadEvent&)> onEvent) override
+    {
+        if (!failure.isEmpty())
+            co_return Error{failure};
+        onEvent({DownloadEvent::Kind::Started, 100, 0});
+        onEvent({DownloadEvent::Kind::Progress, std::nullopt, progress});
+        co_await std::suspend_always{}; // the picture is taken mid-download
+        co_return success();
+    }
+    void restart() override {}
+};
+
 void settle(int ms)
 {
     QEventLoop loop;
@@ -94,7 +122,12 @@ int main(int argc, char** argv)
     const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
     const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
     const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
-    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt});
+    const QCommandLineOption updateOpt(QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version"));
+    const QCommandLineOption progressOpt(QStringLiteral("update-progress"), QStringLiteral("Show the update downloading at N %."), QStringLiteral("n"));
+    const QCommandLineOption updateErrorOpt(QStringLiteral("update-error"), QStringLiteral("Show a failed update with this text."), QStringLiteral("text"));
+    const QCommandLineOption autostartOpt(QStringLiteral("autostart"), QStringLiteral("Offer the start-at-login switch, turned on."));
+    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
+                    updateOpt, progressOpt, updateErrorOpt, autostartOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -129,6 +162,17 @@ int main(int argc, char** argv)
     AnimationDriver animations(scheduler, clock);
     PopupHost popups(&window, scheduler, clock, animations);
     UiContext ui = program.uiContext(animations, popups);
+    LookUpdates updates;
+    updates.version = cli.value(updateOpt);
+    updates.progress = cli.value(progressOpt).toInt();
+    updates.failure = cli.value(updateErrorOpt);
+    UpdateNotice updateNotice(updates);
+    if (cli.isSet(updateOpt))
+        ui.updates = &updateNotice;
+    MemoryAutostart autostart;
+    autostart.enabled = true;
+    if (cli.isSet(autostartOpt))
+        ui.autostart = &autostart;
 
     QWidget* content = nullptr;
     SettingsView* settingsView = nullptr;
@@ -177,6 +221,8 @@ int main(int argc, char** argv)
         header->togglePalette();
         header->palette()->input()->setText(cli.value(paletteOpt));
     }
+    if (cli.isSet(updateOpt) && (cli.isSet(progressOpt) || cli.isSet(updateErrorOpt)))
+        updateNotice.install();
     if (cli.isSet(toastOpt))
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
                           QStringLiteral("web-app se está desplegando de nuevo.")});
@@ -184,7 +230,7 @@ int main(int argc, char** argv)
         popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"), QStringLiteral("Esta acción no se puede deshacer."),
                               QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
                               QColor(0xff, 0xb4, 0xab)},
-                             {});
+                             nullptr, {});
     settle(500);
     const bool saved = window.grab().save(cli.value(outOpt));
     if (!saved)

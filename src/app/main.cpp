@@ -4,6 +4,7 @@
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
+#include "core/updatenotice.h"
 #include "core/views/animationdriver.h"
 #include "core/views/popups.h"
 #include "core/views/rootview.h"
@@ -18,6 +19,7 @@
 #else
 #include "host/platform/linux/secretservicebackend.h"
 #endif
+#include "host/platform/desktop.h"
 #include "host/settings.h"
 #include "host/views/mainwindow.h"
 #include "program.h"
@@ -27,6 +29,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -118,6 +121,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
     QApplication::setWindowIcon(appIcon);
+    QGuiApplication::setDesktopFileName(config.applicationId);
     theme::apply(app);
 
     QCommandLineParser cli;
@@ -131,6 +135,8 @@ int main(int argc, char** argv)
                                             QStringLiteral("With --startup-probe: save the first frame as a PNG."),
                                             QStringLiteral("file"));
     cli.addOption(snapshotOption);
+    const QCommandLineOption hiddenOption(hiddenStartOption(), QStringLiteral("Start in the tray with the window hidden."));
+    cli.addOption(hiddenOption);
     cli.process(app);
 
     SystemClock clock;
@@ -142,7 +148,13 @@ int main(int argc, char** argv)
 #else
     auto secrets = std::make_unique<SecretServiceBackend>();
 #endif
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     QtTransport transport(config.trustedCaCertificates);
+    if (config.proxy)
+        transport.setProxy(*config.proxy);
+    DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
+    Updater updater(updaterConfig(config), transport, *desktop.installer);
+    UpdateNotice updateNotice(updater);
     SystemNetworkStatus network;
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network});
     AppStore& store = program.store;
@@ -159,6 +171,8 @@ int main(int argc, char** argv)
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
     UiContext ui = program.uiContext(animations, popups);
+    ui.updates = &updateNotice;
+    ui.autostart = desktop.autostart.get();
     QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
 
     // Retries wait while the window is hidden or minimised; refreshes go on.
@@ -178,7 +192,8 @@ int main(int argc, char** argv)
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
 
-    window.show();
+    if (!cli.isSet(hiddenOption) || !window.hideOnClose())
+        window.show();
 
     // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
     auto showShell = [&ui, &tray, &window, root, &program] {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -45,22 +46,37 @@ QString FileLocalStorage::filePathFor(const QString& key) const
     return m_dir + QLatin1Char('/') + encodeKey(key) + QStringLiteral(".value");
 }
 
-std::optional<QString> FileLocalStorage::getItem(const QString& key)
+std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxBytes)
 {
     const QString path = filePathFor(key);
-    QFile f(path);
-    if (!f.exists())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return std::nullopt;
+    // A pipe or device would block the read (and the start); a link could point anywhere.
+    if (!info.isFile() || info.isSymLink()) {
+        qCWarning(lcStorage) << "stored value" << key << "is not a regular file; ignoring it";
+        return std::nullopt;
+    }
+    if (info.size() > maxBytes) {
+        qCWarning(lcStorage) << "stored value" << key << "is larger than" << maxBytes << "bytes; keeping it aside";
+        keepFileAside(path);
+        return std::nullopt;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         qCWarning(lcStorage) << "cannot read stored value" << key << f.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = f.read(maxBytes + 1);
     f.close();
+    if (bytes.size() > maxBytes) { // grew while we looked
+        keepFileAside(path);
+        return std::nullopt;
+    }
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError()) {
-        keepAside(path);
+        keepFileAside(path);
         return std::nullopt;
     }
     return text;
@@ -88,24 +104,51 @@ void FileLocalStorage::removeItem(const QString& key)
     QFile::remove(filePathFor(key));
 }
 
-void FileLocalStorage::keepAside(const QString& path)
+void FileLocalStorage::keepAside(const QString& key)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    const QString aside = path + QStringLiteral(".unreadable-") + stamp;
-    if (QFile::rename(path, aside))
-        qCWarning(lcStorage) << "kept an unreadable stored value aside as" << aside;
+    if (QFileInfo::exists(filePathFor(key)))
+        keepFileAside(filePathFor(key));
 }
 
-std::optional<QString> MemoryLocalStorage::getItem(const QString& key)
+void FileLocalStorage::keepFileAside(const QString& path)
 {
+    constexpr int kKept = 3;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+    const QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    if (!QFile::rename(path, aside))
+        return;
+    qCWarning(lcStorage) << "kept an unreadable stored value aside as" << aside;
+    // Bounded: the oldest copies of this key go once there are more than three.
+    const QFileInfo info(path);
+    QDir dir(info.absolutePath());
+    const QStringList copies = dir.entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i + kKept < copies.size(); ++i)
+        dir.remove(copies[i]);
+}
+
+std::optional<QString> MemoryLocalStorage::getItem(const QString& key, qint64 maxBytes)
+{
+    const QMutexLocker lock(&m_lock);
     const auto it = items.constFind(key);
     if (it == items.constEnd())
         return std::nullopt;
+    if (it->toUtf8().size() > maxBytes) {
+        items.insert(key + QStringLiteral(".aside-") + QString::number(++asides), items.take(key));
+        return std::nullopt;
+    }
     return *it;
+}
+
+void MemoryLocalStorage::keepAside(const QString& key)
+{
+    const QMutexLocker lock(&m_lock);
+    if (items.contains(key))
+        items.insert(key + QStringLiteral(".aside-") + QString::number(++asides), items.take(key));
 }
 
 bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
 {
+    const QMutexLocker lock(&m_lock);
     if (refuseWrites)
         return false;
     ++writes;
@@ -115,6 +158,7 @@ bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
 
 void MemoryLocalStorage::removeItem(const QString& key)
 {
+    const QMutexLocker lock(&m_lock);
     items.remove(key);
 }
 

@@ -2,16 +2,28 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
 
 namespace corvane {
 
+// Threading: calls may come from any thread (the query cache's copy is written by a worker while the window's
+// thread reads and writes other keys). Implementations keep their own state safe under concurrent calls; callers
+// keep one writer per key.
 class LocalStorage {
 public:
+    static constexpr qint64 kDefaultMaxBytes = 64LL << 20;
+
     virtual ~LocalStorage() = default;
-    virtual std::optional<QString> getItem(const QString& key) = 0;
+    // None when absent or unreadable. A value larger than `maxBytes`, or one that is not text, is kept aside
+    // and reads as absent: a huge or broken file never fills memory or stops the start.
+    virtual std::optional<QString> getItem(const QString& key, qint64 maxBytes) = 0;
+    std::optional<QString> getItem(const QString& key) { return getItem(key, kDefaultMaxBytes); }
+    // Moves the value out of the way under a timestamped name (the newest three per key are kept), so a copy the
+    // program cannot use is never silently overwritten.
+    virtual void keepAside(const QString& key) = 0;
     // False when the value could not be stored (disk full, no permission); the old value then stays.
     virtual bool setItem(const QString& key, const QString& value) = 0;
     virtual void removeItem(const QString& key) = 0;
@@ -24,29 +36,38 @@ public:
 
     static QString defaultDirectory();
 
-    std::optional<QString> getItem(const QString& key) override;
+    using LocalStorage::getItem;
+    std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
     bool setItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
+    void keepAside(const QString& key) override;
 
     // The file that holds `key`; keys are encoded so that no key can name a path outside the folder.
     QString filePathFor(const QString& key) const;
 
 private:
-    void keepAside(const QString& path);
+    void keepFileAside(const QString& path);
 
     QString m_dir;
 };
 
-// In memory, for tests; `refuseWrites` imitates a full disk.
+// In memory, for tests; `refuseWrites` imitates a full disk. Tests read the fields directly once writers are done.
 class MemoryLocalStorage final : public LocalStorage {
 public:
-    std::optional<QString> getItem(const QString& key) override;
+    using LocalStorage::getItem;
+    std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
     bool setItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
+    // Under "<key>.aside-<n>", n counting from 1.
+    void keepAside(const QString& key) override;
 
     QHash<QString, QString> items;
     bool refuseWrites = false;
     int writes = 0;
+    int asides = 0;
+
+private:
+    QMutex m_lock;
 };
 
 } // namespace corvane

@@ -1,5 +1,8 @@
 #include "settings.h"
 
+#include "net/proxy.h"
+#include "update/minisign.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +25,10 @@ AppSettings builtInSettings()
 {
     AppSettings s;
     s.productName = QStringLiteral("Corvane");
-    s.version = QStringLiteral("0.1.0");
+    // From the build, so an installed update is never offered again.
+    s.version = QStringLiteral(CORVANE_VERSION);
     s.description = QStringLiteral("Corvane — unified deployment monitor");
-    s.applicationId = QStringLiteral("dev.corvane.desktop");
+    s.applicationId = QStringLiteral(CORVANE_APP_ID);
     s.companyName = QStringLiteral("Corvane");
     s.window = {QStringLiteral("main"), QStringLiteral("Corvane"), QSize(1200, 800), QSize(900, 600),
                 QSize(1600, 1200)};
@@ -38,6 +42,9 @@ AppSettings builtInSettings()
         {QStringLiteral("koyeb"), QUrl(QStringLiteral("https://app.koyeb.com/v1"))},
         {QStringLiteral("github"), QUrl(QStringLiteral("https://api.github.com"))},
     };
+    // A release build names its release host and signing key; a development build checks nothing.
+    s.updaterEndpoint = QUrl(QStringLiteral(CORVANE_UPDATE_ENDPOINT));
+    s.updaterPublicKey = QStringLiteral(CORVANE_UPDATE_PUBLIC_KEY);
     return s;
 }
 
@@ -58,6 +65,40 @@ Result<QList<QSslCertificate>> readCertificates(const QString& path)
     if (certs.isEmpty())
         return Error{QStringLiteral("no PEM certificate in %1").arg(path)};
     return certs;
+}
+
+std::optional<QString> checkHttpsUrl(const QString& name, const QUrl& url)
+{
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        url.hasFragment())
+        return name + QStringLiteral(" must be an https address without user or fragment");
+    return std::nullopt;
+}
+
+Status applyUpdater(AppSettings& s, const QJsonValue& value)
+{
+    if (!value.isObject())
+        return Error{QStringLiteral("updater must be an object")};
+    const QJsonObject u = value.toObject();
+    if (u.contains(QLatin1String("endpoint"))) {
+        const QUrl url(u.value(QLatin1String("endpoint")).toString(), QUrl::StrictMode);
+        if (auto problem = checkHttpsUrl(QStringLiteral("updater.endpoint"), url))
+            return Error{*problem};
+        s.updaterEndpoint = url;
+    }
+    if (u.contains(QLatin1String("publicKey"))) {
+        const QString key = u.value(QLatin1String("publicKey")).toString();
+        if (!key.isEmpty() && !minisign::parsePublicKey(key))
+            return Error{QStringLiteral("updater.publicKey is not a minisign public key")};
+        s.updaterPublicKey = key;
+    }
+    for (const auto& entry : u.value(QLatin1String("downloadOrigins")).toArray()) {
+        const QUrl url(entry.toString(), QUrl::StrictMode);
+        if (auto problem = checkHttpsUrl(QStringLiteral("updater.downloadOrigins"), url))
+            return Error{*problem};
+        s.updaterDownloadOrigins.append(url);
+    }
+    return success();
 }
 
 Status applyUserSettings(AppSettings& s, const QString& path)
@@ -81,6 +122,17 @@ Status applyUserSettings(AppSettings& s, const QString& path)
         if (auto problem = checkBaseUrl(it.key(), url))
             return Error{*problem};
         s.apiBaseUrls[it.key()] = url;
+    }
+
+    if (root.contains(QLatin1String("updater"))) {
+        if (auto applied = applyUpdater(s, root.value(QLatin1String("updater"))); !applied)
+            return applied;
+    }
+    if (root.contains(QLatin1String("proxy"))) {
+        auto proxy = parseProxySetting(root.value(QLatin1String("proxy")).toString());
+        if (!proxy)
+            return proxy.error();
+        s.proxy = proxy.value();
     }
 
     const QDir base = QFileInfo(path).absoluteDir();

@@ -5,10 +5,13 @@
 
 #include <QList>
 #include <QMap>
+#include <QNetworkProxy>
 #include <QSize>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace corvane {
 
@@ -40,8 +43,14 @@ struct AppSettings {
     TraySettings tray;
     // Provider key ("vercel", "render", ...) to the API base address the clients append their paths to.
     QMap<QString, QUrl> apiBaseUrls;
+    // Where the release manifest is; empty: no update check.
     QUrl updaterEndpoint;
+    // Base64 of the minisign public-key file; empty: nothing is downloaded or installed.
     QString updaterPublicKey;
+    // Origins installers may be downloaded from (redirects included), besides the manifest's own.
+    QList<QUrl> updaterDownloadOrigins;
+    // Set: every request goes through this proxy. Unset: the system's proxy configuration.
+    std::optional<QNetworkProxy> proxy;
     // Extra trust anchors, for TLS-inspecting proxies and loopback tests; added to the system ones.
     QList<QSslCertificate> trustedCaCertificates;
 };

@@ -1,18 +1,20 @@
 #include "vault.h"
 
+#include "vaultlimits.h"
+
 namespace corvane {
 
 namespace {
 // The limits of the strictest platform store, enforced everywhere so behaviour is the same on every system.
-constexpr int kUserLimit = 513;
-constexpr int kTargetLimit = 32767;
-constexpr int kCommentLimit = 256;
-constexpr int kSecretLimitBytes = 2560; // UTF-16
+constexpr int kUserLimit = vaultlimits::kUser;
+constexpr int kTargetLimit = vaultlimits::kTarget;
+constexpr int kCommentLimit = vaultlimits::kComment;
+constexpr int kSecretLimitBytes = vaultlimits::kSecretBytes;
 } // namespace
 
 QString vaulttext::tooLong(const QString& name, int limit)
 {
-    return QStringLiteral("Attribute '%1' is longer than platform limit of %2 chars").arg(name).arg(limit);
+    return QString::fromStdString(vaultlimits::tooLong(name.toStdString(), limit));
 }
 
 QString CredentialId::comment() const

@@ -1,5 +1,7 @@
 #include "vaultservice.h"
 
+#include "logging.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace corvane {
@@ -16,19 +18,30 @@ VaultService::~VaultService()
     m_pool.waitForDone();
 }
 
+namespace {
+// The command and its failure text; the texts never hold the secret.
+template <class R> R logged(const char* command, const QString& service, R result)
+{
+    if (!result.ok())
+        qCInfo(lcVault) << command << service << "failed:" << result.error().message;
+    return result;
+}
+} // namespace
+
 QFuture<Result<QString>> VaultService::getToken(const QString& service)
 {
-    return QtConcurrent::run(&m_pool, [this, service] { return m_commands->getToken(service); });
+    return QtConcurrent::run(&m_pool, [this, service] { return logged("get_token", service, m_commands->getToken(service)); });
 }
 
 QFuture<Status> VaultService::setToken(const QString& service, const QString& token)
 {
-    return QtConcurrent::run(&m_pool, [this, service, token] { return m_commands->setToken(service, token); });
+    return QtConcurrent::run(&m_pool,
+                             [this, service, token] { return logged("set_token", service, m_commands->setToken(service, token)); });
 }
 
 QFuture<Status> VaultService::deleteToken(const QString& service)
 {
-    return QtConcurrent::run(&m_pool, [this, service] { return m_commands->deleteToken(service); });
+    return QtConcurrent::run(&m_pool, [this, service] { return logged("delete_token", service, m_commands->deleteToken(service)); });
 }
 
 } // namespace corvane

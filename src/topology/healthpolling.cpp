@@ -107,43 +107,52 @@ void HealthPoller::onStoreChanged()
     runPass();
 }
 
-QCoro::Task<void> HealthPoller::runPass()
+QCoro::Task<QList<qint64>> probeAll(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QStringList endpoints)
+{
+    std::vector<QCoro::Task<qint64>> probes;
+    for (const QString& endpoint : endpoints)
+        probes.push_back(probeEndpoint(gateway, scheduler, clock, endpoint));
+    QList<qint64> latencies;
+    for (auto& probe : probes)
+        latencies.append(co_await std::move(probe));
+    co_return latencies;
+}
+
+void HealthPoller::runPass()
 {
     if (!m_workflowId)
-        co_return;
+        return;
     const Workflow* current = m_workflows.workflow(*m_workflowId);
     if (!current)
-        co_return;
+        return;
     const Workflow snapshot = *current;
     const quint64 number = ++m_passes;
-    QPointer<HealthPoller> self(this);
-    WorkflowStore& store = m_workflows;
-    AppStore& app = m_app;
-    const Clock& clock = m_clock;
-
-    // Every probe starts now; they run side by side.
     QList<QString> probed;
-    std::vector<QCoro::Task<qint64>> probes;
+    QStringList endpoints;
     for (const WorkflowNode& n : snapshot.nodes) {
         if (!n.healthEndpoint || n.healthEndpoint->isEmpty())
             continue;
         probed.append(n.id);
-        probes.push_back(probeEndpoint(m_gateway, m_scheduler, m_clock, *n.healthEndpoint));
+        endpoints.append(*n.healthEndpoint);
     }
-    QList<qint64> latencies;
-    for (auto& probe : probes)
-        latencies.append(co_await std::move(probe));
+    QCoro::connect(probeAll(m_gateway, m_scheduler, m_clock, endpoints), this,
+                   [this, snapshot, number, probed](const QList<qint64>& latencies) { applyPass(snapshot, number, probed, latencies); });
+}
 
-    if (!self || self->m_dragging)
-        co_return;
+void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed,
+                             const QList<qint64>& latencies)
+{
+    if (m_dragging)
+        return;
     // An older pass that finishes after a newer one has written must not put back older results.
-    if (number < self->m_newestWritten)
-        co_return;
+    if (number < m_newestWritten)
+        return;
+    WorkflowStore& store = m_workflows;
     if (!store.workflow(snapshot.id))
-        co_return;
-    self->m_newestWritten = number;
+        return;
+    m_newestWritten = number;
 
-    const QString checkedAt = isoUtcMs(clock.nowMs());
+    const QString checkedAt = isoUtcMs(m_clock.nowMs());
     for (qsizetype i = 0; i < probed.size(); ++i) {
         const Workflow* w = store.workflow(snapshot.id);
         if (!w || !w->node(probed[i]))
@@ -170,7 +179,7 @@ QCoro::Task<void> HealthPoller::runPass()
         const QString workflowName = w->name;
         store.updateEdgeStatus(snapshot.id, edge.id, status, source->latencyMs, target->latencyMs);
         if (edge.alertEnabled && edge.downtimeAlert && status == u"unhealthy")
-            app.addNotification({provider, QStringLiteral("error"), targetName + QStringLiteral(" está caído"),
+            m_app.addNotification({provider, QStringLiteral("error"), targetName + QStringLiteral(" está caído"),
                                  QStringLiteral("Workflow: ") + workflowName});
     }
 }

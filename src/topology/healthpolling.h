@@ -16,6 +16,7 @@ class AppStore;
 class Clock;
 class HttpGateway;
 class WorkflowStore;
+struct Workflow;
 
 inline constexpr qint64 kProbeDeadlineMs = 5000;
 inline constexpr qint64 kFailedProbe = -1;
@@ -28,6 +29,8 @@ QString edgeStatusFor(const QString& sourceHealth, const QString& targetHealth);
 // A GET with no credentials to `endpoint`; the whole milliseconds until the answer's head, whatever its status,
 // or kFailedProbe when it fails or misses the 5 s deadline.
 QCoro::Task<qint64> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint);
+// Every endpoint probed at once; the latencies in the same order.
+QCoro::Task<QList<qint64>> probeAll(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QStringList endpoints);
 
 class HealthPoller final : public QObject {
     Q_OBJECT
@@ -47,10 +50,12 @@ public:
     bool timerActive() const { return m_timer.isPending(); }
     quint64 passesStarted() const { return m_passes; }
 
-    // One pass over the open workflow; finishes when its results are written (or dropped).
-    QCoro::Task<void> runPass();
+    // One pass over the open workflow: its probes run side by side, and their results are written when the last
+    // one answers (or dropped, when this poller is gone by then).
+    void runPass();
 
 private:
+    void applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const QList<qint64>& latencies);
     void startTimer();
     void onStoreChanged();
     qint64 currentInterval() const;

@@ -1,4 +1,8 @@
 #include "core/palette.h"
+#include "providers/koyeb/palette.h"
+#include "providers/render/palette.h"
+#include "providers/resend/palette.h"
+#include "providers/vercel/palette.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -6,6 +10,22 @@
 using namespace corvane;
 
 namespace {
+// The lists in provider order, as their records arrive (each read from the provider's JSON).
+struct Sources {
+    QJsonArray vercelDeployments;
+    QJsonArray renderServices;
+    QJsonArray resendEmails;
+    QJsonArray koyebApps;
+};
+
+QList<PaletteResult> search(const QString& text, const Sources& s)
+{
+    return paletteResults(text, {vercel::paletteItems(record::fromJson<QList<vercel::Deployment>>(s.vercelDeployments)),
+                                 render::paletteItems(record::fromJson<QList<render::Service>>(s.renderServices)),
+                                 resend::paletteItems(record::fromJson<QList<resend::Email>>(s.resendEmails)),
+                                 koyeb::paletteItems(record::fromJson<QList<koyeb::App>>(s.koyebApps))});
+}
+
 QJsonArray named(const QString& prefix, int count, const QString& idPrefix)
 {
     QJsonArray out;
@@ -28,18 +48,18 @@ class TestPalette : public QObject {
 private slots:
     void blankTextGivesNothing()
     {
-        PaletteSources s;
+        Sources s;
         s.renderServices = named(QStringLiteral("x"), 3, QStringLiteral("r"));
-        QVERIFY(paletteResults(QString(), s).isEmpty());
-        QVERIFY(paletteResults(QStringLiteral("   "), s).isEmpty());
+        QVERIFY(search(QString(), s).isEmpty());
+        QVERIFY(search(QStringLiteral("   "), s).isEmpty());
     }
 
     void renFindsTheViewThenServices()
     {
-        PaletteSources s;
+        Sources s;
         s.renderServices = named(QStringLiteral("Rental-API-"), 7, QStringLiteral("srv-"));
         s.renderServices.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("w")}, {QStringLiteral("name"), QStringLiteral("worker")}});
-        const QList<PaletteResult> results = paletteResults(QStringLiteral("REN"), s);
+        const QList<PaletteResult> results = search(QStringLiteral("REN"), s);
         QCOMPARE(results.size(), 6);
         QCOMPARE(results[0], (PaletteResult{QStringLiteral("nav-render"), QStringLiteral("Render"), QStringLiteral("Vista"),
                                             QStringLiteral("nav"), QStringLiteral("render")}));
@@ -51,7 +71,7 @@ private slots:
 
     void capsPerProviderAndOverall()
     {
-        PaletteSources s;
+        Sources s;
         for (int i = 0; i < 8; ++i) {
             s.vercelDeployments.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app")},
                                                    {QStringLiteral("url"), QStringLiteral("app-%1.example").arg(i)}});
@@ -60,7 +80,7 @@ private slots:
             s.koyebApps.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("k%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app")}});
         }
         s.renderServices = named(QStringLiteral("app"), 8, QStringLiteral("r"));
-        const QList<PaletteResult> results = paletteResults(QStringLiteral("app"), s);
+        const QList<PaletteResult> results = search(QStringLiteral("app"), s);
         QCOMPARE(results.size(), 12);
         QCOMPARE(kinds(results).count(QStringLiteral("vercel")), 5);
         QCOMPARE(kinds(results).count(QStringLiteral("render")), 5);
@@ -72,12 +92,12 @@ private slots:
 
     void missingFieldsNeverMatch()
     {
-        PaletteSources s;
+        Sources s;
         s.vercelDeployments = {QJsonObject{{QStringLiteral("uid"), QStringLiteral("d")}, {QStringLiteral("name"), 5}},
                                QJsonObject{{QStringLiteral("uid"), QStringLiteral("m")}, {QStringLiteral("name"), QStringLiteral("site")},
                                            {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitMessage"), QStringLiteral("Fix 5 bugs")}}}}};
         s.resendEmails = {QJsonObject{{QStringLiteral("id"), QStringLiteral("e")}, {QStringLiteral("to"), QJsonArray{}}}};
-        const QList<PaletteResult> results = paletteResults(QStringLiteral("5"), s);
+        const QList<PaletteResult> results = search(QStringLiteral("5"), s);
         QCOMPARE(results.size(), 1);
         QCOMPARE(results[0].title, QStringLiteral("site"));
         QCOMPARE(results[0].subtitle, QStringLiteral("Fix 5 bugs"));
@@ -98,7 +118,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, views);
         QStringList found;
-        for (const PaletteResult& r : paletteResults(text, {}))
+        for (const PaletteResult& r : search(text, {}))
             found << r.view;
         QCOMPARE(found, views);
     }

@@ -13,6 +13,17 @@ using namespace corvane::test;
 class TestPopups : public QObject {
     Q_OBJECT
 private slots:
+    void anAskerGoneBeforeTheAnswerHearsNothing()
+    {
+        UiFixture f;
+        int answers = 0;
+        auto asker = std::make_unique<QObject>();
+        f.popups.confirmDialog(ConfirmOptions{}, asker.get(), [&answers](ConfirmResult) { ++answers; });
+        asker.reset();
+        QTest::mouseClick(f.popups.currentDialog()->confirmButton(), Qt::LeftButton);
+        QCOMPARE(answers, 0);
+    }
+
     void severityLooks_data()
     {
         QTest::addColumn<QString>("severity");
@@ -119,7 +130,7 @@ private slots:
         options.title = QStringLiteral("¿Eliminar?");
         options.icon = QStringLiteral("warning");
         options.confirmText = QStringLiteral("Eliminar");
-        f.popups.confirmDialog(options, [&](ConfirmResult r) {
+        f.popups.confirmDialog(options, &f.window, [&](ConfirmResult r) {
             ++answers;
             if (r.isConfirmed)
                 ran = true;

@@ -1,36 +1,44 @@
+#include "core/async.h"
 #include "core/manualscheduler.h"
 #include "core/query/mutation.h"
 #include "core/query/querycache.h"
 #include "core/tokenfingerprint.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
 using namespace corvane;
 
 namespace {
+using Numbers = QList<qint64>;
+using Abort = QPointer<AbortSignal>;
+
 // A fetch function whose answers the test scripts; counts calls and records when they happened.
 struct Source {
     ManualScheduler& s;
     QList<qint64> calls;
     int failuresLeft = 0;
     qint64 latencyMs = 0;
-    QJsonValue value = QJsonArray{1, 2, 3};
+    Numbers value{1, 2, 3};
+    QList<QPointer<AbortSignal>> aborts;
 
     QueryFetch fn()
     {
-        return [this]() -> QCoro::Task<Result<QJsonValue>> { return run(); };
+        return [this](Abort abort) { return run(this, std::move(abort)); };
     }
-    QCoro::Task<Result<QJsonValue>> run()
+    static QCoro::Task<Result<QueryDataPtr>> run(Source* self, Abort abort)
     {
-        calls.append(s.monotonicMs());
-        if (latencyMs > 0)
-            co_await sleepUnlessAborted(s, latencyMs);
-        if (failuresLeft > 0) {
-            --failuresLeft;
+        self->calls.append(self->s.monotonicMs());
+        self->aborts.append(abort);
+        const qint64 latency = self->latencyMs;
+        if (latency > 0 && !co_await sleepUnlessAborted(self->s, latency, abort))
+            co_return Error{QStringLiteral("Request canceled")};
+        if (self->failuresLeft > 0) {
+            --self->failuresLeft;
             co_return Error{QStringLiteral("Render API error: 503"), 503};
         }
-        co_return QJsonValue(value); // a copy: QCoro moves from an lvalue it converts
+        co_return makeData(self->value);
     }
 };
 
@@ -46,6 +54,18 @@ struct Fixture {
     }
 };
 } // namespace
+
+QCoro::Task<Result<QJsonValue>> suspendAction(int& failNext, QString id)
+{
+    if (failNext-- > 0)
+        co_return Error{QStringLiteral("Render suspend error: 403"), 403};
+    co_return QJsonValue(id);
+}
+
+QCoro::Task<void> keep(QCoro::Task<Result<QJsonValue>> work, std::optional<Result<QJsonValue>>& slot)
+{
+    slot.emplace(co_await std::move(work));
+}
 
 class TestQueryCache : public QObject {
     Q_OBJECT
@@ -74,8 +94,8 @@ private slots:
         QVERIFY(a->state().isLoading());
         f.s.advance(100);
         QCOMPARE(f.source.calls.size(), 1);
-        QCOMPARE(a->data(), f.source.value);
-        QCOMPARE(b->data(), f.source.value);
+        QCOMPARE(a->value<Numbers>(), f.source.value);
+        QCOMPARE(b->value<Numbers>(), f.source.value);
         QVERIFY(a->state().isSuccess() && !a->state().isFetching);
     }
 
@@ -117,7 +137,7 @@ private slots:
         h->refetch();
         f.s.advance(3000);
         QVERIFY(h->state().isError());
-        QCOMPARE(h->data(), f.source.value);
+        QCOMPARE(h->value<Numbers>(), f.source.value);
     }
 
     void refreshesKeepRunningWhileHiddenButRetriesWait()
@@ -159,7 +179,7 @@ private slots:
         h->refetch();
         f.s.runDue();
         QCOMPARE(h->state().dataVersion, version);
-        f.source.value = QJsonArray{4};
+        f.source.value = Numbers{4};
         h->refetch();
         f.s.runDue();
         QCOMPARE(h->state().dataVersion, version + 1);
@@ -212,14 +232,14 @@ private slots:
         };
         auto h = f.cache.use(f.options(keyFor(QStringLiteral("old-token"))));
         f.s.runDue();
-        QCOMPARE(h->data(), f.source.value);
+        QCOMPARE(h->value<Numbers>(), f.source.value);
         f.source.latencyMs = 500;
-        f.source.value = QJsonArray{QStringLiteral("new")};
+        f.source.value = Numbers{42};
         h->setOptions(f.options(keyFor(QStringLiteral("new-token"))));
         QVERIFY(h->state().isLoading());
         QVERIFY(!h->state().hasData);
         f.s.advance(500);
-        QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("new")}));
+        QCOMPARE(h->value<Numbers>(), Numbers{42});
     }
 
     void unusedEntriesGoAfterADay()
@@ -238,6 +258,124 @@ private slots:
         QCOMPARE(f.source.calls.size(), 2); // and no refreshes ran while unused
     }
 
+    void aSecretEntryStaysSecretWhateverLaterHandlesSay()
+    {
+        Fixture f;
+        f.cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<Numbers>(), true});
+        QueryOptions secret = f.options();
+        secret.persist = false;
+        auto a = f.cache.use(secret);
+        auto b = f.cache.use(f.options()); // persist = true
+        f.s.runDue();
+        QVERIFY(f.cache.snapshot().isEmpty());
+    }
+
+    void onlyKnownKindsAreStoredAndRestored()
+    {
+        Fixture f;
+        f.cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<Numbers>(), true});
+        f.cache.registerKind({QueryKey{QStringLiteral("render"), QStringLiteral("envvars")}, {}, false});
+        auto known = f.cache.use(f.options());
+        auto secret = f.cache.use(f.options({QStringLiteral("render"), QStringLiteral("envvars"), QStringLiteral("s1")}));
+        auto unknown = f.cache.use(f.options({QStringLiteral("other"), QStringLiteral("list")}));
+        f.s.runDue();
+        const QList<DehydratedQuery> stored = f.cache.snapshot();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().key, (QueryKey{QStringLiteral("render"), QStringLiteral("services")}));
+
+        auto entry = [](QueryKey key, QJsonValue data) {
+            return QJsonObject{{QStringLiteral("queryKey"), key},
+                               {QStringLiteral("state"), QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("dataUpdatedAt"), 5}}}};
+        };
+        Fixture g;
+        g.cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<Numbers>(), true});
+        g.cache.registerKind({QueryKey{QStringLiteral("render"), QStringLiteral("envvars")}, {}, false});
+        g.cache.hydrate(QJsonArray{entry({QStringLiteral("render"), QStringLiteral("services")}, QJsonArray{7, QStringLiteral("x"), 8}),
+                                   entry({QStringLiteral("render"), QStringLiteral("envvars"), QStringLiteral("s1")}, QJsonArray{1}),
+                                   entry({QStringLiteral("other"), QStringLiteral("list")}, QJsonArray{1})});
+        QCOMPARE(g.cache.entryCount(), 1);
+        // Read back through the records' reader: what is not a number is not kept.
+        QCOMPARE(g.cache.peek({QStringLiteral("render"), QStringLiteral("services")})->value<Numbers>(), (Numbers{7, 0, 8}));
+    }
+
+    void invalidatingDuringAFetchFetchesOnceMoreAfterIt()
+    {
+        Fixture f;
+        f.source.latencyMs = 100;
+        auto h = f.cache.use(f.options());
+        f.s.advance(50);
+        f.cache.invalidate({QStringLiteral("render")});
+        f.cache.invalidate({QStringLiteral("render")});
+        f.s.advance(50);
+        QCOMPARE(f.source.calls, (QList<qint64>{0, 100}));
+        f.s.advance(100);
+        QVERIFY(h->state().isSuccess() && !h->state().isFetching && !h->state().isInvalidated);
+        QCOMPARE(f.source.calls.size(), 2);
+    }
+
+    void equalNotificationsAreNotPassedOn()
+    {
+        Fixture f;
+        f.source.latencyMs = 10;
+        auto h = f.cache.use(f.options());
+        int updates = 0;
+        QObject context;
+        onQueryChange(h.get(), &context, [&updates] { ++updates; });
+        f.s.advance(10); // data arrives
+        QCOMPARE(updates, 1);
+        h->refetch(); // fetching
+        f.s.advance(10); // equal data
+        QCOMPARE(updates, 3);
+        emit h->changed();
+        QCOMPARE(updates, 3);
+    }
+
+    // The owner goes while its work is suspended: nothing resumes into it, nothing is left parked (the leak
+    // checker runs with every test).
+    void destroyedWhileSuspended_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<qint64>("latency");
+        QTest::addColumn<qint64>("destroyAt");
+        QTest::newRow("during a fetch") << 0 << qint64(500) << qint64(100);
+        QTest::newRow("waiting for a retry") << 3 << qint64(0) << qint64(500);
+        QTest::newRow("a retry held back while hidden") << 3 << qint64(0) << qint64(2000);
+    }
+    void destroyedWhileSuspended()
+    {
+        QFETCH(int, failures);
+        QFETCH(qint64, latency);
+        QFETCH(qint64, destroyAt);
+        ManualScheduler s;
+        ManualNetworkStatus network;
+        Source source{s};
+        source.failuresLeft = failures;
+        source.latencyMs = latency;
+        auto cache = std::make_unique<QueryCache>(s, s, network);
+        auto h = cache->use(QueryOptions{QueryKey{QStringLiteral("render"), QStringLiteral("services")}, source.fn()});
+        if (destroyAt >= 2000)
+            cache->setPageVisible(false);
+        s.advance(destroyAt);
+        QVERIFY(h->state().isFetching);
+        cache.reset();
+        QVERIFY(std::all_of(source.aborts.cbegin(), source.aborts.cend(), [](const auto& a) { return !a || a->isAborted(); }));
+        s.advance(600000); // whatever was due runs into nothing
+        QCOMPARE(h->state().isFetching, false); // the handle no longer sees the entry
+        h.reset();
+    }
+
+    void oneTimerCollectsEveryUnusedEntry()
+    {
+        Fixture f;
+        for (int i = 0; i < 20000; ++i)
+            f.cache.use(QueryOptions{QueryKey{QStringLiteral("render"), QStringLiteral("service"), i}, {}, false});
+        QCOMPARE(f.cache.entryCount(), 20000);
+        QCOMPARE(f.s.pendingCount(), 1); // one sweep for all of them, not a timer each
+        f.s.advance(QueryCache::kRemoveAfterMs);
+        QCOMPARE(f.cache.entryCount(), 0);
+        QCOMPARE(f.s.pendingCount(), 0);
+    }
+
     void mutations()
     {
         Fixture f;
@@ -246,11 +384,7 @@ private slots:
         int failNext = 1;
         QStringList log;
         Mutation<QString> suspend(f.cache, {
-            [&](QString id) -> QCoro::Task<Result<QJsonValue>> {
-                if (failNext-- > 0)
-                    co_return Error{QStringLiteral("Render suspend error: 403"), 403};
-                co_return QJsonValue(id);
-            },
+            [&failNext](QString id) { return suspendAction(failNext, std::move(id)); },
             [&](const QJsonValue& v, const QString&) { log << QStringLiteral("ok ") + v.toString(); },
             [&](const Error& e, const QString&) { log << e.message; },
             {{QStringLiteral("render")}},
@@ -259,10 +393,7 @@ private slots:
         QVERIFY(suspend.isError());
         QCOMPARE(f.source.calls.size(), 1); // no retry, no invalidation on failure
         std::optional<Result<QJsonValue>> out;
-        auto run = [](Mutation<QString>& m, std::optional<Result<QJsonValue>>& slot) -> QCoro::Task<void> {
-            slot.emplace(co_await m.mutateAsync(QStringLiteral("srv-2")));
-        };
-        auto t = run(suspend, out);
+        auto t = keep(suspend.mutateAsync(QStringLiteral("srv-2")), out);
         QVERIFY(out && out->ok());
         QVERIFY(suspend.isSuccess() && !suspend.isPending());
         f.s.runDue();

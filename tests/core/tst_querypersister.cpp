@@ -4,6 +4,8 @@
 #include "core/tokenfingerprint.h"
 #include "host/localstorage.h"
 
+#include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -11,6 +13,13 @@
 #include <QtTest>
 
 using namespace corvane;
+
+QCoro::Task<Result<QueryDataPtr>> answerNow(QStringList value, int* calls)
+{
+    if (calls)
+        ++*calls;
+    co_return makeData(value);
+}
 
 namespace {
 constexpr qint64 kHour = 3600000;
@@ -32,6 +41,18 @@ QString storedCopy(qint64 timestamp, const QString& buster = QString())
     return QString::fromUtf8(QJsonDocument(root).toJson());
 }
 
+// A fetch that answers `value` at once, counting its calls.
+QueryFetch answer(QStringList value, int* calls = nullptr)
+{
+    return [value, calls](QPointer<AbortSignal>) { return answerNow(value, calls); };
+}
+
+void registerKinds(QueryCache& cache)
+{
+    cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<QStringList>(), true});
+    cache.registerKind({QueryKey{QStringLiteral("github")}, decoderFor<QStringList>(), true});
+}
+
 struct Fixture {
     ManualScheduler s;
     ManualNetworkStatus network;
@@ -40,14 +61,9 @@ struct Fixture {
     QueryPersister persister{cache, storage, s, s};
     int fetches = 0;
 
-    QueryOptions services()
-    {
-        return {{QStringLiteral("render"), QStringLiteral("services")},
-                [this]() -> QCoro::Task<Result<QJsonValue>> {
-                    ++fetches;
-                    co_return QJsonValue(QJsonArray{QStringLiteral("fresh")});
-                }};
-    }
+    Fixture() { registerKinds(cache); }
+
+    QueryOptions services() { return {{QStringLiteral("render"), QStringLiteral("services")}, answer({QStringLiteral("fresh")}, &fetches)}; }
 };
 } // namespace
 
@@ -60,8 +76,6 @@ private slots:
         QTest::addColumn<QString>("buster");
         QTest::addColumn<bool>("restored");
         QTest::newRow("23 h old") << 23 * kHour << QString() << true;
-        QTest::newRow("25 h old") << 25 * kHour << QString() << false;
-        QTest::newRow("other buster") << kHour << QStringLiteral("v2") << false;
     }
     void restoreByAge()
     {
@@ -76,7 +90,7 @@ private slots:
         if (restored) {
             // Old restored data shows at once and refreshes in the background.
             auto h = f.cache.use(f.services());
-            QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("fresh")}));
+            QCOMPARE(h->value<QStringList>(), QStringList{QStringLiteral("fresh")});
             QCOMPARE(f.fetches, 1);
         }
     }
@@ -88,24 +102,79 @@ private slots:
         f.persister.restore();
         auto h = f.cache.use(f.services());
         QCOMPARE(f.fetches, 0);
-        QCOMPARE(h->data(), QJsonValue(QJsonArray{QStringLiteral("srv-1")}));
+        QCOMPARE(h->value<QStringList>(), QStringList{QStringLiteral("srv-1")});
     }
 
-    void corruptCopiesAreDeletedSilently_data()
+    // Hostile or broken copies: nothing restored, nothing crashes, one line in the log; what cannot be read is
+    // kept aside, what is merely old or from another version goes.
+    void unusableCopies_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("broken json") << QStringLiteral("{\"timestamp\": 12");
-        QTest::newRow("no timestamp") << QStringLiteral("{\"buster\":\"\",\"clientState\":{}}");
-        QTest::newRow("array") << QStringLiteral("[]");
-        QTest::newRow("odd shapes") << QStringLiteral("{\"buster\":\"\",\"timestamp\":1700000000000,\"clientState\":{\"queries\":[1,{\"state\":3},{\"queryKey\":\"x\"}]}}");
+        QTest::addColumn<bool>("keptAside");
+        const QString deep = QString(10000, QLatin1Char('[')) + QString(10000, QLatin1Char(']'));
+        QTest::newRow("broken json") << QStringLiteral("{\"timestamp\": 12") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("10 000 deep") << deep << true;
+        QTest::newRow("no timestamp") << QStringLiteral("{\"buster\":\"\",\"clientState\":{}}") << true;
+        QTest::newRow("array") << QStringLiteral("[]") << true;
+        QTest::newRow("smallest timestamp") << storedCopy(std::numeric_limits<qint64>::min()) << true;
+        QTest::newRow("year 2100") << storedCopy(4102444800000) << true;
+        QTest::newRow("no query list") << QStringLiteral("{\"buster\":\"\",\"timestamp\":1700000000000,\"clientState\":{}}") << true;
+        QTest::newRow("other buster") << storedCopy(1700000000000 - kHour, QStringLiteral("v2")) << false;
+        QTest::newRow("too old") << storedCopy(1700000000000 - 25 * kHour) << false;
     }
-    void corruptCopiesAreDeletedSilently()
+    void unusableCopies()
     {
         QFETCH(QString, text);
+        QFETCH(bool, keptAside);
         Fixture f;
         f.storage.items.insert(kKey, text);
+        QTest::ignoreMessage(keptAside ? QtWarningMsg : QtInfoMsg, QRegularExpression(QStringLiteral("not restoring the stored query cache")));
         f.persister.restore();
         QCOMPARE(f.cache.entryCount(), 0);
+        QVERIFY(!f.storage.items.contains(kKey));
+        QCOMPARE(f.storage.items.value(kKey + QStringLiteral(".aside-1")), keptAside ? text : QString());
+    }
+
+    void unusableQueriesAreSkippedAndTheRestRestored_data()
+    {
+        QTest::addColumn<QJsonValue>("dataUpdatedAt");
+        QTest::newRow("smallest number") << QJsonValue(-9223372036854775807.0);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("yesterday"));
+        QTest::newRow("from the future") << QJsonValue(4102444800000.0);
+        QTest::newRow("zero") << QJsonValue(0);
+    }
+    void unusableQueriesAreSkippedAndTheRestRestored()
+    {
+        QFETCH(QJsonValue, dataUpdatedAt);
+        Fixture f;
+        QJsonObject root = QJsonDocument::fromJson(storedCopy(f.s.nowMs() - kHour).toUtf8()).object();
+        QJsonObject client = root.value(QStringLiteral("clientState")).toObject();
+        QJsonArray queries = client.value(QStringLiteral("queries")).toArray();
+        QJsonObject bad = queries.first().toObject();
+        QJsonObject state = bad.value(QStringLiteral("state")).toObject();
+        state.insert(QStringLiteral("dataUpdatedAt"), dataUpdatedAt);
+        bad.insert(QStringLiteral("state"), state);
+        bad.insert(QStringLiteral("queryKey"), QJsonArray{QStringLiteral("render"), QStringLiteral("bad")});
+        queries.append(bad);
+        client.insert(QStringLiteral("queries"), queries);
+        root.insert(QStringLiteral("clientState"), client);
+        f.storage.items.insert(kKey, QString::fromUtf8(QJsonDocument(root).toJson()));
+        f.persister.restore();
+        QCOMPARE(f.cache.entryCount(), 1);
+        QVERIFY(f.cache.peek({QStringLiteral("render"), QStringLiteral("services")}));
+    }
+
+    void anOversizedCopyIsKeptAsideBeforeItIsRead()
+    {
+        QTemporaryDir dir;
+        FileLocalStorage files(dir.path());
+        QVERIFY(files.setItem(kKey, QString(1024, QLatin1Char('x'))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("larger than")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept an unreadable stored value aside")));
+        QCOMPARE(files.getItem(kKey, 1000), std::nullopt);
+        QVERIFY(!QFile::exists(files.filePathFor(kKey)));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), 1);
     }
 
     void writesAreThrottledToOncePerSecondWithTheLatestState()
@@ -153,10 +222,10 @@ private slots:
         ManualScheduler s;
         ManualNetworkStatus network;
         QueryCache cache(s, s, network);
+        registerKinds(cache);
         QueryPersister persister(cache, files, s, s, &writer);
         persister.restore();
-        auto h = cache.use({{QStringLiteral("github"), QStringLiteral("repos")},
-                            []() -> QCoro::Task<Result<QJsonValue>> { co_return QJsonValue(QJsonArray{7}); }});
+        auto h = cache.use({{QStringLiteral("github"), QStringLiteral("repos")}, answer({QStringLiteral("seven")})});
         persister.flush(); // the pending copy is written at once, and waited for
         const auto text = files.getItem(kKey);
         QVERIFY(text && text->contains(QStringLiteral("\"repos\"")));
@@ -167,17 +236,11 @@ private slots:
         Fixture f;
         const QString token = QStringLiteral("rnd_SECRET_TOKEN_7f3a9c");
         f.persister.restore();
+        // The fetch uses the token; the key holds only its fingerprint.
         auto services = f.cache.use({{QStringLiteral("render"), QStringLiteral("services"), tokenFingerprint(token)},
-                                     [token]() -> QCoro::Task<Result<QJsonValue>> {
-                                         // A provider that echoes what it was sent must not leak it either:
-                                         // the fetch uses the token, the key holds only its fingerprint.
-                                         co_return QJsonValue(QJsonArray{QStringLiteral("srv-1")});
-                                     }});
+                                     answer({QStringLiteral("srv-1")})});
         QueryOptions env{{QStringLiteral("render"), QStringLiteral("env-vars"), tokenFingerprint(token), QStringLiteral("srv-1")},
-                         []() -> QCoro::Task<Result<QJsonValue>> {
-                             co_return QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("DB_URL")},
-                                                                         {QStringLiteral("value"), QStringLiteral("postgres://ENV_SECRET_VALUE")}}});
-                         }};
+                         answer({QStringLiteral("DB_URL=postgres://ENV_SECRET_VALUE")})};
         env.persist = false;
         auto vars = f.cache.use(env);
         f.s.advance(1000);

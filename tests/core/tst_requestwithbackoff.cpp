@@ -170,6 +170,8 @@ private slots:
         QCOMPARE(aborted->errorMessage(), QStringLiteral("Request cancelled"));
         QCOMPARE(f.request.entry(kRender), stateBefore);
         QCOMPARE(f.sentAt.size(), 1);
+        f.s.advance(60000); // the first request ends its wait: nothing stays parked
+        QVERIFY(first.has_value());
     }
 
     void abortWhileWaitingForTheAnswer()

@@ -1,3 +1,4 @@
+#include "core/async.h"
 #include "core/manualscheduler.h"
 #include "core/qtscheduler.h"
 

@@ -82,6 +82,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\xff\xfe not utf-8 \xc3");
         f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept an unreadable stored value aside")));
         QCOMPARE(storage.getItem(QStringLiteral("corvane-workflows")), std::nullopt);
         const auto aside = QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);

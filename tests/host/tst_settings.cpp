@@ -96,6 +96,15 @@ private slots:
                                           << QStringLiteral("apiBaseUrls.evil names no provider");
         QTest::newRow("missing CA file") << QByteArray("{\"trustedCaCertificates\":[\"nope.pem\"]}")
                                          << QStringLiteral("cannot read CA certificate file");
+        QTest::newRow("updater on plain http") << QByteArray("{\"updater\":{\"endpoint\":\"http://r.example/latest.json\"}}")
+                                               << QStringLiteral("updater.endpoint must be an https address");
+        QTest::newRow("download origin on plain http")
+            << QByteArray("{\"updater\":{\"downloadOrigins\":[\"http://cdn.example\"]}}")
+            << QStringLiteral("updater.downloadOrigins must be an https address");
+        QTest::newRow("not a public key") << QByteArray("{\"updater\":{\"publicKey\":\"bm9wZQ==\"}}")
+                                          << QStringLiteral("updater.publicKey is not a minisign public key");
+        QTest::newRow("proxy with a password") << QByteArray("{\"proxy\":\"http://me:s3cret@proxy.corp:3128\"}")
+                                               << QStringLiteral("proxy must not hold a user name or password");
     }
     void badUserFilesAreRefused()
     {
@@ -105,6 +114,28 @@ private slots:
         auto s = buildSettings(write(dir, QStringLiteral("settings.json"), content));
         QVERIFY(!s);
         QVERIFY2(s.errorMessage().contains(expected), qPrintable(s.errorMessage()));
+        QVERIFY(!s.errorMessage().contains(QStringLiteral("s3cret")));
+    }
+
+    void userFileSetsUpdaterAndProxy()
+    {
+        QTemporaryDir dir;
+        // A real key's text: base64 of "untrusted comment: …\n" and the key line.
+        const QByteArray key = QByteArray("untrusted comment: minisign public key 6690ED22FA9751E\n"
+                                          "RWQedakv0g5pBnk+gvP2mFT+Djj/Dh6bj3UKJcbiY5jIlL2t8qNEGEoC\n").toBase64();
+        auto s = buildSettings(write(dir, QStringLiteral("settings.json"),
+                                     "{\"updater\":{\"endpoint\":\"https://127.0.0.1:9443/releases/latest/download/latest.json\","
+                                     "\"publicKey\":\"" + key + "\",\"downloadOrigins\":[\"https://cdn.example\"]},"
+                                     "\"proxy\":\"http://127.0.0.1:3128\"}"));
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QCOMPARE(s.value().updaterEndpoint, QUrl(QStringLiteral("https://127.0.0.1:9443/releases/latest/download/latest.json")));
+        QCOMPARE(s.value().updaterPublicKey, QString::fromLatin1(key));
+        QCOMPARE(s.value().updaterDownloadOrigins, QList<QUrl>{QUrl(QStringLiteral("https://cdn.example"))});
+        QVERIFY(s.value().proxy);
+        QCOMPARE(s.value().proxy->type(), QNetworkProxy::HttpProxy);
+        QCOMPARE(s.value().proxy->hostName(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(s.value().proxy->port(), quint16(3128));
+        QVERIFY(!buildSettings(QString()).value().proxy); // by default: the system's configuration
     }
 
     void startupThreadReportsBuildFailure()

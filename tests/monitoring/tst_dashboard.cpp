@@ -12,15 +12,24 @@ namespace {
 constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00:00.000Z
 constexpr qint64 kHour = 3600000;
 
-QJsonObject deployment(const QString& state, qint64 createdAt, const QString& name = QStringLiteral("web"))
+// Fixtures as the providers write them, read through the records' own reader.
+template <class R> R read(const QJsonObject& o) { return record::recordFromObject<R>(o); }
+
+vercel::Deployment deployment(const QString& state, qint64 createdAt, const QString& name = QStringLiteral("web"))
 {
-    return {{QStringLiteral("name"), name}, {QStringLiteral("readyState"), state}, {QStringLiteral("createdAt"), createdAt}};
+    return read<vercel::Deployment>(
+        {{QStringLiteral("name"), name}, {QStringLiteral("readyState"), state}, {QStringLiteral("createdAt"), createdAt}});
 }
-QJsonObject email(qint64 createdAt, const QString& lastEvent = QStringLiteral("delivered"))
+resend::Email email(qint64 createdAt, const QString& lastEvent = QStringLiteral("delivered"))
 {
-    return {{QStringLiteral("created_at"), isoUtcMs(createdAt)}, {QStringLiteral("last_event"), lastEvent}};
+    return read<resend::Email>({{QStringLiteral("created_at"), isoUtcMs(createdAt)}, {QStringLiteral("last_event"), lastEvent}});
 }
-QJsonObject service(const QString& member, const QString& value) { return {{member, value}}; }
+struct Service {
+    QJsonObject json;
+    operator render::Service() const { return read<render::Service>(json); }
+    operator koyeb::Service() const { return read<koyeb::Service>(json); }
+};
+Service service(const QString& member, const QString& value) { return {{{member, value}}}; }
 } // namespace
 
 class TestDashboard : public QObject {
@@ -36,13 +45,12 @@ private slots:
 
     void nothingConfigured()
     {
-        const QJsonArray none;
-        const VercelSummary v = vercelSummary(none, kNow);
-        const RenderSummary r = renderSummary(none);
-        const ResendSummary e = resendSummary(none, localMidnight(kNow));
-        const KoyebSummary k = koyebSummary(none);
+        const VercelSummary v = vercelSummary({}, kNow);
+        const RenderSummary r = renderSummary({});
+        const ResendSummary e = resendSummary({}, localMidnight(kNow));
+        const KoyebSummary k = koyebSummary({});
         QVERIFY(!dashboardAlert(r, v, e));
-        QCOMPARE(trafficSeries(none, none, kNow), (std::array<int, 6>{}));
+        QCOMPARE(trafficSeries({}, {}, kNow), (std::array<int, 6>{}));
         QCOMPARE(trafficTotals(v, r, k, e), TrafficTotals{});
         for (const ProviderCardText& c : {vercelCard(false, v, kNow), renderCard(false, r), resendCard(false, e), koyebCard(false, k)}) {
             QCOMPARE(c.label, QStringLiteral("Not configured"));
@@ -65,7 +73,7 @@ private slots:
     void vercelErrorCountsForADay()
     {
         QFETCH(qint64, ageMs);
-        const QJsonArray list{deployment(QStringLiteral("ERROR"), kNow - ageMs)};
+        const QList<vercel::Deployment> list{deployment(QStringLiteral("ERROR"), kNow - ageMs)};
         const VercelSummary v = vercelSummary(list, kNow);
         QTEST(int(v.status), "state");
         QTEST(v.count, "count");
@@ -81,7 +89,7 @@ private slots:
     void dayBuckets()
     {
         // Exactly one day old: counted today, but in bar 6. A future one and one of eight days count nowhere.
-        const QJsonArray list{deployment(QStringLiteral("READY"), kNow - kDayMs), deployment(QStringLiteral("BUILDING"), kNow - kHour),
+        const QList<vercel::Deployment> list{deployment(QStringLiteral("READY"), kNow - kDayMs), deployment(QStringLiteral("BUILDING"), kNow - kHour),
                               deployment(QStringLiteral("READY"), kNow + kHour), deployment(QStringLiteral("READY"), kNow - 8 * kDayMs)};
         const VercelSummary v = vercelSummary(list, kNow);
         QCOMPARE(v.count, 3); // the future one is "at or after" a day ago too
@@ -95,9 +103,9 @@ private slots:
     void trafficRounding()
     {
         // Buckets 3 and 2 of the last day; 2 / 3 = 66.67 % → 67.
-        const QJsonArray deployments{deployment(QStringLiteral("READY"), kNow - kHour), deployment(QStringLiteral("READY"), kNow - 2 * kHour),
+        const QList<vercel::Deployment> deployments{deployment(QStringLiteral("READY"), kNow - kHour), deployment(QStringLiteral("READY"), kNow - 2 * kHour),
                                      deployment(QStringLiteral("READY"), kNow - kDayMs - kHour)};
-        const QJsonArray emails{email(kNow - 3 * kHour), email(kNow - kDayMs - 3 * kHour), email(kNow + kHour)};
+        const QList<resend::Email> emails{email(kNow - 3 * kHour), email(kNow - kDayMs - 3 * kHour), email(kNow + kHour)};
         QCOMPARE(trafficSeries(deployments, emails, kNow), (std::array<int, 6>{0, 0, 0, 0, 67, 100}));
     }
 
@@ -119,7 +127,7 @@ private slots:
     {
         QFETCH(int, bounced);
         QFETCH(int, sent);
-        QJsonArray emails;
+        QList<resend::Email> emails;
         for (int i = 0; i < sent; ++i)
             emails.append(email(kNow - kHour, i < bounced ? QStringLiteral("bounced") : QStringLiteral("delivered")));
         emails.append(email(localMidnight(kNow) - 1, QStringLiteral("bounced"))); // yesterday: not counted
@@ -164,7 +172,7 @@ private slots:
     {
         const RenderSummary suspended = renderSummary({service(QStringLiteral("suspended"), QStringLiteral("suspended"))});
         const VercelSummary failed = vercelSummary({deployment(QStringLiteral("ERROR"), kNow - kHour)}, kNow);
-        QJsonArray emails{email(kNow - kHour, QStringLiteral("bounced"))};
+        QList<resend::Email> emails{email(kNow - kHour, QStringLiteral("bounced"))};
         const ResendSummary bouncing = resendSummary(emails, localMidnight(kNow));
         QCOMPARE(dashboardAlert(suspended, failed, bouncing)->message, QStringLiteral("Render: 1 servicio(s) suspendido(s)"));
         QCOMPARE(dashboardAlert(suspended, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));

@@ -14,15 +14,29 @@ QJsonObject deployment(const QString& uid, const QString& state, qint64 createdA
     return {{QStringLiteral("uid"), uid}, {QStringLiteral("name"), name}, {QStringLiteral("readyState"), state},
             {QStringLiteral("createdAt"), createdAt}};
 }
-QJsonObject koyeb(const QString& id, const QString& status, const QString& at)
+QJsonObject koyebService(const QString& id, const QString& status, const QString& at)
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("api")}, {QStringLiteral("app_id"), QStringLiteral("app1")},
             {QStringLiteral("status"), status}, {QStringLiteral("updated_at"), at}};
 }
-QJsonObject render(const QString& id, const QString& suspended, const QString& at)
+QJsonObject renderService(const QString& id, const QString& suspended, const QString& at)
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("worker")},
             {QStringLiteral("suspended"), suspended}, {QStringLiteral("updatedAt"), at}};
+}
+// The four lists as the providers answer them; the feed sees them through the records' reader.
+struct JsonInputs {
+    QJsonArray vercelDeployments;
+    QJsonArray renderServices;
+    QJsonArray resendEmails;
+    QJsonArray koyebServices;
+};
+Feed feedOf(const JsonInputs& in)
+{
+    return deriveFeed({record::fromJson<QList<vercel::Deployment>>(in.vercelDeployments),
+                       record::fromJson<QList<render::Service>>(in.renderServices),
+                       record::fromJson<QList<resend::Email>>(in.resendEmails),
+                       record::fromJson<QList<koyeb::Service>>(in.koyebServices)});
 }
 } // namespace
 
@@ -51,7 +65,7 @@ private slots:
         QTest::newRow("vercel ready") << deployment(QStringLiteral("d2"), QStringLiteral("READY"), kNow + 1) << 0 << "vercel-ok-d2"
                                       << "info" << "Vercel — web deployed successfully" << "Deployment d2 is now READY."
                                       << "2026-01-01T00:00:00.001Z";
-        QTest::newRow("render suspended") << render(QStringLiteral("s1"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"))
+        QTest::newRow("render suspended") << renderService(QStringLiteral("s1"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"))
                                           << 1 << "render-sus-s1" << "warning" << "Render — worker suspended"
                                           << "Service worker is suspended. Free tier hours may be exhausted."
                                           << "2025-12-31T10:00:00Z";
@@ -67,13 +81,13 @@ private slots:
                            {QStringLiteral("created_at"), QStringLiteral("2025-12-31T10:00:00Z")}}
             << 2 << "resend-bounce-e2" << "warning" << "Resend — Email bounced" << "Email to c@x.io bounced. Subject: S"
             << "2025-12-31T10:00:00Z";
-        QTest::newRow("koyeb error") << koyeb(QStringLiteral("k1"), QStringLiteral("ERROR"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
+        QTest::newRow("koyeb error") << koyebService(QStringLiteral("k1"), QStringLiteral("ERROR"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
                                      << "koyeb-err-k1" << "error" << "Koyeb — api is ERROR" << "Service api in app app1 has status ERROR."
                                      << "2025-12-31T10:00:00Z";
-        QTest::newRow("koyeb unhealthy") << koyeb(QStringLiteral("k2"), QStringLiteral("UNHEALTHY"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
+        QTest::newRow("koyeb unhealthy") << koyebService(QStringLiteral("k2"), QStringLiteral("UNHEALTHY"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
                                          << "koyeb-err-k2" << "error" << "Koyeb — api is UNHEALTHY"
                                          << "Service api in app app1 has status UNHEALTHY." << "2025-12-31T10:00:00Z";
-        QTest::newRow("koyeb degraded") << koyeb(QStringLiteral("k3"), QStringLiteral("DEGRADED"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
+        QTest::newRow("koyeb degraded") << koyebService(QStringLiteral("k3"), QStringLiteral("DEGRADED"), QStringLiteral("2025-12-31T10:00:00Z")) << 3
                                         << "koyeb-deg-k3" << "warning" << "Koyeb — api degraded" << "Service api is in DEGRADED state."
                                         << "2025-12-31T10:00:00Z";
     }
@@ -81,10 +95,10 @@ private slots:
     {
         QFETCH(QJsonObject, item);
         QFETCH(int, list);
-        FeedInputs in;
+        JsonInputs in;
         QJsonArray* lists[] = {&in.vercelDeployments, &in.renderServices, &in.resendEmails, &in.koyebServices};
         lists[list]->append(item);
-        const Feed feed = deriveFeed(in);
+        const Feed feed = feedOf(in);
         QCOMPARE(feed.events.size(), 1);
         const FeedEvent& e = feed.events.constFirst();
         QTEST(e.id, "id");
@@ -97,25 +111,25 @@ private slots:
 
     void otherStatesYieldNothing()
     {
-        FeedInputs in;
+        JsonInputs in;
         in.vercelDeployments = {deployment(QStringLiteral("d"), QStringLiteral("BUILDING"), kNow),
                                 deployment(QStringLiteral("q"), QStringLiteral("error"), kNow)};
-        in.renderServices = {render(QStringLiteral("s"), QStringLiteral("not_suspended"), QStringLiteral("2025-12-31T10:00:00Z"))};
+        in.renderServices = {renderService(QStringLiteral("s"), QStringLiteral("not_suspended"), QStringLiteral("2025-12-31T10:00:00Z"))};
         in.resendEmails = {QJsonObject{{QStringLiteral("id"), QStringLiteral("e")}, {QStringLiteral("last_event"), QStringLiteral("delivered")}}};
-        in.koyebServices = {koyeb(QStringLiteral("k"), QStringLiteral("HEALTHY"), QStringLiteral("2025-12-31T10:00:00Z"))};
-        QVERIFY(deriveFeed(in).events.isEmpty());
+        in.koyebServices = {koyebService(QStringLiteral("k"), QStringLiteral("HEALTHY"), QStringLiteral("2025-12-31T10:00:00Z"))};
+        QVERIFY(feedOf(in).events.isEmpty());
         // The same deployment once it is READY.
         in.vercelDeployments = {deployment(QStringLiteral("d"), QStringLiteral("READY"), kNow)};
-        QCOMPARE(deriveFeed(in).events.constFirst().id, QStringLiteral("vercel-ok-d"));
+        QCOMPARE(feedOf(in).events.constFirst().id, QStringLiteral("vercel-ok-d"));
     }
 
     void newestFiftyFirstAndStableOnTies()
     {
-        FeedInputs in;
+        JsonInputs in;
         for (int i = 0; i < 60; ++i)
             in.vercelDeployments.append(deployment(QStringLiteral("d%1").arg(i), i % 2 ? QStringLiteral("READY") : QStringLiteral("ERROR"),
                                                    kNow - 1000000 + i * 1000));
-        Feed feed = deriveFeed(in);
+        Feed feed = feedOf(in);
         QCOMPARE(feed.events.size(), 50);
         QCOMPARE(feed.stats.total, 50);
         QCOMPARE(feed.stats.info + feed.stats.error, 50);
@@ -123,10 +137,10 @@ private slots:
         QCOMPARE(feed.events.last().id, QStringLiteral("vercel-err-d10"));
 
         // Equal instants written differently: Render (collected first) stays before Koyeb.
-        FeedInputs tie;
-        tie.koyebServices = {koyeb(QStringLiteral("k"), QStringLiteral("ERROR"), QStringLiteral("2025-12-31T11:00:00+01:00"))};
-        tie.renderServices = {render(QStringLiteral("r"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00.000Z"))};
-        feed = deriveFeed(tie);
+        JsonInputs tie;
+        tie.koyebServices = {koyebService(QStringLiteral("k"), QStringLiteral("ERROR"), QStringLiteral("2025-12-31T11:00:00+01:00"))};
+        tie.renderServices = {renderService(QStringLiteral("r"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00.000Z"))};
+        feed = feedOf(tie);
         QCOMPARE(feed.events.size(), 2);
         QCOMPARE(feed.events[0].source, ProviderKey::Render);
         QCOMPARE(feed.events[1].source, ProviderKey::Koyeb);
@@ -136,12 +150,12 @@ private slots:
 
     void unreadableTimesSortLastAndNeverCrash()
     {
-        FeedInputs in;
+        JsonInputs in;
         in.vercelDeployments = {deployment(QStringLiteral("a"), QStringLiteral("ERROR"), kNow),
                                 QJsonObject{{QStringLiteral("uid"), QStringLiteral("b")}, {QStringLiteral("readyState"), QStringLiteral("READY")}},
                                 QJsonValue(42)};
-        in.koyebServices = {koyeb(QStringLiteral("k"), QStringLiteral("ERROR"), QStringLiteral("yesterday"))};
-        const Feed feed = deriveFeed(in);
+        in.koyebServices = {koyebService(QStringLiteral("k"), QStringLiteral("ERROR"), QStringLiteral("yesterday"))};
+        const Feed feed = feedOf(in);
         QCOMPARE(feed.events.size(), 3);
         QCOMPARE(feed.events[0].id, QStringLiteral("vercel-err-a"));
         QCOMPARE(feed.events[1].timestamp, QString());

@@ -33,6 +33,7 @@ struct UiFixture {
     MemorySecretBackend* secrets = nullptr;
     Program program{seams()};
     AppStore& store = program.store;
+    VaultService* vault = &program.vault;
     HttpGateway& gateway = program.gateway;
     RequestWithBackoff& request = program.request;
     QueryCache& queries = program.queries;

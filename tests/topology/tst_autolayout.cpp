@@ -164,13 +164,13 @@ private slots:
     {
         CatalogueInputs in;
         in.vercel = in.render = in.github = true; // Koyeb and Resend lists are ignored without tokens
-        in.vercelProjects = {QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}};
-        in.renderServices = {QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
+        in.vercelProjects = record::fromJson<QList<vercel::Project>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}});
+        in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
                                          {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), QStringLiteral("api.onrender.com")}}}},
-                             QJsonObject{{QStringLiteral("id"), QStringLiteral("bg")}, {QStringLiteral("name"), QStringLiteral("worker")}}};
-        in.koyebApps = {QJsonObject{{QStringLiteral("id"), QStringLiteral("k")}, {QStringLiteral("name"), QStringLiteral("app")}}};
-        in.githubRepos = {QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
-                                      {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/hello")}}};
+                             QJsonObject{{QStringLiteral("id"), QStringLiteral("bg")}, {QStringLiteral("name"), QStringLiteral("worker")}}});
+        in.koyebApps = record::fromJson<QList<koyeb::App>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("k")}, {QStringLiteral("name"), QStringLiteral("app")}}});
+        in.githubRepos = record::fromJson<QList<github::Repo>>(QJsonArray{QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
+                                      {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/hello")}}});
         const QList<ResourceEntry> c = buildCatalogue(in);
         QCOMPARE(c.size(), 4);
         QCOMPARE(c[0], (ResourceEntry{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("prj"), QStringLiteral("site"),

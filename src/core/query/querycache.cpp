@@ -21,15 +21,14 @@ struct CacheEntry {
     quint64 attempt = 0; // answers of an older attempt are dropped
     qint64 refreshInterval = -1;
     std::unique_ptr<AbortSignal> abort;
+    qint64 unusedSince = -1; // monotonic ms since no handle uses it; -1 while in use
     ScheduledCall refreshTimer;
-    ScheduledCall removalTimer;
     ScheduledCall retryTimer;
 
     void giveUp()
     {
         removed = true;
         refreshTimer.cancel();
-        removalTimer.cancel();
         retryTimer.cancel();
         if (auto signal = std::move(abort))
             signal->abort();
@@ -170,8 +169,10 @@ QueryCache::~QueryCache()
     m_life.reset();
     const auto entries = m_entries.values();
     for (const auto& e : entries) {
-        for (QueryHandle* h : std::as_const(e->observers))
+        for (QueryHandle* h : std::as_const(e->observers)) {
             h->m_cache = nullptr;
+            h->m_entry.reset();
+        }
         e->giveUp();
     }
 }
@@ -220,7 +221,7 @@ void QueryCache::attach(QueryHandle* handle)
     auto e = entryFor(handle->m_options.key);
     handle->m_entry = e;
     e->observers.append(handle);
-    e->removalTimer.cancel();
+    e->unusedSince = -1;
     if (handle->m_options.fetch)
         e->fetch = handle->m_options.fetch;
     // Secret once, secret for the entry's life: no later handle can make it persist.
@@ -245,15 +246,38 @@ void QueryCache::detach(QueryHandle* handle)
 
 void QueryCache::scheduleRemoval(const std::shared_ptr<CacheEntry>& e)
 {
-    std::weak_ptr<CacheEntry> weak = e;
-    e->removalTimer = m_scheduler.schedule(kRemoveAfterMs, [this, weak] {
-        auto entry = weak.lock();
-        if (!entry || !entry->observers.isEmpty())
-            return;
-        entry->giveUp();
-        m_entries.remove(entry->hash);
+    e->unusedSince = m_clock.monotonicMs();
+    if (!m_gc.isPending())
+        m_gc = m_scheduler.schedule(kRemoveAfterMs, [this] { collect(); });
+}
+
+// One timer for the whole cache, however many entries it holds: entries unused for a day go, and the next sweep
+// is set for the next one due (at most one sweep a minute).
+void QueryCache::collect()
+{
+    const qint64 now = m_clock.monotonicMs();
+    std::optional<qint64> nextDue;
+    bool removed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        const auto& e = *it;
+        if (!e->observers.isEmpty() || e->unusedSince < 0) {
+            ++it;
+            continue;
+        }
+        const qint64 due = e->unusedSince + kRemoveAfterMs;
+        if (due <= now) {
+            e->giveUp();
+            it = m_entries.erase(it);
+            removed = true;
+            continue;
+        }
+        nextDue = nextDue ? std::min(*nextDue, due) : due;
+        ++it;
+    }
+    if (nextDue)
+        m_gc = m_scheduler.schedule(std::max<qint64>(*nextDue - now, kSweepGapMs), [this] { collect(); });
+    if (removed)
         emit cacheChanged();
-    });
 }
 
 // A user arrived or changed its options: fetch when the data is missing, stale or invalidated, and keep the
@@ -442,9 +466,13 @@ QList<DehydratedQuery> QueryCache::snapshot() const
     return out;
 }
 
-void QueryCache::hydrate(const QJsonArray& queries)
+int QueryCache::hydrate(const QJsonArray& queries)
 {
+    const qint64 now = m_clock.nowMs();
+    int restored = 0;
     for (const QJsonValue& q : queries) {
+        if (restored == kMaxRestored)
+            break;
         const QJsonObject obj = q.toObject();
         const QJsonObject state = obj.value(QLatin1String("state")).toObject();
         const QJsonValue key = obj.value(QLatin1String("queryKey"));
@@ -455,7 +483,11 @@ void QueryCache::hydrate(const QJsonArray& queries)
         const QueryKind* kind = kindOf(key.toArray());
         if (!kind || !kind->persist || !kind->decode)
             continue;
-        const qint64 updatedAt = state.value(QLatin1String("dataUpdatedAt")).toInteger();
+        // A time that is no exact number, before 1970 or from the future makes the record unusable.
+        const std::optional<qint64> stamp = record::readInteger(state.value(QLatin1String("dataUpdatedAt")));
+        if (!stamp || *stamp <= 0 || *stamp > now + kFutureSkewMs)
+            continue;
+        const qint64 updatedAt = *stamp;
         const QString hash = canonicalKey(key.toArray());
         const auto existing = m_entries.constFind(hash);
         if (existing != m_entries.constEnd() && (*existing)->state.hasData &&
@@ -471,7 +503,9 @@ void QueryCache::hydrate(const QJsonArray& queries)
         if (e->observers.isEmpty())
             scheduleRemoval(e);
         notify(e);
+        ++restored;
     }
+    return restored;
 }
 
 } // namespace corvane

@@ -123,6 +123,10 @@ class QueryCache final : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kRemoveAfterMs = 86400000;
+    static constexpr qint64 kSweepGapMs = 60000;
+    // A stored copy never brings back more than this many queries, nor times this far ahead of the clock.
+    static constexpr int kMaxRestored = 5000;
+    static constexpr qint64 kFutureSkewMs = 300000;
 
     QueryCache(Scheduler& scheduler, const Clock& clock, NetworkStatus& network, QObject* parent = nullptr);
     ~QueryCache() override;
@@ -147,7 +151,8 @@ public:
     // The successful, persistable queries: a cheap copy (the records are shared, not duplicated) that can be
     // serialised on another thread. And their restoration from the stored format.
     QList<DehydratedQuery> snapshot() const;
-    void hydrate(const QJsonArray& queries);
+    // Returns how many queries came back.
+    int hydrate(const QJsonArray& queries);
 
     // Fetches running now (for tests and the shell's busy indicator).
     int fetchingCount() const;
@@ -176,12 +181,14 @@ private:
     void notify(const std::shared_ptr<CacheEntry>& e);
     bool canRun() const { return m_pageVisible && m_network.isOnline(); }
     void scheduleRemoval(const std::shared_ptr<CacheEntry>& e);
+    void collect();
     void resumeWaiters();
     const QueryKind* kindOf(const QueryKey& key) const;
 
     // The context of every fetch's continuation: destroyed first, so no answer reaches a cache being torn down.
     std::unique_ptr<QObject> m_life = std::make_unique<QObject>();
     QList<QueryKind> m_kinds;
+    ScheduledCall m_gc;
 
     Scheduler& m_scheduler;
     const Clock& m_clock;

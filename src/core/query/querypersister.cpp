@@ -1,5 +1,8 @@
 #include "querypersister.h"
 
+#include "host/logging.h"
+#include "records.h"
+
 #include "host/localstorage.h"
 
 #include <QJsonArray>
@@ -20,22 +23,58 @@ QueryPersister::QueryPersister(QueryCache& cache, LocalStorage& storage, Schedul
 {
 }
 
+namespace {
+enum class Verdict { Usable, Unreadable, Outdated };
+
+struct Reading {
+    Verdict verdict = Verdict::Unreadable;
+    QString why;
+    QJsonArray queries;
+};
+
+Reading judge(const QString& text, qint64 now)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {Verdict::Unreadable, QStringLiteral("it is not a JSON object"), {}};
+    const QJsonObject root = doc.object();
+    const std::optional<qint64> timestamp = record::readInteger(root.value(QLatin1String("timestamp")));
+    if (!timestamp || *timestamp <= 0)
+        return {Verdict::Unreadable, QStringLiteral("its timestamp is unusable"), {}};
+    if (*timestamp > now + QueryCache::kFutureSkewMs)
+        return {Verdict::Unreadable, QStringLiteral("its timestamp lies in the future"), {}};
+    if (root.value(QLatin1String("buster")) != QJsonValue(QString()))
+        return {Verdict::Outdated, QStringLiteral("another version wrote it"), {}};
+    if (now - *timestamp > QueryPersister::kMaxAgeMs)
+        return {Verdict::Outdated, QStringLiteral("it is older than a day"), {}};
+    const QJsonValue queries = root.value(QLatin1String("clientState")).toObject().value(QLatin1String("queries"));
+    if (!queries.isArray())
+        return {Verdict::Unreadable, QStringLiteral("it holds no query list"), {}};
+    return {Verdict::Usable, {}, queries.toArray()};
+}
+} // namespace
+
 void QueryPersister::restore()
 {
     if (std::exchange(m_restored, true))
         return;
-    if (const auto text = m_storage.getItem(storageKey())) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
-        const QJsonObject root = doc.object();
-        const QJsonValue timestamp = root.value(QLatin1String("timestamp"));
-        const bool usable = error.error == QJsonParseError::NoError && doc.isObject() && timestamp.isDouble() &&
-                            m_clock.nowMs() - timestamp.toInteger() <= kMaxAgeMs &&
-                            root.value(QLatin1String("buster")) == QJsonValue(QString());
-        if (usable)
-            m_cache.hydrate(root.value(QLatin1String("clientState")).toObject().value(QLatin1String("queries")).toArray());
-        else
+    if (const auto text = m_storage.getItem(storageKey(), kMaxStoredBytes)) {
+        const Reading reading = judge(*text, m_clock.nowMs());
+        switch (reading.verdict) {
+        case Verdict::Usable:
+            m_cache.hydrate(reading.queries);
+            break;
+        case Verdict::Outdated:
+            qCInfo(lcCache) << "not restoring the stored query cache:" << reading.why;
             m_storage.removeItem(storageKey());
+            break;
+        case Verdict::Unreadable:
+            // Kept aside like any stored value we cannot read, never silently deleted.
+            qCWarning(lcCache) << "not restoring the stored query cache:" << reading.why << "- kept aside";
+            m_storage.keepAside(storageKey());
+            break;
+        }
     }
     connect(&m_cache, &QueryCache::cacheChanged, this, &QueryPersister::requestPersist);
 }

@@ -19,6 +19,8 @@ class QueryPersister final : public QObject {
 public:
     static constexpr qint64 kThrottleMs = 1000;
     static constexpr qint64 kMaxAgeMs = 86400000;
+    // A larger stored copy is kept aside and the start is clean.
+    static constexpr qint64 kMaxStoredBytes = 32LL << 20;
     static QString storageKey() { return QStringLiteral("CORVANE_QUERY_CACHE"); }
 
     // With `writer`, copies are serialised and stored on that pool (give it one thread, so copies land in

@@ -1,13 +1,11 @@
 #include "externallink.h"
 
+#include "host/logging.h"
 #include "theme.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QMouseEvent>
-
-Q_LOGGING_CATEGORY(lcLinks, "corvane.ui.links")
 
 namespace corvane {
 
@@ -28,7 +26,7 @@ void ExternalLink::activate()
     // Only web addresses leave the program; anything else in a link is ignored rather than handed to the system.
     if (m_url.scheme() == u"https" || m_url.scheme() == u"http") {
         if (!QDesktopServices::openUrl(m_url))
-            qCWarning(lcLinks) << "could not open the system browser for" << m_url.host();
+            qCWarning(lcUi) << "could not open the system browser for" << m_url.host();
     }
     if (m_onClick)
         m_onClick();

@@ -272,15 +272,14 @@ void PopupHost::showToast(const ToastMessage& message)
     toast->raise();
 }
 
-void PopupHost::confirmDialog(const ConfirmOptions& options, std::function<void(ConfirmResult)> onClosed)
+void PopupHost::confirmDialog(const ConfirmOptions& options, const QObject* context, std::function<void(ConfirmResult)> onClosed)
 {
     closeCurrent();
     auto* dialog = new ConfirmOverlay(options, m_window);
     m_dialog = dialog;
-    connect(dialog, &ConfirmOverlay::resolved, this, [onClosed = std::move(onClosed)](ConfirmResult r) {
-        if (onClosed)
-            onClosed(r);
-    });
+    // The answer goes to the asker only while it lives.
+    if (context && onClosed)
+        connect(dialog, &ConfirmOverlay::resolved, context, [onClosed = std::move(onClosed)](ConfirmResult r) { onClosed(r); });
     place();
     dialog->show();
     dialog->raise();

@@ -120,7 +120,8 @@ public:
     ~PopupHost() override;
 
     void showToast(const ToastMessage& message);
-    void confirmDialog(const ConfirmOptions& options, std::function<void(ConfirmResult)> onClosed);
+    // `onClosed` runs only while `context` lives (a dialog outliving the view that asked answers nobody).
+    void confirmDialog(const ConfirmOptions& options, const QObject* context, std::function<void(ConfirmResult)> onClosed);
 
     Toast* currentToast() const;
     ConfirmOverlay* currentDialog() const;

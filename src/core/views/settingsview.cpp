@@ -4,9 +4,12 @@
 #include "core/providerregistry.h"
 #include "externallink.h"
 #include "header.h"
+#include "host/autostart.h"
 #include "host/settings.h"
 #include "icons.h"
+#include "popups.h"
 #include "providerlogo.h"
+#include "toggleswitch.h"
 #include "widgets.h"
 
 #include <QGraphicsOpacityEffect>
@@ -188,6 +191,8 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     columns->addWidget(buildDetail(), 1, Qt::AlignTop);
     page->addLayout(columns);
     page->addWidget(buildFooter());
+    if (ui.autostart)
+        page->addWidget(buildAutostart());
     page->addStretch();
     scroll->setWidget(content);
     makeTransparent(scroll);
@@ -356,6 +361,36 @@ QWidget* SettingsView::buildFooter()
     row->addWidget(m_globalTest);
     row->addWidget(next);
     return footer;
+}
+
+QWidget* SettingsView::buildAutostart()
+{
+    auto* card = new Panel;
+    card->setObjectName(QStringLiteral("autostart-card"));
+    card->setLook(alpha(color::card, 0.6), QColor::fromRgb(color::line), 12);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(12);
+    row->addWidget(new IconWidget(QStringLiteral("zap"), QColor::fromRgb(color::outline), 16, card));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(makeLabel(QStringLiteral("Iniciar con el sistema"), 13, QFont::Medium, QColor::fromRgb(color::onSurface), card));
+    texts->addWidget(makeLabel(QStringLiteral("Start at login: Corvane opens in the tray when you sign in."), 12,
+                               QFont::Normal, QColor::fromRgb(color::outline), card));
+    row->addLayout(texts, 1);
+    m_autostart = new ToggleSwitch(card);
+    m_autostart->setAccessibleName(QStringLiteral("Iniciar con el sistema"));
+    m_autostart->setChecked(m_ui.autostart->isEnabled());
+    connect(m_autostart, &QAbstractButton::toggled, this, [this](bool on) {
+        const Status changed = m_ui.autostart->setEnabled(on);
+        if (!changed) {
+            const QSignalBlocker quiet(m_autostart);
+            m_autostart->setChecked(m_ui.autostart->isEnabled());
+            m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Iniciar con el sistema"), changed.error().message});
+        }
+    });
+    row->addWidget(m_autostart);
+    return card;
 }
 
 void SettingsView::sync()

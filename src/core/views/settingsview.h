@@ -19,6 +19,7 @@ class ExternalLink;
 class IconWidget;
 class Panel;
 class ProviderLogo;
+class ToggleSwitch;
 
 class ProviderListCard final : public QWidget {
     Q_OBJECT
@@ -63,11 +64,13 @@ public:
     QString footerText() const;
     bool localBannerShown() const;
     bool workspaceShown() const;
+    ToggleSwitch* autostartSwitch() const { return m_autostart; } // null without a start-at-login facility
 
 private:
     void sync();
     QWidget* buildDetail();
     QWidget* buildFooter();
+    QWidget* buildAutostart();
 
     UiContext& m_ui;
     IntegrationSettings* m_model;
@@ -97,6 +100,7 @@ private:
     DotWidget* m_footerDot;
     QLabel* m_footerText;
     Button* m_globalTest;
+    ToggleSwitch* m_autostart = nullptr;
 };
 
 } // namespace corvane

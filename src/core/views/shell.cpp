@@ -9,9 +9,11 @@
 #include "core/appstore.h"
 #include "core/startup.h"
 #include "core/toastwatcher.h"
+#include "host/settings.h"
 #include "icons.h"
 #include "popups.h"
 #include "theme.h"
+#include "updatenoticeview.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
@@ -260,6 +262,11 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     m_nav->installEventFilter(this);
     layout->addWidget(scroll, 1);
 
+    if (ui.updates) {
+        m_update = new UpdateNoticeView(*ui.updates, ui.animations, ui.popups, this);
+        layout->addWidget(m_update);
+    }
+
     // Footer.
     m_unread = new QWidget(this);
     auto* unreadRow = new QHBoxLayout(m_unread);
@@ -269,7 +276,7 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     m_unreadLabel = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(color::warning), m_unread);
     unreadRow->addWidget(m_unreadLabel, 1);
     layout->addWidget(m_unread);
-    auto* version = makeLabel(QStringLiteral("v0.1.0-dev"), 10, QFont::Normal, QColor::fromRgb(color::surface2), this);
+    auto* version = makeLabel(QStringLiteral("v") + ui.app.settings.version + QStringLiteral("-dev"), 10, QFont::Normal, QColor::fromRgb(color::surface2), this);
     version->setContentsMargins(8, 0, 0, 0);
     layout->addWidget(version);
 
@@ -455,6 +462,9 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
     QCoro::connect(refreshTokenStatuses(ui.app.store, ui.app.vault), this, [this, &ui] {
         checkStoredTokens(ui.app.store, ui.app.request, ui.app.settings.apiBaseUrls, m_checks);
     });
+    // The one update check, as the shell first appears.
+    if (ui.updates)
+        ui.updates->checkOnce();
 }
 
 Shell::~Shell()

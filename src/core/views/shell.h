@@ -19,6 +19,7 @@ class DotWidget;
 class IconWidget;
 class Panel;
 class ToastWatcher;
+class UpdateNoticeView;
 
 struct NavItem {
     QString id;
@@ -83,6 +84,7 @@ public:
     QString unreadText() const; // empty while nothing is unread
     bool localPillShown() const;
     QRect pillGeometry() const;
+    UpdateNoticeView* updateNotice() const { return m_update; } // null without an updater
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -99,6 +101,7 @@ private:
     QList<NavRow*> m_rows;
     QWidget* m_unread;
     QLabel* m_unreadLabel;
+    UpdateNoticeView* m_update = nullptr;
     QString m_active;
     Tween* m_glide;
 };

@@ -12,7 +12,9 @@ class QWidget;
 namespace corvane {
 
 class AnimationDriver;
+class Autostart;
 class PopupHost;
+class UpdateNotice;
 
 // One provider's list for the command palette: the query that holds it and how its records become entries.
 struct PaletteSource {
@@ -26,6 +28,9 @@ struct UiContext {
     PopupHost& popups;
     // The providers' palette lists for the current tokens, in provider order.
     std::function<QList<PaletteSource>()> paletteSources = {};
+    // Host extras a view offers only when present: the sidebar's update notice, the start-at-login switch.
+    UpdateNotice* updates = nullptr;
+    Autostart* autostart = nullptr;
 };
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "httpgateway.h"
 
+#include "host/logging.h"
+
 namespace corvane {
 
 namespace {
@@ -29,8 +31,10 @@ std::optional<Error> HttpGateway::refusal(const QUrl& url) const
 {
     if (!supportedScheme(url.scheme()))
         return Error{nettext::schemeNotSupported(url.scheme())};
-    if (!m_allowList.allows(url))
+    if (!m_allowList.allows(url)) {
+        qCInfo(lcNet) << "refused a request to" << url.host();
         return Error{nettext::notAllowed(url)};
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,8 @@
 #include "qttransport.h"
 
+#include "proxy.h"
+
+#include <QAuthenticator>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -7,6 +10,17 @@
 #include <memory>
 
 namespace corvane {
+
+namespace {
+using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)>;
+
+ReplyPtr own(QNetworkReply* reply)
+{
+    return ReplyPtr(reply, [](QNetworkReply* r) { r->deleteLater(); });
+}
+
+constexpr qint64 kReadChunk = 256 * 1024;
+} // namespace
 
 QtTransport::QtTransport(const QList<QSslCertificate>& extraCaCertificates, int transferTimeoutMs)
     : m_ssl(QSslConfiguration::defaultConfiguration())
@@ -17,13 +31,15 @@ QtTransport::QtTransport(const QList<QSslCertificate>& extraCaCertificates, int 
         m_ssl.addCaCertificates(extraCaCertificates);
     m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_nam.setCookieJar(nullptr);
+    // Nobody answers: the request then fails with the proxy's refusal, named by failureText().
+    QObject::connect(&m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, &m_nam,
+                     [this](const QNetworkProxy& proxy, QAuthenticator*) { m_lastProxyAsking = proxy; });
 }
 
-QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointer<AbortSignal> abort)
-{
-    if (abort && abort->isAborted())
-        co_return Error{nettext::canceled()};
+void QtTransport::setProxy(const QNetworkProxy& proxy) { m_nam.setProxy(proxy); }
 
+QNetworkRequest QtTransport::makeRequest(const HttpRequest& request) const
+{
     QNetworkRequest req(request.url);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
@@ -35,25 +51,42 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
     req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return req;
+}
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
-                        : m_nam.sendCustomRequest(req, request.method),
-        [](QNetworkReply* r) { r->deleteLater(); });
-    bool canceled = false;
+QString QtTransport::failureText(const QNetworkReply& reply) const
+{
+    if (reply.error() == QNetworkReply::ProxyAuthenticationRequiredError)
+        return proxyCredentialsText(m_lastProxyAsking);
+    return reply.errorString();
+}
+
+QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointer<AbortSignal> abort)
+{
+    if (abort && abort->isAborted())
+        co_return Error{nettext::canceled()};
+
+    const QNetworkRequest req = makeRequest(request);
+    ReplyPtr reply = own(request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
+                                         : m_nam.sendCustomRequest(req, request.method));
+    // The flag is shared, not a reference into this frame: the connection lives as long as the reply, which is
+    // deleted later than the frame may be.
+    auto canceled = std::make_shared<bool>(false);
+    QMetaObject::Connection onAbort;
     if (abort)
-        QObject::connect(abort.data(), &AbortSignal::aborted, reply.get(), [&canceled, r = reply.get()] {
-            canceled = true;
+        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, reply.get(), [canceled, r = reply.get()] {
+            *canceled = true;
             r->abort();
         });
 
     co_await reply.get();
+    QObject::disconnect(onAbort);
 
-    if (canceled || (abort && abort->isAborted()))
+    if (*canceled || (abort && abort->isAborted()))
         co_return Error{nettext::canceled()};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        co_return Error{reply->errorString()};
+    if (!status.isValid() || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+        co_return Error{failureText(*reply)};
 
     HttpResponse response;
     response.status = status.toInt();
@@ -63,6 +96,79 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
         response.headers.append(pair);
     response.body = reply->readAll();
     co_return response;
+}
+
+QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<AbortSignal> abort)
+{
+    if (abort && abort->isAborted())
+        co_return Error{nettext::canceled()};
+
+    HttpRequest request;
+    request.url = url;
+    ReplyPtr reply = own(m_nam.get(makeRequest(request)));
+    QNetworkReply* r = reply.get();
+    auto canceled = std::make_shared<bool>(false);
+    bool headSeen = false;
+    bool stopped = false;
+    // The sink decides as it goes; stopping is queued so the reply is never aborted inside its own signal.
+    auto stop = [&stopped, r] {
+        stopped = true;
+        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    auto head = [&headSeen, &sink, &stop, r] {
+        if (headSeen)
+            return;
+        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        headSeen = true;
+        HttpHeaders headers;
+        for (const auto& pair : r->rawHeaderPairs())
+            headers.append(pair);
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (!sink.onHead(status.toInt(), headers, length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt))
+            stop();
+    };
+    auto drain = [&stopped, &headSeen, &sink, &stop, r] {
+        while (!stopped && headSeen && r->bytesAvailable() > 0)
+            if (!sink.onData(r->read(kReadChunk)))
+                stop();
+    };
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, head);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [&head, &drain] {
+        head();
+        drain();
+    });
+    QMetaObject::Connection onAbort;
+    if (abort)
+        // At once, so an owner that aborts as it is destroyed sees its awaiters finish before it is gone.
+        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
+            *canceled = true;
+            r->abort();
+        });
+
+    co_await r;
+    QObject::disconnect(onAbort);
+    QObject::disconnect(r, nullptr, nullptr, nullptr);
+
+    if (*canceled || (abort && abort->isAborted()))
+        co_return Error{nettext::canceled()};
+    if (stopped)
+        co_return success();
+    head();
+    if (!headSeen || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+        co_return Error{failureText(*reply)};
+    drain();
+    if (stopped)
+        co_return success();
+    // An HTTP error status is an answer the sink has seen; a broken transfer is a failure.
+    const auto error = reply->error();
+    const bool answeredWithStatus = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+                                    (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+                                    error == QNetworkReply::ProtocolInvalidOperationError;
+    if (error != QNetworkReply::NoError && !answeredWithStatus)
+        co_return Error{failureText(*reply)};
+    co_return success();
 }
 
 } // namespace corvane

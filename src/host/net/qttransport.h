@@ -1,24 +1,35 @@
-// The real network: Qt's HTTP stack with certificate and host-name verification always on.
+// The real network: Qt's HTTP stack with certificate and host-name verification always on, through the
+// system's proxy configuration unless one is set explicitly.
 #pragma once
 
+#include "downloader.h"
 #include "transport.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 
 namespace corvane {
 
-class QtTransport final : public Transport {
+class QtTransport final : public Transport, public Downloader {
 public:
     // `extraCaCertificates` are trusted in addition to the system's.
     explicit QtTransport(const QList<QSslCertificate>& extraCaCertificates, int transferTimeoutMs = 30000);
 
+    // Sends everything through this proxy instead of the application's (the system's) configuration.
+    void setProxy(const QNetworkProxy& proxy);
+
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
+    QCoro::Task<Status> get(QUrl url, DownloadSink& sink, QPointer<AbortSignal> abort) override;
 
 private:
+    QNetworkRequest makeRequest(const HttpRequest& request) const;
+    QString failureText(const QNetworkReply& reply) const;
+
     QNetworkAccessManager m_nam;
     QSslConfiguration m_ssl;
     int m_transferTimeoutMs;
+    QNetworkProxy m_lastProxyAsking; // the proxy that last asked for credentials, for the error text
 };
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "wincredstore.h"
 
+#include "host/vaultlimits.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <wincred.h>
@@ -76,6 +78,9 @@ Outcome CredentialStore::read(const std::u16string& service, const std::u16strin
 Outcome CredentialStore::write(const std::u16string& service, const std::u16string& user,
                                const std::u16string& secret)
 {
+    // The Credential Manager's own check differs between systems (Wine takes more); ours does not.
+    if (secret.size() * 2 > std::size_t(vaultlimits::kSecretBytes))
+        return Outcome{false, {}, vaultlimits::tooLong("password", vaultlimits::kSecretBytes)};
     GenericCredential c;
     c.targetName = targetName(service, user);
     c.userName = user;

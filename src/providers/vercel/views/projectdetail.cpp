@@ -98,6 +98,7 @@ public:
         m_placeholder->setAlignment(Qt::AlignCenter);
         m_placeholder->setWordWrap(true);
         m_placeholder->setContentsMargins(6, 14, 6, 14);
+        m_placeholder->hide();
         body()->addWidget(m_placeholder);
         body()->addStretch();
     }
@@ -298,8 +299,7 @@ ProjectDetail::ProjectDetail(UiContext& ui, VercelClient& client, const QString&
     m_latestRows = rowsOf<LatestRow>(m_latest);
     col->addWidget(m_latest);
     col->addLayout(buildPair());
-    m_hookBox = new ListBox(QString(), this);
-    m_hookBox->setTitle(QStringLiteral("Webhooks (0)"));
+    m_hookBox = new ListBox(QStringLiteral("Webhooks (0)"), this);
     m_hookRows = rowsOf<HookRow>(m_hookBox);
     col->addWidget(m_hookBox);
 

@@ -1,0 +1,130 @@
+// Every asynchronous owner, destroyed while its work is suspended: the work finishes later (scripted transport,
+// virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
+#include "core/integrationsettings.h"
+#include "core/query/mutation.h"
+#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/views/vercelview.h"
+#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
+#include "topology/healthpolling.h"
+#include "topology/workflowstore.h"
+#include "uifixture.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+constexpr qint64 kLatency = 1000;
+
+// An action that waits for a slow answer from the Vercel API.
+QCoro::Task<Result<QJsonValue>> slowAction(RequestWithBackoff& request)
+{
+    Result<HttpResponse> r = co_await request(QUrl(QStringLiteral("https://api.vercel.com/v2/user")));
+    if (!r)
+        co_return r.error();
+    co_return QJsonValue(r.value().status);
+}
+
+QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request)
+{
+    Result<QJsonValue> r = co_await slowAction(request);
+    co_return r ? std::nullopt : std::optional<QString>(r.error().message);
+}
+
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage };
+} // namespace
+
+Q_DECLARE_METATYPE(Owner)
+
+class TestLifetimes : public QObject {
+    Q_OBJECT
+private slots:
+    void destroyedWhileSuspended_data()
+    {
+        QTest::addColumn<Owner>("owner");
+        QTest::newRow("mutation") << Owner::Mutation;
+        QTest::newRow("action button") << Owner::ActionButton;
+        QTest::newRow("row actions") << Owner::RowActions;
+        QTest::newRow("integration settings test") << Owner::IntegrationTest;
+        QTest::newRow("integration settings delete") << Owner::IntegrationDelete;
+        QTest::newRow("health poller") << Owner::HealthPoller;
+        QTest::newRow("provider page during a fetch") << Owner::ProviderPage;
+    }
+    void destroyedWhileSuspended()
+    {
+        QFETCH(Owner, owner);
+        UiFixture f;
+        f.transport.delayMs = kLatency;
+        int callbacks = 0;
+        switch (owner) {
+        case Owner::Mutation: {
+            auto m = std::make_unique<Mutation<int>>(
+                f.queries, Mutation<int>::Options{[&f](int) { return slowAction(f.request); },
+                                                  [&callbacks](const QJsonValue&, const int&) { ++callbacks; },
+                                                  [&callbacks](const Error&, const int&) { ++callbacks; },
+                                                  {{QStringLiteral("vercel")}}});
+            m->mutate(1);
+            QVERIFY(m->isPending());
+            m.reset();
+            break;
+        }
+        case Owner::ActionButton: {
+            auto* b = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
+                                       [&f] { return slowButtonAction(f.request); }, ActionVariant::Primary, false,
+                                       &f.animations, &f.popups, &f.window);
+            b->click();
+            QVERIFY(b->isRunning());
+            delete b;
+            break;
+        }
+        case Owner::RowActions: {
+            auto rows = std::make_unique<RowActions>(&f.popups);
+            connect(rows.get(), &RowActions::finished, this, [&callbacks] { ++callbacks; });
+            rows->press<QJsonValue>(QStringLiteral("dpl_1"), false, [&f] { return slowAction(f.request); });
+            QVERIFY(rows->isRunning(QStringLiteral("dpl_1")));
+            rows.reset();
+            break;
+        }
+        case Owner::IntegrationTest:
+        case Owner::IntegrationDelete: {
+            auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+            connect(model, &IntegrationSettings::changed, this, [&callbacks] { ++callbacks; });
+            model->select(ProviderKey::Vercel);
+            model->setDraft(QStringLiteral("vcp_made-up-token"));
+            auto work = owner == Owner::IntegrationTest ? model->test() : model->deleteConfiguration();
+            callbacks = 0;
+            delete model;
+            break;
+        }
+        case Owner::HealthPoller: {
+            MemoryLocalStorage storage;
+            WorkflowStore workflows(storage, f.time, f.time);
+            const QString id = workflows.createWorkflow(QStringLiteral("w"));
+            NodeInput node = customNode(QStringLiteral("https://status.example.com/health"), {0, 0}, QStringLiteral("abcdefgh"));
+            workflows.addNode(id, node);
+            QVERIFY(workflows.workflow(id)->nodes.first().healthEndpoint);
+            auto poller = std::make_unique<HealthPoller>(workflows, f.store, f.gateway, f.time, f.time);
+            poller->open(id);
+            poller.reset();
+            f.time.advance(10 * kLatency);
+            QVERIFY(!workflows.workflow(id)->nodes.first().lastChecked);
+            break;
+        }
+        case Owner::ProviderPage: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            auto* page = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window);
+            f.time.advance(kLatency / 2);
+            delete page;
+            break;
+        }
+        }
+        f.time.advance(10 * kLatency); // the work finishes into nothing
+        QCOMPARE(callbacks, 0);
+        QVERIFY(f.store.state().notifications.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLifetimes)
+#include "tst_lifetimes.moc"
