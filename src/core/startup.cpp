@@ -4,6 +4,8 @@
 #include "host/vaultservice.h"
 
 #include <QCoroFuture>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 namespace corvane {
@@ -22,10 +24,34 @@ QCoro::Task<TokenMap> loadTokens(VaultService& vault)
     co_return tokens;
 }
 
+QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage)
+{
+    QMap<ProviderKey, QString> ids;
+    const QJsonObject stored = QJsonDocument::fromJson(storage.getItem(workspaceIdsKey()).value_or(QString()).toUtf8()).object();
+    for (const auto key : kProviderKeys) {
+        const QJsonValue id = stored.value(providerKeyName(key));
+        if (id.isString() && !id.toString().trimmed().isEmpty())
+            ids.insert(key, id.toString().trimmed());
+    }
+    return ids;
+}
+
+bool saveWorkspaceIds(LocalStorage& storage, const QMap<ProviderKey, QString>& ids)
+{
+    QJsonObject stored;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (!it.value().isEmpty())
+            stored.insert(providerKeyName(it.key()), it.value());
+    return storage.setItem(workspaceIdsKey(), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+}
+
 QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, VaultService& vault)
 {
     if (storage.getItem(onboardingFlagKey()) == QStringLiteral("true"))
         store.setUser(LocalUser{});
+    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(storage);
+    for (auto it = workspaces.cbegin(); it != workspaces.cend(); ++it)
+        store.setWorkspaceId(it.key(), it.value());
     store.setTokens(co_await loadTokens(vault));
 }
 
@@ -34,7 +60,7 @@ QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)
     const TokenMap tokens = co_await loadTokens(vault);
     store.setTokens(tokens);
     for (const auto key : kProviderKeys)
-        store.setServiceStatus(key, tokens.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Ok);
+        store.setServiceStatus(key, tokens.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
 }
 
 } // namespace corvane
