@@ -5,8 +5,6 @@
 #include "providers/vercel/views/deploymentstab.h"
 
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QListView>
 #include <QScrollBar>
 #include <QTreeView>
@@ -17,17 +15,17 @@ using namespace corvane;
 
 static void BM_BuildLogScroll(benchmark::State& state)
 {
-    QJsonArray events;
+    QList<LogLine> lines;
     for (int i = 0; i < 10000; ++i)
-        events.append(QJsonObject{{QStringLiteral("type"), i % 9 ? QStringLiteral("stdout") : QStringLiteral("warning")},
-                                  {QStringLiteral("text"), QStringLiteral("[%1] Compiling module %2 of the application bundle").arg(i).arg(i * 7)}});
+        lines.append(LogLine{QStringLiteral("[%1] Compiling module %2 of the application bundle").arg(i).arg(i * 7),
+                             i % 9 ? QStringLiteral("stdout") : QStringLiteral("warning"), {}, 0});
     QListView view;
     LogModel model(LogModel::Build);
     view.setItemDelegate(new LogDelegate(&view));
     view.setModel(&model);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.resize(900, 320);
-    model.setEntries(events);
+    model.setLines(lines);
     view.show();
     QApplication::processEvents();
     int step = 0;
@@ -40,15 +38,20 @@ BENCHMARK(BM_BuildLogScroll)->Unit(benchmark::kMillisecond);
 
 static void BM_DeploymentRowsScroll(benchmark::State& state)
 {
-    QJsonArray list;
-    for (int i = 0; i < 10000; ++i)
-        list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app-%1").arg(i % 30)},
-                                {QStringLiteral("readyState"), i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR")},
-                                {QStringLiteral("createdAt"), 1.7e12 - i * 60000.0}, {QStringLiteral("target"), QStringLiteral("production")}});
+    QList<vercel::Deployment> list;
+    for (int i = 0; i < 10000; ++i) {
+        vercel::Deployment d;
+        d.uid = QStringLiteral("d%1").arg(i);
+        d.name = QStringLiteral("app-%1").arg(i % 30);
+        d.readyState = i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR");
+        d.createdAt.ms = qint64(1.7e12) - i * 60000LL;
+        d.target = QStringLiteral("production");
+        list.append(d);
+    }
     ManualScheduler clock;
     QTreeView view;
     DeploymentsModel model;
-    view.setItemDelegate(new DeploymentDelegate(clock, &view));
+    view.setItemDelegate(new DeploymentDelegate(clock, nullptr, &view));
     view.setModel(&model);
     view.setHeaderHidden(true);
     view.setRootIsDecorated(false);

@@ -3,13 +3,22 @@
 #include "core/query/querycache.h"
 #include "core/query/querypersister.h"
 #include "host/localstorage.h"
+#include "providers/vercel/vercelqueries.h"
 
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
 using namespace corvane;
 
+QCoro::Task<Result<QueryDataPtr>> answerWith(QueryDataPtr data) { co_return data; }
+
 namespace {
+void registerKinds(QueryCache& cache)
+{
+    for (QueryKind& kind : vercel::queryKinds())
+        cache.registerKind(std::move(kind));
+}
+
 QJsonArray deployments(int n, int salt)
 {
     QJsonArray out;
@@ -36,11 +45,12 @@ struct Loaded {
 
     Loaded()
     {
-        // 40 queries of ~130 KB each: about 5 MB of JSON.
+        registerKinds(cache);
+        // 40 queries of 450 deployments each (about 5 MB of provider JSON before the records keep their members).
         for (int q = 0; q < 40; ++q) {
-            const QJsonValue data = deployments(450, q);
+            const QueryDataPtr data = makeData(record::fromJson<QList<vercel::Deployment>>(deployments(450, q)));
             handles.push_back(cache.use({{QStringLiteral("vercel"), QStringLiteral("deployments"), q},
-                                         [data]() -> QCoro::Task<Result<QJsonValue>> { co_return QJsonValue(data); }}));
+                                         [data](QPointer<AbortSignal>) { return answerWith(data); }}));
         }
         s.runDue();
     }
@@ -78,6 +88,7 @@ static void BM_Restore5MB(benchmark::State& state)
         ManualScheduler s;
         ManualNetworkStatus network;
         QueryCache cache(s, s, network);
+        registerKinds(cache);
         MemoryLocalStorage storage;
         storage.items.insert(QueryPersister::storageKey(), text);
         QueryPersister persister(cache, storage, s, s);

@@ -21,7 +21,8 @@ constexpr qint64 kLatency = 1000;
 // An action that waits for a slow answer from the Vercel API.
 QCoro::Task<Result<QJsonValue>> slowAction(RequestWithBackoff& request)
 {
-    Result<HttpResponse> r = co_await request(QUrl(QStringLiteral("https://api.vercel.com/v2/user")));
+    RequestInit init;
+    Result<HttpResponse> r = co_await request(QUrl(QStringLiteral("https://api.vercel.com/v2/user")), init);
     if (!r)
         co_return r.error();
     co_return QJsonValue(r.value().status);
@@ -89,7 +90,7 @@ private slots:
         }
         case Owner::IntegrationTest:
         case Owner::IntegrationDelete: {
-            auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+            auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.storage, &f.window);
             connect(model, &IntegrationSettings::changed, this, [&callbacks] { ++callbacks; });
             model->select(ProviderKey::Vercel);
             model->setDraft(QStringLiteral("vcp_made-up-token"));
@@ -102,7 +103,8 @@ private slots:
             MemoryLocalStorage storage;
             WorkflowStore workflows(storage, f.time, f.time);
             const QString id = workflows.createWorkflow(QStringLiteral("w"));
-            NodeInput node = customNode(QStringLiteral("https://status.example.com/health"), {0, 0}, QStringLiteral("abcdefgh"));
+            NodeInput node = customNode(QStringLiteral("status"), {0, 0}, QStringLiteral("abcdefgh"));
+            node.healthEndpoint = QStringLiteral("https://status.example.com/health");
             workflows.addNode(id, node);
             QVERIFY(workflows.workflow(id)->nodes.first().healthEndpoint);
             auto poller = std::make_unique<HealthPoller>(workflows, f.store, f.gateway, f.time, f.time);

@@ -13,6 +13,8 @@ private slots:
     {
         RootView root;
         root.resize(900, 600);
+        // The offscreen platform has no window manager to tell the size hints to.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
         auto* spinner = root.findChild<Spinner*>();

@@ -178,6 +178,7 @@ private slots:
         service.send(DownloadEvent::Kind::Finished);
         QCOMPARE(notice.progress(), 0);
         QVERIFY(notice.downloading());
+        service.finish(QStringLiteral("stopped")); // nothing stays parked
     }
 
     void nothingNewerOnTheButtonLeavesTheNotice()
@@ -213,6 +214,7 @@ private slots:
         QCOMPARE(service.downloads, 2);
         QCOMPARE(notice.progress(), 0);
         QCOMPARE(notice.error(), QString());
+        service.finish(QStringLiteral("stopped")); // nothing stays parked
     }
 
     void ownerDestroyedWhileSuspended()

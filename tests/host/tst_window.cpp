@@ -9,6 +9,10 @@
 
 using namespace corvane;
 
+namespace {
+void expectRaise() { QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()"); }
+} // namespace
+
 class TestWindow : public QObject {
     Q_OBJECT
     AppSettings settings = buildSettings(QString()).value();
@@ -37,6 +41,7 @@ private slots:
         QVERIFY(!w.close()); // vetoed
         QVERIFY(!w.isVisible());
         TrayController tray(settings.tray, QIcon(), &w);
+        expectRaise(); // the offscreen platform cannot raise a window, and says so
         tray.handleMenuEntry(QStringLiteral("show"));
         QVERIFY(w.isVisible());
         QCOMPARE(edit->text(), QStringLiteral("state"));
@@ -94,6 +99,8 @@ private slots:
         MainWindow w(settings.window);
         TrayController tray(settings.tray, QIcon(), &w);
         w.show();
+        if (reasons.size() == 2)
+            expectRaise(); // shown again from the tray
         for (int r : reasons)
             tray.handleActivation(static_cast<QSystemTrayIcon::ActivationReason>(r));
         QCOMPARE(w.isVisible(), visibleAfter);

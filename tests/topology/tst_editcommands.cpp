@@ -208,6 +208,7 @@ private slots:
         ManualScheduler time;
         MemoryLocalStorage storage;
         storage.items.insert(WorkflowStore::storageKey(), QStringLiteral("{not json"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("saved workflows could not be read")));
         WorkflowStore store(storage, time, time);
         QVERIFY(store.takeUnreadableNotice());
         QVERIFY(!store.takeUnreadableNotice());

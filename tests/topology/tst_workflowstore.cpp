@@ -259,6 +259,8 @@ private slots:
         QFETCH(bool, kept);
         Fixture f;
         f.storage.items.insert(WorkflowStore::storageKey(), text);
+        if (kept)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("saved workflows could not be read")));
         WorkflowStore& s = f.open();
         QCOMPARE(s.workflows().isEmpty(), kept);
         if (!kept) {

@@ -13,11 +13,14 @@
 namespace corvane {
 
 struct RequestInit {
+    RequestInit() = default; // not an aggregate: see HttpRequest in host/net/http.h
     QByteArray method = "GET";
     HttpHeaders headers;
     std::optional<QByteArray> body;
     QPointer<AbortSignal> signal;
 };
+
+static_assert(!std::is_aggregate_v<RequestInit>);
 
 struct BackoffEntry {
     qint64 until = 0;

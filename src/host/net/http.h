@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QUrl>
 
+#include <type_traits>
+
 namespace corvane {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -15,7 +17,10 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // Looks a header up by name, ignoring case; empty when absent.
 QByteArray headerValue(const HttpHeaders& headers, const QByteArray& name);
 
+// GCC 12 destroys an aggregate temporary passed by value to a coroutine twice. Types that coroutines take by
+// value therefore declare a constructor, which makes them non-aggregates; the static_asserts keep it so.
 struct HttpRequest {
+    HttpRequest() = default;
     QByteArray method = "GET";
     QUrl url;
     HttpHeaders headers;
@@ -57,5 +62,7 @@ signals:
 private:
     bool m_aborted = false;
 };
+
+static_assert(!std::is_aggregate_v<HttpRequest>);
 
 } // namespace corvane

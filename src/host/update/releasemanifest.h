@@ -35,6 +35,7 @@ QString buildTarget();
 
 // The pending update handed to the user interface; also what the download step needs.
 struct UpdateInfo {
+    UpdateInfo() = default; // not an aggregate: coroutines take it by value (see HttpRequest in host/net/http.h)
     QString currentVersion;
     QString version;
     QString date;
@@ -48,5 +49,7 @@ struct UpdateInfo {
 // `target`; an error when either version cannot be read.
 Result<std::optional<UpdateInfo>> updateFromManifest(const QByteArray& json, const QString& currentVersion,
                                                      const QString& target);
+
+static_assert(!std::is_aggregate_v<UpdateInfo>);
 
 } // namespace corvane

@@ -472,13 +472,12 @@ void EditorScreen::confirmDelete()
     const Workflow* w = m_topology.workflows.workflow(m_workflowId);
     if (!w)
         return;
-    QPointer<EditorScreen> self(this);
     WorkflowStore* store = &m_topology.workflows;
     const QString id = m_workflowId;
     m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"), QStringLiteral("Eliminar"),
                                QStringLiteral("Cancelar"), QColor(0xff, 0xb4, 0xab)},
-                              [self, store, id](ConfirmResult r) {
-                                  if (!self || !r.isConfirmed)
+                              this, [store, id](ConfirmResult r) {
+                                  if (!r.isConfirmed)
                                       return;
                                   store->deleteWorkflow(id);
                                   store->setActiveWorkflow(std::nullopt);

@@ -314,7 +314,7 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
     alertCol->setSpacing(10);
     auto* alertsRow = new QHBoxLayout;
     alertsRow->addWidget(makeLabel(QStringLiteral("Activar alertas"), 12, QFont::Normal, kLight, alerts), 1);
-    m_alerts = new ToggleSwitch(alerts);
+    m_alerts = new PanelSwitch(alerts);
     m_alerts->setAccessibleName(QStringLiteral("Activar alertas"));
     alertsRow->addWidget(m_alerts);
     alertCol->addLayout(alertsRow);
@@ -332,18 +332,18 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
     rows->addLayout(thresholdRow);
     auto* downRow = new QHBoxLayout;
     downRow->addWidget(makeLabel(QStringLiteral("Alerta si destino cae"), 12, QFont::Normal, kLight, m_alertRows), 1);
-    m_downtime = new ToggleSwitch(m_alertRows);
+    m_downtime = new PanelSwitch(m_alertRows);
     m_downtime->setAccessibleName(QStringLiteral("Alerta si destino cae"));
     downRow->addWidget(m_downtime);
     rows->addLayout(downRow);
     alertCol->addWidget(m_alertRows);
     col->addWidget(alerts);
 
-    connect(m_alerts, &ToggleSwitch::toggleRequested, this, [this](bool on) {
+    connect(m_alerts, &PanelSwitch::toggleRequested, this, [this](bool on) {
         if (m_shown)
             m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.alertEnabled = on});
     });
-    connect(m_downtime, &ToggleSwitch::toggleRequested, this, [this](bool on) {
+    connect(m_downtime, &PanelSwitch::toggleRequested, this, [this](bool on) {
         if (m_shown)
             m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.downtimeAlert = on});
     });

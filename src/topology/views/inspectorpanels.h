@@ -23,7 +23,7 @@ class IconWidget;
 class Panel;
 class SparklineWidget;
 class StatusPill;
-class ToggleSwitch;
+class PanelSwitch;
 class WorkflowStore;
 
 class NodePanel final : public QWidget {
@@ -71,8 +71,8 @@ public:
     QString statusText() const;
     QString currentType() const { return m_shown ? m_shown->connectionType : QString(); }
     QAbstractButton* typeButton(const QString& key) const;
-    ToggleSwitch* alertsSwitch() const { return m_alerts; }
-    ToggleSwitch* downtimeSwitch() const { return m_downtime; }
+    PanelSwitch* alertsSwitch() const { return m_alerts; }
+    PanelSwitch* downtimeSwitch() const { return m_downtime; }
     QLineEdit* thresholdField() const { return m_threshold; }
     bool thresholdShown() const;
     Button* removeButton() const { return m_remove; }
@@ -93,10 +93,10 @@ private:
     QLabel* m_target;
     StatusPill* m_pill;
     QList<QAbstractButton*> m_types;
-    ToggleSwitch* m_alerts;
+    PanelSwitch* m_alerts;
     QWidget* m_alertRows;
     QLineEdit* m_threshold;
-    ToggleSwitch* m_downtime;
+    PanelSwitch* m_downtime;
     Panel* m_alert;
     QLabel* m_alertText;
     Button* m_remove;

@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-ToggleSwitch::ToggleSwitch(QWidget* parent)
+PanelSwitch::PanelSwitch(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFixedSize(32, 18);
@@ -20,7 +20,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] { emit toggleRequested(!m_on); });
 }
 
-void ToggleSwitch::setOn(bool on)
+void PanelSwitch::setOn(bool on)
 {
     if (on == m_on)
         return;
@@ -28,7 +28,7 @@ void ToggleSwitch::setOn(bool on)
     update();
 }
 
-void ToggleSwitch::paintEvent(QPaintEvent*)
+void PanelSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

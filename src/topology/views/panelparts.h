@@ -16,10 +16,10 @@ namespace corvane {
 
 // A 32 × 18 pill, green when on, with a white 14 × 14 knob. A click asks for the opposite value through
 // `toggled`; the switch moves only when its value is set (it shows what is stored).
-class ToggleSwitch final : public QAbstractButton {
+class PanelSwitch final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit ToggleSwitch(QWidget* parent = nullptr);
+    explicit PanelSwitch(QWidget* parent = nullptr);
     void setOn(bool on);
     bool isOn() const { return m_on; }
     QSize sizeHint() const override { return {32, 18}; }

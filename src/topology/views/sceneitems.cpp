@@ -59,6 +59,8 @@ NodeItem::~NodeItem()
 {
     for (EdgeItem* e : std::as_const(m_edges))
         e->nodeGone(this);
+    // A scene destroyed with its items never frees their pixmap cache records; dropping the cache here does.
+    setCacheMode(NoCache);
 }
 
 QRectF NodeItem::boundingRect() const

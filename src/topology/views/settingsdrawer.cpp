@@ -134,7 +134,7 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
         QLabel* l = makeLabel(label, 12, QFont::Normal, kLight, parent);
         l->setWordWrap(true);
         row->addWidget(l, 1);
-        auto* s = new ToggleSwitch(parent);
+        auto* s = new PanelSwitch(parent);
         s->setAccessibleName(label);
         row->addWidget(s);
         into->addLayout(row);
@@ -176,20 +176,20 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
         m_store.updateWorkflowSettings(m_workflowId, {.pollingIntervalMs = m_interval->itemData(index).toLongLong()});
     });
     col->addWidget(m_interval);
-    connect(switchRow(QStringLiteral("Mostrar latencia en aristas"), body, col), &ToggleSwitch::toggleRequested, this,
+    connect(switchRow(QStringLiteral("Mostrar latencia en aristas"), body, col), &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.showLatencyLabels = on}); });
-    connect(switchRow(QStringLiteral("Mostrar badges de salud en nodos"), body, col), &ToggleSwitch::toggleRequested, this,
+    connect(switchRow(QStringLiteral("Mostrar badges de salud en nodos"), body, col), &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.showHealthBadges = on}); });
 
     section(QStringLiteral("Alertas globales"));
-    connect(switchRow(QStringLiteral("Activar alertas del sistema"), body, col), &ToggleSwitch::toggleRequested, this,
+    connect(switchRow(QStringLiteral("Activar alertas del sistema"), body, col), &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.alertsEnabled = on}); });
     m_globalRows = new QWidget(body);
     auto* globalCol = new QVBoxLayout(m_globalRows);
     globalCol->setContentsMargins(0, 0, 0, 0);
     globalCol->setSpacing(10);
     connect(switchRow(QStringLiteral("Alerta si cualquier nodo pasa a unhealthy"), m_globalRows, globalCol),
-            &ToggleSwitch::toggleRequested, this,
+            &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.globalLatencyThresholdMs = on ? 2000 : 0}); });
     globalCol->addWidget(fieldLabel(QStringLiteral("Umbral de latencia global (ms)"), m_globalRows));
     m_threshold = new QLineEdit(m_globalRows);
@@ -233,26 +233,25 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     col->addStretch(1);
 
     connect(clear, &QPushButton::clicked, this, [this] {
-        QPointer<SettingsDrawer> self(this);
         m_popups.confirmDialog({QStringLiteral("¿Limpiar todos los nodos y aristas?"), QString(), QStringLiteral("warning"),
                                 QStringLiteral("Limpiar"), QStringLiteral("Cancelar"), kRed},
-                               [self](ConfirmResult r) {
-                                   if (self && r.isConfirmed && self->m_actions.clearNodes)
-                                       self->m_actions.clearNodes();
+                               this, [this](ConfirmResult r) {
+                                   if (r.isConfirmed && m_actions.clearNodes)
+                                       m_actions.clearNodes();
                                });
     });
     connect(remove, &QPushButton::clicked, this, [this] {
         const Workflow* current = m_store.workflow(m_workflowId);
-        QPointer<SettingsDrawer> self(this);
         m_popups.confirmDialog({inspector::deleteForeverTitle(current ? current->name : QString()), QString(),
                                 QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"), kRed},
-                               [self](ConfirmResult r) {
-                                   if (!self || !r.isConfirmed)
+                               this, [this](ConfirmResult r) {
+                                   if (!r.isConfirmed)
                                        return;
-                                   const QString id = self->m_workflowId;
-                                   WorkflowStore& store = self->m_store;
-                                   auto deleted = self->m_actions.deleted;
-                                   self->close();
+                                   // Copies: closing may end this drawer.
+                                   const QString id = m_workflowId;
+                                   WorkflowStore& store = m_store;
+                                   auto deleted = m_actions.deleted;
+                                   close();
                                    store.deleteWorkflow(id);
                                    store.setActiveWorkflow(std::nullopt);
                                    if (deleted)
@@ -289,7 +288,7 @@ void SettingsDrawer::sync()
     m_layout->setCurrentIndex(m_layout->findData(s.layoutAlgorithm));
 }
 
-ToggleSwitch* SettingsDrawer::toggle(const QString& label) const { return m_toggles.value(label); }
+PanelSwitch* SettingsDrawer::toggle(const QString& label) const { return m_toggles.value(label); }
 bool SettingsDrawer::thresholdShown() const { return !m_globalRows->isHidden(); }
 QWidget* SettingsDrawer::swatch(int index) const { return m_swatches.value(index); }
 

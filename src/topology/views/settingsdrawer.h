@@ -14,7 +14,7 @@ namespace corvane {
 
 class Button;
 class PopupHost;
-class ToggleSwitch;
+class PanelSwitch;
 class WorkflowStore;
 
 class SettingsDrawer final : public QWidget {
@@ -33,7 +33,7 @@ public:
     QPlainTextEdit* descriptionField() const { return m_description; }
     QComboBox* intervalBox() const { return m_interval; }
     QComboBox* layoutBox() const { return m_layout; }
-    ToggleSwitch* toggle(const QString& label) const;
+    PanelSwitch* toggle(const QString& label) const;
     QLineEdit* thresholdField() const { return m_threshold; }
     bool thresholdShown() const;
     Button* button(const QString& text) const;
@@ -65,7 +65,7 @@ private:
     QList<QWidget*> m_swatches;
     QComboBox* m_interval;
     QComboBox* m_layout;
-    QHash<QString, ToggleSwitch*> m_toggles;
+    QHash<QString, PanelSwitch*> m_toggles;
     QWidget* m_globalRows;
     QLineEdit* m_threshold;
     bool m_closing = false;

@@ -441,7 +441,7 @@ void WorkflowList::confirmDelete(const QString& id)
     WorkflowStore* store = &m_topology.workflows;
     m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"), QStringLiteral("Eliminar"),
                                QStringLiteral("Cancelar"), QColor(0xff, 0xb4, 0xab)},
-                              [store, id](ConfirmResult r) {
+                              this, [store, id](ConfirmResult r) {
                                   if (r.isConfirmed)
                                       store->deleteWorkflow(id);
                               });
