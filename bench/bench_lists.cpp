@@ -27,7 +27,7 @@ static void BM_BuildLogScroll(benchmark::State& state)
     view.setModel(&model);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.resize(900, 320);
-    model.setEntries(events);
+    model.setLines(logLines(record::fromJson<QList<vercel::BuildEvent>>(events)));
     view.show();
     QApplication::processEvents();
     int step = 0;
@@ -48,13 +48,13 @@ static void BM_DeploymentRowsScroll(benchmark::State& state)
     ManualScheduler clock;
     QTreeView view;
     DeploymentsModel model;
-    view.setItemDelegate(new DeploymentDelegate(clock, &view));
+    view.setItemDelegate(new DeploymentDelegate(clock, nullptr, &view));
     view.setModel(&model);
     view.setHeaderHidden(true);
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.resize(1000, 600);
-    model.setDeployments(list);
+    model.setDeployments(record::fromJson<QList<vercel::Deployment>>(list));
     view.show();
     QApplication::processEvents();
     int step = 0;

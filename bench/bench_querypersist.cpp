@@ -1,4 +1,4 @@
-// Persist and restore of a query cache holding about 5 MB of provider JSON.
+// Persist and restore of a query cache holding about 5 MB of provider records.
 #include "core/manualscheduler.h"
 #include "core/query/querycache.h"
 #include "core/query/querypersister.h"
@@ -10,6 +10,30 @@
 using namespace corvane;
 
 namespace {
+// The members a deployment list keeps (the stored copy holds these only).
+struct Meta {
+    QString githubCommitMessage;
+    bool operator==(const Meta&) const = default;
+    static constexpr auto fields() { return std::tuple{record::field("githubCommitMessage", &Meta::githubCommitMessage)}; }
+};
+struct Deployment {
+    QString uid, name, url, readyState;
+    Instant createdAt;
+    Meta meta;
+    bool operator==(const Deployment&) const = default;
+    static constexpr auto fields()
+    {
+        return std::tuple{record::field("uid", &Deployment::uid), record::field("name", &Deployment::name),
+                          record::field("url", &Deployment::url), record::field("readyState", &Deployment::readyState),
+                          record::field("createdAt", &Deployment::createdAt), record::field("meta", &Deployment::meta)};
+    }
+};
+using Deployments = QList<Deployment>;
+
+QCoro::Task<Result<QueryDataPtr>> ready(QueryDataPtr data) { co_return data; }
+
+QueryKind kind() { return {{QStringLiteral("vercel"), QStringLiteral("deployments")}, decoderFor<Deployments>(), true}; }
+
 QJsonArray deployments(int n, int salt)
 {
     QJsonArray out;
@@ -36,11 +60,14 @@ struct Loaded {
 
     Loaded()
     {
+        cache.registerKind(kind());
         // 40 queries of ~130 KB each: about 5 MB of JSON.
         for (int q = 0; q < 40; ++q) {
-            const QJsonValue data = deployments(450, q);
-            handles.push_back(cache.use({{QStringLiteral("vercel"), QStringLiteral("deployments"), q},
-                                         [data]() -> QCoro::Task<Result<QJsonValue>> { co_return QJsonValue(data); }}));
+            const QueryDataPtr data = makeData(record::fromJson<Deployments>(deployments(450, q)));
+            QueryOptions o;
+            o.key = {QStringLiteral("vercel"), QStringLiteral("deployments"), q};
+            o.fetch = [data](QPointer<AbortSignal>) { return ready(data); };
+            handles.push_back(cache.use(std::move(o)));
         }
         s.runDue();
     }
@@ -78,6 +105,7 @@ static void BM_Restore5MB(benchmark::State& state)
         ManualScheduler s;
         ManualNetworkStatus network;
         QueryCache cache(s, s, network);
+        cache.registerKind(kind());
         MemoryLocalStorage storage;
         storage.items.insert(QueryPersister::storageKey(), text);
         QueryPersister persister(cache, storage, s, s);
