@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QUuid>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcWorkflows, "corvane.workflows")
 
 namespace corvane {
@@ -63,6 +65,7 @@ WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const 
         m_state = std::move(*state);
     } else {
         m_unreadable = saved;
+        m_unreadableNotice = true;
         qCWarning(lcWorkflows) << "saved workflows could not be read; starting empty and keeping them aside";
     }
 }
@@ -310,6 +313,53 @@ void WorkflowStore::removeEdge(const QString& workflowId, const QString& edgeId)
 {
     editWorkflow(workflowId, false, [&](Workflow& w) { w.edges.removeIf([&](const WorkflowEdge& e) { return e.id == edgeId; }); });
 }
+
+void WorkflowStore::updateNodePositions(const QString& workflowId, const QHash<QString, QPointF>& positions)
+{
+    if (positions.isEmpty())
+        return;
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        for (WorkflowNode& n : w.nodes) {
+            const auto it = positions.constFind(n.id);
+            if (it != positions.constEnd())
+                n.position = *it;
+        }
+    });
+}
+
+template <typename Item>
+static void insertRecord(QList<Item>& items, const Item& item, qsizetype index)
+{
+    for (const Item& existing : items)
+        if (existing.id == item.id)
+            return;
+    items.insert(index < 0 || index > items.size() ? items.size() : index, item);
+}
+
+void WorkflowStore::restoreNode(const QString& workflowId, const WorkflowNode& node, qsizetype index)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        WorkflowNode copy = node;
+        copy.workflowId = workflowId;
+        insertRecord(w.nodes, copy, index);
+    });
+}
+
+void WorkflowStore::restoreEdge(const QString& workflowId, const WorkflowEdge& edge, qsizetype index)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        WorkflowEdge copy = edge;
+        copy.workflowId = workflowId;
+        insertRecord(w.edges, copy, index);
+    });
+}
+
+void WorkflowStore::restoreUpdatedAt(const QString& workflowId, const QString& updatedAt)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) { w.updatedAt = updatedAt; });
+}
+
+bool WorkflowStore::takeUnreadableNotice() { return std::exchange(m_unreadableNotice, false); }
 
 NodeInput nodeFromResource(const ResourceEntry& entry, QPointF position)
 {
