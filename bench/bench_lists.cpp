@@ -5,6 +5,8 @@
 #include "providers/vercel/views/deploymentstab.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QListView>
 #include <QScrollBar>
 #include <QTreeView>
@@ -15,17 +17,17 @@ using namespace corvane;
 
 static void BM_BuildLogScroll(benchmark::State& state)
 {
-    QList<LogLine> lines;
+    QJsonArray events;
     for (int i = 0; i < 10000; ++i)
-        lines.append(LogLine{QStringLiteral("[%1] Compiling module %2 of the application bundle").arg(i).arg(i * 7),
-                             i % 9 ? QStringLiteral("stdout") : QStringLiteral("warning"), {}, 0});
+        events.append(QJsonObject{{QStringLiteral("type"), i % 9 ? QStringLiteral("stdout") : QStringLiteral("warning")},
+                                  {QStringLiteral("text"), QStringLiteral("[%1] Compiling module %2 of the application bundle").arg(i).arg(i * 7)}});
     QListView view;
     LogModel model(LogModel::Build);
     view.setItemDelegate(new LogDelegate(&view));
     view.setModel(&model);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.resize(900, 320);
-    model.setLines(lines);
+    model.setLines(logLines(record::fromJson<QList<vercel::BuildEvent>>(events)));
     view.show();
     QApplication::processEvents();
     int step = 0;
@@ -38,16 +40,11 @@ BENCHMARK(BM_BuildLogScroll)->Unit(benchmark::kMillisecond);
 
 static void BM_DeploymentRowsScroll(benchmark::State& state)
 {
-    QList<vercel::Deployment> list;
-    for (int i = 0; i < 10000; ++i) {
-        vercel::Deployment d;
-        d.uid = QStringLiteral("d%1").arg(i);
-        d.name = QStringLiteral("app-%1").arg(i % 30);
-        d.readyState = i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR");
-        d.createdAt.ms = qint64(1.7e12) - i * 60000LL;
-        d.target = QStringLiteral("production");
-        list.append(d);
-    }
+    QJsonArray list;
+    for (int i = 0; i < 10000; ++i)
+        list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app-%1").arg(i % 30)},
+                                {QStringLiteral("readyState"), i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR")},
+                                {QStringLiteral("createdAt"), 1.7e12 - i * 60000.0}, {QStringLiteral("target"), QStringLiteral("production")}});
     ManualScheduler clock;
     QTreeView view;
     DeploymentsModel model;
@@ -57,7 +54,7 @@ static void BM_DeploymentRowsScroll(benchmark::State& state)
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.resize(1000, 600);
-    model.setDeployments(list);
+    model.setDeployments(record::fromJson<QList<vercel::Deployment>>(list));
     view.show();
     QApplication::processEvents();
     int step = 0;

@@ -5,6 +5,8 @@
 //   corvane-look --welcome 2 --out /tmp/slide2.png
 //   corvane-look --view topology --workflows 5 --out /tmp/list.png
 //   corvane-look --view topology --editor --select node|edge [--minimap] [--resources] [--settings|--menu|--help-dialog|--create]
+//   corvane-look --view vercel --live --tab deployments --expand --runtime --out /tmp/d.png   (the APIs of the user
+//       settings file, for instance the validating mocks, with the tokens of the credential store)
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
@@ -14,6 +16,7 @@
 #include "core/qtscheduler.h"
 #include "core/updatenotice.h"
 #include "core/views/animationdriver.h"
+#include "core/views/button.h"
 #include "core/views/header.h"
 #include "core/views/popups.h"
 #include "core/views/settingsview.h"
@@ -28,8 +31,15 @@
 #include "host/vaultservice.h"
 #include "lookdata.h"
 #include "program.h"
+#include "host/net/qttransport.h"
+#ifndef _WIN32
+#include "host/platform/linux/secretservicebackend.h"
+#endif
+#include "providers/vercel/deployments.h"
+#include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
+#include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/views/projectstab.h"
 #include "providers/vercel/views/vercelview.h"
 #include "topology/healthpolling.h"
@@ -43,6 +53,7 @@
 #include "topology/workflowstore.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -160,6 +171,98 @@ void settle(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// What the Vercel page is asked to show and, with --act, to do (meant for the validating mocks).
+struct VercelSteps {
+    QString tab;
+    bool expand = false;
+    bool runtime = false;
+    bool team = false;
+    bool dialog = false;
+    QString act; // redeploy, cancel, create-project, add-env, delete-env
+    int wait = 300;
+};
+
+void driveDeployments(DeploymentsTab* tab, const VercelSteps& s)
+{
+    const QList<vercel::Deployment>& shown = tab->model()->shown();
+    if (s.act == u"redeploy" || s.act == u"cancel") {
+        const vercel::RowAction wanted = s.act == u"redeploy" ? vercel::RowAction::Redeploy : vercel::RowAction::Cancel;
+        for (const vercel::Deployment& d : shown)
+            if (vercel::rowAction(d.readyState) == wanted) {
+                tab->pressAction(d.uid);
+                tab->pressAction(d.uid); // "Cancelar" asks first
+                settle(s.wait);
+                break;
+            }
+    }
+    if (!s.expand || shown.isEmpty())
+        return;
+    tab->toggle(shown.first().uid);
+    settle(s.wait);
+    if (s.runtime && tab->detail()) {
+        tab->detail()->showRuntime(true);
+        settle(s.wait);
+    }
+}
+
+void driveProjects(ProjectsTab* tab, const VercelSteps& s)
+{
+    if (s.expand)
+        tab->toggle(tab->firstProjectId());
+    if (s.dialog || s.act == u"create-project") {
+        tab->openDialog();
+        settle(s.wait);
+        NewProjectForm* form = tab->form();
+        if (form->namespaceBox()->count() > 1)
+            form->namespaceBox()->setCurrentIndex(1);
+        settle(s.wait);
+        if (s.act == u"create-project") {
+            form->nameField()->setText(QStringLiteral("corvane-look"));
+            form->frameworkBox()->setCurrentIndex(form->frameworkBox()->findData(QStringLiteral("other")));
+            form->createButton()->click();
+        }
+    }
+    settle(s.wait);
+}
+
+void driveEnv(EnvVarsTab* tab, const VercelSteps& s)
+{
+    if (!s.expand && s.act.isEmpty())
+        return;
+    tab->selectProject(tab->firstProjectId());
+    settle(s.wait);
+    if (!tab->model()->variables().isEmpty())
+        tab->toggleReveal(tab->model()->variables().first().id);
+    tab->setFormOpen(true);
+    if (s.act == u"add-env") {
+        tab->keyField()->setText(QStringLiteral("LOOK_KEY"));
+        tab->valueField()->setText(QStringLiteral("look-value"));
+        tab->save();
+    }
+    if (s.act == u"delete-env" && !tab->model()->variables().isEmpty()) {
+        tab->pressTrash(tab->model()->variables().first().id);
+        tab->pressTrash(tab->model()->variables().first().id);
+    }
+    settle(s.wait);
+}
+
+void driveVercel(VercelView* vercel, const VercelSteps& s)
+{
+    if (!s.tab.isEmpty())
+        vercel->selectTab(s.tab);
+    settle(s.wait);
+    if (auto* tab = vercel->findChild<VercelOverviewTab*>(); tab && s.team) {
+        tab->toggleTeam(tab->firstTeam());
+        settle(s.wait);
+    }
+    if (auto* tab = vercel->findChild<DeploymentsTab*>())
+        driveDeployments(tab, s);
+    if (auto* tab = vercel->findChild<ProjectsTab*>())
+        driveProjects(tab, s);
+    if (auto* tab = vercel->findChild<EnvVarsTab*>())
+        driveEnv(tab, s);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +286,14 @@ int main(int argc, char** argv)
     const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
     const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
     const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
+    const QCommandLineOption liveOpt(QStringLiteral("live"),
+                                     QStringLiteral("Read the APIs of the user settings file (the validating mocks, say) with the stored tokens."));
+    const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));
+    const QCommandLineOption teamOpt(QStringLiteral("team"), QStringLiteral("Overview: unfold the first team."));
+    const QCommandLineOption dialogOpt(QStringLiteral("dialog"), QStringLiteral("Projects: open \"New Vercel Project\"."));
+    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env."),
+                                    QStringLiteral("action"));
+    const QCommandLineOption workspaceOpt(QStringLiteral("workspace"), QStringLiteral("Vercel Workspace ID (team)."), QStringLiteral("id"));
     const QCommandLineOption updateOpt(QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version"));
     const QCommandLineOption progressOpt(QStringLiteral("update-progress"), QStringLiteral("Show the update downloading at N %."), QStringLiteral("n"));
     const QCommandLineOption updateErrorOpt(QStringLiteral("update-error"), QStringLiteral("Show a failed update with this text."), QStringLiteral("text"));
@@ -199,14 +310,18 @@ int main(int argc, char** argv)
     const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
-                    resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt});
+                    resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
+                    dialogOpt, actOpt, workspaceOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
         return 2;
     }
 
-    auto settings = buildSettings(QString());
+    const bool live = cli.isSet(liveOpt);
+    if (live)
+        QCoreApplication::setApplicationName(QStringLiteral("Corvane")); // the program's own settings file
+    auto settings = buildSettings(live ? defaultUserSettingsPath() : QString());
     if (!settings) {
         std::fprintf(stderr, "%s\n", qPrintable(settings.error().message));
         return 1;
@@ -214,13 +329,18 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtScheduler scheduler;
     MemoryLocalStorage storage;
-    auto backend = std::make_unique<MemorySecretBackend>();
-    MemorySecretBackend* secrets = backend.get();
+    auto memory = std::make_unique<MemorySecretBackend>();
     if (cli.isSet(tokensOpt))
         for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
                                   std::pair{ProviderKey::Github, "look-github"}})
-            secrets->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
-    LookTransport transport(cli.isSet(tokensOpt), clock.nowMs());
+            memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
+    std::unique_ptr<SecretBackend> backend = std::move(memory);
+#ifndef _WIN32
+    if (live)
+        backend = std::make_unique<SecretServiceBackend>();
+#endif
+    LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs());
+    QtTransport real(settings.value().trustedCaCertificates);
     ManualNetworkStatus network;
     ListResourceSource resources;
     if (cli.isSet(resourcesOpt))
@@ -230,9 +350,11 @@ int main(int argc, char** argv)
                               {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("s9"), QStringLiteral("search-indexer-with-a-long-name"), std::nullopt, std::nullopt},
                               {QStringLiteral("koyeb"), QStringLiteral("koyeb_app"), QStringLiteral("k1"), QStringLiteral("edge-cache"), std::nullopt, std::nullopt},
                               {QStringLiteral("github"), QStringLiteral("github_repo"), QStringLiteral("42"), QStringLiteral("acme/api"), std::nullopt, std::nullopt}});
-    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network,
+    Program program({settings.value(), clock, scheduler, storage, std::move(backend), live ? static_cast<Transport&>(real) : madeUp, network,
                      cli.isSet(resourcesOpt) ? &resources : nullptr});
     AppStore& store = program.store;
+    if (cli.isSet(workspaceOpt))
+        store.setWorkspaceId(ProviderKey::Vercel, cli.value(workspaceOpt));
     store.setUser(LocalUser{});
     if (cli.isSet(tokensOpt))
         store.setGithubUser(QStringLiteral("octo-team"));
@@ -285,7 +407,7 @@ int main(int argc, char** argv)
     }
     content->setGeometry(window.rect());
     window.show();
-    settle(400);
+    settle(live ? 3000 : 400);
 
     for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
         store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
@@ -295,19 +417,10 @@ int main(int argc, char** argv)
         settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
         settingsView->model().test();
     }
-    if (auto* vercel = window.findChild<VercelView*>(); vercel && cli.isSet(tabOpt)) {
-        vercel->selectTab(cli.value(tabOpt));
-        settle(300);
-        if (auto* tab = vercel->findChild<DeploymentsTab*>(); tab && cli.isSet(expandOpt) && !tab->model()->shown().isEmpty())
-            tab->toggle(tab->model()->shown().first().uid);
-        if (auto* tab = vercel->findChild<ProjectsTab*>(); tab && cli.isSet(expandOpt))
-            tab->toggle(QStringLiteral("prj_1"));
-        if (auto* tab = vercel->findChild<EnvVarsTab*>(); tab && cli.isSet(expandOpt)) {
-            tab->selectProject(QStringLiteral("prj_1"));
-            settle(200);
-            tab->toggleReveal(QStringLiteral("e2"));
-            tab->setFormOpen(true);
-        }
+    if (auto* vercel = window.findChild<VercelView*>()) {
+        const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
+                                cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
+        driveVercel(vercel, steps);
     }
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();

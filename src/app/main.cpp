@@ -110,12 +110,14 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    // The application comes first: reading trusted certificates loads Qt's TLS backend, whose plugin loader
+    // needs the application object (without it, every start printed a connect warning).
+    QApplication app(argc, argv);
     auto settings = buildSettingsOnStartupThread(defaultUserSettingsPath());
     if (!settings)
         return fail(settings.error().message);
     const AppSettings& config = settings.value();
 
-    QApplication app(argc, argv);
     QApplication::setApplicationVersion(config.version);
     QApplication::setApplicationDisplayName(config.productName);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -99,7 +99,8 @@ QCoro::Task<void> checkStoredTokens(AppStore& store, RequestWithBackoff& request
         const QString token = store.state().tokens.value(key);
         if (token.isEmpty() || store.state().serviceStatus.value(key) != ServiceStatus::Checking)
             continue;
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, apiBases.value(providerKeyName(key)), abort);
+        const QUrl base = apiBases.value(providerKeyName(key)); // named, not a temporary of the awaited call (g++ 12)
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, abort);
         if (!abort || abort->isAborted())
             co_return;
         if (store.state().tokens.value(key) == token && store.state().serviceStatus.value(key) == ServiceStatus::Checking)
@@ -227,7 +228,10 @@ QCoro::Task<void> IntegrationSettings::test()
     m_error.reset();
     emit changed();
 
-    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, key, token, m_apiBases.value(providerKeyName(key)));
+    // Arguments of an awaited call are named: g++ 12 may destroy a temporary one twice.
+    const QUrl base = m_apiBases.value(providerKeyName(key));
+    const QPointer<AbortSignal> noAbort;
+    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, key, token, base, noAbort);
 
     // The card may have moved on to another provider; the store and vault still get the outcome.
     auto card = [&self, generation]() -> IntegrationSettings* {
@@ -313,7 +317,9 @@ QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
             results.insert(key, ServiceStatus::Idle);
             continue;
         }
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, bases.value(providerKeyName(key)));
+        const QUrl base = bases.value(providerKeyName(key));
+        const QPointer<AbortSignal> noAbort;
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, noAbort);
         if (!self)
             co_return; // the settings view is gone: its test ends with it
         const ServiceStatus status = statusOfTest(answer);

@@ -2,6 +2,7 @@
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
+#include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
 #include "providers/views/providerwidgets.h"
@@ -10,6 +11,7 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace corvane;
@@ -21,8 +23,11 @@ constexpr qint64 kLatency = 1000;
 // An action that waits for a slow answer from the Vercel API.
 QCoro::Task<Result<QJsonValue>> slowAction(RequestWithBackoff& request)
 {
-    RequestInit init;
-    Result<HttpResponse> r = co_await request(QUrl(QStringLiteral("https://api.vercel.com/v2/user")), init);
+    // Named, not temporaries in the awaited call: g++ 12 destroys a defaulted argument of an awaited coroutine
+    // call twice.
+    const QUrl url(QStringLiteral("https://api.vercel.com/v2/user"));
+    const RequestInit init;
+    Result<HttpResponse> r = co_await request(url, init);
     if (!r)
         co_return r.error();
     co_return QJsonValue(r.value().status);
@@ -34,7 +39,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -52,6 +57,7 @@ private slots:
         QTest::newRow("integration settings delete") << Owner::IntegrationDelete;
         QTest::newRow("health poller") << Owner::HealthPoller;
         QTest::newRow("provider page during a fetch") << Owner::ProviderPage;
+        QTest::newRow("env-var form saving") << Owner::EnvVarSave;
     }
     void destroyedWhileSuspended()
     {
@@ -103,8 +109,7 @@ private slots:
             MemoryLocalStorage storage;
             WorkflowStore workflows(storage, f.time, f.time);
             const QString id = workflows.createWorkflow(QStringLiteral("w"));
-            NodeInput node = customNode(QStringLiteral("status"), {0, 0}, QStringLiteral("abcdefgh"));
-            node.healthEndpoint = QStringLiteral("https://status.example.com/health");
+            NodeInput node = customNode(QStringLiteral("https://status.example.com/health"), {0, 0}, QStringLiteral("abcdefgh"));
             workflows.addNode(id, node);
             QVERIFY(workflows.workflow(id)->nodes.first().healthEndpoint);
             auto poller = std::make_unique<HealthPoller>(workflows, f.store, f.gateway, f.time, f.time);
@@ -119,6 +124,17 @@ private slots:
             auto* page = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window);
             f.time.advance(kLatency / 2);
             delete page;
+            break;
+        }
+        case Owner::EnvVarSave: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            auto* tab = new EnvVarsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
+            tab->selectProject(QStringLiteral("prj_1"));
+            tab->setFormOpen(true);
+            tab->keyField()->setText(QStringLiteral("KEY"));
+            QCoro::connect(tab->save(), this, [&callbacks](const std::optional<QString>&) { ++callbacks; });
+            callbacks = -1; // the save's own ending still arrives (its receiver lives); it must be the only one
+            delete tab;
             break;
         }
         }

@@ -57,6 +57,23 @@ private slots:
         QCOMPARE(header->palette()->input()->text(), QStringLiteral("ver"));
     }
 
+    // Opening the settings fades the view in with an opacity effect; nothing inside it may carry one of its own (an
+    // effect within an effect makes Qt's painters clash: "A paint device can only be painted by one painter").
+    void noGraphicsEffectInsideAFadingView()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("dashboard"));
+        Shell* shell = makeShell(f);
+        f.store.setActiveView(QStringLiteral("settings"));
+        f.time.advance(MainPanel::kLeaveMs + 20); // the settings view is fading in
+        QWidget* view = shell->mainPanel()->currentView();
+        QCOMPARE(shell->mainPanel()->currentViewId(), QStringLiteral("settings"));
+        QVERIFY(view->graphicsEffect());
+        const QList<QWidget*> inside = view->findChildren<QWidget*>();
+        for (QWidget* w : inside)
+            QVERIFY2(!w->graphicsEffect(), w->metaObject()->className());
+    }
+
     void unreadCountAndBellDotFollowTheNotifications()
     {
         UiFixture f;

@@ -352,6 +352,7 @@ private slots:
                                                   << QStringList{QStringLiteral("1 request 1000 200 GET /"), QStringLiteral("3 edge_function 3000 0 edge")};
         QTest::newRow("an older list in logs") << QByteArray("{\"logs\":[{\"id\":\"9\",\"type\":\"request\",\"timestamp\":5,\"message\":\"m\",\"statusCode\":404}]}")
                                                << QStringList{QStringLiteral("9 request 5 404 m")};
+        QTest::newRow("a stream of one line") << a << QStringList{QStringLiteral("1 request 1000 200 GET /")};
         QTest::newRow("nothing") << QByteArray() << QStringList();
     }
     void runtimeLogLines()

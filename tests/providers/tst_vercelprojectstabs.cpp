@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QtTest>
 
 using namespace corvane;
@@ -250,6 +251,22 @@ private slots:
         tab.pressTrash(QStringLiteral("e1"));
         f.time.advance(10);
         QCOMPARE(f.requests("DELETE", QStringLiteral("/v9/projects/p1/env/e1")), 1);
+    }
+
+    // The panel is as tall as its rows: the page's spare room goes below it, not between the rows.
+    void envPanelHugsItsRows()
+    {
+        Fixture f;
+        f.window.show();
+        auto* tab = new EnvVarsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
+        tab->resize(1000, 700);
+        tab->show();
+        tab->selectProject(QStringLiteral("p1"));
+        f.time.advance(10);
+        QCoreApplication::processEvents();
+        QWidget* table = tab->list()->parentWidget();
+        QCOMPARE(table->height(), table->sizeHint().height());
+        QCOMPARE(tab->list()->height(), 2 * EnvVarDelegate::kRowHeight + 2);
     }
 
     // The tab goes while its form's save waits for the answer: nothing comes back to it.

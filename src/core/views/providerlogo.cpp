@@ -143,9 +143,18 @@ void ProviderLogo::setProvider(ProviderKey key)
     update();
 }
 
+void ProviderLogo::setOpacity(qreal opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 void ProviderLogo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setOpacity(m_opacity);
     paintProviderLogo(p, rect(), m_key, m_size);
 }
 

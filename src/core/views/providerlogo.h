@@ -21,6 +21,7 @@ class ProviderLogo final : public QWidget {
 public:
     ProviderLogo(ProviderKey key, LogoSize size, QWidget* parent = nullptr);
     void setProvider(ProviderKey key);
+    void setOpacity(qreal opacity);
     ProviderKey provider() const { return m_key; }
 
 protected:
@@ -29,6 +30,7 @@ protected:
 private:
     ProviderKey m_key;
     LogoSize m_size;
+    qreal m_opacity = 1.0;
 };
 
 } // namespace corvane

@@ -12,7 +12,6 @@
 #include "toggleswitch.h"
 #include "widgets.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,10 +44,12 @@ ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(new ProviderLogo(key, LogoSize::Small, this));
+    m_logo = new ProviderLogo(key, LogoSize::Small, this);
+    row->addWidget(m_logo);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
-    text->addWidget(makeLabel(info.name, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    m_name = makeLabel(info.name, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+    text->addWidget(m_name);
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(2);
     m_dot = new DotWidget(6, this);
@@ -61,7 +62,6 @@ ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
     statusRow->addStretch();
     text->addLayout(statusRow);
     row->addLayout(text, 1);
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
 }
 
 void ProviderListCard::sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin)
@@ -69,6 +69,9 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
     m_state = status;
     m_selected = selected;
     m_status->setText(serviceStatusLabel(status));
+    // An idle card is drawn at 60 %: each part dims itself (an opacity effect here, inside the view's own fade,
+    // would be a graphics effect within a graphics effect, which Qt cannot paint).
+    const qreal dim = status == ServiceStatus::Idle ? 0.6 : 1.0;
     switch (status) {
     case ServiceStatus::Ok:
         m_dot->setColour(QColor::fromRgb(color::secondary), true);
@@ -84,14 +87,15 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
         setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
         break;
     case ServiceStatus::Idle:
-        m_dot->setColour(QColor::fromRgb(color::outlineVariant), false);
-        setLabelColour(m_status, QColor(0x94, 0xa3, 0xb8, 115));
+        m_dot->setColour(alpha(color::outlineVariant, dim), false);
+        setLabelColour(m_status, QColor(0x94, 0xa3, 0xb8, int(115 * dim)));
         break;
     }
+    setLabelColour(m_name, alpha(color::onSurface, dim));
+    m_logo->setOpacity(dim);
     const bool showLogin = m_key == ProviderKey::Github && status == ServiceStatus::Ok && githubLogin;
     m_login->setVisible(showLogin);
     m_login->setText(showLogin ? QStringLiteral("@") + *githubLogin : QString());
-    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(status == ServiceStatus::Idle ? 0.6 : 1.0);
     update();
 }
 
@@ -101,6 +105,8 @@ void ProviderListCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const bool idle = m_state == ServiceStatus::Idle;
+    if (idle)
+        p.setOpacity(0.6);
     const QColor fill = (!m_selected && idle) ? QColor(Qt::transparent) : kCardFill;
     QColor border;
     bool dashed = false;

@@ -39,6 +39,8 @@ protected:
 
 private:
     ProviderKey m_key;
+    ProviderLogo* m_logo;
+    QLabel* m_name;
     DotWidget* m_dot;
     QLabel* m_status;
     QLabel* m_login;

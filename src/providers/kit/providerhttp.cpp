@@ -100,7 +100,10 @@ QCoro::Task<Result<QJsonValue>> ProviderHttp::send(QString token, QByteArray met
 QCoro::Task<Result<HttpResponse>> ProviderHttp::readResponse(QString token, QString pathAndQuery, FailureText failure,
                                                              Abort abort)
 {
-    co_return accepted(co_await request(token, "GET", pathAndQuery, std::nullopt, abort), token, failure);
+    // Named arguments: g++ 12 may destroy a temporary argument of an awaited coroutine call twice.
+    const QByteArray get("GET");
+    const std::optional<QJsonValue> noBody;
+    co_return accepted(co_await request(token, get, pathAndQuery, noBody, abort), token, failure);
 }
 
 } // namespace corvane

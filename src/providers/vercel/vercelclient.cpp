@@ -103,7 +103,12 @@ QList<RuntimeLog> runtimeLogLines(const QByteArray& body)
     const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
     QJsonArray items;
     if (error.error == QJsonParseError::NoError) {
-        items = record::listMember(whole.isArray() ? QJsonValue(whole.array()) : QJsonValue(whole.object()), "logs").toArray();
+        // One document: a list (bare or in `logs`), or a stream of exactly one line.
+        const QJsonObject single = whole.object();
+        if (whole.isObject() && !single.contains(QLatin1String("logs")))
+            items.append(single);
+        else
+            items = record::listMember(whole.isArray() ? QJsonValue(whole.array()) : QJsonValue(single), "logs").toArray();
     } else {
         // From the newest line back, reading at most twice the lines kept: a body of broken lines costs little.
         const QList<QByteArray> lines = body.split('\n');

@@ -348,10 +348,12 @@ QWidget* DeploymentDetail::buildLogBox()
     m_logView->setResizeMode(QListView::Adjust);
     m_logView->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_logView->setFixedHeight(320);
+    m_logView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_logEmpty = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
     m_logEmpty->setAlignment(Qt::AlignCenter);
-    m_logEmpty->setWordWrap(true);
+    m_logEmpty->setWordWrap(true); // a failure's message may be long
     m_logEmpty->setContentsMargins(12, 24, 12, 24);
+    m_logEmpty->setMinimumHeight(2 * m_logEmpty->fontMetrics().height() + 48);
     boxLayout->addWidget(m_logView);
     boxLayout->addWidget(m_logEmpty);
     m_buildSkeleton = new SkeletonRows(m_ui.animations, 10, {0.65}, 22, box);

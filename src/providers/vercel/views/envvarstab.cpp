@@ -227,7 +227,9 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     page->setContentsMargins(32, 24, 32, 24);
     auto* panel = new SectionPanel(QString(), this);
     page->addWidget(panel);
-    page->addStretch();
+    // The panel is as tall as what it shows; the page's room goes below it (the list inside would otherwise share
+    // it and spread the rows apart).
+    page->addStretch(1);
     panel->body()->addLayout(buildHeader(panel));
     panel->body()->addWidget(panelRule(panel, QColor::fromRgb(color::line)));
     m_menu = buildMenu();
@@ -377,6 +379,7 @@ QWidget* EnvVarsTab::buildTable(QWidget* panel)
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); // as tall as its rows
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     table->addWidget(m_list);
     return m_table;
@@ -529,5 +532,11 @@ QStringList EnvVarsTab::menuEntries() const
 QString EnvVarsTab::titleText() const { return m_title->text(); }
 QString EnvVarsTab::bodyText() const { return m_placeholder->isHidden() ? QString() : m_placeholder->text(); }
 bool EnvVarsTab::errorShown() const { return !m_error->isHidden(); }
+
+QString EnvVarsTab::firstProjectId() const
+{
+    const QList<vercel::Project>& projects = m_projects->value<QList<vercel::Project>>();
+    return projects.isEmpty() ? QString() : projects.first().id;
+}
 
 } // namespace corvane

@@ -98,6 +98,7 @@ public:
     void toggleReveal(const QString& id);
     void pressTrash(const QString& id);
     QString titleText() const;
+    QString firstProjectId() const; // the first project of the list, or empty
     QString bodyText() const; // the placeholder while no table is shown
     bool errorShown() const;
     EnvVarsModel* model() const { return m_model; }

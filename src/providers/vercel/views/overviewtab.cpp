@@ -313,7 +313,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     page->addLayout(columns);
     page->addWidget(buildPerProject());
     page->addWidget(buildTeams());
-    page->addStretch();
+    page->addStretch(1);
 
     onQueryChange(m_user.get(), this, [this] { syncAccount(); syncErrors(); });
     onQueryChange(m_teams.get(), this, [this] { syncAccount(); syncTeams(); syncErrors(); });
@@ -476,6 +476,8 @@ QWidget* VercelOverviewTab::buildPerProject()
     m_perProject->header()->addWidget(new IconWidget(QStringLiteral("zap"), QColor::fromRgb(color::outlineVariant), 12, m_perProject));
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1); // a few projects keep their cell width instead of spreading over the row
     m_perProject->body()->addLayout(grid);
     m_projectCells = std::make_unique<WidgetPool<ProjectCell>>([this, grid] {
         auto* cell = new ProjectCell(m_perProject);
@@ -576,10 +578,11 @@ void VercelOverviewTab::syncStats()
     const QList<Deployment>& list = d.value<QList<Deployment>>();
     const qint64 now = m_ui.app.clock.nowMs();
     const vercel::OverviewFigures f = vercel::overviewFigures(list, now, localMidnight(now));
+    // A figure is "—" until its list has been read: while it loads, and also when reading it failed.
     const QueryState& p = m_projects->state();
-    const std::optional<int> projects = p.isLoading() ? std::nullopt : std::optional<int>(int(p.value<QList<vercel::Project>>().size()));
+    const std::optional<int> projects = p.hasData ? std::optional<int>(int(p.value<QList<vercel::Project>>().size())) : std::nullopt;
     const QString latestAge = list.isEmpty() ? QString() : formatTimeAgo(list.first().createdAt, now);
-    const auto cards = vercel::statCards(f, projects, d.isLoading(), latestAge);
+    const auto cards = vercel::statCards(f, projects, !d.hasData, latestAge);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         m_statValue[int(i)]->setText(cards[i].value);
         m_statLine[int(i)]->setText(cards[i].line);
@@ -596,7 +599,7 @@ void VercelOverviewTab::syncRecent()
     const qint64 now = m_ui.app.clock.nowMs();
     m_recentTotal->setText(QString::number(list.size()) + QStringLiteral(" total"));
     m_recentSkeleton->setVisible(d.isLoading());
-    m_recentEmpty->setVisible(!d.isLoading() && list.isEmpty());
+    m_recentEmpty->setVisible(d.hasData && list.isEmpty()); // a failed read is shown above, not as "no deployments"
     const qsizetype shown = d.isLoading() ? 0 : std::min<qsizetype>(5, list.size());
     const QList<RecentRow*>& rows = m_recentRows->show(shown);
     for (qsizetype i = 0; i < shown; ++i)
@@ -673,6 +676,12 @@ QStringList VercelOverviewTab::quickLinks() const
     for (qsizetype i = 0; i < m_teamLinks->shown(); ++i)
         out << m_teamLinks->at(i)->text();
     return out;
+}
+
+QString VercelOverviewTab::firstTeam() const
+{
+    const QList<Team>& teams = m_teams->value<QList<Team>>();
+    return teams.isEmpty() ? QString() : teams.first().id;
 }
 
 } // namespace corvane

@@ -49,6 +49,7 @@ public:
     ProviderErrorPanel* errorPanel() const { return m_error; }
     bool teamsShown() const;
     QStringList quickLinks() const;
+    QString firstTeam() const; // the first team's id, or empty
 
 private:
     QWidget* buildAccount();

@@ -344,7 +344,7 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
     page->addWidget(m_skeleton);
     m_detailSlot = new QVBoxLayout;
     page->addLayout(m_detailSlot);
-    page->addStretch();
+    page->addStretch(1);
     onQueryChange(m_projects.get(), this, [this] { sync(); });
     sync();
 }
@@ -456,5 +456,11 @@ QString ProjectsTab::emptyText() const { return m_empty->isHidden() ? QString() 
 int ProjectsTab::cardCount() const { return int(m_cards->shown()); }
 ProjectDetail* ProjectsTab::detail() const { return m_detail.data(); }
 bool ProjectsTab::errorShown() const { return !m_error->isHidden(); }
+
+QString ProjectsTab::firstProjectId() const
+{
+    const QList<vercel::Project>& projects = m_projects->value<QList<vercel::Project>>();
+    return projects.isEmpty() ? QString() : projects.first().id;
+}
 
 } // namespace corvane

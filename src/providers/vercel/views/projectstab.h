@@ -92,6 +92,7 @@ public:
     void openDialog();
     void closeDialog();
     QString headerText() const;
+    QString firstProjectId() const; // the first project of the list, or empty
     QString emptyText() const;
     int cardCount() const;
     ProjectDetail* detail() const;
