@@ -29,12 +29,22 @@ QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, Vau
     store.setTokens(co_await loadTokens(vault));
 }
 
+void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded)
+{
+    // A token saved or removed while the vault was being read is newer than what the read found.
+    const TokenMap& now = store.state().tokens;
+    for (const auto key : kProviderKeys)
+        if (now.value(key) != before.value(key))
+            loaded.insert(key, now.value(key));
+    store.setTokens(loaded);
+    for (const auto key : kProviderKeys)
+        store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Ok);
+}
+
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)
 {
-    const TokenMap tokens = co_await loadTokens(vault);
-    store.setTokens(tokens);
-    for (const auto key : kProviderKeys)
-        store.setServiceStatus(key, tokens.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Ok);
+    const TokenMap before = store.state().tokens;
+    applyTokenStatuses(store, before, co_await loadTokens(vault));
 }
 
 } // namespace corvane

@@ -435,8 +435,12 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
         emit notificationShown(n);
     }, this);
 
-    // The shell's own token load: marks each provider "ok" or "idle" from what the vault holds now.
-    refreshTokenStatuses(ui.app.store, ui.app.vault);
+    // The shell's own token load: marks each provider "ok" or "idle" from what the vault holds now. It lands
+    // only while the shell lives, and never undoes a token set meanwhile.
+    QCoro::connect(loadTokens(ui.app.vault), this,
+                   [&store = ui.app.store, before = ui.app.store.state().tokens](const TokenMap& loaded) {
+                       applyTokenStatuses(store, before, loaded);
+                   });
     // The one update check, as the shell first appears.
     if (ui.updates)
         ui.updates->checkOnce();
