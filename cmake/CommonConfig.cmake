@@ -13,6 +13,15 @@ if(CORVANE_SANITIZE)
   target_compile_options(corvane_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvane_common INTERFACE -fsanitize=address,undefined)
 endif()
+if(CORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CORVANE_FUZZ needs clang (cmake --preset fuzz)")
+  endif()
+  # Coverage feedback for every library the targets link; the fuzzer's own main is linked by the targets.
+  # clang 14 cannot emit the "function" check's data for coroutine frames ("Cannot represent a difference
+  # across sections"); that check only catches calls through a mistyped function pointer.
+  target_compile_options(corvane_common INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
