@@ -12,6 +12,12 @@ target_compile_options(corvane_common INTERFACE -Wall -Wextra -Wno-missing-field
 if(CORVANE_SANITIZE)
   target_compile_options(corvane_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvane_common INTERFACE -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A double out of an integer's range (a hostile number in a file or answer) converted unchecked: clang counts
+    # it as undefined behaviour, gcc only when asked.
+    target_compile_options(corvane_common INTERFACE -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    target_link_options(corvane_common INTERFACE -fsanitize=float-cast-overflow)
+  endif()
 endif()
 if(CORVANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

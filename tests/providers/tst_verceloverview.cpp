@@ -40,6 +40,16 @@ private slots:
         QCOMPARE(f.activityHeights, (std::array<int, 7>{100, 10, 10, 10, 10, 10, 100}));
     }
 
+    // Instants go up to ±8.64e15 ms; far ahead of now they count for today but fill no bar (and never overflow).
+    void farFutureCreation()
+    {
+        const QJsonArray list{d(QStringLiteral("a"), QStringLiteral("READY"), 8640000000000000),
+                              d(QStringLiteral("a"), QStringLiteral("READY"), kNow - 30 * 60000)};
+        const OverviewFigures f = overviewFigures(list, kNow, kMidnight);
+        QCOMPARE(f.today, 2);
+        QCOMPARE(f.activity, (std::array<int, 7>{0, 0, 0, 0, 0, 0, 1}));
+    }
+
     void oneBusyHourAndStubs()
     {
         QJsonArray list;
