@@ -3,6 +3,8 @@
 //
 //   corvane-look --view settings --out /tmp/settings.png [--tokens] [--unread N] [--toast] [--confirm]
 //   corvane-look --welcome 2 --out /tmp/slide2.png
+//   corvane-look --view topology --workflows 5 --out /tmp/list.png
+//   corvane-look --view topology --editor --select node|edge [--minimap] [--resources] [--settings|--menu|--help-dialog|--create]
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
@@ -30,6 +32,15 @@
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/projectstab.h"
 #include "providers/vercel/views/vercelview.h"
+#include "topology/healthpolling.h"
+#include "topology/library.h"
+#include "topology/views/editorscreen.h"
+#include "topology/views/inspectorpanels.h"
+#include "topology/views/topologycanvas.h"
+#include "topology/views/topologyscene.h"
+#include "topology/views/topologyview.h"
+#include "topology/views/workflowlist.h"
+#include "topology/workflowstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,6 +103,56 @@ public:
     }
     void restart() override {}
 };
+// A made-up system: a web front, an API with a worker, a database, mail and a repository, in varied health.
+QString demoWorkflow(WorkflowStore& store, const QString& name, int seed)
+{
+    const QString id = store.createWorkflow(name, seed == 0 ? std::optional<QString>(QStringLiteral("Producción: web, API y colas")) : std::nullopt);
+    struct Made {
+        const char* provider;
+        const char* type;
+        const char* name;
+        const char* health;
+        int latency;
+        QPointF at;
+    };
+    const Made made[] = {
+        {"vercel", "vercel_project", "web-app", "healthy", 118, {80, 200}},
+        {"render", "render_service", "api-gateway", "degraded", 820, {460, 110}},
+        {"render", "render_service", "billing-worker", "healthy", 240, {460, 330}},
+        {"render", "render_database", "orders-db", "unhealthy", -1, {840, 110}},
+        {"resend", "resend_domain", "mail.example.com", "healthy", 95, {840, 330}},
+        {"github", "github_repo", "acme/web", "unknown", -1, {80, 440}},
+    };
+    const int count = seed == 0 ? 6 : 1 + seed % 5;
+    QStringList ids;
+    for (int i = 0; i < count; ++i) {
+        const Made& m = made[i];
+        ResourceEntry e{QString::fromLatin1(m.provider), QString::fromLatin1(m.type), QStringLiteral("r%1").arg(i), QString::fromLatin1(m.name),
+                        std::nullopt, std::nullopt};
+        WorkflowNode n = nodeFromResource(e, m.at);
+        n.health = QString::fromLatin1(m.health);
+        ids << store.addNode(id, n);
+        if (m.latency > 0) {
+            for (int k = 0; k < 12; ++k)
+                store.updateNodeLatencyHistory(id, ids.last(), m.latency + ((k * 37 + i * 11) % 90) - 45);
+            store.updateNodeHealth(id, ids.last(), n.health, m.latency, QStringLiteral("2026-01-01T00:00:00.000Z"));
+        }
+    }
+    if (count < 6)
+        return id;
+    const std::tuple<int, int, const char*, const char*> links[] = {
+        {0, 1, "http_call", "degraded"}, {1, 3, "database", "unhealthy"}, {1, 2, "data_flow", "healthy"},
+        {2, 4, "email_trigger", "healthy"}, {5, 0, "deploy_trigger", "healthy"}};
+    const Workflow* w = store.workflow(id);
+    for (const auto& [from, to, type, status] : links) {
+        WorkflowEdge e = newEdge(*store.workflow(id), ids[from], ids[to]);
+        e.connectionType = QString::fromLatin1(type);
+        const QString edgeId = store.addEdge(id, e);
+        w = store.workflow(id);
+        store.updateEdgeStatus(id, edgeId, QString::fromLatin1(status), w->node(ids[from])->latencyMs, w->node(ids[to])->latencyMs);
+    }
+    return id;
+}
 
 void settle(int ms)
 {
@@ -126,8 +187,19 @@ int main(int argc, char** argv)
     const QCommandLineOption progressOpt(QStringLiteral("update-progress"), QStringLiteral("Show the update downloading at N %."), QStringLiteral("n"));
     const QCommandLineOption updateErrorOpt(QStringLiteral("update-error"), QStringLiteral("Show a failed update with this text."), QStringLiteral("text"));
     const QCommandLineOption autostartOpt(QStringLiteral("autostart"), QStringLiteral("Offer the start-at-login switch, turned on."));
+    const QCommandLineOption workflowsOpt(QStringLiteral("workflows"), QStringLiteral("Topology: N made-up workflows in the list."), QStringLiteral("n"));
+    const QCommandLineOption editorOpt(QStringLiteral("editor"), QStringLiteral("Topology: open a made-up workflow in the editor."));
+    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Topology: select a node or an edge."), QStringLiteral("what"));
+    const QCommandLineOption minimapOpt(QStringLiteral("minimap"), QStringLiteral("Topology: show the minimap."));
+    const QCommandLineOption resourcesOpt(QStringLiteral("resources"), QStringLiteral("Topology: fill the resource library."));
+    const QCommandLineOption topoSettingsOpt(QStringLiteral("settings"), QStringLiteral("Topology: open the workflow settings."));
+    const QCommandLineOption menuOpt(QStringLiteral("menu"), QStringLiteral("Topology: open the editor menu (or a card menu in the list)."));
+    const QCommandLineOption helpOpt(QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog."));
+    const QCommandLineOption noPanelsOpt(QStringLiteral("no-panels"), QStringLiteral("Topology: hide the side panels."));
+    const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
-                    updateOpt, progressOpt, updateErrorOpt, autostartOpt});
+                    updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
+                    resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -150,11 +222,31 @@ int main(int argc, char** argv)
             secrets->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
     LookTransport transport(cli.isSet(tokensOpt), clock.nowMs());
     ManualNetworkStatus network;
-    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network});
+    ListResourceSource resources;
+    if (cli.isSet(resourcesOpt))
+        resources.setEntries({{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("r0"), QStringLiteral("web-app"), std::nullopt, std::nullopt},
+                              {QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("p2"), QStringLiteral("docs-site"), std::nullopt, std::nullopt},
+                              {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("r1"), QStringLiteral("api-gateway"), std::nullopt, std::nullopt},
+                              {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("s9"), QStringLiteral("search-indexer-with-a-long-name"), std::nullopt, std::nullopt},
+                              {QStringLiteral("koyeb"), QStringLiteral("koyeb_app"), QStringLiteral("k1"), QStringLiteral("edge-cache"), std::nullopt, std::nullopt},
+                              {QStringLiteral("github"), QStringLiteral("github_repo"), QStringLiteral("42"), QStringLiteral("acme/api"), std::nullopt, std::nullopt}});
+    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network,
+                     cli.isSet(resourcesOpt) ? &resources : nullptr});
     AppStore& store = program.store;
     store.setUser(LocalUser{});
     if (cli.isSet(tokensOpt))
         store.setGithubUser(QStringLiteral("octo-team"));
+    WorkflowStore& workflows = program.workflows;
+    if (!cli.isSet(helpOpt))
+        storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
+    for (int i = 0; i < cli.value(workflowsOpt).toInt(); ++i) {
+        const char* names[] = {"Producción", "Staging", "Marketing site", "Data pipeline", "Internal tools"};
+        demoWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
+    }
+    if (cli.isSet(editorOpt))
+        demoWorkflow(workflows, QStringLiteral("Producción"), 0);
+    else
+        workflows.setActiveWorkflow(std::nullopt);
 
     QWidget window;
     window.resize(settings.value().window.initialSize);
@@ -223,6 +315,32 @@ int main(int argc, char** argv)
     }
     if (cli.isSet(updateOpt) && (cli.isSet(progressOpt) || cli.isSet(updateErrorOpt)))
         updateNotice.install();
+    if (auto* view = window.findChild<TopologyView*>()) {
+        if (EditorScreen* editor = view->editor()) {
+            const Workflow* w = workflows.workflow(editor->workflowId());
+            if (cli.value(selectOpt) == u"node")
+                editor->select(w->nodes[1].id, std::nullopt);
+            else if (cli.value(selectOpt) == u"edge")
+                editor->select(std::nullopt, w->edges[1].id);
+            if (cli.isSet(selectOpt) && editor->selectedNode())
+                editor->canvas()->scene()->selectOnly(*editor->selectedNode(), {});
+            if (cli.isSet(selectOpt) && editor->selectedEdge())
+                editor->canvas()->scene()->selectOnly({}, *editor->selectedEdge());
+            editor->canvas()->setMinimapShown(cli.isSet(minimapOpt));
+            if (cli.isSet(noPanelsOpt))
+                editor->setSidePanelsShown(false);
+            if (cli.isSet(topoSettingsOpt))
+                editor->openSettings();
+            if (cli.isSet(menuOpt))
+                editor->openMenu();
+        } else {
+            if (cli.isSet(createOpt))
+                view->list()->openCreate();
+            if (cli.isSet(menuOpt) && !view->list()->cards().isEmpty())
+                view->list()->openMenu(view->list()->cards().first()->workflowId(), QPoint(620, 240));
+        }
+        settle(300);
+    }
     if (cli.isSet(toastOpt))
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
                           QStringLiteral("web-app se está desplegando de nuevo.")});

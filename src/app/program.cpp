@@ -1,6 +1,8 @@
 #include "program.h"
 
+#include "cataloguesource.h"
 #include "core/views/settingsview.h"
+#include "topology/views/topologyview.h"
 #include "host/settings.h"
 #include "providers/vercel/views/vercelmodule.h"
 
@@ -22,6 +24,10 @@ Program::Program(ProgramSeams seams)
     , queries(seams.scheduler, seams.clock, seams.network)
     , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
     , modules(providerModules(request, seams.settings))
+    , workflows(seams.storage, seams.scheduler, seams.clock)
+    , poller(workflows, store, gateway, seams.scheduler, seams.clock)
+    , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
+    , topology{workflows, poller, seams.resources ? *seams.resources : *catalogue}
 {
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
@@ -55,6 +61,8 @@ QWidget* Program::createView(const QString& id, UiContext& ui)
 {
     if (id == u"settings")
         return new SettingsView(ui);
+    if (id == u"topology")
+        return new TopologyView(ui, topology);
     if (const auto key = providerKeyFromName(id))
         if (ProviderModule* m = module(*key))
             return m->createView(ui);

@@ -11,6 +11,9 @@
 #include "host/net/httpgateway.h"
 #include "host/vaultservice.h"
 #include "providers/kit/providermodule.h"
+#include "topology/healthpolling.h"
+#include "topology/views/topologycontext.h"
+#include "topology/workflowstore.h"
 
 #include <memory>
 #include <vector>
@@ -24,6 +27,7 @@ class NetworkStatus;
 class Scheduler;
 class SecretBackend;
 class Transport;
+class ResourceSource;
 
 struct ProgramSeams {
     const AppSettings& settings;
@@ -33,6 +37,8 @@ struct ProgramSeams {
     std::unique_ptr<SecretBackend> secrets;
     Transport& transport;
     NetworkStatus& network;
+    // The resource library's entries; null: the providers' catalogue.
+    ResourceSource* resources = nullptr;
 };
 
 using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
@@ -54,6 +60,10 @@ public:
     QueryCache queries;
     AppContext context;
     ProviderModules modules;
+    WorkflowStore workflows;
+    HealthPoller poller;
+    std::unique_ptr<ResourceSource> catalogue;
+    TopologyContext topology;
 
     ProviderModule* module(ProviderKey key) const;
     template <class M> M* find() const

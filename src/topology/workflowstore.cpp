@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcWorkflows, "corvane.workflows")
 
 namespace corvane {
@@ -106,6 +108,7 @@ WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const 
         m_state = std::move(*reading.state);
     if (!reading.issues.clean()) {
         m_unreadable = true;
+        m_unreadableNotice = true;
         qCWarning(lcWorkflows).noquote()
             << QStringLiteral("saved workflows do not match the saved form (%1%2); kept %3 of %4, and the saved copy "
                               "is kept aside before the next save")
@@ -360,6 +363,53 @@ void WorkflowStore::removeEdge(const QString& workflowId, const QString& edgeId)
 {
     editWorkflow(workflowId, false, [&](Workflow& w) { w.edges.removeIf([&](const WorkflowEdge& e) { return e.id == edgeId; }); });
 }
+
+void WorkflowStore::updateNodePositions(const QString& workflowId, const QHash<QString, QPointF>& positions)
+{
+    if (positions.isEmpty())
+        return;
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        for (WorkflowNode& n : w.nodes) {
+            const auto it = positions.constFind(n.id);
+            if (it != positions.constEnd())
+                n.position = *it;
+        }
+    });
+}
+
+template <typename Item>
+static void insertRecord(QList<Item>& items, const Item& item, qsizetype index)
+{
+    for (const Item& existing : items)
+        if (existing.id == item.id)
+            return;
+    items.insert(index < 0 || index > items.size() ? items.size() : index, item);
+}
+
+void WorkflowStore::restoreNode(const QString& workflowId, const WorkflowNode& node, qsizetype index)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        WorkflowNode copy = node;
+        copy.workflowId = workflowId;
+        insertRecord(w.nodes, copy, index);
+    });
+}
+
+void WorkflowStore::restoreEdge(const QString& workflowId, const WorkflowEdge& edge, qsizetype index)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) {
+        WorkflowEdge copy = edge;
+        copy.workflowId = workflowId;
+        insertRecord(w.edges, copy, index);
+    });
+}
+
+void WorkflowStore::restoreUpdatedAt(const QString& workflowId, const QString& updatedAt)
+{
+    editWorkflow(workflowId, false, [&](Workflow& w) { w.updatedAt = updatedAt; });
+}
+
+bool WorkflowStore::takeUnreadableNotice() { return std::exchange(m_unreadableNotice, false); }
 
 NodeInput nodeFromResource(const ResourceEntry& entry, QPointF position)
 {

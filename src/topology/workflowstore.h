@@ -5,6 +5,7 @@
 #include "core/scheduler.h"
 #include "workflow.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -65,6 +66,18 @@ public:
     void updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type);
     void removeEdge(const QString& workflowId, const QString& edgeId);
 
+    // Several positions as one change (auto-layout, a dragged selection); ids that match nothing are skipped.
+    void updateNodePositions(const QString& workflowId, const QHash<QString, QPointF>& positions);
+    // Undo support: put a removed record back at its old place with its own identifier, and give `updatedAt`
+    // back its earlier value. An index out of range appends; a record whose id is already present is ignored.
+    void restoreNode(const QString& workflowId, const WorkflowNode& node, qsizetype index);
+    void restoreEdge(const QString& workflowId, const WorkflowEdge& edge, qsizetype index);
+    void restoreUpdatedAt(const QString& workflowId, const QString& updatedAt);
+
+    // True once, when the saved workflows could not be read whole at start-up (the original is kept aside; the
+    // readable ones, if any, are in the store).
+    bool takeUnreadableNotice();
+
     // The editor's explicit save: writes now, outside the debounce. False when storage refused it.
     bool saveNow();
     bool savePending() const { return m_pendingSave.isPending(); }
@@ -97,6 +110,7 @@ private:
     const Clock& m_clock;
     WorkflowStoreState m_state;
     bool m_unreadable = false; // the saved text could not be used whole: kept aside before the first write
+    bool m_unreadableNotice = false;
     ScheduledCall m_pendingSave;
 };
 

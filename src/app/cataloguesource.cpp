@@ -1,0 +1,54 @@
+#include "cataloguesource.h"
+
+#include "core/query/querycache.h"
+#include "program.h"
+#include "providers/vercel/vercelqueries.h"
+#include "providers/vercel/views/vercelmodule.h"
+#include "topology/catalogue.h"
+
+namespace corvane {
+
+// Each provider's lists that become resources, held for as long as a library shows them.
+struct CatalogueSource::Lists {
+    std::unique_ptr<QueryHandle> vercelProjects;
+};
+
+CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
+{
+    // A token set or cleared changes which providers count and which lists are read.
+    program.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) { emit changed(); });
+}
+
+CatalogueSource::~CatalogueSource() = default;
+
+QList<ResourceEntry> CatalogueSource::entries() const
+{
+    const auto tokens = m_program.store.state().tokens;
+    CatalogueInputs in;
+    in.vercel = !tokens.value(ProviderKey::Vercel).isEmpty();
+    in.render = !tokens.value(ProviderKey::Render).isEmpty();
+    in.koyeb = !tokens.value(ProviderKey::Koyeb).isEmpty();
+    in.resend = !tokens.value(ProviderKey::Resend).isEmpty();
+    in.github = !tokens.value(ProviderKey::Github).isEmpty();
+    if (const auto lists = m_lists.lock()) {
+        if (lists->vercelProjects)
+            in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
+    }
+    return buildCatalogue(in);
+}
+
+std::shared_ptr<void> CatalogueSource::keepInUse()
+{
+    if (auto held = m_lists.lock())
+        return held;
+    auto lists = std::make_shared<Lists>();
+    const auto tokens = m_program.store.state().tokens;
+    if (auto* vercel = m_program.find<VercelModule>()) {
+        lists->vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
+        onQueryChange(lists->vercelProjects.get(), this, [this] { emit changed(); });
+    }
+    m_lists = lists;
+    return lists;
+}
+
+} // namespace corvane

@@ -1,0 +1,31 @@
+// The resource library's entries: the catalogue built from the providers' cached lists, which stay in use (and
+// refreshing) while a library is shown.
+#pragma once
+
+#include "topology/library.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace corvane {
+
+class Program;
+class QueryHandle;
+
+class CatalogueSource final : public ResourceSource {
+    Q_OBJECT
+public:
+    explicit CatalogueSource(Program& program, QObject* parent = nullptr);
+    ~CatalogueSource() override;
+
+    QList<ResourceEntry> entries() const override;
+    std::shared_ptr<void> keepInUse() override;
+
+private:
+    struct Lists;
+    Program& m_program;
+    std::weak_ptr<Lists> m_lists; // the lists in use, while some library holds them
+};
+
+} // namespace corvane

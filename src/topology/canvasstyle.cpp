@@ -1,0 +1,121 @@
+#include "canvasstyle.h"
+
+#include <cmath>
+
+namespace corvane::canvas {
+
+namespace {
+QColor rgba(int r, int g, int b, qreal a)
+{
+    QColor c(r, g, b);
+    c.setAlphaF(float(a));
+    return c;
+}
+} // namespace
+
+BadgeStyle badgeStyle(const QString& health)
+{
+    if (health == u"healthy")
+        return {QStringLiteral("HEALTHY"), QColor(0x4a, 0xe1, 0x76), rgba(74, 225, 118, 0.1), QColor(0x4a, 0xe1, 0x76), rgba(74, 225, 118, 0.3)};
+    if (health == u"degraded")
+        return {QStringLiteral("DEGRADED"), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.1), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.25)};
+    if (health == u"unhealthy")
+        return {QStringLiteral("UNHEALTHY"), QColor(0xff, 0xb4, 0xab), rgba(255, 180, 171, 0.1), QColor(0xff, 0xb4, 0xab), rgba(255, 180, 171, 0.3)};
+    if (health == u"loading")
+        return {QStringLiteral("LOADING"), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.08), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.15)};
+    return {QStringLiteral("UNKNOWN"), QColor(0x90, 0x90, 0x97), rgba(144, 144, 151, 0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
+}
+
+QColor iconTileFill(const QString& health)
+{
+    if (health == u"unhealthy")
+        return rgba(255, 180, 171, 0.15);
+    if (health == u"degraded")
+        return rgba(245, 158, 11, 0.15);
+    return rgba(190, 198, 224, 0.08);
+}
+
+QColor nodeLabelColour(const QString& health)
+{
+    return health == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xdd, 0xe3, 0xeb);
+}
+
+QString resourceCaption(const QString& resourceType)
+{
+    QString text = resourceType;
+    const qsizetype underscore = text.indexOf(u'_');
+    if (underscore >= 0)
+        text[underscore] = u' ';
+    return text.toUpper();
+}
+
+QColor cardLatencyColour(qint64 latencyMs)
+{
+    if (latencyMs > 500)
+        return QColor(0xf5, 0x9e, 0x0b);
+    if (latencyMs > 200)
+        return QColor(0xc6, 0xc6, 0xcd);
+    return QColor(0x4a, 0xe1, 0x76);
+}
+
+QString cardLatencyText(qint64 latencyMs) { return QString::number(latencyMs) + QStringLiteral("ms"); }
+
+bool showsAlertDot(const QString& health) { return health == u"degraded" || health == u"unhealthy"; }
+
+QColor edgeStatusColour(const QString& status)
+{
+    if (status == u"healthy")
+        return QColor(0x4a, 0xe1, 0x76);
+    if (status == u"degraded")
+        return QColor(0xfa, 0xcc, 0x15);
+    if (status == u"unhealthy")
+        return QColor(0xff, 0xb4, 0xab);
+    return QColor(0x90, 0x90, 0x97);
+}
+
+QColor arrowColour(const QString& connectionType)
+{
+    const QString key = connectionType.isEmpty() ? QStringLiteral("http_call") : connectionType;
+    for (const ConnectionTypeInfo& t : connectionTypes())
+        if (t.key == key)
+            return QColor(t.colour);
+    return QColor(0xbe, 0xc6, 0xe0);
+}
+
+EdgeStroke edgeStroke(const WorkflowEdge& edge, bool selected)
+{
+    const QColor typeColour(connectionColour(edge.connectionType));
+    const QString status = edge.edgeStatus.isEmpty() ? QStringLiteral("unknown") : edge.edgeStatus;
+    const bool troubled = status == u"degraded" || status == u"unhealthy";
+    EdgeStroke s;
+    s.colour = !selected && troubled ? edgeStatusColour(status) : typeColour;
+    s.width = selected ? 2.5 : 2;
+    s.opacity = selected ? 1 : 0.8;
+    s.dashed = status == u"unhealthy";
+    s.pulses = troubled;
+    if (troubled)
+        s.glow = status == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xfa, 0xcc, 0x15);
+    return s;
+}
+
+qreal edgePulse(qint64 ms)
+{
+    const qreal phase = qreal(((ms % kPulseMs) + kPulseMs) % kPulseMs) / kPulseMs; // 0 … 1
+    // 0.6 at both ends, 1 in the middle, along a cosine: eased in and out.
+    return 0.6 + 0.4 * (1 - std::cos(phase * 2 * M_PI)) / 2;
+}
+
+EdgeLabel edgeLabel(const WorkflowEdge& edge)
+{
+    EdgeLabel l;
+    l.text = edge.label;
+    if (edge.sourceLatencyMs || edge.targetLatencyMs) {
+        const auto part = [](const std::optional<qint64>& v) {
+            return v ? QString::number(*v) + QStringLiteral("ms") : QStringLiteral("—");
+        };
+        l.latencies = part(edge.sourceLatencyMs) + QStringLiteral(" / ") + part(edge.targetLatencyMs);
+    }
+    return l;
+}
+
+} // namespace corvane::canvas

@@ -1,0 +1,164 @@
+#include "inspector.h"
+
+#include "core/timetext.h"
+
+#include <QJsonValue>
+
+namespace corvane::inspector {
+
+namespace {
+const QColor kGreen(0x4a, 0xe1, 0x76);
+const QColor kAmber(0xf5, 0x9e, 0x0b);
+const QColor kRed(0xff, 0xb4, 0xab);
+const QColor kGrey(0x90, 0x90, 0x97);
+const QColor kLight(0xc6, 0xc6, 0xcd);
+
+QColor withAlpha(QColor c, qreal a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+} // namespace
+
+QColor healthColour(const QString& health)
+{
+    if (health == u"healthy")
+        return kGreen;
+    if (health == u"degraded")
+        return kAmber;
+    if (health == u"unhealthy")
+        return kRed;
+    return kGrey;
+}
+
+QColor healthTint(const QString& health)
+{
+    if (health == u"healthy")
+        return withAlpha(kGreen, 0.1);
+    if (health == u"degraded")
+        return withAlpha(kAmber, 0.1);
+    if (health == u"unhealthy")
+        return withAlpha(kRed, 0.1);
+    return withAlpha(kGrey, 0.08);
+}
+
+QString nodeAlertText(const QString& health)
+{
+    if (health == u"unhealthy")
+        return QStringLiteral("Nodo no responde o está en error.");
+    if (health == u"degraded")
+        return QStringLiteral("Rendimiento degradado.");
+    return {};
+}
+
+QString latencyMsText(const std::optional<qint64>& latencyMs)
+{
+    return latencyMs ? QString::number(*latencyMs) + QStringLiteral(" ms") : QStringLiteral("—");
+}
+
+NodeFacts nodeFacts(const WorkflowNode& node, qint64 nowMs)
+{
+    return {node.provider, node.resourceType,
+            node.lastChecked ? formatTimeAgo(QJsonValue(*node.lastChecked), nowMs) : QStringLiteral("—"),
+            node.serviceUrl ? QStringLiteral("yes") : QStringLiteral("—")};
+}
+
+QString edgeEnds(const WorkflowEdge& edge) { return edge.source + QStringLiteral(" → ") + edge.target; }
+
+QString edgeTitle(const WorkflowEdge& edge) { return edge.label.isEmpty() ? edgeEnds(edge) : edge.label; }
+
+QString connectionCaption(const QString& type)
+{
+    for (const ConnectionTypeInfo& t : connectionTypes())
+        if (t.key == type)
+            return t.label.toUpper();
+    return type.toUpper();
+}
+
+QString edgeAlertText(const QString& status)
+{
+    if (status == u"unhealthy")
+        return QStringLiteral("Conexión caída o con timeouts.");
+    if (status == u"degraded")
+        return QStringLiteral("Latencia por encima del umbral.");
+    return {};
+}
+
+QList<qint64> combinedLatency(const Workflow& workflow, const WorkflowEdge& edge)
+{
+    const WorkflowNode* s = workflow.node(edge.source);
+    const WorkflowNode* t = workflow.node(edge.target);
+    const QList<qint64> a = s ? s->latencyHistory : QList<qint64>();
+    const QList<qint64> b = t ? t->latencyHistory : QList<qint64>();
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    const qsizetype n = std::min(a.size(), b.size());
+    QList<qint64> sum;
+    sum.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        sum.append(a[a.size() - n + i] + b[b.size() - n + i]);
+    return sum;
+}
+
+qint64 wholeFromField(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok && v > 0 ? v : 0;
+}
+
+Figure averageLatency(const HealthFigures& f)
+{
+    if (!f.avgLatencyMs)
+        return {QStringLiteral("—"), kGreen};
+    const double v = *f.avgLatencyMs;
+    return {QString::number(roundHalfUp(v)) + QStringLiteral(" ms"), v > 500 ? kAmber : v > 200 ? kLight : kGreen};
+}
+
+Figure successRate(const HealthFigures& f)
+{
+    const double r = f.successRate;
+    return {QString::number(r * 100, 'f', 1) + QStringLiteral("%"), r > 0.99 ? kGreen : r > 0.9 ? kAmber : kRed};
+}
+
+QList<StatusItem> statusBar(const Workflow& workflow)
+{
+    const HealthFigures f = healthFigures(workflow);
+    const int h = f.healthy, d = f.degraded, u = f.unhealthy, p = d + u;
+    const QString avg = f.avgLatencyMs ? QString::number(roundHalfUp(*f.avgLatencyMs)) + QStringLiteral("ms") : QStringLiteral("—");
+    const bool slow = f.avgLatencyMs && *f.avgLatencyMs > 500;
+    return {
+        {QString(), p > 0 ? kRed : h > 0 ? kGreen : kGrey, QStringLiteral("Status"),
+         p > 0 ? QString::number(p) + QStringLiteral(" degraded") : QStringLiteral("Operational"), p > 0 ? kAmber : kGreen},
+        {QStringLiteral("check"), kGreen, QStringLiteral("Healthy"),
+         QString::number(h) + QStringLiteral("/") + QString::number(workflow.nodes.size()), kGreen},
+        {QStringLiteral("triangle-alert"), kAmber, QStringLiteral("Degraded"), QString::number(d), kAmber},
+        {QStringLiteral("triangle-alert"), u > 0 ? kRed : kGrey, QStringLiteral("Errors"), QString::number(u), u > 0 ? kRed : kGrey},
+        {QStringLiteral("activity"), slow ? kAmber : kLight, QStringLiteral("Avg Latency"), avg, slow ? kAmber : kLight},
+    };
+}
+
+CardSummary cardSummary(const Workflow& workflow, qint64 nowMs)
+{
+    CardSummary c;
+    c.services = QString::number(workflow.nodes.size()) + QStringLiteral(" servicios");
+    for (const WorkflowNode& n : workflow.nodes) {
+        if (!c.providers.contains(n.provider))
+            c.providers.append(n.provider);
+        c.healthy += n.health == u"healthy" ? 1 : 0;
+        c.degraded += n.health == u"degraded" ? 1 : 0;
+    }
+    c.updated = QStringLiteral("Actualizado ") + formatTimeAgo(QJsonValue(workflow.updatedAt), nowMs);
+    return c;
+}
+
+QString deleteTitle(const QString& name) { return QStringLiteral("¿Eliminar \"") + name + QStringLiteral("\"?"); }
+
+QString deleteForeverTitle(const QString& name)
+{
+    return QStringLiteral("¿Eliminar \"") + name + QStringLiteral("\" permanentemente?");
+}
+
+} // namespace corvane::inspector

@@ -1,0 +1,586 @@
+#include "inspectorpanels.h"
+
+#include "core/views/button.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "panelparts.h"
+#include "providers/views/providerwidgets.h"
+#include "topology/canvasstyle.h"
+#include "topology/exports.h"
+#include "topology/inspector.h"
+#include "topology/workflowstore.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+const QColor kText(0xdd, 0xe3, 0xeb);
+const QColor kGrey(0x90, 0x90, 0x97);
+const QColor kMuted(0x45, 0x46, 0x4d);
+const QColor kLight(0xc6, 0xc6, 0xcd);
+
+// Header of a panel: dot, caption, title, subtitle and the close button.
+struct Header {
+    DotWidget* dot;
+    QLabel* caption;
+    QLabel* title;
+    QLabel* subtitle;
+};
+Header addHeader(QWidget* panel, QVBoxLayout* col, std::function<void()> close)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(6);
+    Header h;
+    h.dot = new DotWidget(6, panel);
+    captionRow->addWidget(h.dot);
+    h.caption = makeLabel(QString(), 10, QFont::DemiBold, kGrey, panel);
+    captionRow->addWidget(h.caption, 1);
+    text->addLayout(captionRow);
+    h.title = makeLabel(QString(), 15, QFont::DemiBold, kText, panel);
+    h.title->setWordWrap(true);
+    text->addWidget(h.title);
+    h.subtitle = makeLabel(QString(), 11, QFont::Normal, kGrey, panel);
+    h.subtitle->setWordWrap(true);
+    text->addWidget(h.subtitle);
+    row->addLayout(text, 1);
+    auto* closeButton = new Button(QString(), panels::iconLook(), panel);
+    closeButton->setIconName(QStringLiteral("x"));
+    closeButton->setAccessibleName(QStringLiteral("Cerrar"));
+    QObject::connect(closeButton, &QPushButton::clicked, panel, [close] {
+        if (close)
+            close();
+    });
+    row->addWidget(closeButton, 0, Qt::AlignTop);
+    col->addLayout(row);
+    return h;
+}
+
+QVBoxLayout* panelColumn(QWidget* panel)
+{
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(12);
+    return col;
+}
+
+QLabel* factPair(QGridLayout* grid, int row, int column, const QString& name, QWidget* parent)
+{
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
+    cell->addWidget(makeLabel(name, 10, QFont::Normal, kGrey, parent));
+    QLabel* value = makeLabel(QString(), 12, QFont::Medium, kText, parent);
+    cell->addWidget(value);
+    grid->addLayout(cell, row, column);
+    return value;
+}
+
+QColor withAlpha(QColor c, int alpha255)
+{
+    c.setAlpha(alpha255);
+    return c;
+}
+
+// One connection type in the edge panel: dot, label and description; the current one in its colour.
+class TypeOption final : public QAbstractButton {
+public:
+    TypeOption(const ConnectionTypeInfo& info, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_info(info)
+    {
+        setAccessibleName(info.label);
+        setToolTip(info.description);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(38);
+    }
+    QString key() const { return m_info.key; }
+    void setCurrent(bool current)
+    {
+        if (current != m_current) {
+            m_current = current;
+            update();
+        }
+    }
+    bool isCurrent() const { return m_current; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor colour(m_info.colour);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(hasFocus() ? QPen(QColor(0x81, 0x8c, 0xf8, 160), 1) : QPen(Qt::NoPen));
+        p.setBrush(m_current ? withAlpha(colour, 0x18) : underMouse() ? QColor(190, 198, 224, 15) : QColor(Qt::transparent));
+        p.drawRoundedRect(r, 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_current ? colour : kMuted);
+        p.drawEllipse(QPointF(14, 13), 3.5, 3.5);
+        p.setFont(theme::sans(12, QFont::Medium));
+        p.setPen(m_current ? colour : kLight);
+        p.drawText(QRectF(26, 4, width() - 30, 18), Qt::AlignLeft | Qt::AlignVCenter, m_info.label);
+        p.setFont(theme::sans(9));
+        p.setPen(kGrey);
+        p.drawText(QRectF(26, 21, width() - 30, 13), Qt::AlignLeft | Qt::AlignVCenter, m_info.description);
+    }
+
+private:
+    ConnectionTypeInfo m_info;
+    bool m_current = false;
+};
+} // namespace
+
+NodePanel::NodePanel(std::function<void()> close, std::function<void()> remove, QWidget* parent)
+    : QWidget(parent)
+{
+    QVBoxLayout* col = panelColumn(this);
+    const Header h = addHeader(this, col, std::move(close));
+    m_dot = h.dot;
+    m_caption = h.caption;
+    m_label = h.title;
+    m_provider = h.subtitle;
+
+    m_pill = new StatusPill(this);
+    col->addWidget(m_pill, 0, Qt::AlignLeft);
+
+    Panel* facts = panels::tile(this);
+    auto* grid = new QGridLayout(facts);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    m_facts[0] = factPair(grid, 0, 0, QStringLiteral("Provider"), facts);
+    m_facts[1] = factPair(grid, 0, 1, QStringLiteral("Type"), facts);
+    m_facts[2] = factPair(grid, 1, 0, QStringLiteral("Last Checked"), facts);
+    m_facts[3] = factPair(grid, 1, 1, QStringLiteral("Service URL"), facts);
+    col->addWidget(facts);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Latencia"), QStringLiteral("activity"), 10, this));
+    Panel* latency = panels::tile(this);
+    auto* latencyRow = new QHBoxLayout(latency);
+    latencyRow->setContentsMargins(12, 10, 12, 10);
+    m_latency = makeLabel(QString(), 22, QFont::DemiBold, kText, latency, true);
+    latencyRow->addWidget(m_latency);
+    col->addWidget(latency);
+
+    m_historyTitle = panels::sectionTitle(QStringLiteral("Historial de latencia"), QString(), 10, this);
+    col->addWidget(m_historyTitle);
+    m_historyTile = panels::tile(this);
+    auto* historyRow = new QHBoxLayout(m_historyTile);
+    historyRow->setContentsMargins(12, 10, 12, 10);
+    m_spark = new SparklineWidget(QSize(200, 40), 1.5, m_historyTile);
+    historyRow->addWidget(m_spark);
+    historyRow->addStretch(1);
+    col->addWidget(m_historyTile);
+
+    m_endpointTitle = panels::sectionTitle(QStringLiteral("Health Endpoint"), QString(), 10, this);
+    col->addWidget(m_endpointTitle);
+    m_endpoint = makeLabel(QString(), 10, QFont::Normal, kLight, this, true);
+    m_endpoint->setWordWrap(true);
+    m_endpoint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(m_endpoint);
+
+    m_tagsTitle = panels::sectionTitle(QStringLiteral("Tags"), QStringLiteral("tag"), 10, this);
+    col->addWidget(m_tagsTitle);
+    m_tags = new QWidget(this);
+    auto* tagsRow = new QHBoxLayout(m_tags);
+    tagsRow->setContentsMargins(0, 0, 0, 0);
+    tagsRow->setSpacing(6);
+    col->addWidget(m_tags);
+
+    m_alert = panels::alertBox(this, &m_alertText);
+    col->addWidget(m_alert);
+
+    m_remove = new Button(QStringLiteral("Quitar del workflow"), panels::dangerLook(), this);
+    m_remove->setIconName(QStringLiteral("trash-2"));
+    connect(m_remove, &QPushButton::clicked, this, [remove] {
+        if (remove)
+            remove();
+    });
+    col->addWidget(m_remove);
+    col->addStretch(1);
+}
+
+void NodePanel::display(const WorkflowNode& n, qint64 nowMs)
+{
+    // "Last Checked" ages with the clock; a minute is the finest step it shows.
+    if (m_shown && *m_shown == n && m_shownAt >= 0 && nowMs - m_shownAt < 60000)
+        return;
+    m_shown = n;
+    m_shownAt = nowMs;
+    const QColor colour = inspector::healthColour(n.health);
+    m_dot->setColour(colour, false);
+    m_caption->setText(canvas::resourceCaption(n.resourceType));
+    m_label->setText(n.label);
+    m_provider->setText(n.provider);
+    m_pill->set(n.health.toUpper(), colour, inspector::healthTint(n.health));
+    const inspector::NodeFacts facts = inspector::nodeFacts(n, nowMs);
+    m_facts[0]->setText(facts.provider);
+    m_facts[1]->setText(facts.type);
+    m_facts[2]->setText(facts.lastChecked);
+    m_facts[3]->setText(facts.serviceUrl);
+    m_latency->setText(inspector::latencyMsText(n.latencyMs));
+    const bool history = n.latencyHistory.size() >= 2;
+    m_historyTitle->setVisible(history);
+    m_historyTile->setVisible(history);
+    m_spark->setValues(n.latencyHistory, QColor(0x4a, 0xe1, 0x76));
+    const bool endpoint = n.healthEndpoint.has_value();
+    m_endpointTitle->setVisible(endpoint);
+    m_endpoint->setVisible(endpoint);
+    m_endpoint->setText(n.healthEndpoint.value_or(QString()));
+    clearLayout(m_tags->layout());
+    for (const QString& tag : n.tags)
+        m_tags->layout()->addWidget(makeChip(tag, QStringLiteral("#c6c6cd"), QStringLiteral("rgba(190,198,224,0.08)"), 10));
+    static_cast<QHBoxLayout*>(m_tags->layout())->addStretch(1);
+    m_tagsTitle->setVisible(!n.tags.isEmpty());
+    m_tags->setVisible(!n.tags.isEmpty());
+    const QString alert = inspector::nodeAlertText(n.health);
+    m_alert->setVisible(!alert.isEmpty());
+    m_alertText->setText(alert);
+}
+
+QString NodePanel::labelText() const { return m_label->text(); }
+QString NodePanel::healthText() const { return m_pill->text(); }
+QString NodePanel::latencyText() const { return m_latency->text(); }
+QString NodePanel::alertText() const { return m_alert->isHidden() ? QString() : m_alertText->text(); }
+bool NodePanel::sparklineShown() const { return !m_historyTile->isHidden(); }
+
+EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::function<void()> remove,
+                     std::function<void(const QString&)> retype, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_retype(std::move(retype))
+{
+    QVBoxLayout* col = panelColumn(this);
+    const Header h = addHeader(this, col, std::move(close));
+    m_dot = h.dot;
+    m_caption = h.caption;
+    m_title = h.title;
+    m_ends = h.subtitle;
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Latencia combinada"), QStringLiteral("activity"), 10, this));
+    Panel* sparkTile = panels::tile(this);
+    auto* sparkRow = new QHBoxLayout(sparkTile);
+    sparkRow->setContentsMargins(12, 10, 12, 10);
+    m_spark = new SparklineWidget(QSize(240, 48), 1.5, sparkTile);
+    sparkRow->addWidget(m_spark);
+    sparkRow->addStretch(1);
+    col->addWidget(sparkTile);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Latencia"), QStringLiteral("clock"), 10, this));
+    Panel* ends = panels::tile(this);
+    auto* grid = new QGridLayout(ends);
+    grid->setContentsMargins(12, 10, 12, 10);
+    m_source = factPair(grid, 0, 0, QStringLiteral("Source"), ends);
+    m_target = factPair(grid, 0, 1, QStringLiteral("Target"), ends);
+    col->addWidget(ends);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Estado"), QString(), 10, this));
+    m_pill = new StatusPill(this);
+    col->addWidget(m_pill, 0, Qt::AlignLeft);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Tipo de conexión"), QString(), 10, this));
+    Panel* types = panels::tile(this);
+    auto* typeCol = new QVBoxLayout(types);
+    typeCol->setContentsMargins(6, 6, 6, 6);
+    typeCol->setSpacing(2);
+    for (const ConnectionTypeInfo& t : connectionTypes()) {
+        auto* b = new TypeOption(t, types);
+        connect(b, &QAbstractButton::clicked, this, [this, key = t.key] {
+            if (m_retype && (!m_shown || m_shown->connectionType != key))
+                m_retype(key);
+        });
+        typeCol->addWidget(b);
+        m_types.append(b);
+    }
+    col->addWidget(types);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Alertas"), QStringLiteral("bell"), 10, this));
+    Panel* alerts = panels::tile(this);
+    auto* alertCol = new QVBoxLayout(alerts);
+    alertCol->setContentsMargins(12, 10, 12, 10);
+    alertCol->setSpacing(10);
+    auto* alertsRow = new QHBoxLayout;
+    alertsRow->addWidget(makeLabel(QStringLiteral("Activar alertas"), 12, QFont::Normal, kLight, alerts), 1);
+    m_alerts = new ToggleSwitch(alerts);
+    m_alerts->setAccessibleName(QStringLiteral("Activar alertas"));
+    alertsRow->addWidget(m_alerts);
+    alertCol->addLayout(alertsRow);
+    m_alertRows = new QWidget(alerts);
+    auto* rows = new QVBoxLayout(m_alertRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    auto* thresholdRow = new QHBoxLayout;
+    thresholdRow->addWidget(makeLabel(QStringLiteral("Latencia > ms"), 12, QFont::Normal, kLight, m_alertRows), 1);
+    m_threshold = new QLineEdit(m_alertRows);
+    m_threshold->setValidator(new QIntValidator(0, 1'000'000'000, m_threshold));
+    m_threshold->setFixedWidth(90);
+    m_threshold->setAccessibleName(QStringLiteral("Latencia > ms"));
+    thresholdRow->addWidget(m_threshold);
+    rows->addLayout(thresholdRow);
+    auto* downRow = new QHBoxLayout;
+    downRow->addWidget(makeLabel(QStringLiteral("Alerta si destino cae"), 12, QFont::Normal, kLight, m_alertRows), 1);
+    m_downtime = new ToggleSwitch(m_alertRows);
+    m_downtime->setAccessibleName(QStringLiteral("Alerta si destino cae"));
+    downRow->addWidget(m_downtime);
+    rows->addLayout(downRow);
+    alertCol->addWidget(m_alertRows);
+    col->addWidget(alerts);
+
+    connect(m_alerts, &ToggleSwitch::toggleRequested, this, [this](bool on) {
+        if (m_shown)
+            m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.alertEnabled = on});
+    });
+    connect(m_downtime, &ToggleSwitch::toggleRequested, this, [this](bool on) {
+        if (m_shown)
+            m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.downtimeAlert = on});
+    });
+    connect(m_threshold, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_shown)
+            m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.latencyThresholdMs = inspector::wholeFromField(text)});
+    });
+
+    m_alert = panels::alertBox(this, &m_alertText);
+    col->addWidget(m_alert);
+    m_remove = new Button(QStringLiteral("Eliminar arista"), panels::dangerLook(), this);
+    m_remove->setIconName(QStringLiteral("trash-2"));
+    connect(m_remove, &QPushButton::clicked, this, [remove] {
+        if (remove)
+            remove();
+    });
+    col->addWidget(m_remove);
+    col->addStretch(1);
+}
+
+void EdgePanel::display(const Workflow& workflow, const WorkflowEdge& e)
+{
+    const QList<qint64> combined = inspector::combinedLatency(workflow, e);
+    if (m_shown && *m_shown == e && combined == m_combined)
+        return;
+    m_shown = e;
+    m_combined = combined;
+    const QColor type(connectionColour(e.connectionType));
+    m_dot->setColour(type, false);
+    m_caption->setText(inspector::connectionCaption(e.connectionType));
+    m_title->setText(inspector::edgeTitle(e));
+    m_ends->setText(inspector::edgeEnds(e));
+    m_spark->setValues(combined, type);
+    m_source->setText(inspector::latencyMsText(e.sourceLatencyMs));
+    m_target->setText(inspector::latencyMsText(e.targetLatencyMs));
+    const QColor status = canvas::edgeStatusColour(e.edgeStatus);
+    m_pill->set(e.edgeStatus.toUpper(), status, withAlpha(status, 0x15));
+    m_alerts->setOn(e.alertEnabled);
+    m_alertRows->setVisible(e.alertEnabled);
+    m_downtime->setOn(e.downtimeAlert);
+    // Not while the person types: the field already shows what was stored from it.
+    if (!m_threshold->hasFocus() || inspector::wholeFromField(m_threshold->text()) != e.latencyThresholdMs)
+        m_threshold->setText(QString::number(e.latencyThresholdMs));
+    const QString alert = inspector::edgeAlertText(e.edgeStatus);
+    m_alert->setVisible(!alert.isEmpty());
+    m_alertText->setText(alert);
+    restyleTypes();
+}
+
+void EdgePanel::restyleTypes()
+{
+    for (QAbstractButton* b : std::as_const(m_types))
+        static_cast<TypeOption*>(b)->setCurrent(m_shown && m_shown->connectionType == static_cast<TypeOption*>(b)->key());
+}
+
+QString EdgePanel::titleText() const { return m_title->text(); }
+QString EdgePanel::statusText() const { return m_pill->text(); }
+bool EdgePanel::thresholdShown() const { return !m_alertRows->isHidden(); }
+
+QAbstractButton* EdgePanel::typeButton(const QString& key) const
+{
+    for (QAbstractButton* b : m_types)
+        if (static_cast<TypeOption*>(b)->key() == key)
+            return b;
+    return nullptr;
+}
+
+SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
+    : QWidget(parent)
+{
+    QVBoxLayout* col = panelColumn(this);
+    m_name = makeLabel(QString(), 15, QFont::DemiBold, kText, this);
+    m_name->setWordWrap(true);
+    col->addWidget(m_name);
+    m_description = makeLabel(QString(), 11, QFont::Normal, kGrey, this);
+    m_description->setWordWrap(true);
+    col->addWidget(m_description);
+
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(8);
+    for (auto [name, icon] : {std::pair{"Services", "server"}, std::pair{"Connections", "share-2"}}) {
+        Panel* t = panels::tile(this);
+        auto* c = new QVBoxLayout(t);
+        c->setContentsMargins(12, 10, 12, 10);
+        c->setSpacing(4);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(6);
+        head->addWidget(new IconWidget(QString::fromLatin1(icon), kGrey, 12, t));
+        head->addWidget(makeLabel(QString::fromLatin1(name), 10, QFont::Normal, kGrey, t), 1);
+        c->addLayout(head);
+        QLabel* v = makeLabel(QStringLiteral("0"), 18, QFont::Bold, kText, t);
+        c->addWidget(v);
+        m_values.insert(QString::fromLatin1(name), v);
+        counts->addWidget(t, 1);
+    }
+    col->addLayout(counts);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Node Health"), QStringLiteral("check"), 10, this));
+    auto* health = new QHBoxLayout;
+    health->setSpacing(6);
+    for (auto [name, rgb] : {std::pair{"Healthy", 0xff4ae176u}, std::pair{"Degraded", 0xfff59e0bu}, std::pair{"Unhealthy", 0xffffb4abu}}) {
+        auto* t = new Panel(this);
+        t->setLook(QColor(0x0e, 0x14, 0x1a), theme::alpha(rgb, 0.2), 8);
+        auto* c = new QVBoxLayout(t);
+        c->setContentsMargins(10, 8, 10, 8);
+        c->setSpacing(2);
+        QLabel* v = makeLabel(QStringLiteral("0"), 16, QFont::Bold, QColor::fromRgb(rgb), t);
+        c->addWidget(v);
+        c->addWidget(makeLabel(QString::fromLatin1(name), 10, QFont::Normal, QColor::fromRgb(rgb), t));
+        m_values.insert(QString::fromLatin1(name), v);
+        health->addWidget(t, 1);
+    }
+    col->addLayout(health);
+
+    col->addWidget(panels::sectionTitle(QStringLiteral("Performance"), QStringLiteral("activity"), 10, this));
+    Panel* perf = panels::tile(this);
+    auto* rows = new QVBoxLayout(perf);
+    rows->setContentsMargins(12, 10, 12, 10);
+    rows->setSpacing(8);
+    for (const char* name : {"Avg Latency", "Success Rate"}) {
+        auto* r = new QHBoxLayout;
+        r->addWidget(makeLabel(QString::fromLatin1(name), 12, QFont::Normal, kLight, perf), 1);
+        QLabel* v = makeLabel(QString(), 12, QFont::DemiBold, kText, perf, true);
+        r->addWidget(v);
+        m_values.insert(QString::fromLatin1(name), v);
+        rows->addLayout(r);
+    }
+    col->addWidget(perf);
+
+    ButtonLook exportLook = panels::dangerLook();
+    exportLook.fill = QColor(190, 198, 224, 20);
+    exportLook.hoverFill = QColor(190, 198, 224, 36);
+    exportLook.text = QColor(0xbe, 0xc6, 0xe0);
+    m_export = new Button(QStringLiteral("Export Report"), exportLook, this);
+    m_export->setIconName(QStringLiteral("download"));
+    connect(m_export, &QPushButton::clicked, this, [exportReport] {
+        if (exportReport)
+            exportReport();
+    });
+    col->addWidget(m_export);
+    col->addStretch(1);
+}
+
+void SummaryPanel::display(const Workflow& w)
+{
+    m_name->setText(w.name);
+    m_description->setText(w.description.value_or(QString()));
+    m_description->setVisible(w.description.has_value());
+    const HealthFigures f = healthFigures(w);
+    m_values[QStringLiteral("Services")]->setText(QString::number(w.nodes.size()));
+    m_values[QStringLiteral("Connections")]->setText(QString::number(w.edges.size()));
+    m_values[QStringLiteral("Healthy")]->setText(QString::number(f.healthy));
+    m_values[QStringLiteral("Degraded")]->setText(QString::number(f.degraded));
+    m_values[QStringLiteral("Unhealthy")]->setText(QString::number(f.unhealthy));
+    const inspector::Figure avg = inspector::averageLatency(f);
+    m_values[QStringLiteral("Avg Latency")]->setText(avg.text);
+    setLabelColour(m_values[QStringLiteral("Avg Latency")], avg.colour);
+    const inspector::Figure rate = inspector::successRate(f);
+    m_values[QStringLiteral("Success Rate")]->setText(rate.text);
+    setLabelColour(m_values[QStringLiteral("Success Rate")], rate.colour);
+}
+
+QString SummaryPanel::value(const QString& name) const
+{
+    QLabel* l = m_values.value(name);
+    return l ? l->text() : QString();
+}
+
+QColor SummaryPanel::valueColour(const QString& name) const
+{
+    QLabel* l = m_values.value(name);
+    return l ? l->palette().color(QPalette::WindowText) : QColor();
+}
+
+StatusBar::StatusBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(12);
+    const QList<inspector::StatusItem> items = inspector::statusBar(Workflow{});
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QWidget(this);
+            divider->setFixedSize(1, 14);
+            divider->setStyleSheet(QStringLiteral("background: rgba(69,70,77,0.4);"));
+            row->addWidget(divider);
+        }
+        if (items[i].icon.isEmpty()) {
+            m_dot = new DotWidget(6, this);
+            row->addWidget(m_dot);
+            m_icons.append(nullptr);
+        } else {
+            auto* icon = new IconWidget(items[i].icon, items[i].iconColour, 12, this);
+            row->addWidget(icon);
+            m_icons.append(icon);
+        }
+        row->addWidget(makeLabel(items[i].label, 10, QFont::Normal, kLight, this));
+        QLabel* v = makeLabel(QString(), 10, QFont::DemiBold, items[i].colour, this, true);
+        row->addWidget(v);
+        m_values.append(v);
+    }
+    row->addStretch(1);
+}
+
+void StatusBar::display(const Workflow& w)
+{
+    const QList<inspector::StatusItem> items = inspector::statusBar(w);
+    QString key;
+    for (const inspector::StatusItem& i : items)
+        key += i.value + i.colour.name() + i.iconColour.name();
+    if (key == m_key)
+        return;
+    m_key = key;
+    for (int i = 0; i < items.size(); ++i) {
+        m_values[i]->setText(items[i].value);
+        setLabelColour(m_values[i], items[i].colour);
+        if (m_icons[i])
+            m_icons[i]->setIcon(items[i].icon, items[i].iconColour);
+        else
+            m_dot->setColour(items[i].iconColour, false);
+    }
+}
+
+QString StatusBar::valueText(int item) const { return m_values.value(item) ? m_values[item]->text() : QString(); }
+QColor StatusBar::valueColour(int item) const
+{
+    return m_values.value(item) ? m_values[item]->palette().color(QPalette::WindowText) : QColor();
+}
+QColor StatusBar::dotColour() const { return m_dot->colour(); }
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x08, 0x0f, 0x14));
+    p.fillRect(QRect(0, 0, width(), 1), QColor(69, 70, 77, 51));
+}
+
+} // namespace corvane

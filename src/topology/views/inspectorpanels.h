@@ -1,0 +1,141 @@
+// The editor's right-hand panels (node, edge, workflow summary) and the status bar under the canvas. Each is
+// built once and updated in place from the workflow as the store changes; a panel redraws only when what it
+// shows changed.
+#pragma once
+
+#include "topology/workflow.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace corvane {
+
+class Button;
+class DotWidget;
+class IconWidget;
+class Panel;
+class SparklineWidget;
+class StatusPill;
+class ToggleSwitch;
+class WorkflowStore;
+
+class NodePanel final : public QWidget {
+    Q_OBJECT
+public:
+    NodePanel(std::function<void()> close, std::function<void()> remove, QWidget* parent = nullptr);
+    // Shows the node; the clock is for "Last Checked".
+    void display(const WorkflowNode& node, qint64 nowMs);
+    QString labelText() const;
+    QString healthText() const;
+    QString latencyText() const;
+    QString alertText() const; // empty while the alert box is hidden
+    bool sparklineShown() const;
+    Button* removeButton() const { return m_remove; }
+
+private:
+    std::optional<WorkflowNode> m_shown;
+    qint64 m_shownAt = -1;
+    DotWidget* m_dot;
+    QLabel* m_caption;
+    QLabel* m_label;
+    QLabel* m_provider;
+    StatusPill* m_pill;
+    QLabel* m_facts[4];
+    QLabel* m_latency;
+    QWidget* m_historyTitle;
+    Panel* m_historyTile;
+    SparklineWidget* m_spark;
+    QWidget* m_endpointTitle;
+    QLabel* m_endpoint;
+    QWidget* m_tagsTitle;
+    QWidget* m_tags;
+    Panel* m_alert;
+    QLabel* m_alertText;
+    Button* m_remove;
+};
+
+class EdgePanel final : public QWidget {
+    Q_OBJECT
+public:
+    EdgePanel(WorkflowStore& store, std::function<void()> close, std::function<void()> remove,
+              std::function<void(const QString& type)> retype, QWidget* parent = nullptr);
+    void display(const Workflow& workflow, const WorkflowEdge& edge);
+    QString titleText() const;
+    QString statusText() const;
+    QString currentType() const { return m_shown ? m_shown->connectionType : QString(); }
+    QAbstractButton* typeButton(const QString& key) const;
+    ToggleSwitch* alertsSwitch() const { return m_alerts; }
+    ToggleSwitch* downtimeSwitch() const { return m_downtime; }
+    QLineEdit* thresholdField() const { return m_threshold; }
+    bool thresholdShown() const;
+    Button* removeButton() const { return m_remove; }
+
+private:
+    void restyleTypes();
+
+    WorkflowStore& m_store;
+    std::function<void(const QString&)> m_retype;
+    std::optional<WorkflowEdge> m_shown;
+    QList<qint64> m_combined;
+    DotWidget* m_dot;
+    QLabel* m_caption;
+    QLabel* m_title;
+    QLabel* m_ends;
+    SparklineWidget* m_spark;
+    QLabel* m_source;
+    QLabel* m_target;
+    StatusPill* m_pill;
+    QList<QAbstractButton*> m_types;
+    ToggleSwitch* m_alerts;
+    QWidget* m_alertRows;
+    QLineEdit* m_threshold;
+    ToggleSwitch* m_downtime;
+    Panel* m_alert;
+    QLabel* m_alertText;
+    Button* m_remove;
+};
+
+class SummaryPanel final : public QWidget {
+    Q_OBJECT
+public:
+    SummaryPanel(std::function<void()> exportReport, QWidget* parent = nullptr);
+    void display(const Workflow& workflow);
+    QString value(const QString& name) const; // "Services", "Connections", "Healthy", "Degraded", "Unhealthy", "Avg Latency", "Success Rate"
+    QColor valueColour(const QString& name) const;
+    Button* exportButton() const { return m_export; }
+
+private:
+    QLabel* m_name;
+    QLabel* m_description;
+    QHash<QString, QLabel*> m_values;
+    Button* m_export;
+};
+
+class StatusBar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 32;
+    explicit StatusBar(QWidget* parent = nullptr);
+    void display(const Workflow& workflow);
+    QString valueText(int item) const;
+    QColor valueColour(int item) const;
+    QColor dotColour() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_key; // what is shown, to skip redraws
+    QList<QLabel*> m_values;
+    QList<IconWidget*> m_icons;
+    DotWidget* m_dot;
+};
+
+} // namespace corvane

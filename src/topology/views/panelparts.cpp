@@ -1,0 +1,208 @@
+#include "panelparts.h"
+
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "topology/canvasgeometry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace corvane {
+
+ToggleSwitch::ToggleSwitch(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFixedSize(32, 18);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit toggleRequested(!m_on); });
+}
+
+void ToggleSwitch::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    update();
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(hasFocus() ? QPen(QColor(0x81, 0x8c, 0xf8), 1) : QPen(Qt::NoPen));
+    p.setBrush(m_on ? QColor(0x4a, 0xe1, 0x76) : QColor(0x2f, 0x35, 0x3c));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(m_on ? width() - 16 : 2, 2, 14, 14));
+}
+
+SparklineWidget::SparklineWidget(QSize size, qreal lineWidth, QWidget* parent)
+    : QWidget(parent)
+    , m_lineWidth(lineWidth)
+{
+    setFixedSize(size);
+}
+
+void SparklineWidget::setValues(const QList<qint64>& values, const QColor& colour)
+{
+    if (values == m_values && colour == m_colour)
+        return;
+    m_values = values;
+    m_colour = colour;
+    update();
+}
+
+void SparklineWidget::paintEvent(QPaintEvent*)
+{
+    const QList<QPointF> points = canvas::sparklinePoints(m_values, width(), height());
+    if (points.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_colour, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF(points));
+}
+
+StatusPill::StatusPill(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void StatusPill::set(const QString& text, const QColor& colour, const QColor& background)
+{
+    if (text == m_text && colour == m_colour && background == m_background)
+        return;
+    m_text = text;
+    m_colour = colour;
+    m_background = background;
+    updateGeometry();
+    update();
+}
+
+QSize StatusPill::sizeHint() const
+{
+    return {int(QFontMetricsF(theme::sans(10, QFont::Bold)).horizontalAdvance(m_text)) + 28, 22};
+}
+
+void StatusPill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_background);
+    const QRectF r(0, 0, sizeHint().width(), height());
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setBrush(m_colour);
+    p.drawEllipse(QPointF(11, r.center().y()), 3, 3);
+    p.setPen(m_colour);
+    p.setFont(theme::sans(10, QFont::Bold));
+    p.drawText(r.adjusted(19, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+namespace panels {
+
+Panel* tile(QWidget* parent)
+{
+    auto* t = new Panel(parent);
+    t->setLook(QColor(0x0e, 0x14, 0x1a), QColor(0x24, 0x2b, 0x31), 8);
+    return t;
+}
+
+QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    if (!icon.isEmpty())
+        row->addWidget(new IconWidget(icon, colour, int(px) + 2, w));
+    QLabel* label = makeLabel(text.toUpper(), px, QFont::DemiBold, colour, w);
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    label->setFont(f);
+    row->addWidget(label);
+    row->addStretch(1);
+    return w;
+}
+
+Panel* alertBox(QWidget* parent, QLabel** text)
+{
+    auto* box = new Panel(parent);
+    box->setLook(QColor(255, 180, 171, 20), QColor(255, 180, 171, 51), 8);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    row->addWidget(new IconWidget(QStringLiteral("triangle-alert"), QColor(0xff, 0xb4, 0xab), 16, box), 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(makeLabel(QStringLiteral("Alerta activa"), 12, QFont::DemiBold, QColor(0xff, 0xb4, 0xab), box));
+    *text = makeLabel(QString(), 11, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), box);
+    (*text)->setWordWrap(true);
+    col->addWidget(*text);
+    row->addLayout(col, 1);
+    return box;
+}
+
+ButtonLook dangerLook()
+{
+    ButtonLook l;
+    l.fill = QColor(255, 180, 171, 20);
+    l.hoverFill = QColor(255, 180, 171, 36);
+    l.text = QColor(0xff, 0xb4, 0xab);
+    l.fontPx = 12;
+    l.weight = QFont::DemiBold;
+    l.iconPx = 14;
+    return l;
+}
+
+ButtonLook filledLook()
+{
+    ButtonLook l;
+    l.fill = QColor(0xbe, 0xc6, 0xe0);
+    l.hoverFill = QColor(0xd0, 0xd6, 0xea);
+    l.text = QColor(0x0e, 0x14, 0x1a);
+    l.fontPx = 12;
+    l.weight = QFont::DemiBold;
+    l.iconPx = 14;
+    l.padX = 12;
+    l.padY = 6;
+    return l;
+}
+
+ButtonLook outlinedLook(QRgb colour)
+{
+    ButtonLook l;
+    l.fill = Qt::transparent;
+    l.hoverFill = theme::alpha(colour, 0.08);
+    l.text = QColor::fromRgb(colour);
+    l.border = QColor::fromRgb(colour);
+    l.fontPx = 12;
+    l.weight = QFont::DemiBold;
+    l.iconPx = 14;
+    return l;
+}
+
+void styleTextArea(QPlainTextEdit* area)
+{
+    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #080f14; color: #dde3eb; border: 1px solid #45464d;"
+                                       " border-radius: 8px; padding: 4px 6px; selection-background-color: #818cf8; }"
+                                       "QPlainTextEdit:focus { border-color: #818cf8; }"));
+}
+
+ButtonLook iconLook()
+{
+    ButtonLook l = buttonlook::ghost(QColor(0x90, 0x90, 0x97), QColor(0xdd, 0xe3, 0xeb));
+    l.iconPx = 16;
+    l.padX = 6;
+    l.padY = 6;
+    l.radius = 6;
+    l.hoverFill = QColor(255, 255, 255, 10);
+    return l;
+}
+
+} // namespace panels
+} // namespace corvane

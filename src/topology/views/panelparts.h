@@ -1,0 +1,86 @@
+// Small pieces the topology panels share: the switch, the sparkline, the pill with a dot, the tile, section
+// titles, the alert box and the looks of the panel buttons.
+#pragma once
+
+#include "core/views/button.h"
+#include "core/views/widgets.h"
+
+#include <QAbstractButton>
+#include <QList>
+
+class QHBoxLayout;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace corvane {
+
+// A 32 × 18 pill, green when on, with a white 14 × 14 knob. A click asks for the opposite value through
+// `toggled`; the switch moves only when its value is set (it shows what is stored).
+class ToggleSwitch final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget* parent = nullptr);
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+    QSize sizeHint() const override { return {32, 18}; }
+
+signals:
+    void toggleRequested(bool wanted);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_on = false;
+};
+
+class SparklineWidget final : public QWidget {
+    Q_OBJECT
+public:
+    SparklineWidget(QSize size, qreal lineWidth, QWidget* parent = nullptr);
+    void setValues(const QList<qint64>& values, const QColor& colour);
+    QList<qint64> values() const { return m_values; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QList<qint64> m_values;
+    QColor m_colour;
+    qreal m_lineWidth;
+};
+
+// A rounded pill with a small dot and a text, in a colour on a tint.
+class StatusPill final : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusPill(QWidget* parent = nullptr);
+    void set(const QString& text, const QColor& colour, const QColor& background);
+    QString text() const { return m_text; }
+    QColor colour() const { return m_colour; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_text;
+    QColor m_colour, m_background;
+};
+
+namespace panels {
+// The dark block with a thin border and radius 8.
+Panel* tile(QWidget* parent);
+// A small upper-case grey title, optionally after an icon.
+QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidget* parent, const QColor& colour = QColor(0x90, 0x90, 0x97));
+// The red-tinted box with a warning icon, "Alerta activa" and a text; `text` is updated by the caller.
+Panel* alertBox(QWidget* parent, QLabel** text);
+ButtonLook dangerLook();      // "#ffb4ab" on a faint red tint
+ButtonLook filledLook();      // "#0e141a" on "#bec6e0"
+ButtonLook outlinedLook(QRgb colour);
+ButtonLook iconLook();        // a bare icon button
+// The three-line text areas, styled like the program's one-line fields.
+void styleTextArea(QPlainTextEdit* area);
+} // namespace panels
+
+} // namespace corvane

@@ -1,0 +1,105 @@
+// The editor's left panel: the resources of the connected providers grouped by provider, searchable, added to
+// the workflow by a click or dragged onto the canvas; plus outside addresses typed by the person.
+#pragma once
+
+#include "topology/library.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMimeData;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvane {
+
+class Button;
+class WorkflowStore;
+
+class ResourceRow final : public QWidget {
+    Q_OBJECT
+public:
+    ResourceRow(const ResourceEntry& entry, bool used, QWidget* parent);
+    const ResourceEntry& entry() const { return m_entry; }
+    bool isUsed() const { return m_used; }
+    void setUsed(bool used);
+    // The drag's data: the entry as JSON text.
+    QMimeData* dragData() const;
+    QSize sizeHint() const override { return {220, 40}; }
+
+signals:
+    void chosen(const corvane::ResourceEntry& entry);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    ResourceEntry m_entry;
+    bool m_used;
+    bool m_hovered = false;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};
+
+class ResourceLibrary final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 240;
+    using Add = std::function<void(const ResourceEntry& entry)>;
+
+    ResourceLibrary(ResourceSource& source, WorkflowStore& store, QString workflowId, Add add, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_search; }
+    QString emptyText() const;
+    QList<ResourceRow*> rows() const;
+    QStringList groupTitles() const;
+    void toggleGroup(const QString& provider);
+    // The outside-address form.
+    Button* externalButton() const { return m_externalButton; }
+    QLineEdit* externalField() const { return m_externalField; }
+    QString externalError() const;
+    void openExternal();
+    void submitExternal();
+    Button* githubButton() const { return m_githubButton; }
+    QString githubHint() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void rebuild();
+    void onStoreChanged();
+
+    ResourceSource& m_source;
+    WorkflowStore& m_store;
+    QString m_workflowId;
+    Add m_add;
+    std::shared_ptr<void> m_inUse;
+    QList<ResourceEntry> m_entries;
+    QSet<QString> m_used;
+    QSet<QString> m_folded;
+    QLineEdit* m_search;
+    QScrollArea* m_scroll;
+    QWidget* m_list;
+    QVBoxLayout* m_listLayout;
+    QLabel* m_empty;
+    Button* m_externalButton;
+    QWidget* m_externalForm;
+    QLineEdit* m_externalField;
+    QLabel* m_externalError;
+    Button* m_githubButton;
+    QLabel* m_githubHint;
+};
+
+} // namespace corvane

@@ -1,0 +1,379 @@
+#include "sceneitems.h"
+
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QWidget>
+
+namespace corvane {
+
+using namespace canvas;
+
+namespace {
+constexpr qreal kMargin = 16; // room around a card for its glow, alert dot and handles
+const QColor kRim(0x0e, 0x14, 0x1a);
+
+QColor withAlpha(QColor c, int alpha255)
+{
+    c.setAlpha(alpha255);
+    return c;
+}
+
+// A soft glow: stacked translucent rounded rectangles growing outwards.
+void paintGlow(QPainter& p, const QRectF& rect, const QColor& colour, qreal spread, qreal inset)
+{
+    if (colour.alpha() == 0)
+        return;
+    p.setPen(Qt::NoPen);
+    const int steps = 4;
+    for (int i = steps; i >= 1; --i) {
+        const qreal grow = spread * i / steps - inset;
+        QColor c = colour;
+        c.setAlphaF(colour.alphaF() / steps);
+        p.setBrush(c);
+        p.drawRoundedRect(rect.adjusted(-grow, -grow, grow, grow), kNodeRadius + grow, kNodeRadius + grow);
+    }
+}
+
+bool drawnFieldsDiffer(const WorkflowNode& a, const WorkflowNode& b)
+{
+    return a.health != b.health || a.latencyMs != b.latencyMs || a.label != b.label || a.latencyHistory != b.latencyHistory ||
+           a.resourceType != b.resourceType || a.provider != b.provider;
+}
+} // namespace
+
+NodeItem::NodeItem(const WorkflowNode& node)
+    : m_node(node)
+    , m_height(nodeHeight(hasSparkline(node)))
+{
+    setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
+    setCacheMode(DeviceCoordinateCache);
+    setZValue(1);
+    setPos(node.position);
+    setAcceptHoverEvents(false);
+}
+
+NodeItem::~NodeItem()
+{
+    for (EdgeItem* e : std::as_const(m_edges))
+        e->nodeGone(this);
+}
+
+QRectF NodeItem::boundingRect() const
+{
+    return QRectF(0, 0, kNodeWidth, m_height).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+QPainterPath NodeItem::shape() const
+{
+    QPainterPath p;
+    // Winding: where a handle overlaps the card, the point is on both, not on neither.
+    p.setFillRule(Qt::WindingFill);
+    p.addRoundedRect(QRectF(0, 0, kNodeWidth, m_height), kNodeRadius, kNodeRadius);
+    // The handles stick out of the card and take presses too.
+    const qreal r = kHandleReach;
+    p.addEllipse(QPointF(0, m_height / 2), r, r);
+    p.addEllipse(QPointF(kNodeWidth, m_height / 2), r, r);
+    return p;
+}
+
+bool NodeItem::onSourceHandle(QPointF local) const
+{
+    return QLineF(local, QPointF(kNodeWidth, m_height / 2)).length() <= kHandleReach;
+}
+
+bool NodeItem::onTargetHandle(QPointF local) const
+{
+    return QLineF(local, QPointF(0, m_height / 2)).length() <= kHandleReach;
+}
+
+void NodeItem::setNode(const WorkflowNode& node)
+{
+    const bool repaint = drawnFieldsDiffer(m_node, node);
+    const bool moved = node.position != m_node.position;
+    m_node = node;
+    const qreal h = nodeHeight(hasSparkline(node));
+    if (h != m_height) {
+        prepareGeometryChange();
+        m_height = h;
+        for (EdgeItem* e : std::as_const(m_edges))
+            e->updateGeometry();
+    }
+    if (moved && !m_dragging)
+        setPos(node.position);
+    if (repaint)
+        update();
+}
+
+QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionChange && m_snapping)
+        return snapToGrid(value.toPointF());
+    if (change == ItemPositionHasChanged)
+        for (EdgeItem* e : std::as_const(m_edges))
+            e->updateGeometry();
+    if (change == ItemSelectedHasChanged)
+        for (EdgeItem* e : std::as_const(m_edges))
+            e->update();
+    return QGraphicsItem::itemChange(change, value);
+}
+
+void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    QPainter& p = *painter;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal lod = option->levelOfDetailFromTransform(p.worldTransform());
+    paintCard(p, isSelected(), lod);
+}
+
+void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
+{
+    const BadgeStyle badge = badgeStyle(m_node.health);
+    const QRectF card(0, 0, kNodeWidth, m_height);
+
+    paintGlow(p, card, badge.glow, selected ? 8 : 6, 1.5);
+    if (selected) {
+        p.setPen(QPen(withAlpha(badge.border, 0x44), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(-2, -2, 2, 2), kNodeRadius + 2, kNodeRadius + 2);
+    }
+    p.setPen(selected ? QPen(badge.border, 1.5) : QPen(QColor(51, 65, 85, 128), 1));
+    p.setBrush(selected ? QColor(30, 41, 59, 217) : QColor(30, 41, 59, 166));
+    p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), kNodeRadius, kNodeRadius);
+
+    // Handles.
+    p.setOpacity(0.9);
+    p.setPen(QPen(kRim, 2));
+    p.setBrush(badge.colour);
+    p.drawEllipse(QPointF(0, m_height / 2), kHandleSize / 2, kHandleSize / 2);
+    p.drawEllipse(QPointF(kNodeWidth, m_height / 2), kHandleSize / 2, kHandleSize / 2);
+    p.setOpacity(1);
+
+    // Far out, the words are too small to read: the card's frame and colours carry the state.
+    if (lod < kCardDetailZoom) {
+        p.fillRect(QRectF(kNodePadding, kNodePadding, 30, 30), iconTileFill(m_node.health));
+        p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
+        return;
+    }
+    const qreal dpr = std::max<qreal>(1, lod * (p.device() ? p.device()->devicePixelRatioF() : 1));
+
+    // Header: icon tile, caption, label.
+    const QRectF tile(kNodePadding, kNodePadding, 30, 30);
+    p.setPen(QPen(withAlpha(badge.border, 0x33), 1));
+    p.setBrush(iconTileFill(m_node.health));
+    p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QPixmap icon = icons::pixmap(resourceType(m_node.resourceType).icon, badge.colour, 16, dpr);
+    p.drawPixmap(QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), icon, icon.rect());
+
+    const qreal textX = tile.right() + 10;
+    const qreal textW = kNodeWidth - textX - kNodePadding;
+    QFont caption = theme::sans(9, QFont::DemiBold);
+    caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    p.setFont(caption);
+    p.setPen(QColor(0x90, 0x90, 0x97));
+    p.drawText(QRectF(textX, tile.top() - 1, textW, 13), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(caption).elidedText(resourceCaption(m_node.resourceType), Qt::ElideRight, int(textW)));
+    const QFont labelFont = theme::sans(13, QFont::DemiBold);
+    p.setFont(labelFont);
+    p.setPen(nodeLabelColour(m_node.health));
+    p.drawText(QRectF(textX, tile.top() + 12, textW, 19), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(labelFont).elidedText(m_node.label, Qt::ElideRight, int(textW)));
+
+    // Status row: the badge pill on the left, the latency on the right.
+    const qreal rowY = kNodePadding + kHeaderHeight + kRowGap;
+    const QFont pillFont = theme::sans(9, QFont::Bold);
+    const qreal pillW = QFontMetricsF(pillFont).horizontalAdvance(badge.label) + 8 + 6 + 12;
+    const QRectF pill(kNodePadding, rowY, pillW, kStatusHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(badge.background);
+    p.drawRoundedRect(pill, kStatusHeight / 2, kStatusHeight / 2);
+    p.setBrush(badge.colour);
+    p.drawEllipse(QPointF(pill.left() + 9, pill.center().y()), 3, 3);
+    p.setFont(pillFont);
+    p.setPen(badge.colour);
+    p.drawText(pill.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.label);
+    if (m_node.latencyMs) {
+        const QColor c = cardLatencyColour(*m_node.latencyMs);
+        const QFont f = theme::mono(11, QFont::DemiBold);
+        const QString text = cardLatencyText(*m_node.latencyMs);
+        const qreal w = QFontMetricsF(f).horizontalAdvance(text);
+        const qreal right = kNodeWidth - kNodePadding;
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRectF(right - w, rowY, w, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter, text);
+        const QPixmap activity = icons::pixmap(u"activity", c, 12, dpr);
+        p.drawPixmap(QRectF(right - w - 16, rowY + 4, 12, 12), activity, activity.rect());
+    }
+
+    // Sparkline of the latency history, aligned right.
+    if (hasSparkline(m_node)) {
+        const QPointF origin(kNodeWidth - kNodePadding - kSparkWidth, rowY + kStatusHeight + 6);
+        const QList<QPointF> points = sparklinePoints(m_node.latencyHistory, kSparkWidth, kSparkHeight);
+        QPolygonF line;
+        for (const QPointF& pt : points)
+            line << origin + pt;
+        p.setPen(QPen(badge.colour, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+    }
+
+    // Alert dot overhanging the top-right corner.
+    if (showsAlertDot(m_node.health)) {
+        const QPointF c(kNodeWidth - 1, 1);
+        p.setPen(QPen(kRim, 2));
+        p.setBrush(QColor(0xff, 0xb4, 0xab));
+        p.drawEllipse(c, kAlertDot / 2, kAlertDot / 2);
+        QPolygonF triangle({c + QPointF(0, -3.2), c + QPointF(3, 2.4), c + QPointF(-3, 2.4)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRim);
+        p.drawPolygon(triangle);
+    }
+}
+
+EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target)
+    : m_edge(edge)
+    , m_source(source)
+    , m_target(target)
+{
+    setFlags(ItemIsSelectable | ItemIsFocusable);
+    setZValue(0);
+    m_source->addEdge(this);
+    m_target->addEdge(this);
+    m_label = edgeLabel(edge);
+    updateGeometry();
+}
+
+EdgeItem::~EdgeItem()
+{
+    if (m_source)
+        m_source->removeEdge(this);
+    if (m_target)
+        m_target->removeEdge(this);
+}
+
+void EdgeItem::setEdge(const WorkflowEdge& edge)
+{
+    const bool labelChanged = edge.label != m_edge.label || edge.sourceLatencyMs != m_edge.sourceLatencyMs ||
+                              edge.targetLatencyMs != m_edge.targetLatencyMs;
+    const bool styleChanged = edge.edgeStatus != m_edge.edgeStatus || edge.connectionType != m_edge.connectionType;
+    m_edge = edge;
+    if (labelChanged) {
+        m_label = edgeLabel(edge);
+        updateGeometry();
+    } else if (styleChanged) {
+        m_pulses = edgeStroke(m_edge, false).pulses;
+        update();
+    }
+}
+
+void EdgeItem::updateGeometry()
+{
+    if (!m_source || !m_target)
+        return;
+    prepareGeometryChange();
+    m_curve = edgeCurve(m_source->sourcePoint(), m_target->targetPoint());
+    m_path = m_curve.path();
+    m_hit = edgeHitArea(m_curve);
+    m_arrow = arrowHead(m_curve);
+    m_pulses = edgeStroke(m_edge, false).pulses;
+    m_bounds = m_path.boundingRect().united(m_arrow.boundingRect()).adjusted(-6, -6, 6, 6);
+    m_labelRect = {};
+    if (m_label.shown()) {
+        m_labelText = QStaticText(m_label.text);
+        m_labelText.setTextFormat(Qt::PlainText);
+        m_labelText.prepare(QTransform(), theme::sans(9));
+        m_latencyText = QStaticText(m_label.latencies);
+        m_latencyText.setTextFormat(Qt::PlainText);
+        m_latencyText.prepare(QTransform(), theme::mono(9));
+        const QFontMetricsF text(theme::sans(9));
+        const QFontMetricsF mono(theme::mono(9));
+        qreal w = text.horizontalAdvance(m_label.text) + (m_label.latencies.isEmpty() ? 0 : mono.horizontalAdvance(m_label.latencies));
+        if (!m_label.text.isEmpty() && !m_label.latencies.isEmpty())
+            w += 6;
+        const QSizeF size(w + 12, 18);
+        m_labelRect = QRectF(m_curve.midpoint() - QPointF(size.width() / 2, size.height() / 2), size);
+        m_bounds = m_bounds.united(m_labelRect.adjusted(-1, -1, 1, 1));
+    }
+}
+
+void EdgeItem::setPulse(qreal factor)
+{
+    if (qFuzzyCompare(factor, m_pulse))
+        return;
+    m_pulse = factor;
+    update();
+}
+
+QVariant EdgeItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemSelectedHasChanged)
+        setZValue(value.toBool() ? 0.5 : 0);
+    return QGraphicsItem::itemChange(change, value);
+}
+
+void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    if (!m_source || !m_target)
+        return;
+    QPainter& p = *painter;
+    p.setRenderHint(QPainter::Antialiasing);
+    const EdgeStroke s = edgeStroke(m_edge, isSelected());
+    // Far out a curve is a hairline: a one-pixel cosmetic stroke in the same colour, without glow, dashes or
+    // label, costs a fraction of the full stroke and looks the same at that size.
+    if (option->levelOfDetailFromTransform(p.worldTransform()) < kEdgeDetailZoom) {
+        QPen hair(s.colour, 1);
+        hair.setCosmetic(true);
+        p.setOpacity(s.opacity);
+        p.setPen(hair);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(m_path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(arrowColour(m_edge.connectionType));
+        p.drawPolygon(m_arrow);
+        p.setOpacity(1);
+        return;
+    }
+    const qreal pulse = s.pulses ? m_pulse : 1;
+    if (s.glow) {
+        p.setOpacity(0.2 * pulse);
+        p.setPen(QPen(*s.glow, 6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(m_path);
+    }
+    p.setOpacity(s.pulses ? pulse : s.opacity);
+    QPen pen(s.colour, s.width, Qt::SolidLine, Qt::FlatCap);
+    if (s.dashed)
+        pen.setDashPattern({4 / s.width, 4 / s.width});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(m_path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(arrowColour(m_edge.connectionType));
+    p.drawPolygon(m_arrow);
+    p.setOpacity(1);
+
+    if (!m_labelRect.isNull()) {
+        const QColor type(connectionColour(m_edge.connectionType));
+        p.setPen(QPen(withAlpha(type, 0x33), 1));
+        p.setBrush(QColor(14, 20, 26, 217));
+        p.drawRoundedRect(m_labelRect, 4, 4);
+        qreal x = m_labelRect.left() + 6;
+        if (!m_label.text.isEmpty()) {
+            p.setFont(theme::sans(9));
+            p.setPen(QColor(0xdd, 0xe3, 0xeb));
+            const QSizeF size = m_labelText.size();
+            p.drawStaticText(QPointF(x, m_labelRect.center().y() - size.height() / 2), m_labelText);
+            x += size.width() + 6;
+        }
+        if (!m_label.latencies.isEmpty()) {
+            p.setFont(theme::mono(9));
+            p.setPen(QColor(0xc6, 0xc6, 0xcd));
+            p.drawStaticText(QPointF(x, m_labelRect.center().y() - m_latencyText.size().height() / 2), m_latencyText);
+        }
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,112 @@
+// The canvas's scene items: a node card and a curved edge. Each mirrors one record of the store and repaints
+// only when what it draws changes; the card paints into a device cache.
+#pragma once
+
+#include "topology/canvasgeometry.h"
+#include "topology/canvasstyle.h"
+#include "topology/workflow.h"
+
+#include <QGraphicsItem>
+#include <QStaticText>
+
+namespace corvane {
+
+class EdgeItem;
+
+class NodeItem final : public QGraphicsItem {
+public:
+    enum { Type = UserType + 1 };
+    explicit NodeItem(const WorkflowNode& node);
+    ~NodeItem() override;
+
+    int type() const override { return Type; }
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    const WorkflowNode& node() const { return m_node; }
+    QString id() const { return m_node.id; }
+    // Takes a new record; repaints only when a drawn field changed. Moves the card unless it is being dragged.
+    void setNode(const WorkflowNode& node);
+    qreal height() const { return m_height; }
+    QPointF sourcePoint() const { return canvas::sourceHandle(pos(), m_height); }
+    QPointF targetPoint() const { return canvas::targetHandle(pos(), m_height); }
+    // Is the item-local point on the source (right) or target (left) handle?
+    bool onSourceHandle(QPointF local) const;
+    bool onTargetHandle(QPointF local) const;
+
+    void addEdge(EdgeItem* edge) { m_edges.insert(edge); }
+    void removeEdge(EdgeItem* edge) { m_edges.remove(edge); }
+    const QSet<EdgeItem*>& edges() const { return m_edges; }
+
+    // While true, positions the user gives snap to the grid.
+    void setSnapping(bool on) { m_snapping = on; }
+    bool dragging() const { return m_dragging; }
+    void setDragging(bool on) { m_dragging = on; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    void paintCard(QPainter& p, bool selected, qreal lod);
+
+    WorkflowNode m_node;
+    qreal m_height;
+    QSet<EdgeItem*> m_edges;
+    bool m_snapping = false;
+    bool m_dragging = false;
+};
+
+class EdgeItem final : public QGraphicsItem {
+public:
+    enum { Type = UserType + 2 };
+    EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target);
+    ~EdgeItem() override;
+
+    int type() const override { return Type; }
+    QRectF boundingRect() const override { return m_bounds; }
+    QPainterPath shape() const override { return m_hit; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    const WorkflowEdge& edge() const { return m_edge; }
+    QString id() const { return m_edge.id; }
+    NodeItem* sourceItem() const { return m_source; }
+    NodeItem* targetItem() const { return m_target; }
+    void setEdge(const WorkflowEdge& edge);
+    // Follows its two cards.
+    void updateGeometry();
+    bool pulses() const { return m_pulses; }
+    void setPulse(qreal factor);
+    const canvas::EdgeCurve& curve() const { return m_curve; }
+    QRectF labelRect() const { return m_labelRect; }
+    // A card is going away: forget it (normally the edge goes first).
+    void nodeGone(NodeItem* node)
+    {
+        if (m_source == node)
+            m_source = nullptr;
+        if (m_target == node)
+            m_target = nullptr;
+    }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    WorkflowEdge m_edge;
+    NodeItem* m_source;
+    NodeItem* m_target;
+    canvas::EdgeCurve m_curve;
+    QPainterPath m_path;
+    QPainterPath m_hit;
+    QPolygonF m_arrow;
+    QRectF m_bounds;
+    QRectF m_labelRect;
+    canvas::EdgeLabel m_label;
+    // Laid out once per label change; drawing them again costs no text shaping.
+    QStaticText m_labelText;
+    QStaticText m_latencyText;
+    bool m_pulses = false;
+    qreal m_pulse = 1;
+};
+
+} // namespace corvane

@@ -1,0 +1,74 @@
+// "Ajustes" of a workflow: a drawer at the right edge of the window over a darkened rest. Name and description
+// are kept until "Guardar"; every other control is stored at once.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace corvane {
+
+class Button;
+class PopupHost;
+class ToggleSwitch;
+class WorkflowStore;
+
+class SettingsDrawer final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 380;
+
+    struct Actions {
+        std::function<void()> autoLayout;  // the canvas's auto-layout
+        std::function<void()> clearNodes;  // removes every node (with its edges)
+        std::function<void()> deleted;     // the workflow was deleted
+    };
+    SettingsDrawer(QWidget* window, WorkflowStore& store, QString workflowId, PopupHost& popups, Actions actions);
+
+    QLineEdit* nameField() const { return m_name; }
+    QPlainTextEdit* descriptionField() const { return m_description; }
+    QComboBox* intervalBox() const { return m_interval; }
+    QComboBox* layoutBox() const { return m_layout; }
+    ToggleSwitch* toggle(const QString& label) const;
+    QLineEdit* thresholdField() const { return m_threshold; }
+    bool thresholdShown() const;
+    Button* button(const QString& text) const;
+    QWidget* swatch(int index) const;
+    QWidget* drawer() const { return m_drawer; }
+    void save();
+    void close();
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void place();
+
+    WorkflowStore& m_store;
+    QString m_workflowId;
+    PopupHost& m_popups;
+    Actions m_actions;
+    QWidget* m_drawer;
+    QLineEdit* m_name;
+    QPlainTextEdit* m_description;
+    QList<QWidget*> m_swatches;
+    QComboBox* m_interval;
+    QComboBox* m_layout;
+    QHash<QString, ToggleSwitch*> m_toggles;
+    QWidget* m_globalRows;
+    QLineEdit* m_threshold;
+    bool m_closing = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,686 @@
+#include "topologycanvas.h"
+
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "sceneitems.h"
+#include "topology/autolayout.h"
+#include "topology/canvasgeometry.h"
+#include "topology/editcommands.h"
+#include "topology/library.h"
+#include "topology/workflowstore.h"
+#include "topologyscene.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcCanvas, "corvane.topology")
+
+namespace corvane {
+
+using namespace canvas;
+
+namespace {
+constexpr qreal kSceneExtent = 50000; // the canvas is as good as endless
+constexpr int kFitMs = 200;
+constexpr int kExportDelayMs = 150;
+constexpr int kToolEdge = 12;
+
+// A 32 × 32 icon button of the canvas toolbar; highlighted while its state is on.
+class ToolButton final : public QAbstractButton {
+public:
+    ToolButton(const QString& icon, const QString& tooltip, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_icon(icon)
+    {
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setHighlighted(bool on)
+    {
+        m_highlighted = on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_highlighted)
+            p.fillRect(rect(), QColor(129, 140, 248, 51));
+        else if (underMouse())
+            p.fillRect(rect(), QColor(190, 198, 224, 15));
+        if (hasFocus()) {
+            p.setPen(QPen(QColor(0x81, 0x8c, 0xf8, 160), 1));
+            p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+        }
+        const QColor c = m_highlighted ? QColor(0x81, 0x8c, 0xf8) : QColor(0xc6, 0xc6, 0xcd);
+        p.drawPixmap(8, 8, icons::pixmap(m_icon, c, 16, devicePixelRatioF()));
+    }
+
+private:
+    QString m_icon;
+    bool m_highlighted = false;
+};
+
+// The frosted column that holds the tool buttons.
+class ToolPanel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(51, 65, 85, 128), 1));
+        p.setBrush(QColor(30, 41, 59, 204));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+QImage dotTile()
+{
+    // One dot per 24 × 24 cell, drawn at four times the resolution for smooth scaling.
+    constexpr int kScale = 4;
+    QImage tile(int(kDotGap * kScale), int(kDotGap * kScale), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(0x0e, 0x14, 0x1a));
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1e, 0x29, 0x3b));
+    p.drawEllipse(QPointF(kDotGap / 2, kDotGap / 2) * kScale, kDotSize / 2 * kScale, kDotSize / 2 * kScale);
+    return tile;
+}
+
+void paintDots(QPainter* painter, const QRectF& rect)
+{
+    static const QImage tile = dotTile();
+    QBrush brush(tile);
+    // Dots land on multiples of 24 canvas units: the tile's centre is shifted onto the origin.
+    QTransform t;
+    t.translate(-kDotGap / 2, -kDotGap / 2);
+    t.scale(1.0 / 4, 1.0 / 4);
+    brush.setTransform(t);
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->fillRect(rect, brush);
+    painter->restore();
+}
+} // namespace
+
+CanvasPrompts systemPrompts(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    return {
+        [owner](const QString& question) -> std::optional<QString> {
+            bool ok = false;
+            const QString text = QInputDialog::getText(owner, QString(), question, QLineEdit::Normal, QString(), &ok);
+            return ok ? std::optional<QString>(text) : std::nullopt;
+        },
+        [owner](const QString& suggested, const QString& filter) {
+            return QFileDialog::getSaveFileName(owner, QString(), suggested, filter);
+        },
+    };
+}
+
+TopologyCanvas::TopologyCanvas(WorkflowStore& store, QString workflowId, QUndoStack& undo, Scheduler& scheduler,
+                               AnimationDriver& animations, CanvasPrompts prompts, Selection onSelect,
+                               std::function<void(bool)> onDragging, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_workflowId(std::move(workflowId))
+    , m_undo(undo)
+    , m_scheduler(scheduler)
+    , m_animations(animations)
+    , m_prompts(std::move(prompts))
+    , m_onSelect(std::move(onSelect))
+    , m_onDragging(std::move(onDragging))
+    , m_scene(new TopologyScene(this))
+    , m_fit(new Tween(animations, this))
+{
+    m_scene->setSceneRect(-kSceneExtent, -kSceneExtent, 2 * kSceneExtent, 2 * kSceneExtent);
+    m_view = new CanvasView(this, m_scene, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_toolbar = new ToolPanel(this);
+    auto* column = new QVBoxLayout(m_toolbar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const std::pair<const char*, const char*> tools[] = {
+        {"mouse-pointer", "Fit view"}, {"grid-3x3", "Auto-layout"}, {"map", "Minimap on"}, {"download", "Export PNG"}};
+    for (auto [icon, tip] : tools) {
+        auto* b = new ToolButton(QString::fromLatin1(icon), QString::fromUtf8(tip), m_toolbar);
+        column->addWidget(b);
+        m_tools.append(b);
+    }
+    connect(m_tools[0], &QAbstractButton::clicked, this, [this] { fitView(true); });
+    connect(m_tools[1], &QAbstractButton::clicked, this, &TopologyCanvas::applyAutoLayout);
+    connect(m_tools[2], &QAbstractButton::clicked, this, [this] { setMinimapShown(!minimapShown()); });
+    connect(m_tools[3], &QAbstractButton::clicked, this, &TopologyCanvas::exportPng);
+    m_toolbar->adjustSize();
+
+    m_minimap = new Minimap(this, m_view, this);
+    m_minimap->hide();
+
+    connect(m_scene, &TopologyScene::clicked, this, [this](const QString& node, const QString& edge) {
+        if (m_onSelect)
+            m_onSelect(node.isEmpty() ? std::nullopt : std::optional<QString>(node),
+                       edge.isEmpty() ? std::nullopt : std::optional<QString>(edge));
+    });
+    connect(m_scene, &TopologyScene::dragStarted, this, [this] {
+        if (m_onDragging)
+            m_onDragging(true);
+    });
+    connect(m_scene, &TopologyScene::dragFinished, this, [this](const QHash<QString, QPointF>& from, const QHash<QString, QPointF>& to) {
+        if (m_onDragging)
+            m_onDragging(false);
+        if (!to.isEmpty())
+            m_undo.push(new MoveNodesCommand(m_store, m_workflowId, from, to, QStringLiteral("Mover")));
+        sync();
+    });
+    connect(m_scene, &TopologyScene::connectRequested, this, &TopologyCanvas::connectNodes);
+    connect(m_view, &CanvasView::viewportMoved, this, &TopologyCanvas::updatePulse);
+    connect(&m_store, &WorkflowStore::changed, this, &TopologyCanvas::scheduleSync);
+    sync();
+}
+
+TopologyCanvas::~TopologyCanvas()
+{
+    // The view and the scene outlive this body (they are children): nothing they send may reach it now.
+    m_view->disconnect(this);
+    m_scene->disconnect(this);
+    m_pulse.reset();
+    // The dragging flag is shared with the polling: a canvas that goes away mid-drag must not leave it set.
+    if (m_scene->dragging() && m_onDragging)
+        m_onDragging(false);
+}
+
+QAbstractButton* TopologyCanvas::toolButton(const QString& tooltip) const
+{
+    for (QAbstractButton* b : m_tools)
+        if (b->toolTip() == tooltip)
+            return b;
+    return nullptr;
+}
+
+void TopologyCanvas::scheduleSync()
+{
+    // A polling pass changes the store many times in a row; the scene follows once, on the next turn.
+    if (!m_pendingSync.isPending())
+        m_pendingSync = m_scheduler.schedule(0, [this] { sync(); });
+}
+
+void TopologyCanvas::sync()
+{
+    m_pendingSync.cancel();
+    if (const Workflow* w = m_store.workflow(m_workflowId))
+        m_scene->sync(*w);
+    else
+        m_scene->sync(Workflow{});
+    updatePulse();
+    if (m_minimap->isVisible())
+        m_minimap->refit();
+}
+
+void TopologyCanvas::updatePulse()
+{
+    // The pulse shows only where edges are drawn in full.
+    const bool wanted = isVisible() && m_view->zoom() >= kEdgeDetailZoom && m_scene->hasPulsingEdges();
+    if (wanted && !m_pulse.active())
+        m_pulse = m_animations.subscribe([this](qint64 now) { m_scene->setPulseTime(now); });
+    else if (!wanted)
+        m_pulse.reset();
+}
+
+void TopologyCanvas::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    updatePulse();
+}
+
+void TopologyCanvas::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    m_pulse.reset();
+}
+
+void TopologyCanvas::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placeOverlays();
+}
+
+void TopologyCanvas::viewportResized()
+{
+    if (m_keepFitted && !m_view->viewport()->size().isEmpty())
+        fitView(false);
+}
+
+void TopologyCanvas::placeOverlays()
+{
+    m_toolbar->move(width() - m_toolbar->width() - kToolEdge, kToolEdge);
+    m_toolbar->raise();
+    m_minimap->setGeometry(width() - Minimap::kWidth - kToolEdge, height() - Minimap::kHeight - kToolEdge, Minimap::kWidth,
+                           Minimap::kHeight);
+    m_minimap->raise();
+}
+
+void TopologyCanvas::viewMovedByHand()
+{
+    if (!m_fitting)
+        m_keepFitted = false;
+}
+
+void TopologyCanvas::fitView(bool animated)
+{
+    m_fitting = true;
+    const auto done = qScopeGuard([this] { m_fitting = false; });
+    const QRectF bounds = m_scene->drawingRect();
+    const QSizeF viewport = m_view->viewport()->size();
+    const qreal targetZoom = bounds.isEmpty() ? 1 : fitTransform(bounds, viewport).m11();
+    const QPointF targetCentre = bounds.isEmpty() ? QPointF(viewport.width() / 2, viewport.height() / 2) : bounds.center();
+    m_fit->stop();
+    if (!animated) {
+        m_view->setZoom(targetZoom);
+        m_view->centerOn(targetCentre);
+        return;
+    }
+    const qreal startZoom = m_view->zoom();
+    const QPointF startCentre = m_view->centre();
+    m_fit->start(kFitMs, QEasingCurve::InOutCubic, [this, startZoom, targetZoom, startCentre, targetCentre](qreal t) {
+        m_fitting = true;
+        // Zoom moves geometrically so the change feels even at every scale.
+        m_view->setZoom(startZoom * std::pow(targetZoom / startZoom, t));
+        m_view->centerOn(startCentre + (targetCentre - startCentre) * t);
+        m_fitting = false;
+    });
+}
+
+void TopologyCanvas::applyAutoLayout()
+{
+    const Workflow* w = m_store.workflow(m_workflowId);
+    if (!w || w->nodes.isEmpty())
+        return;
+    const QList<QPointF> positions = autoLayoutPositions(*w);
+    QHash<QString, QPointF> from, to;
+    for (qsizetype i = 0; i < w->nodes.size(); ++i) {
+        from.insert(w->nodes[i].id, w->nodes[i].position);
+        to.insert(w->nodes[i].id, positions[i]);
+    }
+    m_undo.push(new MoveNodesCommand(m_store, m_workflowId, from, to, QStringLiteral("Auto-layout")));
+    sync();
+}
+
+void TopologyCanvas::setMinimapShown(bool shown)
+{
+    m_minimap->setVisible(shown);
+    auto* button = static_cast<ToolButton*>(m_tools[2]);
+    button->setToolTip(shown ? QStringLiteral("Minimap off") : QStringLiteral("Minimap on"));
+    button->setAccessibleName(button->toolTip());
+    button->setHighlighted(shown);
+    if (shown) {
+        placeOverlays();
+        m_minimap->refit();
+    }
+}
+
+bool TopologyCanvas::minimapShown() const { return !m_minimap->isHidden(); }
+
+QImage TopologyCanvas::renderPicture() const
+{
+    const QSize size = m_view->viewport()->size();
+    QImage picture(size * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(0x0e, 0x14, 0x1a));
+    QPainter p(&picture);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    m_view->render(&p, QRectF(QPointF(0, 0), QSizeF(size * 2)), m_view->viewport()->rect(), Qt::IgnoreAspectRatio);
+    return picture;
+}
+
+void TopologyCanvas::exportPng()
+{
+    if (m_view->viewport()->size().isEmpty()) {
+        qCWarning(lcCanvas) << "Failed to export PNG.";
+        return;
+    }
+    fitView(false);
+    m_pendingExport = m_scheduler.schedule(kExportDelayMs, [this] {
+        const QImage picture = renderPicture();
+        if (picture.isNull())
+            return;
+        const QString path = m_prompts.askSavePath
+                                 ? m_prompts.askSavePath(QStringLiteral("workflow-") + m_workflowId + QStringLiteral(".png"),
+                                                         QStringLiteral("PNG (*.png)"))
+                                 : QString();
+        if (path.isEmpty())
+            return;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG"))
+            return;
+        file.commit();
+    });
+}
+
+void TopologyCanvas::addFromResource(const ResourceEntry& entry, QPointF scenePos)
+{
+    m_undo.push(new AddNodeCommand(m_store, m_workflowId, nodeFromResource(entry, scenePos)));
+    sync();
+}
+
+bool TopologyCanvas::dropPayload(const QString& text, QPointF scenePos)
+{
+    const std::optional<ResourceEntry> entry = library::fromPayload(text);
+    if (!entry) {
+        qCWarning(lcCanvas) << "Failed to add node from dropped data.";
+        return false;
+    }
+    addFromResource(*entry, scenePos);
+    return true;
+}
+
+void TopologyCanvas::askCustomNode()
+{
+    if (!m_prompts.askText)
+        return;
+    const std::optional<QString> answer = m_prompts.askText(QStringLiteral("Nombre del nuevo servicio:"));
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    m_undo.push(new AddNodeCommand(m_store, m_workflowId, customNode(*answer, QPointF(200, 200), freshUuid())));
+    sync();
+}
+
+void TopologyCanvas::deleteSelection()
+{
+    auto* step = new DeleteItemsCommand(m_store, m_workflowId, m_scene->selectedNodeIds(), m_scene->selectedEdgeIds());
+    if (step->isEmpty()) {
+        delete step;
+        return;
+    }
+    m_undo.push(step);
+    sync();
+}
+
+void TopologyCanvas::nudgeSelection(QPointF step)
+{
+    const Workflow* w = m_store.workflow(m_workflowId);
+    const QStringList ids = m_scene->selectedNodeIds();
+    if (!w || ids.isEmpty() || step.isNull())
+        return;
+    QHash<QString, QPointF> from, to;
+    for (const QString& id : ids)
+        if (const WorkflowNode* n = w->node(id)) {
+            from.insert(id, n->position);
+            to.insert(id, n->position + step);
+        }
+    m_undo.push(new MoveNodesCommand(m_store, m_workflowId, from, to, QStringLiteral("Mover"), kNudgeMergeKey));
+    sync();
+}
+
+void TopologyCanvas::clearSelection()
+{
+    m_scene->clearSelection();
+    if (m_onSelect)
+        m_onSelect(std::nullopt, std::nullopt);
+}
+
+void TopologyCanvas::connectNodes(const QString& sourceId, const QString& targetId)
+{
+    const Workflow* w = m_store.workflow(m_workflowId);
+    if (!w || sourceId == targetId || !w->node(sourceId) || !w->node(targetId))
+        return;
+    m_undo.push(new AddEdgeCommand(m_store, m_workflowId, newEdge(*w, sourceId, targetId)));
+    sync();
+}
+
+bool TopologyCanvas::dragging() const { return m_scene->dragging(); }
+qreal TopologyCanvas::zoom() const { return m_view->zoom(); }
+
+CanvasView::CanvasView(TopologyCanvas* canvas, QGraphicsScene* scene, QWidget* parent)
+    : QGraphicsView(scene, parent)
+    , m_canvas(canvas)
+{
+    setFrameShape(QFrame::NoFrame);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::AnchorViewCenter);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setCacheMode(QGraphicsView::CacheBackground);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Canvas"));
+}
+
+void CanvasView::setZoom(qreal zoom)
+{
+    const QPointF c = centre();
+    setTransform(QTransform::fromScale(clampZoom(zoom), clampZoom(zoom)));
+    centerOn(c);
+    resetCachedContent();
+    emit viewportMoved();
+}
+
+void CanvasView::zoomBy(qreal factor, QPointF anchor)
+{
+    m_canvas->viewMovedByHand();
+    const QPointF scenePoint = viewportTransform().inverted().map(anchor);
+    const qreal next = clampZoom(zoom() * factor);
+    setTransform(QTransform::fromScale(next, next));
+    const QPointF viewportCentre = QRectF(viewport()->rect()).center();
+    centerOn(scenePoint + (viewportCentre - anchor) / next);
+    resetCachedContent();
+    emit viewportMoved();
+}
+
+QPointF CanvasView::centre() const
+{
+    return viewportTransform().inverted().map(QRectF(viewport()->rect()).center());
+}
+
+void CanvasView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    emit viewportMoved();
+}
+
+void CanvasView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    m_canvas->viewportResized();
+}
+
+void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) { paintDots(painter, rect); }
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    m_canvas->viewMovedByHand();
+    // Shift draws a selection box; otherwise a drag on the empty pane pans.
+    setDragMode(event->modifiers() & Qt::ShiftModifier ? QGraphicsView::RubberBandDrag : QGraphicsView::ScrollHandDrag);
+    setRubberBandSelectionMode(Qt::IntersectsItemShape);
+    QGraphicsView::mousePressEvent(event);
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    bool onItem = false;
+    for (QGraphicsItem* item : items(event->position().toPoint()))
+        onItem = onItem || item->type() == NodeItem::Type || item->type() == EdgeItem::Type;
+    if (!onItem)
+        zoomBy(2, event->position());
+    m_canvas->askCustomNode();
+    event->accept();
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event)
+{
+    const qreal steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        zoomBy(std::pow(1.2, steps), event->position());
+    event->accept();
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        m_canvas->deleteSelection();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        m_canvas->clearSelection();
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        m_canvas->nudgeSelection(nudgeStep(event->key()));
+        event->accept();
+        return;
+    default:
+        QGraphicsView::keyPressEvent(event);
+    }
+}
+
+void CanvasView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CanvasView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CanvasView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void CanvasView::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const QPointF scenePos = viewportTransform().inverted().map(event->position());
+    m_canvas->dropPayload(event->mimeData()->text(), scenePos);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+Minimap::Minimap(TopologyCanvas* canvas, CanvasView* main, QWidget* parent)
+    : QGraphicsView(main->scene(), parent)
+    , m_canvas(canvas)
+    , m_main(main)
+{
+    setInteractive(false);
+    setOptimizationFlag(QGraphicsView::IndirectPainting);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setRenderHints(QPainter::Antialiasing);
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Minimap"));
+    connect(main, &CanvasView::viewportMoved, this, [this] {
+        if (isVisible())
+            refit();
+    });
+}
+
+void Minimap::refit()
+{
+    auto* scene = static_cast<TopologyScene*>(m_main->scene());
+    QRectF area = scene->drawingRect();
+    const QRectF seen = m_main->viewportTransform().inverted().mapRect(QRectF(m_main->viewport()->rect()));
+    area = area.isNull() ? seen : area.united(seen);
+    if (area.isEmpty())
+        return;
+    fitInView(area.adjusted(-40, -40, 40, 40), Qt::KeepAspectRatio);
+}
+
+void Minimap::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    refit();
+}
+
+void Minimap::drawBackground(QPainter* painter, const QRectF& rect) { painter->fillRect(rect, QColor(0x0e, 0x14, 0x1a)); }
+
+void Minimap::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem[])
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0x2f, 0x35, 0x3c));
+    for (int i = 0; i < numItems; ++i)
+        if (items[i]->type() == NodeItem::Type) {
+            auto* node = static_cast<NodeItem*>(items[i]);
+            painter->drawRoundedRect(QRectF(node->pos(), QSizeF(kNodeWidth, node->height())), kNodeRadius, kNodeRadius);
+        }
+}
+
+void Minimap::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    const QRectF seen = m_main->viewportTransform().inverted().mapRect(QRectF(m_main->viewport()->rect()));
+    QPainterPath mask;
+    mask.setFillRule(Qt::OddEvenFill);
+    mask.addRect(rect);
+    mask.addRect(seen.intersected(rect));
+    painter->fillPath(mask, QColor(0, 0, 0, 153));
+}
+
+void Minimap::mousePressEvent(QMouseEvent* event)
+{
+    m_canvas->viewMovedByHand();
+    m_main->centerOn(mapToScene(event->position().toPoint()));
+    event->accept();
+}
+
+void Minimap::mouseMoveEvent(QMouseEvent* event)
+{
+    m_canvas->viewMovedByHand();
+    if (event->buttons() & Qt::LeftButton)
+        m_main->centerOn(mapToScene(event->position().toPoint()));
+    event->accept();
+}
+
+void Minimap::wheelEvent(QWheelEvent* event)
+{
+    const qreal steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        m_main->zoomBy(std::pow(1.2, steps), QRectF(m_main->viewport()->rect()).center());
+    event->accept();
+}
+
+} // namespace corvane

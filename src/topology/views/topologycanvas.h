@@ -1,0 +1,167 @@
+// The drawing area of the editor: a graphics view over the scene that mirrors the open workflow, with pan and
+// zoom, the dotted background, selection, the delete and arrow keys, new connections, drops from the resource
+// library, the custom-node prompt, the toolbar (fit view, auto-layout, minimap, PNG export) and the minimap.
+// Every lasting change is a step on the editor's undo stack over the store.
+#pragma once
+
+#include "core/scheduler.h"
+#include "core/views/animationdriver.h"
+#include "topology/catalogue.h"
+
+#include <QGraphicsView>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QUndoStack;
+
+namespace corvane {
+
+class AnimationDriver;
+class TopologyScene;
+class WorkflowStore;
+
+// What the canvas asks the person: a one-line text (null when cancelled) and where to save a file (empty when
+// cancelled). Replaced in tests.
+struct CanvasPrompts {
+    std::function<std::optional<QString>(const QString& question)> askText;
+    std::function<QString(const QString& suggestedName, const QString& filter)> askSavePath;
+};
+CanvasPrompts systemPrompts(QWidget* parent);
+
+class CanvasView;
+class Minimap;
+
+class TopologyCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    using Selection = std::function<void(const std::optional<QString>& nodeId, const std::optional<QString>& edgeId)>;
+
+    TopologyCanvas(WorkflowStore& store, QString workflowId, QUndoStack& undo, Scheduler& scheduler,
+                   AnimationDriver& animations, CanvasPrompts prompts, Selection onSelect,
+                   std::function<void(bool)> onDragging, QWidget* parent = nullptr);
+    ~TopologyCanvas() override;
+
+    TopologyScene* scene() const { return m_scene; }
+    CanvasView* view() const { return m_view; }
+    Minimap* minimap() const { return m_minimap; }
+    QAbstractButton* toolButton(const QString& tooltip) const;
+
+    // Toolbar and settings-panel actions.
+    void fitView(bool animated);
+    void applyAutoLayout();
+    void setMinimapShown(bool shown);
+    bool minimapShown() const;
+    // Fits at once, then after 150 ms renders the drawing at twice the view's size and offers it for saving.
+    void exportPng();
+    // The picture the export saves: the view's drawing at twice its size.
+    QImage renderPicture() const;
+
+    // Actions the view's input (or a test) triggers.
+    void addFromResource(const ResourceEntry& entry, QPointF scenePos);
+    bool dropPayload(const QString& text, QPointF scenePos);
+    void askCustomNode();
+    void deleteSelection();
+    void nudgeSelection(QPointF step);
+    void clearSelection();
+    void connectNodes(const QString& sourceId, const QString& targetId);
+
+    bool dragging() const;
+    qreal zoom() const;
+    // The person panned or zoomed: the view is theirs from now on.
+    void viewMovedByHand();
+    void viewportResized();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    void sync();
+    void scheduleSync();
+    void updatePulse();
+    void placeOverlays();
+
+    WorkflowStore& m_store;
+    QString m_workflowId;
+    QUndoStack& m_undo;
+    Scheduler& m_scheduler;
+    AnimationDriver& m_animations;
+    CanvasPrompts m_prompts;
+    Selection m_onSelect;
+    std::function<void(bool)> m_onDragging;
+    TopologyScene* m_scene;
+    CanvasView* m_view;
+    Minimap* m_minimap;
+    QWidget* m_toolbar;
+    QList<QAbstractButton*> m_tools;
+    ScheduledCall m_pendingSync;
+    ScheduledCall m_pendingExport;
+    AnimationDriver::Subscription m_pulse;
+    Tween* m_fit;
+    // Until the person moves the view, the drawing stays fitted as the canvas takes its size.
+    bool m_keepFitted = true;
+    bool m_fitting = false;
+};
+
+class CanvasView final : public QGraphicsView {
+    Q_OBJECT
+public:
+    CanvasView(TopologyCanvas* canvas, QGraphicsScene* scene, QWidget* parent);
+    qreal zoom() const { return transform().m11(); }
+    void setZoom(qreal zoom);
+    void zoomBy(qreal factor, QPointF viewportAnchor);
+    QPointF centre() const;
+
+signals:
+    void viewportMoved();
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TopologyCanvas* m_canvas;
+    QPixmap m_dotTile;
+    qreal m_dotTileZoom = 0;
+};
+
+// A second view of the same scene: the whole drawing, the main view's part unmasked; a press or drag centres
+// the main view there, the wheel zooms it.
+class Minimap final : public QGraphicsView {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 150;
+    Minimap(TopologyCanvas* canvas, CanvasView* main, QWidget* parent);
+    void refit();
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Nodes as plain blocks, no edges: drawn here instead of by the items.
+    void drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TopologyCanvas* m_canvas;
+    CanvasView* m_main;
+};
+
+} // namespace corvane

@@ -1,0 +1,76 @@
+// The scene that mirrors one workflow of the store: one card per node, one curve per edge, kept in step by
+// `sync`. It never writes the store: drags, new connections and clicks come out as signals for the canvas.
+#pragma once
+
+#include "topology/workflow.h"
+
+#include <QGraphicsScene>
+#include <QHash>
+
+class QGraphicsPathItem;
+
+namespace corvane {
+
+class EdgeItem;
+class NodeItem;
+
+class TopologyScene final : public QGraphicsScene {
+    Q_OBJECT
+public:
+    explicit TopologyScene(QObject* parent = nullptr);
+    ~TopologyScene() override;
+
+    // Creates, updates and removes items so that they match the workflow; a card being dragged keeps its
+    // drag position. Edges whose ends are missing are not drawn.
+    void sync(const Workflow& workflow);
+    NodeItem* nodeItem(const QString& id) const { return m_nodes.value(id); }
+    EdgeItem* edgeItem(const QString& id) const { return m_edges.value(id); }
+    int nodeCount() const { return int(m_nodes.size()); }
+    int edgeCount() const { return int(m_edges.size()); }
+    QStringList selectedNodeIds() const;
+    QStringList selectedEdgeIds() const;
+    void selectOnly(const QString& nodeId, const QString& edgeId);
+    // The union of the cards, the drawing the view fits and exports.
+    QRectF drawingRect() const;
+
+    // Animation of the troubled edges' pulse.
+    bool hasPulsingEdges() const;
+    void setPulseTime(qint64 ms);
+
+    // Connections, driven by the pointer (the view's mouse events land here) or directly by tests.
+    void beginConnection(NodeItem* source, QPointF scenePos);
+    void moveConnection(QPointF scenePos);
+    void endConnection(QPointF scenePos);
+    bool connecting() const { return m_connectFrom != nullptr; }
+    // The card whose target handle is within reach of `scenePos`, other than `except`.
+    NodeItem* targetAt(QPointF scenePos, const NodeItem* except) const;
+
+    bool dragging() const { return m_dragging; }
+
+signals:
+    // The selection callback: a node, an edge, or (both empty) the empty pane was clicked.
+    void clicked(const QString& nodeId, const QString& edgeId);
+    void dragStarted();
+    // A drag ended; positions by node id before and after (snapped).
+    void dragFinished(const QHash<QString, QPointF>& from, const QHash<QString, QPointF>& to);
+    void connectRequested(const QString& sourceId, const QString& targetId);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void removeEdgeItem(const QString& id);
+
+    QHash<QString, NodeItem*> m_nodes;
+    QHash<QString, EdgeItem*> m_edges;
+    // Press state of a possible drag.
+    QHash<QString, QPointF> m_pressPositions;
+    bool m_pressOnNode = false;
+    bool m_dragging = false;
+    NodeItem* m_connectFrom = nullptr;
+    QGraphicsPathItem* m_rubberEdge = nullptr;
+};
+
+} // namespace corvane

@@ -1,0 +1,216 @@
+#include "topology/canvasgeometry.h"
+#include "topology/canvasstyle.h"
+
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::canvas;
+
+class TestCanvasLogic : public QObject {
+    Q_OBJECT
+private slots:
+    void curveLeavesRightAndEntersLeft()
+    {
+        const EdgeCurve c = edgeCurve({100, 50}, {300, 150});
+        QCOMPARE(c.c1, QPointF(200, 50));
+        QCOMPARE(c.c2, QPointF(200, 150));
+        QCOMPARE(c.pointAt(0), QPointF(100, 50));
+        QCOMPARE(c.pointAt(1), QPointF(300, 150));
+        QCOMPARE(c.midpoint(), QPointF(200, 100));
+        // A target behind the source still gets arms that point outwards.
+        const EdgeCurve back = edgeCurve({300, 0}, {200, 0});
+        QVERIFY(back.c1.x() > 300);
+        QVERIFY(back.c2.x() < 200);
+    }
+    void arrowTipAtTargetPointingAlongTheCurve()
+    {
+        const EdgeCurve c = edgeCurve({0, 0}, {200, 80});
+        const QPolygonF a = arrowHead(c);
+        QCOMPARE(a.first(), QPointF(200, 80));
+        // Entering from the left: the base lies left of the tip, centred on its height.
+        QCOMPARE(a[1].x(), 200 - kArrowLength);
+        QCOMPARE((a[1].y() + a[2].y()) / 2, 80.0);
+        // Degenerate: ends on the start.
+        const QPolygonF d = arrowHead(edgeCurve({5, 5}, {5, 5}));
+        QCOMPARE(d.first(), QPointF(5, 5));
+    }
+    void hitAreaIsABandAroundTheCurve()
+    {
+        const EdgeCurve c = edgeCurve({0, 0}, {200, 0});
+        const QPainterPath hit = edgeHitArea(c);
+        QVERIFY(hit.contains(QPointF(100, 0)));
+        QVERIFY(hit.contains(QPointF(100, 6)));
+        QVERIFY(!hit.contains(QPointF(100, 20)));
+    }
+    void snapping_data()
+    {
+        QTest::addColumn<QPointF>("in");
+        QTest::addColumn<QPointF>("out");
+        QTest::newRow("exact") << QPointF(32, 48) << QPointF(32, 48);
+        QTest::newRow("down") << QPointF(39.9, 7.9) << QPointF(32, 0);
+        QTest::newRow("up") << QPointF(40, 8) << QPointF(48, 16);
+        QTest::newRow("negative") << QPointF(-9, -23) << QPointF(-16, -16);
+    }
+    void snapping()
+    {
+        QFETCH(QPointF, in);
+        QFETCH(QPointF, out);
+        QCOMPARE(snapToGrid(in), out);
+    }
+    void fitAndZoomStayInRange()
+    {
+        QCOMPARE(clampZoom(0.01), kMinZoom);
+        QCOMPARE(clampZoom(9), kMaxZoom);
+        // A small drawing is not blown up past the maximum; it is centred.
+        const QTransform small = fitTransform(QRectF(0, 0, 10, 10), QSizeF(1000, 800));
+        QCOMPARE(small.m11(), kMaxZoom);
+        QCOMPARE(small.map(QPointF(5, 5)), QPointF(500, 400));
+        // A wide drawing fills 80 % of the width.
+        const QTransform wide = fitTransform(QRectF(100, 0, 2000, 100), QSizeF(1000, 800));
+        QCOMPARE(wide.m11(), 0.4);
+        QCOMPARE(wide.map(QPointF(1100, 50)), QPointF(500, 400));
+        QVERIFY(fitTransform(QRectF(), QSizeF(100, 100)).isIdentity());
+        // Zooming about a point keeps that point still and stops at the limits.
+        const QTransform z = zoomAbout(QTransform(), 2, QPointF(100, 100));
+        QCOMPARE(z.map(QPointF(100, 100)), QPointF(100, 100));
+        QCOMPARE(z.m11(), 2.0);
+        QCOMPARE(zoomAbout(z, 10, QPointF()).m11(), kMaxZoom);
+    }
+    void sparkline_data()
+    {
+        QTest::addColumn<QList<qint64>>("values");
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::newRow("one value draws nothing") << QList<qint64>{5} << QList<QPointF>{};
+        QTest::newRow("flat line one unit above the bottom") << QList<qint64>{7, 7, 7}
+                                                             << QList<QPointF>{{0, 15}, {40, 15}, {80, 15}};
+        QTest::newRow("rising") << QList<qint64>{100, 200} << QList<QPointF>{{0, 15}, {80, 1}};
+    }
+    void sparkline()
+    {
+        QFETCH(QList<qint64>, values);
+        QFETCH(QList<QPointF>, points);
+        QCOMPARE(sparklinePoints(values, 80, 16), points);
+    }
+    void cardSize()
+    {
+        WorkflowNode n;
+        n.position = {16, 32};
+        QCOMPARE(nodeRect(n), QRectF(16, 32, 280, nodeHeight(false)));
+        n.latencyHistory = {1, 2};
+        QVERIFY(nodeRect(n).height() > nodeHeight(false));
+        QCOMPARE(sourceHandle(n.position, 100), QPointF(296, 82));
+        QCOMPARE(targetHandle(n.position, 100), QPointF(16, 82));
+        QCOMPARE(nudgeStep(Qt::Key_Left), QPointF(-16, 0));
+        QCOMPARE(nudgeStep(Qt::Key_A), QPointF());
+    }
+    void badges_data()
+    {
+        QTest::addColumn<QString>("health");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("border");
+        QTest::newRow("healthy") << QStringLiteral("healthy") << QStringLiteral("HEALTHY") << QStringLiteral("#4ae176") << QStringLiteral("#4ae176");
+        QTest::newRow("degraded") << QStringLiteral("degraded") << QStringLiteral("DEGRADED") << QStringLiteral("#f59e0b") << QStringLiteral("#f59e0b");
+        QTest::newRow("unhealthy") << QStringLiteral("unhealthy") << QStringLiteral("UNHEALTHY") << QStringLiteral("#ffb4ab") << QStringLiteral("#ffb4ab");
+        QTest::newRow("unknown") << QStringLiteral("unknown") << QStringLiteral("UNKNOWN") << QStringLiteral("#909097") << QStringLiteral("#45464d");
+        QTest::newRow("loading") << QStringLiteral("loading") << QStringLiteral("LOADING") << QStringLiteral("#f59e0b") << QStringLiteral("#f59e0b");
+        QTest::newRow("other") << QStringLiteral("weird") << QStringLiteral("UNKNOWN") << QStringLiteral("#909097") << QStringLiteral("#45464d");
+    }
+    void badges()
+    {
+        QFETCH(QString, health);
+        QFETCH(QString, label);
+        QFETCH(QString, colour);
+        QFETCH(QString, border);
+        const BadgeStyle s = badgeStyle(health);
+        QCOMPARE(s.label, label);
+        QCOMPARE(s.colour.name(), colour);
+        QCOMPARE(s.border.name(), border);
+        QCOMPARE(nodeLabelColour(health).name(), health == u"unhealthy" ? QStringLiteral("#ffb4ab") : QStringLiteral("#dde3eb"));
+    }
+    void captionsAndLatency()
+    {
+        QCOMPARE(resourceCaption(QStringLiteral("render_service")), QStringLiteral("RENDER SERVICE"));
+        QCOMPARE(resourceCaption(QStringLiteral("external_api_v2")), QStringLiteral("EXTERNAL API_V2"));
+        QCOMPARE(cardLatencyColour(501).name(), QStringLiteral("#f59e0b"));
+        QCOMPARE(cardLatencyColour(500).name(), QStringLiteral("#c6c6cd"));
+        QCOMPARE(cardLatencyColour(200).name(), QStringLiteral("#4ae176"));
+        QCOMPARE(cardLatencyText(120), QStringLiteral("120ms"));
+    }
+    void edgeStrokes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("dashed");
+        QTest::addColumn<bool>("pulses");
+        QTest::newRow("healthy http") << QStringLiteral("http_call") << QStringLiteral("healthy") << false << QStringLiteral("#818cf8") << false << false;
+        QTest::newRow("missing type") << QStringLiteral("") << QStringLiteral("healthy") << false << QStringLiteral("#818cf8") << false << false;
+        QTest::newRow("unknown type") << QStringLiteral("carrier_pigeon") << QStringLiteral("healthy") << false << QStringLiteral("#909097") << false << false;
+        QTest::newRow("unhealthy") << QStringLiteral("database") << QStringLiteral("unhealthy") << false << QStringLiteral("#ffb4ab") << true << true;
+        QTest::newRow("unhealthy selected keeps dashes") << QStringLiteral("database") << QStringLiteral("unhealthy") << true << QStringLiteral("#f59e0b") << true << true;
+        QTest::newRow("degraded") << QStringLiteral("auth") << QStringLiteral("degraded") << false << QStringLiteral("#facc15") << false << true;
+        QTest::newRow("unknown status") << QStringLiteral("data_flow") << QStringLiteral("") << false << QStringLiteral("#46e3b7") << false << false;
+    }
+    void edgeStrokes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, status);
+        QFETCH(bool, selected);
+        QFETCH(QString, colour);
+        QFETCH(bool, dashed);
+        QFETCH(bool, pulses);
+        WorkflowEdge e;
+        e.connectionType = type;
+        e.edgeStatus = status;
+        const EdgeStroke s = edgeStroke(e, selected);
+        QCOMPARE(s.colour.name(), colour);
+        QCOMPARE(s.dashed, dashed);
+        QCOMPARE(s.pulses, pulses);
+        QCOMPARE(s.glow.has_value(), pulses);
+        QCOMPARE(s.width, selected ? 2.5 : 2.0);
+        QCOMPARE(s.opacity, selected ? 1.0 : 0.8);
+    }
+    void arrowsAndPulse()
+    {
+        QCOMPARE(arrowColour(QStringLiteral("http_call")).name(), QStringLiteral("#818cf8"));
+        QCOMPARE(arrowColour(QString()).name(), QStringLiteral("#818cf8"));
+        QCOMPARE(arrowColour(QStringLiteral("nope")).name(), QStringLiteral("#bec6e0"));
+        QCOMPARE(edgePulse(0), 0.6);
+        QCOMPARE(edgePulse(750), 1.0);
+        QCOMPARE(edgePulse(1500), 0.6);
+    }
+    void labels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("latencies");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing") << QStringLiteral("") << -1 << -1 << QStringLiteral("") << false;
+        QTest::newRow("target only") << QStringLiteral("") << -1 << 120 << QStringLiteral("— / 120ms") << true;
+        QTest::newRow("both") << QStringLiteral("API → DB") << 12 << 30 << QStringLiteral("12ms / 30ms") << true;
+        QTest::newRow("label only") << QStringLiteral("API → DB") << -1 << -1 << QStringLiteral("") << true;
+    }
+    void labels()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(QString, latencies);
+        QFETCH(bool, shown);
+        WorkflowEdge e;
+        e.label = label;
+        if (source >= 0)
+            e.sourceLatencyMs = source;
+        if (target >= 0)
+            e.targetLatencyMs = target;
+        const EdgeLabel l = edgeLabel(e);
+        QCOMPARE(l.latencies, latencies);
+        QCOMPARE(l.shown(), shown);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCanvasLogic)
+#include "tst_canvaslogic.moc"

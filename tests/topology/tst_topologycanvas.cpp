@@ -1,0 +1,378 @@
+#include "topology/autolayout.h"
+#include "topology/views/inspectorpanels.h"
+#include "topology/views/sceneitems.h"
+#include "topology/views/topologyscene.h"
+#include "topologyfixture.h"
+
+#include <QAbstractButton>
+#include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+struct Canvas : TopologyFixture {
+    QString id = workflows->createWorkflow(QStringLiteral("W"));
+    QString api = addNode(id, QStringLiteral("API"), {0, 0});
+    QString db = addNode(id, QStringLiteral("DB"), {400, 0});
+    std::unique_ptr<TopologyView> view;
+    EditorScreen* editor = nullptr;
+    TopologyCanvas* canvas = nullptr;
+
+    Canvas()
+    {
+        view = std::make_unique<TopologyView>(ui, topology, &window);
+        view->setGeometry(window.rect());
+        view->show();
+        editor = view->editor();
+        canvas = editor->canvas();
+        QCoreApplication::processEvents();
+    }
+    QWidget* viewport() const { return canvas->view()->viewport(); }
+    QPoint at(QPointF scene) const { return canvas->view()->mapFromScene(scene); }
+    NodeItem* item(const QString& nodeId) const { return canvas->scene()->nodeItem(nodeId); }
+    void press(QPointF scene, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(viewport(), Qt::LeftButton, mods, at(scene)); }
+    void move(QPointF scene)
+    {
+        QMouseEvent e(QEvent::MouseMove, at(scene), viewport()->mapToGlobal(at(scene)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport(), &e);
+    }
+    void release(QPointF scene, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(viewport(), Qt::LeftButton, mods, at(scene)); }
+    void connect(const QString& from, const QString& to)
+    {
+        press(item(from)->sourcePoint());
+        move(item(from)->sourcePoint() + QPointF(40, 10));
+        move(item(to)->targetPoint() + QPointF(3, 2));
+        release(item(to)->targetPoint() + QPointF(3, 2));
+    }
+    QPointF centreOf(const QString& nodeId) const { return item(nodeId)->pos() + QPointF(140, 30); }
+};
+} // namespace
+
+class TestTopologyCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void dropAddsANodeExactlyAtTheDropPoint()
+    {
+        Canvas f;
+        const ResourceEntry e{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("prj"), QStringLiteral("web"),
+                              QStringLiteral("https://web.example"), std::nullopt};
+        QMimeData data;
+        data.setText(library::toPayload(e));
+        const QPoint point = f.at(QPointF(123, 45)) ;
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.viewport(), &drop);
+        const Workflow& w = f.w(f.id);
+        QCOMPARE(w.nodes.size(), 3);
+        const WorkflowNode& n = w.nodes.last();
+        QCOMPARE(n.position, f.canvas->view()->mapToScene(point));
+        QCOMPARE(n.resourceId, QStringLiteral("prj"));
+        QCOMPARE(n.health, QStringLiteral("healthy"));
+        QCOMPARE(n.tags, QStringList{QStringLiteral("vercel")});
+        QVERIFY(f.item(n.id));
+        // Not an entry: nothing is added, the log says why, the person sees nothing.
+        QTest::ignoreMessage(QtWarningMsg, "Failed to add node from dropped data.");
+        QVERIFY(!f.canvas->dropPayload(QStringLiteral("just some text"), QPointF(10, 10)));
+        QCOMPARE(f.w(f.id).nodes.size(), 3);
+        QVERIFY(!f.ui.popups.currentToast());
+    }
+    void connectingRightHandleToLeftHandleAddsATypedEdge()
+    {
+        Canvas f;
+        // Just inside the card, where handle and card overlap, the press takes the handle.
+        f.press(f.item(f.api)->sourcePoint() - QPointF(1, 0));
+        QVERIFY(f.canvas->scene()->connecting());
+        f.release(QPointF(-500, -500));
+        f.connect(f.api, f.db);
+        const Workflow& w = f.w(f.id);
+        QCOMPARE(w.edges.size(), 1);
+        const WorkflowEdge& e = w.edges.first();
+        QCOMPARE(e.source, f.api);
+        QCOMPARE(e.target, f.db);
+        QCOMPARE(e.label, QStringLiteral("API → DB"));
+        QCOMPARE(e.connectionType, QStringLiteral("http_call"));
+        QVERIFY(!e.alertEnabled);
+        QVERIFY(e.downtimeAlert);
+        QCOMPARE(e.latencyThresholdMs, 500);
+        QCOMPARE(e.edgeStatus, QStringLiteral("healthy"));
+        // Drawn at once, in the http colour, arrow at DB.
+        EdgeItem* drawn = f.canvas->scene()->edgeItem(e.id);
+        QVERIFY(drawn);
+        QCOMPARE(canvas::edgeStroke(drawn->edge(), false).colour.name(), QStringLiteral("#818cf8"));
+        QCOMPARE(drawn->curve().target, f.item(f.db)->targetPoint());
+        // A release away from any left handle, or on the node's own, connects nothing.
+        f.press(f.item(f.db)->sourcePoint());
+        f.move(QPointF(900, 600));
+        f.release(QPointF(900, 600));
+        f.press(f.item(f.db)->sourcePoint());
+        f.release(f.item(f.db)->targetPoint());
+        QCOMPARE(f.w(f.id).edges.size(), 1);
+    }
+    void deleteKeysRemoveTheSelectionAndItsEdges_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+    }
+    void deleteKeysRemoveTheSelectionAndItsEdges()
+    {
+        QFETCH(int, key);
+        Canvas f;
+        const QString cache = f.addNode(f.id, QStringLiteral("Cache"), {400, 300});
+        f.canvas->connectNodes(f.api, f.db);
+        f.canvas->connectNodes(f.api, cache);
+        f.canvas->connectNodes(f.db, cache);
+        f.press(f.centreOf(f.api));
+        f.release(f.centreOf(f.api));
+        QCOMPARE(f.editor->selectedNode(), std::optional<QString>(f.api));
+        QTest::keyClick(f.canvas->view(), Qt::Key(key));
+        const Workflow& w = f.w(f.id);
+        QCOMPARE(w.nodes.size(), 2);
+        QCOMPARE(w.edges.size(), 1);
+        QVERIFY(!f.item(f.api));
+        // The panel that showed it returns to the summary.
+        f.time.runDue();
+        QCOMPARE(f.editor->shownPanel(), static_cast<QWidget*>(f.editor->summaryPanel()));
+        // Undo puts node and edges back exactly; redo removes them again.
+        const Workflow after = w;
+        f.editor->undoStack().undo();
+        QCOMPARE(f.w(f.id).nodes.size(), 3);
+        QCOMPARE(f.w(f.id).edges.size(), 3);
+        QCOMPARE(f.w(f.id).nodes.first().id, f.api);
+        f.editor->undoStack().redo();
+        QCOMPARE(f.w(f.id), after);
+    }
+    void draggingSnapsAndWritesOnceAtTheEnd()
+    {
+        Canvas f;
+        QSignalSpy changes(f.workflows.get(), &WorkflowStore::changed);
+        const QPointF start = f.centreOf(f.db);
+        f.press(start);
+        f.move(start + QPointF(10, 5));
+        QVERIFY(f.canvas->dragging());
+        f.move(start + QPointF(37, 21));
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(f.w(f.id).node(f.db)->position, QPointF(400, 0));
+        f.release(start + QPointF(37, 21));
+        QVERIFY(!f.canvas->dragging());
+        QCOMPARE(changes.size(), 1);
+        const QPointF p = f.w(f.id).node(f.db)->position;
+        QCOMPARE(p, canvas::snapToGrid(p));
+        QVERIFY(p != QPointF(400, 0));
+        // One step, however far it went.
+        f.editor->undoStack().undo();
+        QCOMPARE(f.w(f.id).node(f.db)->position, QPointF(400, 0));
+        f.time.runDue();
+        QCOMPARE(f.item(f.db)->pos(), QPointF(400, 0));
+    }
+    void pollingResultsWaitWhileDragging()
+    {
+        Canvas f;
+        const QPointF start = f.centreOf(f.api);
+        f.press(start);
+        f.move(start + QPointF(30, 0));
+        QVERIFY(f.canvas->dragging());
+        // The editor told the polling, which drops what it measured meanwhile.
+        f.workflows->updateNodeHealth(f.id, f.db, QStringLiteral("degraded"), 700, QStringLiteral("x"));
+        f.time.runDue();
+        QCOMPARE(f.item(f.api)->pos(), canvas::snapToGrid(QPointF(30, 0)));
+        f.release(start + QPointF(30, 0));
+        QCOMPARE(f.item(f.db)->node().health, QStringLiteral("degraded"));
+    }
+    void selectionCallbackAndEscape()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        const QString edge = f.w(f.id).edges.first().id;
+        f.press(f.centreOf(f.db));
+        f.release(f.centreOf(f.db));
+        QCOMPARE(f.editor->selectedNode(), std::optional<QString>(f.db));
+        QCOMPARE(f.editor->shownPanel(), static_cast<QWidget*>(f.editor->nodePanel()));
+        const QPointF onEdge = f.canvas->scene()->edgeItem(edge)->curve().pointAt(0.3);
+        f.press(onEdge);
+        f.release(onEdge);
+        QCOMPARE(f.editor->selectedEdge(), std::optional<QString>(edge));
+        QVERIFY(!f.editor->selectedNode());
+        QCOMPARE(f.editor->shownPanel(), static_cast<QWidget*>(f.editor->edgePanel()));
+        f.press(QPointF(200, 500));
+        f.release(QPointF(200, 500));
+        QVERIFY(!f.editor->selectedEdge());
+        QCOMPARE(f.editor->shownPanel(), static_cast<QWidget*>(f.editor->summaryPanel()));
+        // Escape clears the selection.
+        f.press(f.centreOf(f.db));
+        f.release(f.centreOf(f.db));
+        QTest::keyClick(f.canvas->view(), Qt::Key_Escape);
+        QVERIFY(f.canvas->scene()->selectedItems().isEmpty());
+        QVERIFY(!f.editor->selectedNode());
+    }
+    void shiftBoxAndCtrlAddSelectSeveral()
+    {
+        Canvas f;
+        f.press(f.centreOf(f.api));
+        f.release(f.centreOf(f.api));
+        f.press(f.centreOf(f.db), Qt::ControlModifier);
+        f.release(f.centreOf(f.db), Qt::ControlModifier);
+        QCOMPARE(f.canvas->scene()->selectedNodeIds().size(), 2);
+        f.canvas->clearSelection();
+        f.press(QPointF(-50, -50), Qt::ShiftModifier);
+        QMouseEvent drag(QEvent::MouseMove, f.at(QPointF(800, 200)), f.viewport()->mapToGlobal(f.at(QPointF(800, 200))), Qt::NoButton,
+                         Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(f.viewport(), &drag);
+        f.release(QPointF(800, 200), Qt::ShiftModifier);
+        QCOMPARE(f.canvas->scene()->selectedNodeIds().size(), 2);
+    }
+    void arrowKeysNudgeByTheGridAsOneStep()
+    {
+        Canvas f;
+        f.canvas->scene()->selectOnly(f.api, {});
+        f.canvas->view()->setFocus();
+        QTest::keyClick(f.canvas->view(), Qt::Key_Right);
+        QTest::keyClick(f.canvas->view(), Qt::Key_Right);
+        QTest::keyClick(f.canvas->view(), Qt::Key_Down);
+        QCOMPARE(f.w(f.id).node(f.api)->position, QPointF(32, 16));
+        f.editor->undoStack().undo();
+        QCOMPARE(f.w(f.id).node(f.api)->position, QPointF(0, 0));
+    }
+    void doubleClickAsksForACustomNode_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("added");
+        QTest::newRow("cancelled") << QStringList{} << 0;
+        QTest::newRow("blanks") << QStringList{QStringLiteral("   ")} << 0;
+        QTest::newRow("Cache") << QStringList{QStringLiteral(" Cache ")} << 1;
+    }
+    void doubleClickAsksForACustomNode()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, added);
+        Canvas f;
+        f.answers = answers;
+        const qreal zoom = f.canvas->zoom();
+        QTest::mouseDClick(f.viewport(), Qt::LeftButton, {}, f.at(QPointF(600, 400)));
+        QCOMPARE(f.asked, QStringList{QStringLiteral("Nombre del nuevo servicio:")});
+        // The empty pane also zooms in.
+        QVERIFY(f.canvas->zoom() > zoom);
+        QCOMPARE(f.w(f.id).nodes.size(), 2 + added);
+        if (added) {
+            const WorkflowNode& n = f.w(f.id).nodes.last();
+            QCOMPARE(n.label, QStringLiteral("Cache"));
+            QCOMPARE(n.position, QPointF(200, 200));
+            QCOMPARE(n.health, QStringLiteral("unknown"));
+            QCOMPARE(n.provider, QStringLiteral("external"));
+            QVERIFY(n.resourceId.startsWith(QStringLiteral("custom-")));
+            QCOMPARE(canvas::nodeLabelColour(n.health).name(), QStringLiteral("#dde3eb"));
+        }
+    }
+    void undoAndRedoKeys()
+    {
+        Canvas f;
+        const Workflow before = f.w(f.id);
+        f.canvas->connectNodes(f.api, f.db);
+        const Workflow after = f.w(f.id);
+        f.canvas->view()->setFocus();
+        QTest::keyClick(f.canvas->view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.w(f.id), before);
+        QTest::keyClick(f.canvas->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.w(f.id), after);
+        f.time.runDue();
+        QCOMPARE(f.canvas->scene()->edgeCount(), 1);
+    }
+    void autoLayoutButtonPlacesAndUndoes()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        const Workflow before = f.w(f.id);
+        f.canvas->toolButton(QStringLiteral("Auto-layout"))->click();
+        const QList<QPointF> expected = autoLayoutPositions(before);
+        QCOMPARE(f.w(f.id).node(f.api)->position, expected[0]);
+        QCOMPARE(f.w(f.id).node(f.db)->position, expected[1]);
+        QCOMPARE(f.item(f.db)->pos(), expected[1]);
+        f.editor->undoStack().undo();
+        QCOMPARE(f.w(f.id), before);
+    }
+    void minimapToggles()
+    {
+        Canvas f;
+        QAbstractButton* b = f.canvas->toolButton(QStringLiteral("Minimap on"));
+        QVERIFY(b);
+        QVERIFY(!f.canvas->minimapShown());
+        b->click();
+        QVERIFY(f.canvas->minimapShown());
+        QCOMPARE(b->toolTip(), QStringLiteral("Minimap off"));
+        QCOMPARE(f.canvas->minimap()->scene(), f.canvas->view()->scene());
+        // A press in the minimap moves the main view there.
+        const QPointF before = f.canvas->view()->centre();
+        QTest::mouseClick(f.canvas->minimap()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(f.canvas->view()->centre() != before);
+        b->click();
+        QVERIFY(!f.canvas->minimapShown());
+        QCOMPARE(b->toolTip(), QStringLiteral("Minimap on"));
+    }
+    void zoomStaysInRange()
+    {
+        Canvas f;
+        for (int i = 0; i < 40; ++i)
+            f.canvas->view()->zoomBy(1.5, QPointF(10, 10));
+        QCOMPARE(f.canvas->zoom(), canvas::kMaxZoom);
+        for (int i = 0; i < 40; ++i)
+            f.canvas->view()->zoomBy(0.5, QPointF(10, 10));
+        QCOMPARE(f.canvas->zoom(), canvas::kMinZoom);
+        f.canvas->fitView(true);
+        f.time.advance(250);
+        QVERIFY(f.canvas->zoom() > canvas::kMinZoom);
+    }
+    void exportPngIsTwiceTheViewSize()
+    {
+        Canvas f;
+        f.savePath = f.dir.filePath(QStringLiteral("out.png"));
+        f.canvas->toolButton(QStringLiteral("Export PNG"))->click();
+        QVERIFY(!QFile::exists(f.savePath));
+        f.time.advance(150);
+        QCOMPARE(f.suggestedNames, QStringList{QStringLiteral("workflow-") + f.id + QStringLiteral(".png")});
+        const QImage saved(f.savePath);
+        QCOMPARE(saved.size(), f.canvas->view()->viewport()->size() * 2);
+        // Cancelled dialog: nothing written.
+        f.savePath.clear();
+        f.canvas->exportPng();
+        f.time.advance(150);
+        QCOMPARE(f.suggestedNames.size(), 2);
+    }
+    void canvasGoneBeforeTheExportFires()
+    {
+        Canvas f;
+        f.savePath = f.dir.filePath(QStringLiteral("late.png"));
+        f.canvas->exportPng();
+        f.workflows->setActiveWorkflow(std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.time.advance(200);
+        QVERIFY(!QFile::exists(f.savePath));
+    }
+    void troubledEdgesPulseAndDashes()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        const QString edge = f.w(f.id).edges.first().id;
+        QVERIFY(!f.canvas->scene()->hasPulsingEdges());
+        f.workflows->updateEdgeStatus(f.id, edge, QStringLiteral("unhealthy"), std::nullopt, 120);
+        f.time.runDue();
+        EdgeItem* item = f.canvas->scene()->edgeItem(edge);
+        QVERIFY(item->pulses());
+        QVERIFY(item->labelRect().isValid());
+        QVERIFY(f.ui.animations.isTicking());
+        // Only the label's latencies come from the store; the canvas shows "— / 120ms".
+        QCOMPARE(canvas::edgeLabel(item->edge()).latencies, QStringLiteral("— / 120ms"));
+        f.workflows->updateEdgeStatus(f.id, edge, QStringLiteral("healthy"), std::nullopt, std::nullopt);
+        f.time.runDue();
+        QVERIFY(!f.canvas->scene()->hasPulsingEdges());
+    }
+};
+
+QTEST_MAIN(TestTopologyCanvas)
+#include "tst_topologycanvas.moc"
