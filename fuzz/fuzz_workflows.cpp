@@ -4,6 +4,10 @@
 
 #include "core/manualscheduler.h"
 #include "host/localstorage.h"
+#include "topology/autolayout.h"
+#include "topology/canvasgeometry.h"
+#include "topology/exports.h"
+#include "topology/library.h"
 #include "topology/workflowstore.h"
 
 #include <cmath>
@@ -30,11 +34,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(n.latencyHistory.size() <= kLatencyHistory);
             }
         }
+        // What the editor derives from a workflow read back: layout, geometry, exports.
+        for (const Workflow& w : reading.state->workflows) {
+            if (w.nodes.size() > 300)
+                continue;
+            const QList<QPointF> positions = autoLayoutPositions(w);
+            FUZZ_CHECK(positions.size() == w.nodes.size());
+            for (const QPointF& p : positions)
+                FUZZ_CHECK(std::isfinite(p.x()) && std::isfinite(p.y()));
+            (void)drawingBounds(w);
+            (void)healthFigures(w);
+            (void)workflowReport(w, 1767225600000);
+            (void)workflowExport(w);
+            for (const WorkflowNode& n : w.nodes)
+                (void)snapToGrid(nodeRect(n).topLeft());
+        }
         const QByteArray written = WorkflowStore::serialize(*reading.state);
         const WorkflowStore::Reading again = WorkflowStore::deserialize(QString::fromUtf8(written));
         FUZZ_CHECK(again.usable());
         FUZZ_CHECK(WorkflowStore::serialize(*again.state) == written);
     }
+
+    // A dragged resource as another program may drop it.
+    if (const auto entry = library::fromPayload(*text))
+        FUZZ_CHECK(library::fromPayload(library::toPayload(*entry)) == entry);
 
     // The store itself: keeps the text aside before its first write whenever the reading was not clean.
     ManualScheduler time(1767225600000);
