@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(positions.size() == w.nodes.size());
             for (const QPointF& p : positions)
                 FUZZ_CHECK(std::isfinite(p.x()) && std::isfinite(p.y()));
-            (void)drawingBounds(w);
+            (void)canvas::drawingBounds(w);
             (void)healthFigures(w);
             (void)workflowReport(w, 1767225600000);
             (void)workflowExport(w);
             for (const WorkflowNode& n : w.nodes)
-                (void)snapToGrid(nodeRect(n).topLeft());
+                (void)canvas::snapToGrid(canvas::nodeRect(n).topLeft());
         }
         const QByteArray written = WorkflowStore::serialize(*reading.state);
         const WorkflowStore::Reading again = WorkflowStore::deserialize(QString::fromUtf8(written));
