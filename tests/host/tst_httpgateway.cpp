@@ -184,7 +184,7 @@ private slots:
                                   {{"Authorization", "Bearer secret-token"}, {"X-Team", "t1"}, {"Accept", "application/json"}});
         request.method = method;
         if (!body.isEmpty()) {
-            request.headers.append({"Content-Type", "application/json"});
+            request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
             request.body = body;
             request.hasBody = true;
         }
