@@ -63,12 +63,12 @@ public:
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal>) override
     {
-        const std::optional<QJsonObject> body = m_demo ? look::answer(request, m_now) : std::nullopt;
+        const std::optional<QByteArray> body = m_demo ? look::answer(request, m_now) : std::nullopt;
         if (!body)
             co_return Error{QStringLiteral("offline")};
         HttpResponse r;
         r.status = 200;
-        r.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        r.body = *body;
         r.finalUrl = request.url;
         co_return r;
     }

@@ -1,102 +1,187 @@
 #include "lookdata.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace corvane::look {
 
 namespace {
 
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QByteArray body(const QJsonValue& v)
+{
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact) : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// The newest deployments, in the published list shape (`ready` for the end of the build).
 QJsonArray deployments(qint64 now)
 {
     QJsonArray list;
-    const char* names[] = {"web-app", "docs", "web-app", "api-gateway", "web-app", "docs", "landing"};
-    const char* states[] = {"READY", "BUILDING", "ERROR", "READY", "READY", "READY", "READY"};
-    for (int i = 0; i < 7; ++i) {
+    const char* names[] = {"web-app", "docs", "web-app", "api-gateway", "web-app", "docs", "landing", "landing"};
+    const char* states[] = {"READY", "BUILDING", "ERROR", "READY", "CANCELED", "READY", "INITIALIZING", "READY"};
+    const char* messages[] = {"Tune the cache headers", "Add the search page", "Fix the login redirect", "Rate-limit the webhooks",
+                              "Try the new image loader", "Document the API keys", "New hero section", "Update the pricing copy"};
+    for (int i = 0; i < 8; ++i) {
         const qint64 created = now - qint64(i) * 47 * 60000;
-        list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("dpl_%1").arg(i)},
-                                {QStringLiteral("name"), QString::fromLatin1(names[i])},
-                                {QStringLiteral("url"), QStringLiteral("%1-%2.example.app").arg(QString::fromLatin1(names[i])).arg(i)},
-                                {QStringLiteral("readyState"), QString::fromLatin1(states[i])},
-                                {QStringLiteral("target"), i % 3 ? QStringLiteral("preview") : QStringLiteral("production")},
-                                {QStringLiteral("inspectorUrl"), QStringLiteral("https://vercel.com/inspect")},
-                                {QStringLiteral("version"), 2}, {QStringLiteral("plan"), QStringLiteral("hobby")},
-                                {QStringLiteral("createdAt"), double(created)},
-                                {QStringLiteral("buildingAt"), double(created)},
-                                {QStringLiteral("readyAt"), double(created + 40000 + i * 9000)},
-                                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
-                                                                     {QStringLiteral("githubCommitMessage"), QStringLiteral("Tune the cache headers")},
-                                                                     {QStringLiteral("githubCommitOrg"), QStringLiteral("acme")},
-                                                                     {QStringLiteral("githubCommitRepo"), QStringLiteral("web")}}}});
+        const QString name = s(names[i]);
+        list.append(QJsonObject{{s("uid"), QStringLiteral("dpl_%1").arg(i)},
+                                {s("name"), name},
+                                {s("projectId"), QStringLiteral("prj_%1").arg(name == u"web-app" ? 1 : name == u"docs" ? 2 : 3)},
+                                {s("url"), QStringLiteral("%1-%2.example.app").arg(name).arg(i)},
+                                {s("readyState"), s(states[i])},
+                                {s("target"), i % 3 ? QJsonValue(QJsonValue::Null) : QJsonValue(s("production"))},
+                                {s("inspectorUrl"), s("https://vercel.com/inspect")},
+                                {s("createdAt"), double(created)},
+                                {s("buildingAt"), double(created)},
+                                {s("ready"), double(created + 40000 + i * 9000)},
+                                {s("creator"), QJsonObject{{s("uid"), s("u1")}, {s("username"), s("ada")}}},
+                                {s("meta"), QJsonObject{{s("githubCommitRef"), i % 2 ? s("feat/search") : s("main")},
+                                                        {s("githubCommitMessage"), s(messages[i])},
+                                                        {s("githubCommitOrg"), s("acme")},
+                                                        {s("githubCommitRepo"), s("web")}}}});
     }
     return list;
 }
 
-QJsonObject vercelAnswer(const QString& path, qint64 now)
+// A single deployment as published: the object itself, with `id`, `ready`, `version` and `plan`.
+QJsonObject deployment(qint64 now)
 {
-    QJsonObject body;
-    {
-        if (path == u"/v6/deployments")
-            body = {{QStringLiteral("deployments"), deployments(now)}};
-        else if (path == u"/v9/projects")
-            body = {{QStringLiteral("projects"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")}},
-                                                             QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_2")}, {QStringLiteral("name"), QStringLiteral("docs")}},
-                                                             QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_3")}, {QStringLiteral("name"), QStringLiteral("api-gateway")}}}}};
-        else if (path.startsWith(u"/v6/deployments/"))
-            body = {{QStringLiteral("deployment"), deployments(now).first().toObject()}};
-        else if (path.endsWith(u"/events")) {
-            QJsonArray events;
-            const char* types[] = {"command", "stdout", "stdout", "warning", "stdout", "success"};
-            const char* texts[] = {"Running \"npm run build\"", "Creating an optimized production build ...",
-                                   "Compiled successfully in 14.2s", "Warning: 2 pages use getInitialProps",
-                                   "Collecting page data ...", "Build Completed in /vercel/output [42s]"};
-            for (int i = 0; i < 6; ++i)
-                events.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("type"), QString::fromLatin1(types[i])},
-                                          {QStringLiteral("text"), QString::fromUtf8(texts[i])}});
-            body = {{QStringLiteral("events"), events}};
-        } else if (path.endsWith(u"/aliases"))
-            body = {{QStringLiteral("aliases"), QJsonArray{QJsonObject{{QStringLiteral("alias"), QStringLiteral("web-app.example.app")}}}}};
-        else if (path.endsWith(u"/domains"))
-            body = {{QStringLiteral("domains"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("web-app.example.app")}, {QStringLiteral("verified"), true}},
-                                                            QJsonObject{{QStringLiteral("name"), QStringLiteral("beta.example.com")}, {QStringLiteral("gitBranch"), QStringLiteral("beta")}, {QStringLiteral("verified"), false}}}}};
-        else if (path.endsWith(u"/env"))
-            body = {{QStringLiteral("envs"), QJsonArray{
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("NEXT_PUBLIC_API")}, {QStringLiteral("value"), QStringLiteral("https://api.example.com/v1")},
-                            {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production"), QStringLiteral("preview")}}},
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("DATABASE_URL")}, {QStringLiteral("value"), QStringLiteral("made-up")},
-                            {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("e3")}, {QStringLiteral("key"), QStringLiteral("SESSION_SECRET")}, {QStringLiteral("value"), QStringLiteral("made-up")},
-                            {QStringLiteral("type"), QStringLiteral("secret")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("development")}}}}}};
-        else if (path.endsWith(u"/webhooks"))
-            body = {{QStringLiteral("webhooks"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("w1")}, {QStringLiteral("url"), QStringLiteral("https://hooks.example.com/deploy")},
-                                                             {QStringLiteral("events"), QJsonArray{QStringLiteral("deployment.created"), QStringLiteral("deployment.succeeded"), QStringLiteral("deployment.error"), QStringLiteral("project.created"), QStringLiteral("project.removed")}}}}}};
-        else if (path.startsWith(u"/v9/projects/"))
-            body = {{QStringLiteral("project"), QJsonObject{{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web-app")},
-                                                             {QStringLiteral("framework"), QStringLiteral("nextjs")}, {QStringLiteral("nodeVersion"), QStringLiteral("20.x")},
-                                                             {QStringLiteral("link"), QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("web")}}},
-                                                             {QStringLiteral("targets"), QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("web-app.example.app")}}}}}},
-                                                             {QStringLiteral("updatedAt"), double(now - 3600000)},
-                                                             {QStringLiteral("latestDeployments"), QJsonArray{deployments(now).at(0), deployments(now).at(2)}}}}};
-        else if (path == u"/v2/user")
-            body = {{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada Team")}, {QStringLiteral("email"), QStringLiteral("ada@example.com")}}}};
-        else if (path == u"/v2/teams")
-            body = {{QStringLiteral("teams"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("team_1")}, {QStringLiteral("name"), QStringLiteral("Acme")}, {QStringLiteral("slug"), QStringLiteral("acme")}}}}};
+    QJsonObject d = deployments(now).first().toObject();
+    d.insert(s("id"), d.take(s("uid")));
+    d.insert(s("version"), 2);
+    d.insert(s("plan"), s("hobby"));
+    return d;
+}
+
+QJsonArray events()
+{
+    QJsonArray list;
+    const char* types[] = {"command", "stdout", "stdout", "stderr", "stdout", "stdout"};
+    const char* texts[] = {"Running \"npm run build\"", "Creating an optimized production build ...",
+                           "Compiled successfully in 14.2s", "Warning: 2 pages use getInitialProps",
+                           "Collecting page data ...", "Build Completed in /vercel/output [42s]"};
+    for (int i = 0; i < 6; ++i) {
+        QJsonObject e{{s("id"), QString::number(i)}, {s("type"), s(types[i])}, {s("created"), 1}, {s("date"), 1},
+                      {s("serial"), QString::number(i)}, {s("deploymentId"), s("dpl_0")}, {s("text"), s(texts[i])},
+                      {s("info"), QJsonObject{{s("type"), s("build")}, {s("name"), s("bld_1")}}}};
+        if (i == 3)
+            e.insert(s("level"), s("warning"));
+        list.append(e);
     }
-    return body;
+    return list;
+}
+
+// Runtime logs come as one JSON object per line.
+QByteArray runtimeLogs(qint64 now)
+{
+    QByteArray out;
+    const char* sources[] = {"request", "serverless", "request", "edge-function"};
+    const char* messages[] = {"GET /", "Rendered /pricing in 84ms", "GET /missing", "Rewrote /docs to /docs/intro"};
+    const int codes[] = {200, 200, 404, 302};
+    for (int i = 0; i < 4; ++i)
+        out += QJsonDocument(QJsonObject{{s("rowId"), QString::number(i)}, {s("level"), s("info")}, {s("message"), s(messages[i])},
+                                         {s("source"), s(sources[i])}, {s("timestampInMs"), double(now - (4 - i) * 1000)},
+                                         {s("domain"), s("web-app.example.app")}, {s("messageTruncated"), false},
+                                         {s("requestMethod"), s("GET")}, {s("requestPath"), s("/")},
+                                         {s("responseStatusCode"), codes[i]}})
+                   .toJson(QJsonDocument::Compact) +
+               '\n';
+    return out;
+}
+
+QJsonObject project(qint64 now)
+{
+    return {{s("id"), s("prj_1")},
+            {s("name"), s("web-app")},
+            {s("framework"), s("nextjs")},
+            {s("nodeVersion"), s("20.x")},
+            {s("link"), QJsonObject{{s("type"), s("github")}, {s("org"), s("acme")}, {s("repo"), s("web")}}},
+            {s("targets"), QJsonObject{{s("production"), QJsonObject{{s("alias"), QJsonArray{s("web-app.example.app")}}}}}},
+            {s("updatedAt"), double(now - 3600000)},
+            {s("latestDeployments"), QJsonArray{deployments(now).at(0), deployments(now).at(2)}}};
+}
+
+QJsonArray envs()
+{
+    return {QJsonObject{{s("id"), s("e1")}, {s("key"), s("NEXT_PUBLIC_API")}, {s("value"), s("https://api.example.com/v1")},
+                        {s("type"), s("plain")}, {s("target"), QJsonArray{s("production"), s("preview")}}},
+            QJsonObject{{s("id"), s("e2")}, {s("key"), s("DATABASE_URL")}, {s("value"), s("made-up")},
+                        {s("type"), s("encrypted")}, {s("target"), QJsonArray{s("production")}}},
+            QJsonObject{{s("id"), s("e3")}, {s("key"), s("SESSION_SECRET")}, {s("value"), s("made-up")},
+                        {s("type"), s("secret")}, {s("target"), QJsonArray{s("development")}}}};
+}
+
+QJsonValue projectsAnswer(const QString& path, qint64 now)
+{
+    if (path == u"/v10/projects")
+        return QJsonObject{{s("projects"), QJsonArray{project(now),
+                                                      QJsonObject{{s("id"), s("prj_2")}, {s("name"), s("docs")}},
+                                                      QJsonObject{{s("id"), s("prj_3")}, {s("name"), s("api-gateway")}}}},
+                           {s("pagination"), QJsonObject{{s("count"), 3}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}};
+    if (path.endsWith(u"/domains"))
+        return QJsonObject{{s("domains"), QJsonArray{QJsonObject{{s("name"), s("web-app.example.app")}, {s("verified"), true}},
+                                                     QJsonObject{{s("name"), s("beta.example.com")}, {s("gitBranch"), s("beta")}, {s("verified"), false}}}}};
+    if (path.endsWith(u"/env"))
+        return QJsonObject{{s("envs"), envs()}};
+    if (path.startsWith(u"/v9/projects/"))
+        return project(now);
+    return {};
+}
+
+QJsonValue accountAnswer(const QString& path)
+{
+    if (path == u"/v2/user")
+        return QJsonObject{{s("user"), QJsonObject{{s("name"), s("Ada Team")}, {s("username"), s("ada")}, {s("email"), s("ada@example.com")}}}};
+    if (path == u"/v2/teams")
+        return QJsonObject{{s("teams"), QJsonArray{QJsonObject{{s("id"), s("team_1")}, {s("name"), s("Acme")}, {s("slug"), s("acme")}},
+                                                   QJsonObject{{s("id"), s("team_2")}, {s("slug"), s("side-projects")}}}}};
+    if (path.endsWith(u"/members"))
+        return QJsonObject{{s("members"), QJsonArray{QJsonObject{{s("uid"), s("u1")}, {s("name"), s("Ada")}, {s("username"), s("ada")},
+                                                                 {s("email"), s("ada@example.com")}, {s("role"), s("OWNER")}},
+                                                     QJsonObject{{s("uid"), s("u2")}, {s("username"), s("grace")},
+                                                                 {s("email"), s("grace@example.com")}, {s("role"), s("DEVELOPER")}}}}};
+    if (path == u"/v1/webhooks")
+        return QJsonArray{QJsonObject{{s("id"), s("w1")}, {s("url"), s("https://hooks.example.com/deploy")},
+                                      {s("events"), QJsonArray{s("deployment.created"), s("deployment.succeeded"), s("deployment.error"),
+                                                               s("project.created"), s("project.removed")}}}};
+    if (path.endsWith(u"/namespaces"))
+        return QJsonObject{{s("namespaces"), QJsonArray{QJsonObject{{s("id"), 1}, {s("name"), s("acme")}, {s("provider"), s("github")}}}}};
+    if (path.endsWith(u"/repos"))
+        return QJsonObject{{s("repos"), QJsonArray{QJsonObject{{s("id"), 7}, {s("owner"), s("acme")}, {s("name"), s("web")}}}}};
+    return {};
+}
+
+std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
+{
+    if (path.endsWith(u"/runtime-logs"))
+        return runtimeLogs(now);
+    QJsonValue answer;
+    if (path == u"/v6/deployments")
+        answer = QJsonObject{{s("deployments"), deployments(now)}};
+    else if (path.startsWith(u"/v13/deployments/"))
+        answer = deployment(now);
+    else if (path.endsWith(u"/events"))
+        answer = events();
+    else if (path.endsWith(u"/aliases"))
+        answer = QJsonObject{{s("aliases"), QJsonArray{QJsonObject{{s("uid"), s("a1")}, {s("alias"), s("web-app.example.app")}, {s("created"), s("2026-01-01")}}}}};
+    else if (path.contains(u"/projects"))
+        answer = projectsAnswer(path, now);
+    else
+        answer = accountAnswer(path);
+    if (answer.isUndefined() || answer.isNull())
+        return std::nullopt;
+    return body(answer);
 }
 
 } // namespace
 
-std::optional<QJsonObject> answer(const HttpRequest& request, qint64 now)
+std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
 {
-    const QString host = request.url.host();
-    const QString path = request.url.path();
-    QJsonObject body;
-    if (host == u"api.vercel.com")
-        body = vercelAnswer(path, now);
-    if (body.isEmpty())
-        return std::nullopt;
-    return body;
+    if (request.url.host() == u"api.vercel.com" && request.method == "GET")
+        return vercelAnswer(request.url.path(), now);
+    return std::nullopt;
 }
 
 } // namespace corvane::look

@@ -8,11 +8,11 @@
 
 namespace corvane {
 
-ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings)
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store)
 {
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
-    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel)));
+    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
     return modules;
 }
 
@@ -23,7 +23,7 @@ Program::Program(ProgramSeams seams)
     , request(gateway, seams.scheduler, seams.clock)
     , queries(seams.scheduler, seams.clock, seams.network)
     , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
-    , modules(providerModules(request, seams.settings))
+    , modules(providerModules(request, seams.settings, store))
     , workflows(seams.storage, seams.scheduler, seams.clock)
     , poller(workflows, store, gateway, seams.scheduler, seams.clock)
     , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))

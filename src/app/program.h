@@ -44,7 +44,7 @@ struct ProgramSeams {
 using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
 
 // Every provider, in the order of ProviderKey. Adding a provider is one line here.
-ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings);
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store);
 
 class Program {
 public:

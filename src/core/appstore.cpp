@@ -10,9 +10,34 @@ QString serviceStatusName(ServiceStatus status)
     case ServiceStatus::Idle: return QStringLiteral("idle");
     case ServiceStatus::Ok: return QStringLiteral("ok");
     case ServiceStatus::Error: return QStringLiteral("error");
+    case ServiceStatus::Checking: return QStringLiteral("checking");
+    case ServiceStatus::Unreachable: return QStringLiteral("unreachable");
     }
     return {};
 }
+
+ServiceStatus statusAfterAnswer(int httpStatus)
+{
+    if (httpStatus == 0)
+        return ServiceStatus::Unreachable;
+    if (httpStatus == 401 || httpStatus == 403)
+        return ServiceStatus::Error;
+    return ServiceStatus::Ok; // it answered and did not refuse the token
+}
+
+QString serviceStatusLabel(ServiceStatus status)
+{
+    switch (status) {
+    case ServiceStatus::Ok: return QStringLiteral("Connected");
+    case ServiceStatus::Error: return QStringLiteral("Auth Failed");
+    case ServiceStatus::Idle: return QStringLiteral("Not Configured");
+    case ServiceStatus::Checking: return QStringLiteral("Checking...");
+    case ServiceStatus::Unreachable: return QStringLiteral("Unreachable");
+    }
+    return {};
+}
+
+bool isTrouble(ServiceStatus status) { return status == ServiceStatus::Error || status == ServiceStatus::Unreachable; }
 
 TokenMap AppState::emptyTokens()
 {
@@ -69,6 +94,11 @@ void AppStore::setActiveView(const QString& viewId)
 void AppStore::setServiceStatus(ProviderKey key, ServiceStatus status)
 {
     update([&](AppState& s) { s.serviceStatus.insert(key, status); });
+}
+
+void AppStore::setWorkspaceId(ProviderKey key, const QString& id)
+{
+    update([&](AppState& s) { s.workspaceIds.insert(key, id); });
 }
 
 void AppStore::addNotification(const NotificationInput& input)

@@ -14,8 +14,15 @@
 
 namespace corvane {
 
-enum class ServiceStatus { Idle, Ok, Error };
+// Idle: no token. Checking: a token, no answer yet. Ok: the provider answered. Error: the token was refused (401,
+// 403). Unreachable: no answer came (network, TLS, a refused address).
+enum class ServiceStatus { Idle, Ok, Error, Checking, Unreachable };
 QString serviceStatusName(ServiceStatus status);
+// The status an answer says: 0 for no answer at all, else its HTTP status.
+ServiceStatus statusAfterAnswer(int httpStatus);
+bool isTrouble(ServiceStatus status);
+// "Connected", "Auth Failed", "Not Configured", "Checking...", "Unreachable".
+QString serviceStatusLabel(ServiceStatus status);
 
 using TokenMap = QMap<ProviderKey, QString>;
 
@@ -47,6 +54,8 @@ struct AppState {
     TokenMap tokens = emptyTokens();
     QString activeView = QStringLiteral("dashboard");
     QMap<ProviderKey, ServiceStatus> serviceStatus = allIdle();
+    // Each provider's Workspace ID (a team or workspace id, not a secret); empty when none is set.
+    QMap<ProviderKey, QString> workspaceIds;
     QList<Notification> notifications; // newest first, at most kMaxNotifications
     std::optional<QString> githubUser;
     std::optional<LocalUser> user;
@@ -69,6 +78,7 @@ public:
     void setToken(ProviderKey key, const QString& token);
     void setActiveView(const QString& viewId);
     void setServiceStatus(ProviderKey key, ServiceStatus status);
+    void setWorkspaceId(ProviderKey key, const QString& id);
     void addNotification(const NotificationInput& input);
     void setGithubUser(const std::optional<QString>& login);
     void setUser(const std::optional<LocalUser>& user);

@@ -2,7 +2,8 @@
 
 #include "net/requestwithbackoff.h"
 #include "providerregistry.h"
-#include "host/net/httpgateway.h"
+#include "startup.h"
+#include "host/localstorage.h"
 #include "host/vaultservice.h"
 
 #include <QCoroFuture>
@@ -12,29 +13,35 @@
 
 namespace corvane {
 
-FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens)
+FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens,
+                            const QMap<ProviderKey, ServiceStatus>& statuses)
 {
     if (running)
         return {QStringLiteral("Testing all integrations..."), false, true};
     bool anyStored = false;
     bool anyMissing = false;
-    for (const auto key : kProviderKeys) {
-        if (tokens.value(key).isEmpty())
-            anyMissing = true;
-        else
-            anyStored = true;
-    }
+    bool anyChecking = false;
     int issues = 0;
-    if (lastRun) {
-        for (const auto status : *lastRun)
-            issues += status == ServiceStatus::Error ? 1 : 0;
-    } else {
-        issues = anyMissing ? 1 : 0;
+    for (const auto key : kProviderKeys) {
+        if (tokens.value(key).isEmpty()) {
+            anyMissing = true;
+            continue;
+        }
+        anyStored = true;
+        // The statuses follow the last answers (a global test's included): a refused or unreachable provider is
+        // an issue, one that has not answered yet is no health.
+        const ServiceStatus status = statuses.value(key, ServiceStatus::Checking);
+        issues += isTrouble(status) ? 1 : 0;
+        anyChecking |= status == ServiceStatus::Checking;
     }
+    if (!lastRun && anyMissing)
+        issues = std::max(issues, 1);
     if (issues > 0)
         return {QString::number(issues) + QStringLiteral(" Integration") + (issues > 1 ? QStringLiteral("s") : QString()) +
                     QStringLiteral(" with issues"),
                 true, false};
+    if (anyChecking)
+        return {QStringLiteral("Checking integrations..."), false, false};
     return {anyStored ? QStringLiteral("All integrations healthy") : QStringLiteral("No integrations configured"), false,
             false};
 }
@@ -65,14 +72,49 @@ QString testFailureMessage(const QByteArray& body, int status, const QString& to
     return redactToken(message, token);
 }
 
+QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, ProviderKey key, QString token, QUrl apiBase,
+                                                QPointer<AbortSignal> abort)
+{
+    const ProviderInfo& info = providerInfo(key);
+    RequestInit init;
+    init.headers = info.testHeaders;
+    init.headers.prepend({"Authorization", "Bearer " + token.toUtf8()});
+    init.signal = abort;
+    return request(providerTestUrl(info, apiBase), init);
+}
+
+ServiceStatus statusOfTest(const Result<HttpResponse>& answer)
+{
+    if (!answer)
+        return ServiceStatus::Unreachable;
+    return answer.value().ok() ? ServiceStatus::Ok : ServiceStatus::Error;
+}
+
+QCoro::Task<void> checkStoredTokens(AppStore& store, RequestWithBackoff& request, QMap<QString, QUrl> apiBases,
+                                    QPointer<AbortSignal> abort)
+{
+    for (const auto key : kProviderKeys) {
+        if (!abort || abort->isAborted())
+            co_return;
+        const QString token = store.state().tokens.value(key);
+        if (token.isEmpty() || store.state().serviceStatus.value(key) != ServiceStatus::Checking)
+            continue;
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, apiBases.value(providerKeyName(key)), abort);
+        if (!abort || abort->isAborted())
+            co_return;
+        if (store.state().tokens.value(key) == token && store.state().serviceStatus.value(key) == ServiceStatus::Checking)
+            store.setServiceStatus(key, statusOfTest(answer));
+    }
+}
+
 IntegrationSettings::IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore& store, VaultService& vault,
-                                         RequestWithBackoff& request, HttpGateway& gateway, QObject* parent)
+                                         RequestWithBackoff& request, LocalStorage& storage, QObject* parent)
     : QObject(parent)
     , m_apiBases(std::move(apiBases))
     , m_store(store)
     , m_vault(vault)
     , m_request(request)
-    , m_gateway(gateway)
+    , m_storage(storage)
 {
     select(ProviderKey::Vercel);
     // Tokens can arrive after the card opened (the shell's token load); an untouched card follows them.
@@ -101,8 +143,10 @@ void IntegrationSettings::select(ProviderKey key)
     } else {
         switch (m_store.state().serviceStatus.value(key)) {
         case ServiceStatus::Ok: m_status = CardStatus::Ok; break;
-        case ServiceStatus::Error: m_status = CardStatus::Error; break;
-        case ServiceStatus::Idle: m_status = CardStatus::Idle; break;
+        case ServiceStatus::Error:
+        case ServiceStatus::Unreachable: m_status = CardStatus::Error; break;
+        case ServiceStatus::Idle:
+        case ServiceStatus::Checking: m_status = CardStatus::Idle; break;
         }
     }
     m_saving = false;
@@ -143,6 +187,18 @@ void IntegrationSettings::resetToken()
     emit changed();
 }
 
+QString IntegrationSettings::workspaceId() const { return m_store.state().workspaceIds.value(m_selected); }
+
+void IntegrationSettings::setWorkspaceId(const QString& id)
+{
+    const QString trimmed = id.trimmed();
+    if (trimmed == workspaceId())
+        return;
+    m_store.setWorkspaceId(m_selected, trimmed);
+    saveWorkspaceIds(m_storage, m_store.state().workspaceIds);
+    emit changed();
+}
+
 bool IntegrationSettings::canTest() const
 {
     return !m_draft.trimmed().isEmpty() && m_status != CardStatus::Testing && !m_saving;
@@ -153,11 +209,6 @@ bool IntegrationSettings::canDelete() const { return !storedToken().isEmpty() &&
 QString IntegrationSettings::mainButtonLabel() const
 {
     return corvane::mainButtonLabel(m_saving, m_status, m_draft, storedToken());
-}
-
-QUrl IntegrationSettings::testUrl(ProviderKey key) const
-{
-    return providerTestUrl(providerInfo(key), m_apiBases.value(providerKeyName(key)));
 }
 
 QCoro::Task<void> IntegrationSettings::test()
@@ -176,10 +227,7 @@ QCoro::Task<void> IntegrationSettings::test()
     m_error.reset();
     emit changed();
 
-    RequestInit init;
-    init.headers = info.testHeaders;
-    init.headers.prepend({"Authorization", "Bearer " + token.toUtf8()});
-    const Result<HttpResponse> answer = co_await m_request(testUrl(key), init);
+    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, key, token, m_apiBases.value(providerKeyName(key)));
 
     // The card may have moved on to another provider; the store and vault still get the outcome.
     auto card = [&self, generation]() -> IntegrationSettings* {
@@ -212,7 +260,7 @@ QCoro::Task<void> IntegrationSettings::test()
         co_return;
     }
 
-    store.setServiceStatus(key, ServiceStatus::Error);
+    store.setServiceStatus(key, statusOfTest(answer));
     if (auto* c = card()) {
         c->m_status = CardStatus::Error;
         c->m_error = answer ? testFailureMessage(answer.value().body, answer.value().status, token)
@@ -246,28 +294,32 @@ QCoro::Task<void> IntegrationSettings::deleteConfiguration()
     }
 }
 
+// Each card's own test, one provider after another; each card (its list entry) shows the outcome.
 QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
 {
     if (m_globalRunning)
         co_return;
     QPointer<IntegrationSettings> self(this);
+    AppStore& store = m_store;
+    RequestWithBackoff& request = m_request;
+    const QMap<QString, QUrl> bases = m_apiBases;
     m_globalRunning = true;
     emit changed();
 
     HealthResults results;
     for (const auto key : kProviderKeys) {
-        if (!self)
-            co_return;
-        const QString token = m_store.state().tokens.value(key);
+        const QString token = store.state().tokens.value(key);
         if (token.isEmpty()) {
             results.insert(key, ServiceStatus::Idle);
             continue;
         }
-        HttpRequest request;
-        request.url = testUrl(key);
-        request.headers = {{"Authorization", "Bearer " + token.toUtf8()}};
-        const Result<HttpResponse> answer = co_await m_gateway.request(request);
-        results.insert(key, answer && answer.value().ok() ? ServiceStatus::Ok : ServiceStatus::Error);
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, bases.value(providerKeyName(key)));
+        if (!self)
+            co_return; // the settings view is gone: its test ends with it
+        const ServiceStatus status = statusOfTest(answer);
+        results.insert(key, status);
+        if (store.state().tokens.value(key) == token)
+            store.setServiceStatus(key, status);
     }
     if (!self)
         co_return;
@@ -278,7 +330,7 @@ QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
 
 FooterSummary IntegrationSettings::footer() const
 {
-    return footerSummary(m_globalRunning, m_globalResults, m_store.state().tokens);
+    return footerSummary(m_globalRunning, m_globalResults, m_store.state().tokens, m_store.state().serviceStatus);
 }
 
 } // namespace corvane

@@ -5,10 +5,12 @@
 #include "appstore.h"
 #include "tokenfingerprint.h"
 #include "host/net/http.h"
+#include "host/result.h"
 
 #include <QCoroTask>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <optional>
@@ -17,7 +19,7 @@ namespace corvane {
 
 class VaultService;
 class RequestWithBackoff;
-class HttpGateway;
+class LocalStorage;
 
 enum class CardStatus { Idle, Testing, Ok, Error };
 
@@ -34,7 +36,10 @@ struct FooterSummary {
     bool operator==(const FooterSummary&) const = default;
 };
 
-FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens);
+// Issues are the stored tokens whose provider refused them or could not be reached; before any global test a
+// provider without a token counts as one issue. Nothing is "healthy" while a stored token has had no answer yet.
+FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens,
+                            const QMap<ProviderKey, ServiceStatus>& statuses);
 
 // Label of the card's main button; first match wins.
 QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, const QString& stored);
@@ -43,11 +48,23 @@ QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, co
 // containing the token that was tested.
 QString testFailureMessage(const QByteArray& body, int status, const QString& token);
 
+// A provider's token test, as its card sends it: GET of the registry's test path under the configured base, with
+// the registry's extra headers, through the request function.
+QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, ProviderKey key, QString token, QUrl apiBase,
+                                                QPointer<AbortSignal> abort = {});
+// What a test's outcome says: a success connected, no answer unreachable, any other answer refused.
+ServiceStatus statusOfTest(const Result<HttpResponse>& answer);
+
+// Tests each stored token once (the shell does it at start), so every provider's status comes from a real answer.
+// A status that moved on meanwhile (another answer, a new token) is left alone; nothing is touched after `abort`.
+QCoro::Task<void> checkStoredTokens(AppStore& store, RequestWithBackoff& request, QMap<QString, QUrl> apiBases,
+                                    QPointer<AbortSignal> abort);
+
 class IntegrationSettings final : public QObject {
     Q_OBJECT
 public:
     IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore& store, VaultService& vault, RequestWithBackoff& request,
-                        HttpGateway& gateway, QObject* parent = nullptr);
+                        LocalStorage& storage, QObject* parent = nullptr);
 
     ProviderKey selected() const { return m_selected; }
     // Opens a provider's card afresh: the stored token as draft, the store's status when a token is stored.
@@ -66,6 +83,9 @@ public:
     void setShowToken(bool show);
     void setHelpOpen(bool open);
     void resetToken();
+    // The selected provider's Workspace ID (a team id for Vercel): kept in local storage, not a secret.
+    QString workspaceId() const;
+    void setWorkspaceId(const QString& id);
 
     bool canTest() const;
     bool canDelete() const;
@@ -83,14 +103,13 @@ signals:
     void changed();
 
 private:
-    QUrl testUrl(ProviderKey key) const;
     bool stillShowing(quint64 generation) const { return generation == m_generation; }
 
     QMap<QString, QUrl> m_apiBases;
     AppStore& m_store;
     VaultService& m_vault;
     RequestWithBackoff& m_request;
-    HttpGateway& m_gateway;
+    LocalStorage& m_storage;
 
     ProviderKey m_selected = ProviderKey::Vercel;
     quint64 m_generation = 0; // bumped whenever the card starts afresh

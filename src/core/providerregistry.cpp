@@ -104,11 +104,22 @@ const ProviderInfo& providerInfo(ProviderKey key) { return providerRegistry().at
 
 QUrl providerTestUrl(const ProviderInfo& info, const QUrl& apiBase)
 {
-    QUrl origin;
-    origin.setScheme(apiBase.scheme());
-    origin.setHost(apiBase.host());
-    origin.setPort(apiBase.port());
-    return origin.resolved(QUrl(info.testUrl));
+    // The test goes where the data goes: a base with a path (a proxy's prefix) keeps it. The test path is
+    // written from the host, so the part of it the base already ends with ("/v1" of Render and Koyeb) is not
+    // repeated.
+    QString base = apiBase.path();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QString test = info.testUrl;
+    const QString testPath = test.section(u'?', 0, 0);
+    QString overlap;
+    for (qsizetype cut = testPath.indexOf(u'/', 1); cut > 0; cut = testPath.indexOf(u'/', cut + 1))
+        if (base.endsWith(testPath.left(cut)))
+            overlap = testPath.left(cut);
+    QUrl url(apiBase);
+    url.setPath(base + test.mid(overlap.size()).section(u'?', 0, 0));
+    url.setQuery(test.contains(u'?') ? test.section(u'?', 1) : QString());
+    return url;
 }
 
 std::optional<QString> githubLoginFromBody(const QByteArray& body)

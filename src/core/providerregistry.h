@@ -29,7 +29,8 @@ struct ProviderInfo {
 const QList<ProviderInfo>& providerRegistry();
 const ProviderInfo& providerInfo(ProviderKey key);
 
-// The test address: `testUrl` on the host of the provider's configured API base.
+// The test address: `testUrl` under the provider's configured API base, path included, without repeating the
+// path the base already ends with.
 QUrl providerTestUrl(const ProviderInfo& info, const QUrl& apiBase);
 
 // The GitHub step after a successful test: the answer's `login`, or none.

@@ -4,6 +4,8 @@
 #include "host/vaultservice.h"
 
 #include <QCoroFuture>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 namespace corvane {
@@ -22,23 +24,52 @@ QCoro::Task<TokenMap> loadTokens(VaultService& vault)
     co_return tokens;
 }
 
+QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage)
+{
+    QMap<ProviderKey, QString> ids;
+    const QJsonObject stored = QJsonDocument::fromJson(storage.getItem(workspaceIdsKey()).value_or(QString()).toUtf8()).object();
+    for (const auto key : kProviderKeys) {
+        const QJsonValue id = stored.value(providerKeyName(key));
+        if (id.isString() && !id.toString().trimmed().isEmpty())
+            ids.insert(key, id.toString().trimmed());
+    }
+    return ids;
+}
+
+bool saveWorkspaceIds(LocalStorage& storage, const QMap<ProviderKey, QString>& ids)
+{
+    QJsonObject stored;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (!it.value().isEmpty())
+            stored.insert(providerKeyName(it.key()), it.value());
+    return storage.setItem(workspaceIdsKey(), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+}
+
 QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, VaultService& vault)
 {
     if (storage.getItem(onboardingFlagKey()) == QStringLiteral("true"))
         store.setUser(LocalUser{});
+    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(storage);
+    for (auto it = workspaces.cbegin(); it != workspaces.cend(); ++it)
+        store.setWorkspaceId(it.key(), it.value());
     store.setTokens(co_await loadTokens(vault));
 }
 
 void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded)
 {
-    // A token saved or removed while the vault was being read is newer than what the read found.
-    const TokenMap& now = store.state().tokens;
-    for (const auto key : kProviderKeys)
+    // A token saved or removed while the vault was being read is newer than what the read found, and whoever
+    // changed it set its status.
+    const TokenMap now = store.state().tokens;
+    QList<ProviderKey> read;
+    for (const auto key : kProviderKeys) {
         if (now.value(key) != before.value(key))
             loaded.insert(key, now.value(key));
+        else
+            read.append(key);
+    }
     store.setTokens(loaded);
-    for (const auto key : kProviderKeys)
-        store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Ok);
+    for (const auto key : read)
+        store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
 }
 
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)

@@ -11,14 +11,22 @@ class LocalStorage;
 class VaultService;
 
 inline QString onboardingFlagKey() { return QStringLiteral("corvane-has-seen-onboarding"); }
+// The providers' Workspace IDs, as a JSON object keyed by provider (not secrets: team and workspace ids).
+inline QString workspaceIdsKey() { return QStringLiteral("corvane-workspace-ids"); }
+
+// The stored Workspace IDs, for the providers named; an unreadable value gives none.
+QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage);
+bool saveWorkspaceIds(LocalStorage& storage, const QMap<ProviderKey, QString>& ids);
 
 // Reads all five tokens; a provider whose read fails, for whatever reason, gets the empty token.
 QCoro::Task<TokenMap> loadTokens(VaultService& vault);
 
-// Enters local mode when the welcome was completed before, then loads the tokens into the store.
+// Enters local mode when the welcome was completed before, then loads the Workspace IDs and the tokens into the
+// store.
 QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, VaultService& vault);
 
-// Run when the shell appears: reloads the tokens and marks each provider "ok" (token present) or "idle".
+// Run when the shell appears: reloads the tokens and marks each provider "checking" (token present, no answer yet)
+// or "idle". The answers of real requests move it on.
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault);
 // Its last step: takes the `loaded` tokens into the store, except those that changed in the store since
 // `before` (the store's tokens when the reload began), and sets the statuses.

@@ -1,5 +1,9 @@
 #include "providererror.h"
 
+#include "core/timetext.h"
+
+#include <QDateTime>
+
 namespace corvane {
 
 QString providerErrorTitle(ProviderKey key)
@@ -35,6 +39,14 @@ QString providerErrorMessage(ProviderKey key, const std::optional<QString>& mess
     if (message->contains(u"429"))
         return QStringLiteral("Rate limit alcanzado. Espera unos minutos.");
     return *message;
+}
+
+QString staleNote(qint64 lastGoodMs, qint64 nowMs)
+{
+    if (lastGoodMs <= 0)
+        return {};
+    return QStringLiteral("Showing data from ") + QDateTime::fromMSecsSinceEpoch(lastGoodMs).toString(QStringLiteral("HH:mm")) +
+           QStringLiteral(" (") + formatTimeAgo(Instant{lastGoodMs, {}}, nowMs) + QStringLiteral(")");
 }
 
 } // namespace corvane

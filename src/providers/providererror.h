@@ -15,4 +15,7 @@ QString providerErrorHint(ProviderKey key);
 // without one.
 QString providerErrorMessage(ProviderKey key, const std::optional<QString>& message);
 
+// Under a failure while older data is still shown: "Showing data from 14:05 (12m ago)"; empty without data.
+QString staleNote(qint64 lastGoodMs, qint64 nowMs);
+
 } // namespace corvane

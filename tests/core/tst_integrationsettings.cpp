@@ -26,7 +26,7 @@ void finish(QCoro::Task<void>&& task)
 
 IntegrationSettings& makeModel(UiFixture& f)
 {
-    return *new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+    return *new IntegrationSettings(f.settings.apiBaseUrls, f.store, f.program.vault, f.request, f.storage, &f.window);
 }
 } // namespace
 
@@ -139,7 +139,8 @@ private slots:
         finish(m.test());
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), QStringLiteral("Sin conexión o token inválido"));
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Error);
+        // No answer at all is "unreachable"; a refused save after a good answer is an error.
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), offline ? ServiceStatus::Unreachable : ServiceStatus::Error);
         QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QString());
         QVERIFY(!m.saving());
     }
@@ -203,66 +204,136 @@ private slots:
     void footerSummary_data()
     {
         QTest::addColumn<bool>("running");
-        QTest::addColumn<int>("configured"); // how many providers, from the first, hold a token
-        QTest::addColumn<QList<int>>("lastRun"); // empty: no run; else one ServiceStatus per provider
+        QTest::addColumn<QList<int>>("statuses"); // one ServiceStatus per provider; Idle means no token
+        QTest::addColumn<bool>("ran");            // a global test has run since the view opened
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("issues");
-        const QList<int> none;
         const int ok = int(ServiceStatus::Ok), err = int(ServiceStatus::Error), idle = int(ServiceStatus::Idle);
-        QTest::newRow("running") << true << 2 << none << "Testing all integrations..." << false;
-        QTest::newRow("no run, one missing") << false << 4 << none << "1 Integration with issues" << true;
-        QTest::newRow("no run, none configured") << false << 0 << none << "1 Integration with issues" << true;
-        QTest::newRow("no run, all configured") << false << 5 << none << "All integrations healthy" << false;
-        QTest::newRow("run, two errors") << false << 5 << QList<int>{err, ok, err, ok, ok} << "2 Integrations with issues" << true;
-        QTest::newRow("run, idle is no issue") << false << 2 << QList<int>{ok, ok, idle, idle, idle} << "All integrations healthy" << false;
-        QTest::newRow("run, nothing configured") << false << 0 << QList<int>{idle, idle, idle, idle, idle} << "No integrations configured" << false;
+        const int checking = int(ServiceStatus::Checking), away = int(ServiceStatus::Unreachable);
+        QTest::newRow("running") << true << QList<int>{ok, ok, idle, idle, idle} << false << "Testing all integrations..." << false;
+        QTest::newRow("no run, one missing") << false << QList<int>{ok, ok, ok, ok, idle} << false << "1 Integration with issues" << true;
+        QTest::newRow("no run, none configured") << false << QList<int>{idle, idle, idle, idle, idle} << false << "1 Integration with issues" << true;
+        QTest::newRow("all answered") << false << QList<int>{ok, ok, ok, ok, ok} << false << "All integrations healthy" << false;
+        // Before any answer nothing is called healthy.
+        QTest::newRow("not answered yet") << false << QList<int>{checking, ok, ok, ok, ok} << false << "Checking integrations..." << false;
+        QTest::newRow("refused and unreachable") << false << QList<int>{err, ok, away, ok, ok} << false << "2 Integrations with issues" << true;
+        QTest::newRow("run, idle is no issue") << false << QList<int>{ok, ok, idle, idle, idle} << true << "All integrations healthy" << false;
+        QTest::newRow("run, nothing configured") << false << QList<int>{idle, idle, idle, idle, idle} << true << "No integrations configured" << false;
     }
     void footerSummary()
     {
         QFETCH(bool, running);
-        QFETCH(int, configured);
-        QFETCH(QList<int>, lastRun);
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, ran);
         QFETCH(QString, text);
         QFETCH(bool, issues);
         TokenMap tokens = AppState::emptyTokens();
-        for (int i = 0; i < configured; ++i)
-            tokens[kProviderKeys[i]] = QStringLiteral("t");
-        std::optional<HealthResults> run;
-        if (!lastRun.isEmpty()) {
-            run.emplace();
-            for (int i = 0; i < 5; ++i)
-                run->insert(kProviderKeys[i], ServiceStatus(lastRun[i]));
+        QMap<ProviderKey, ServiceStatus> status;
+        for (int i = 0; i < 5; ++i) {
+            status.insert(kProviderKeys[i], ServiceStatus(statuses[i]));
+            if (ServiceStatus(statuses[i]) != ServiceStatus::Idle)
+                tokens[kProviderKeys[i]] = QStringLiteral("t");
         }
-        const FooterSummary s = corvane::footerSummary(running, run, tokens);
+        const std::optional<HealthResults> run = ran ? std::optional<HealthResults>(status) : std::nullopt;
+        const FooterSummary s = corvane::footerSummary(running, run, tokens, status);
         QCOMPARE(s.text, text);
         QCOMPARE(s.hasIssues, issues);
         QCOMPARE(s.running, running);
     }
 
-    void globalTestAsksEachConfiguredProviderDirectly()
+    // The global test runs each card's own test (with its headers) and each card shows the outcome.
+    void globalTestRunsEachCardsTest()
     {
         UiFixture f;
         f.store.setToken(ProviderKey::Vercel, QStringLiteral("v"));
         f.store.setToken(ProviderKey::Github, QStringLiteral("g"));
-        // A 429 is an answer like any other here: no waiting, no retry.
+        f.store.setToken(ProviderKey::Koyeb, QStringLiteral("k"));
         f.transport.handler = [](const HttpRequest& r) {
-            return Result<HttpResponse>(response(r.url.host() == u"api.github.com" ? 429 : 200));
+            if (r.url.host() == u"app.koyeb.com")
+                return Result<HttpResponse>(Error{QStringLiteral("connection refused")});
+            return Result<HttpResponse>(response(r.url.host() == u"api.github.com" ? 401 : 200));
         };
         auto& m = makeModel(f);
         auto task = m.runGlobalHealthTest();
-        QVERIFY(m.globalRunning() || m.globalResults());
         finish(std::move(task));
         QVERIFY(!m.globalRunning());
-        QCOMPARE(f.transport.requests.size(), 2);
-        for (const HttpRequest& r : f.transport.requests)
-            QCOMPARE(r.headers.size(), 1); // only Authorization
+        QCOMPARE(f.transport.requests.size(), 3);
+        for (const HttpRequest& r : std::as_const(f.transport.requests))
+            QCOMPARE(r.headers.size(), r.url.host() == u"api.github.com" ? 4 : 1);
         const HealthResults results = m.globalResults().value();
         QCOMPARE(results.value(ProviderKey::Vercel), ServiceStatus::Ok);
         QCOMPARE(results.value(ProviderKey::Render), ServiceStatus::Idle);
         QCOMPARE(results.value(ProviderKey::Github), ServiceStatus::Error);
-        QCOMPARE(m.footer().text, QStringLiteral("1 Integration with issues"));
-        // The results stay in the view; the store keeps its statuses.
+        QCOMPARE(results.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Github), ServiceStatus::Error);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(m.footer().text, QStringLiteral("2 Integrations with issues"));
+    }
+
+    void testAddressUnderTheConfiguredBase_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("vercel") << int(ProviderKey::Vercel) << "https://api.vercel.com" << "https://api.vercel.com/v2/user";
+        QTest::newRow("vercel behind a proxy") << int(ProviderKey::Vercel) << "https://proxy.example:8443/vercel/"
+                                               << "https://proxy.example:8443/vercel/v2/user";
+        QTest::newRow("render's own /v1") << int(ProviderKey::Render) << "https://api.render.com/v1" << "https://api.render.com/v1/services?limit=1";
+        QTest::newRow("render behind a proxy") << int(ProviderKey::Render) << "https://proxy.example/render/v1"
+                                               << "https://proxy.example/render/v1/services?limit=1";
+        QTest::newRow("koyeb without /v1") << int(ProviderKey::Koyeb) << "https://proxy.example/k" << "https://proxy.example/k/v1/apps";
+        QTest::newRow("github") << int(ProviderKey::Github) << "https://proxy.example/gh" << "https://proxy.example/gh/user";
+    }
+    void testAddressUnderTheConfiguredBase()
+    {
+        QFETCH(int, provider);
+        QFETCH(QString, base);
+        QTEST(providerTestUrl(providerInfo(ProviderKey(provider)), QUrl(base)).toString(), "url");
+    }
+
+    // At start every stored token is tested once: each provider's status comes from a real answer.
+    void storedTokensAreCheckedOnce()
+    {
+        UiFixture f;
+        for (const auto key : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Koyeb}) {
+            f.store.setToken(key, QStringLiteral("t"));
+            f.store.setServiceStatus(key, ServiceStatus::Checking);
+        }
+        f.transport.handler = [](const HttpRequest& r) {
+            if (r.url.host() == u"app.koyeb.com")
+                return Result<HttpResponse>(Error{QStringLiteral("TLS handshake failed")});
+            return Result<HttpResponse>(response(r.url.host() == u"api.render.com" ? 401 : 200));
+        };
+        AbortSignal abort;
+        finish(checkStoredTokens(f.store, f.request, f.settings.apiBaseUrls, &abort));
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Error);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Github), ServiceStatus::Idle);
+        QCOMPARE(f.transport.requests.size(), 3);
+
+        // Given up (the shell closed): it sends nothing and touches nothing.
+        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        abort.abort();
+        finish(checkStoredTokens(f.store, f.request, f.settings.apiBaseUrls, &abort));
+        QCOMPARE(f.transport.requests.size(), 3);
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
+    }
+
+    void workspaceIdIsKeptInLocalStorage()
+    {
+        UiFixture f;
+        auto& m = makeModel(f);
+        m.setWorkspaceId(QStringLiteral("  team_abc "));
+        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Vercel), QStringLiteral("team_abc"));
+        QCOMPARE(f.storage.items.value(workspaceIdsKey()), QStringLiteral("{\"vercel\":\"team_abc\"}"));
+        m.select(ProviderKey::Render);
+        QCOMPARE(m.workspaceId(), QString());
+        m.select(ProviderKey::Vercel);
+        QCOMPARE(m.workspaceId(), QStringLiteral("team_abc"));
+        // Never next to a token.
+        QVERIFY(!f.storage.items.value(workspaceIdsKey()).contains(QStringLiteral("vcp_")));
     }
 
     void viewShowsTheOutcome()
@@ -317,9 +388,8 @@ private slots:
         const QString token = QStringLiteral("vcp_restart-") + QString::number(QDateTime::currentMSecsSinceEpoch());
         {
             UiFixture f;
-            f.vault = std::make_unique<VaultService>(
-                std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
-            auto& m = *new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.gateway, &f.window);
+            VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
+            auto& m = *new IntegrationSettings(f.settings.apiBaseUrls, f.store, vault, f.request, f.storage, &f.window);
             m.setDraft(token);
             finish(m.test());
             QCOMPARE(m.status(), CardStatus::Ok);
@@ -332,7 +402,7 @@ private slots:
         finish(startUserInterface(store, storage, vault));
         QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), token);
         finish(refreshTokenStatuses(store, vault));
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
         auto removed = vault.deleteToken(QStringLiteral("vercel"));
         removed.waitForFinished();
     }

@@ -32,6 +32,31 @@ void settle(UiFixture& f) { f.time.advance(1000); }
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
+    // Ctrl+K opens the one palette of the window from every view; the header's trigger opens the same one.
+    void ctrlKOpensThePaletteFromEveryView()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("dashboard"));
+        Shell* shell = makeShell(f);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTest::keyClick(&f.window, Qt::Key_K, Qt::ControlModifier);
+        CommandPalette* palette = shell->palette()->palette();
+        QVERIFY(palette);
+        QTest::keyClicks(palette->input(), QStringLiteral("ver"));
+        QTest::keyClick(palette->input(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shell->palette()->palette());
+
+        f.store.setActiveView(QStringLiteral("settings"));
+        settle(f);
+        auto* header = shell->mainPanel()->currentView()->findChild<PageHeader*>();
+        QVERIFY(header);
+        QTest::mouseClick(header->paletteTrigger(), Qt::LeftButton);
+        QCOMPARE(header->palette(), shell->palette()->palette());
+        QCOMPARE(header->palette()->input()->text(), QStringLiteral("ver"));
+    }
+
     void unreadCountAndBellDotFollowTheNotifications()
     {
         UiFixture f;
@@ -93,12 +118,19 @@ private slots:
         f.store.setUser(LocalUser{});
         // Where a saved token lives: the shell reloads it from the vault as it appears (done or not by now).
         f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("t"));
+        f.secrets->entries.insert(QStringLiteral("render.Corvane"), QStringLiteral("r"));
         f.store.setToken(ProviderKey::Vercel, QStringLiteral("t"));
+        f.store.setToken(ProviderKey::Render, QStringLiteral("r"));
+        f.transport.handler = [](const HttpRequest& r) { return Result<HttpResponse>(response(r.url.host() == u"api.vercel.com" ? 200 : 401)); };
         Shell* shell = makeShell(f);
         Sidebar* bar = shell->sidebar();
         QVERIFY(bar->localPillShown());
-        QVERIFY(bar->row(QStringLiteral("vercel"))->serviceDotLit());
-        QVERIFY(!bar->row(QStringLiteral("render"))->serviceDotLit());
+        // The dots follow the answers of the start-up test: green only once the provider answered.
+        QVERIFY(!bar->row(QStringLiteral("vercel"))->serviceDotLit());
+        QTRY_VERIFY(bar->row(QStringLiteral("vercel"))->serviceDotLit());
+        QTRY_COMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Error);
+        QCOMPARE(bar->row(QStringLiteral("render"))->serviceDotColour(), QColor(0xff, 0xb4, 0xab));
+        QVERIFY(!bar->row(QStringLiteral("koyeb"))->serviceDotLit());
         QVERIFY(!bar->row(QStringLiteral("dashboard"))->hasServiceDot());
         QVERIFY(!bar->row(QStringLiteral("settings"))->hasServiceDot());
         QVERIFY(bar->row(QStringLiteral("github"))->hasServiceDot());
@@ -190,7 +222,7 @@ private slots:
         // The next start reads the flag and goes straight to local mode.
         AppStore next(f.time);
         bool done = false;
-        startUserInterface(next, f.storage, *f.vault).then([&done] { done = true; });
+        startUserInterface(next, f.storage, f.program.vault).then([&done] { done = true; });
         QTRY_VERIFY(done);
         QVERIFY(next.state().user);
     }

@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(t.value(ProviderKey::Render), QString());
         QCOMPARE(t.value(ProviderKey::Github), QStringLiteral("tok-g"));
         f.finish(refreshTokenStatuses(f.store, *f.vault));
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        // No request has been answered yet: a stored token is "checking", never "connected" on trust.
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Idle);
     }
@@ -87,7 +88,9 @@ private slots:
         bool done = false;
         refreshTokenStatuses(store, vault).then([&] { done = true; });
         QVERIFY(!done); // every read waits at the gate
+        // Saved and tested meanwhile, as the settings page does.
         store.setToken(ProviderKey::Vercel, QStringLiteral("fresh"));
+        store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Ok);
         gated->gate.release(int(kProviderKeys.size()));
         QTRY_VERIFY(done);
         QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("fresh"));
@@ -106,6 +109,19 @@ private slots:
         QCOMPARE(f.store.state().user->type, QStringLiteral("local"));
         QCOMPARE(f.store.state().user->name, QStringLiteral("Local"));
         QCOMPARE(f.store.state().activeView, QStringLiteral("dashboard"));
+    }
+
+    void workspaceIdsComeBackFromLocalStorage()
+    {
+        Fixture f;
+        f.storage.items.insert(workspaceIdsKey(), QStringLiteral("{\"vercel\":\" team_1 \",\"render\":5,\"nobody\":\"x\"}"));
+        f.finish(startUserInterface(f.store, f.storage, *f.vault));
+        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Vercel), QStringLiteral("team_1"));
+        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Render), QString()); // not a text: none
+        QVERIFY(saveWorkspaceIds(f.storage, {{ProviderKey::Koyeb, QStringLiteral("w")}, {ProviderKey::Github, QString()}}));
+        QCOMPARE(f.storage.items.value(workspaceIdsKey()), QStringLiteral("{\"koyeb\":\"w\"}"));
+        f.storage.items.insert(workspaceIdsKey(), QStringLiteral("not json"));
+        QVERIFY(loadWorkspaceIds(f.storage).isEmpty());
     }
 };
 

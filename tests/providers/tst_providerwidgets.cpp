@@ -9,6 +9,16 @@
 using namespace corvane;
 using namespace corvane::test;
 
+namespace {
+// An action that takes a second and then fails; `ended` says it ran to its end.
+QCoro::Task<std::optional<QString>> slowFailure(ManualScheduler* time, bool* ended)
+{
+    co_await sleepUnlessAborted(*time, 1000);
+    *ended = true;
+    co_return QStringLiteral("Vercel redeploy 403: forbidden");
+}
+} // namespace
+
 class TestProviderWidgets : public QObject {
     Q_OBJECT
 private slots:
@@ -39,9 +49,9 @@ private slots:
     {
         UiFixture f;
         int runs = 0;
-        auto* button = new ActionButton(QStringLiteral("Cancelar"), QStringLiteral("x"), [&runs]() -> QCoro::Task<std::optional<QString>> {
+        auto* button = new ActionButton(QStringLiteral("Cancelar"), QStringLiteral("x"), [&runs] {
             ++runs;
-            co_return std::nullopt;
+            return actionDone();
         }, ActionVariant::Danger, true, &f.animations, &f.popups, &f.window);
         auto* other = new QPushButton(&f.window);
         f.window.show();
@@ -64,10 +74,10 @@ private slots:
     {
         UiFixture f;
         int runs = 0;
-        auto* button = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"), [&]() -> QCoro::Task<std::optional<QString>> {
+        bool ended = false;
+        auto* button = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"), [&] {
             ++runs;
-            co_await sleepUnlessAborted(f.time, 1000);
-            co_return QStringLiteral("Vercel redeploy 403: forbidden");
+            return slowFailure(&f.time, &ended);
         }, ActionVariant::Primary, false, &f.animations, &f.popups, &f.window);
         button->resize(button->sizeHint());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -81,6 +91,23 @@ private slots:
         QVERIFY(f.popups.currentToast());
         QCOMPARE(f.popups.currentToast()->iconName(), QStringLiteral("circle-x"));
         QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel redeploy 403: forbidden"));
+    }
+
+    // The button goes while its action runs: the action ends, and nothing comes back to the button.
+    void buttonDestroyedWhileItsActionRuns()
+    {
+        UiFixture f;
+        bool ended = false;
+        auto* button = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
+                                        [&f, &ended] { return slowFailure(&f.time, &ended); }, ActionVariant::Primary, false,
+                                        &f.animations, &f.popups, &f.window);
+        button->resize(button->sizeHint());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(button->isRunning());
+        delete button;
+        f.time.advance(1000);
+        QVERIFY(ended);
+        QVERIFY(!f.popups.currentToast());
     }
 
     void modalFrameCloses()

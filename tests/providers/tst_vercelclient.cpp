@@ -1,50 +1,190 @@
+#include "core/appstore.h"
 #include "core/manualscheduler.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
-#include "core/appstore.h"
+#include "core/query/querypersister.h"
 #include "core/tokenfingerprint.h"
 #include "faketransport.h"
+#include "host/localstorage.h"
 #include "host/net/httpgateway.h"
+#include "providers/vercel/projects.h"
 #include "providers/vercel/vercelqueries.h"
 #include "tasks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace corvane;
 using namespace corvane::test;
+using namespace corvane::vercel;
 
 namespace {
 const QString kToken = QStringLiteral("vcp_secret-token-value");
+const QString kTeam = QStringLiteral("team_9");
 
 struct Fixture {
     ManualScheduler time;
     FakeTransport transport{time};
     HttpGateway gateway{AllowList({{QStringLiteral("vercel"), QUrl(QStringLiteral("https://api.vercel.com"))}}), transport};
     RequestWithBackoff request{gateway, time, time};
-    VercelClient client{request, QUrl(QStringLiteral("https://api.vercel.com"))};
+    AppStore store{time};
+    VercelClient client{request, QUrl(QStringLiteral("https://api.vercel.com")),
+                        [this] { return store.state().workspaceIds.value(ProviderKey::Vercel); }};
     ManualNetworkStatus network;
     QueryCache cache{time, time, network};
-    AppStore store{time};
 
-    Fixture() { store.setToken(ProviderKey::Vercel, kToken); }
+    Fixture()
+    {
+        store.setToken(ProviderKey::Vercel, kToken);
+        for (QueryKind& kind : vercel::queryKinds())
+            cache.registerKind(std::move(kind));
+    }
 
     template <typename T> T run(QCoro::Task<T>&& task) { return *runTask(std::move(task), time, 10); }
-    QString pathOf(int i) const
+    QString pathOf(qsizetype i) const
     {
         const QUrl u = transport.requests.at(i).url;
         return u.path(QUrl::FullyEncoded) + (u.hasQuery() ? QStringLiteral("?") + u.query(QUrl::FullyEncoded) : QString());
     }
+    void answer(QByteArray body, int status = 200)
+    {
+        transport.handler = [body, status](const HttpRequest&) { return Result<HttpResponse>(response(status, body)); };
+    }
 };
 
-QJsonObject page(int count, qint64 firstCreatedAt)
+QByteArray json(const QJsonValue& v)
 {
-    QJsonArray deployments;
-    for (int i = 0; i < count; ++i)
-        deployments.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(firstCreatedAt - i)},
-                                       {QStringLiteral("createdAt"), double(firstCreatedAt - i)}});
-    return {{QStringLiteral("deployments"), deployments}};
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact) : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+QList<Deployment> page(int count, qint64 firstCreatedAt)
+{
+    QList<Deployment> out;
+    for (int i = 0; i < count; ++i) {
+        Deployment d;
+        d.uid = QStringLiteral("d%1").arg(firstCreatedAt - i);
+        d.createdAt = Instant{firstCreatedAt - i, {}};
+        out.append(d);
+    }
+    return out;
+}
+
+QByteArray pageJson(int count, qint64 firstCreatedAt)
+{
+    return json(QJsonObject{{QStringLiteral("deployments"), record::toJson(page(count, firstCreatedAt))}});
+}
+
+template <class T> QCoro::Task<bool> succeeded(QCoro::Task<Result<T>> work)
+{
+    const Result<T> r = co_await std::move(work);
+    co_return r.ok();
+}
+
+using Op = std::function<QCoro::Task<bool>(VercelClient&, const Scope&)>;
+
+QHash<QString, Op> operations()
+{
+    const QString id = QStringLiteral("dpl_1");
+    const QString prj = QStringLiteral("prj_1");
+    return {
+        {QStringLiteral("listDeployments"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeployments(s)); }},
+        {QStringLiteral("page0"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentsPage(s, std::nullopt)); }},
+        {QStringLiteral("page1"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentsPage(s, 1700000000000)); }},
+        {QStringLiteral("getDeployment"), [id](VercelClient& c, const Scope& s) { return succeeded(c.getDeployment(s, id)); }},
+        {QStringLiteral("events"), [id](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentEvents(s, id)); }},
+        {QStringLiteral("aliases"), [id](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentAliases(s, id)); }},
+        {QStringLiteral("logs"), [id, prj](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentLogs(s, prj, id)); }},
+        {QStringLiteral("projects"), [](VercelClient& c, const Scope& s) { return succeeded(c.listProjects(s)); }},
+        {QStringLiteral("project"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.getProject(s, prj)); }},
+        {QStringLiteral("domains"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectDomains(s, prj)); }},
+        {QStringLiteral("env"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectEnvVars(s, prj)); }},
+        {QStringLiteral("webhooks"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectWebhooks(s, prj)); }},
+        {QStringLiteral("user"), [](VercelClient& c, const Scope& s) { return succeeded(c.getUser(s)); }},
+        {QStringLiteral("teams"), [](VercelClient& c, const Scope& s) { return succeeded(c.listTeams(s)); }},
+        {QStringLiteral("members"), [](VercelClient& c, const Scope& s) { return succeeded(c.listTeamMembers(s, QStringLiteral("team_1"))); }},
+        {QStringLiteral("namespaces"), [](VercelClient& c, const Scope& s) { return succeeded(c.listGitNamespaces(s)); }},
+        {QStringLiteral("repos"), [](VercelClient& c, const Scope& s) { return succeeded(c.listGitRepos(s, QStringLiteral("ns_1"))); }},
+        {QStringLiteral("hostile"), [](VercelClient& c, const Scope& s) { return succeeded(c.getDeployment(s, QStringLiteral("a/../x?y"))); }},
+        {QStringLiteral("redeployProduction"), [id](VercelClient& c, const Scope& s) {
+             return succeeded(c.redeployDeployment(s, id, QStringLiteral("web"), QStringLiteral("production")));
+         }},
+        {QStringLiteral("redeployPreview"), [id](VercelClient& c, const Scope& s) {
+             return succeeded(c.redeployDeployment(s, id, QStringLiteral("web"), std::nullopt));
+         }},
+        {QStringLiteral("redeployStaging"), [id](VercelClient& c, const Scope& s) {
+             return succeeded(c.redeployDeployment(s, id, QStringLiteral("web"), QStringLiteral("staging")));
+         }},
+        {QStringLiteral("cancel"), [id](VercelClient& c, const Scope& s) { return succeeded(c.cancelDeployment(s, id)); }},
+        {QStringLiteral("createProject"), [](VercelClient& c, const Scope& s) {
+             return succeeded(c.createProject(s, QJsonObject{{QStringLiteral("name"), QStringLiteral("site")}}));
+         }},
+        {QStringLiteral("addEnv"), [prj](VercelClient& c, const Scope& s) {
+             return succeeded(c.createEnvVar(s, prj, newVariable(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("production"))));
+         }},
+        {QStringLiteral("deleteEnv"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.deleteEnvVar(s, prj, QStringLiteral("env_1"))); }},
+    };
+}
+
+// Every Vercel query, as the views build them.
+QList<QueryOptions> everyQuery(VercelClient& c, const QString& t)
+{
+    const QString id = QStringLiteral("dpl_1");
+    const QString prj = QStringLiteral("prj_1");
+    return {deploymentsQuery(c, t),          deploymentQuery(c, t, id),        deploymentEventsQuery(c, t, id),
+            deploymentAliasesQuery(c, t, id), deploymentLogsQuery(c, t, prj, id), projectsQuery(c, t),
+            projectQuery(c, t, prj),          projectDomainsQuery(c, t, prj),   projectEnvQuery(c, t, prj),
+            projectWebhooksQuery(c, t, prj),  userQuery(c, t),                  teamsQuery(c, t),
+            teamMembersQuery(c, t, QStringLiteral("team_1")), gitNamespacesQuery(c, t), gitReposQuery(c, t, QStringLiteral("ns_1"))};
+}
+
+// An answer for every path, each entry carrying fields that look like secrets (as the API adds them).
+Result<HttpResponse> secretAnswer(const HttpRequest& r)
+{
+    const QJsonObject secrets{{QStringLiteral("token"), QStringLiteral("SECRET_TOKEN_1")},
+                              {QStringLiteral("env"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("DB")},
+                                                                             {QStringLiteral("value"), QStringLiteral("SECRET_ENV_VALUE")}}}},
+                              {QStringLiteral("protectionBypass"), QJsonObject{{QStringLiteral("SECRET_BYPASS_KEY"), QJsonObject{{QStringLiteral("scope"), QStringLiteral("x")}}}}},
+                              {QStringLiteral("password"), QStringLiteral("SECRET_PASSWORD")}};
+    auto item = [&secrets](QJsonObject o) {
+        for (auto it = secrets.begin(); it != secrets.end(); ++it)
+            o.insert(it.key(), it.value());
+        return o;
+    };
+    const QJsonObject deployment = item({{QStringLiteral("uid"), QStringLiteral("dpl_1")}, {QStringLiteral("name"), QStringLiteral("web")},
+                                         {QStringLiteral("meta"), item({{QStringLiteral("githubCommitRef"), QStringLiteral("main")}})},
+                                         {QStringLiteral("creator"), item({{QStringLiteral("username"), QStringLiteral("ada")}})}});
+    const QJsonObject project = item({{QStringLiteral("id"), QStringLiteral("prj_1")}, {QStringLiteral("name"), QStringLiteral("web")},
+                                      {QStringLiteral("link"), item({{QStringLiteral("repo"), QStringLiteral("web")}})},
+                                      {QStringLiteral("targets"), QJsonObject{{QStringLiteral("production"), item({})}}},
+                                      {QStringLiteral("latestDeployments"), QJsonArray{deployment}}});
+    const QString p = r.url.path();
+    QJsonValue body;
+    if (p.endsWith(u"/runtime-logs"))
+        return response(200, json(item({{QStringLiteral("rowId"), QStringLiteral("r1")}, {QStringLiteral("message"), QStringLiteral("GET /")}})));
+    if (p == u"/v6/deployments")
+        body = QJsonObject{{QStringLiteral("deployments"), QJsonArray{deployment}}};
+    else if (p.startsWith(u"/v13/deployments/"))
+        body = deployment;
+    else if (p.endsWith(u"/events"))
+        body = QJsonArray{item({{QStringLiteral("type"), QStringLiteral("stdout")}, {QStringLiteral("payload"), item({{QStringLiteral("text"), QStringLiteral("ok")}})}})};
+    else if (p == u"/v10/projects")
+        body = QJsonObject{{QStringLiteral("projects"), QJsonArray{project}}};
+    else if (p.startsWith(u"/v9/projects/") && !p.endsWith(u"/domains"))
+        body = project;
+    else if (p == u"/v2/user")
+        body = QJsonObject{{QStringLiteral("user"), item({{QStringLiteral("name"), QStringLiteral("Ada")}})}};
+    else // every list: one entry with secrets beside its own members
+        body = QJsonObject{{QStringLiteral("aliases"), QJsonArray{item({{QStringLiteral("alias"), QStringLiteral("a.example")}})}},
+                           {QStringLiteral("domains"), QJsonArray{item({{QStringLiteral("name"), QStringLiteral("a.example")}})}},
+                           {QStringLiteral("envs"), QJsonArray{item({{QStringLiteral("key"), QStringLiteral("K")}, {QStringLiteral("value"), QStringLiteral("SECRET_ENV_VALUE")}})}},
+                           {QStringLiteral("webhooks"), QJsonArray{item({{QStringLiteral("url"), QStringLiteral("https://h.example")}})}},
+                           {QStringLiteral("teams"), QJsonArray{item({{QStringLiteral("id"), QStringLiteral("t")}})}},
+                           {QStringLiteral("members"), QJsonArray{item({{QStringLiteral("uid"), QStringLiteral("u")}})}},
+                           {QStringLiteral("namespaces"), QJsonArray{item({{QStringLiteral("id"), QStringLiteral("n")}})}},
+                           {QStringLiteral("repos"), QJsonArray{item({{QStringLiteral("id"), QStringLiteral("r")}})}}};
+    return response(200, json(body));
 }
 } // namespace
 
@@ -57,147 +197,244 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("listDeployments") << "listDeployments" << QByteArray("GET") << "/v6/deployments?limit=20" << QByteArray();
-        QTest::newRow("page, first") << "page0" << QByteArray("GET") << "/v6/deployments?limit=20" << QByteArray();
-        QTest::newRow("page, cursor") << "page1" << QByteArray("GET") << "/v6/deployments?limit=20&until=1700000000000" << QByteArray();
-        QTest::newRow("getDeployment") << "getDeployment" << QByteArray("GET") << "/v6/deployments/dpl_1" << QByteArray();
-        QTest::newRow("events") << "events" << QByteArray("GET") << "/v1/deployments/dpl_1/events?direction=forward&limit=200" << QByteArray();
-        QTest::newRow("aliases") << "aliases" << QByteArray("GET") << "/v1/deployments/dpl_1/aliases" << QByteArray();
-        QTest::newRow("logs") << "logs" << QByteArray("GET") << "/v1/deployments/dpl_1/logs" << QByteArray();
-        QTest::newRow("projects") << "projects" << QByteArray("GET") << "/v9/projects?limit=50" << QByteArray();
-        QTest::newRow("domains") << "domains" << QByteArray("GET") << "/v9/projects/prj_1/domains" << QByteArray();
-        QTest::newRow("env") << "env" << QByteArray("GET") << "/v9/projects/prj_1/env" << QByteArray();
-        QTest::newRow("webhooks") << "webhooks" << QByteArray("GET") << "/v1/projects/prj_1/webhooks" << QByteArray();
-        QTest::newRow("user") << "user" << QByteArray("GET") << "/v2/user" << QByteArray();
-        QTest::newRow("teams") << "teams" << QByteArray("GET") << "/v2/teams" << QByteArray();
-        QTest::newRow("members") << "members" << QByteArray("GET") << "/v1/teams/team_1/members" << QByteArray();
-        QTest::newRow("namespaces") << "namespaces" << QByteArray("GET") << "/v1/integrations/git/namespaces" << QByteArray();
-        QTest::newRow("repos") << "repos" << QByteArray("GET") << "/v1/integrations/git/repos?namespace_id=ns_1" << QByteArray();
-        QTest::newRow("id with a slash stays one segment") << "hostile" << QByteArray("GET") << "/v6/deployments/a%2F..%2Fx%3Fy" << QByteArray();
-        QTest::newRow("redeploy") << "redeploy" << QByteArray("POST") << "/v13/deployments"
-                                  << QByteArray("{\"deploymentId\":\"dpl_1\",\"name\":\"web\",\"target\":\"production\"}");
-        QTest::newRow("cancel") << "cancel" << QByteArray("PATCH") << "/v12/deployments/dpl_1/cancel" << QByteArray();
-        QTest::newRow("create project") << "createProject" << QByteArray("POST") << "/v9/projects" << QByteArray("{\"name\":\"site\"}");
-        QTest::newRow("add env") << "addEnv" << QByteArray("POST") << "/v9/projects/prj_1/env"
-                                 << QByteArray("{\"key\":\"K\",\"target\":[\"production\"],\"type\":\"plain\",\"value\":\"v\"}");
-        QTest::newRow("delete env") << "deleteEnv" << QByteArray("DELETE") << "/v9/projects/prj_1/env/env_1" << QByteArray();
+        auto row = [](const char* name, const char* op, const char* method, const char* path, const char* body = "") {
+            QTest::newRow(name) << QString::fromLatin1(op) << QByteArray(method) << QString::fromLatin1(path) << QByteArray(body);
+        };
+        row("listDeployments", "listDeployments", "GET", "/v6/deployments?limit=20");
+        row("page, first", "page0", "GET", "/v6/deployments?limit=20");
+        row("page, cursor", "page1", "GET", "/v6/deployments?limit=20&until=1700000000000");
+        row("getDeployment", "getDeployment", "GET", "/v13/deployments/dpl_1");
+        row("events", "events", "GET", "/v3/deployments/dpl_1/events?direction=forward&limit=200");
+        row("aliases", "aliases", "GET", "/v2/deployments/dpl_1/aliases");
+        row("runtime logs", "logs", "GET", "/v1/projects/prj_1/deployments/dpl_1/runtime-logs");
+        row("projects", "projects", "GET", "/v10/projects?limit=50");
+        row("project", "project", "GET", "/v9/projects/prj_1");
+        row("domains", "domains", "GET", "/v9/projects/prj_1/domains");
+        row("env", "env", "GET", "/v10/projects/prj_1/env");
+        row("webhooks", "webhooks", "GET", "/v1/webhooks?projectId=prj_1");
+        row("user", "user", "GET", "/v2/user");
+        row("teams", "teams", "GET", "/v2/teams");
+        row("members", "members", "GET", "/v3/teams/team_1/members");
+        row("namespaces", "namespaces", "GET", "/v1/integrations/git/namespaces");
+        row("repos", "repos", "GET", "/v1/integrations/git/repos?namespace_id=ns_1");
+        row("id with a slash stays one segment", "hostile", "GET", "/v13/deployments/a%2F..%2Fx%3Fy");
+        row("redeploy to production", "redeployProduction", "POST", "/v13/deployments",
+            "{\"deploymentId\":\"dpl_1\",\"name\":\"web\",\"target\":\"production\"}");
+        row("redeploy a preview stays a preview", "redeployPreview", "POST", "/v13/deployments", "{\"deploymentId\":\"dpl_1\",\"name\":\"web\"}");
+        row("redeploy a staging one stays off production", "redeployStaging", "POST", "/v13/deployments",
+            "{\"deploymentId\":\"dpl_1\",\"name\":\"web\"}");
+        row("cancel", "cancel", "PATCH", "/v12/deployments/dpl_1/cancel");
+        row("create project", "createProject", "POST", "/v11/projects", "{\"name\":\"site\"}");
+        row("add env", "addEnv", "POST", "/v10/projects/prj_1/env", "{\"key\":\"K\",\"target\":[\"production\"],\"type\":\"plain\",\"value\":\"v\"}");
+        row("delete env", "deleteEnv", "DELETE", "/v9/projects/prj_1/env/env_1");
     }
+    // Each operation's request, and the same request for a team: `teamId` added to every one of them.
     void requests()
     {
         QFETCH(QString, operation);
-        Fixture f;
-        VercelClient& c = f.client;
-        const QString t = kToken;
-        const QHash<QString, std::function<QCoro::Task<Result<QJsonValue>>()>> ops = {
-            {QStringLiteral("listDeployments"), [&] { return c.listDeployments(t); }},
-            {QStringLiteral("page0"), [&] { return c.listDeploymentsPage(t, std::nullopt); }},
-            {QStringLiteral("page1"), [&] { return c.listDeploymentsPage(t, 1700000000000); }},
-            {QStringLiteral("getDeployment"), [&] { return c.getDeployment(t, QStringLiteral("dpl_1")); }},
-            {QStringLiteral("events"), [&] { return c.listDeploymentEvents(t, QStringLiteral("dpl_1")); }},
-            {QStringLiteral("aliases"), [&] { return c.listDeploymentAliases(t, QStringLiteral("dpl_1")); }},
-            {QStringLiteral("logs"), [&] { return c.listDeploymentLogs(t, QStringLiteral("dpl_1")); }},
-            {QStringLiteral("projects"), [&] { return c.listProjects(t); }},
-            {QStringLiteral("domains"), [&] { return c.listProjectDomains(t, QStringLiteral("prj_1")); }},
-            {QStringLiteral("env"), [&] { return c.listProjectEnvVars(t, QStringLiteral("prj_1")); }},
-            {QStringLiteral("webhooks"), [&] { return c.listProjectWebhooks(t, QStringLiteral("prj_1")); }},
-            {QStringLiteral("user"), [&] { return c.getUser(t); }},
-            {QStringLiteral("teams"), [&] { return c.listTeams(t); }},
-            {QStringLiteral("members"), [&] { return c.listTeamMembers(t, QStringLiteral("team_1")); }},
-            {QStringLiteral("namespaces"), [&] { return c.listGitNamespaces(t); }},
-            {QStringLiteral("repos"), [&] { return c.listGitRepos(t, QStringLiteral("ns_1")); }},
-            {QStringLiteral("hostile"), [&] { return c.getDeployment(t, QStringLiteral("a/../x?y")); }},
-            {QStringLiteral("redeploy"), [&] { return c.redeployDeployment(t, QStringLiteral("dpl_1"), QStringLiteral("web")); }},
-            {QStringLiteral("cancel"), [&] { return c.cancelDeployment(t, QStringLiteral("dpl_1")); }},
-            {QStringLiteral("createProject"), [&] { return c.createProject(t, QJsonObject{{QStringLiteral("name"), QStringLiteral("site")}}); }},
-            {QStringLiteral("addEnv"), [&] {
-                 return c.createEnvVar(t, QStringLiteral("prj_1"),
-                                       QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}, {QStringLiteral("value"), QStringLiteral("v")},
-                                                   {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}},
-                                                   {QStringLiteral("type"), QStringLiteral("plain")}});
-             }},
-            {QStringLiteral("deleteEnv"), [&] { return c.deleteEnvVar(t, QStringLiteral("prj_1"), QStringLiteral("env_1")); }},
-        };
-        QVERIFY(ops.contains(operation));
-        QVERIFY(f.run(ops.value(operation)()));
-        QCOMPARE(f.transport.requests.size(), 1);
-        const HttpRequest& r = f.transport.requests.constFirst();
-        QTEST(r.method, "method");
-        QTEST(f.pathOf(0), "path");
-        QCOMPARE(r.url.host(), QStringLiteral("api.vercel.com"));
-        QCOMPARE(headerValue(r.headers, "Authorization"), "Bearer " + kToken.toUtf8());
+        QFETCH(QString, path);
         QFETCH(QByteArray, body);
-        QCOMPARE(r.body, body);
-        QCOMPARE(r.headers.size(), body.isEmpty() ? 1 : 2);
-        if (!body.isEmpty())
-            QCOMPARE(headerValue(r.headers, "Content-Type"), QByteArray("application/json"));
+        const Op op = operations().value(operation);
+        QVERIFY(op);
+        for (const QString& team : {QString(), kTeam}) {
+            Fixture f;
+            f.answer("{\"id\":\"x\"}");
+            QVERIFY(f.run(op(f.client, Scope(kToken, team))));
+            QCOMPARE(f.transport.requests.size(), 1);
+            const HttpRequest& r = f.transport.requests.constFirst();
+            QTEST(r.method, "method");
+            const QString expected = team.isEmpty() ? path : path + (path.contains(u'?') ? u'&' : u'?') + QStringLiteral("teamId=") + team;
+            QCOMPARE(f.pathOf(0), expected);
+            QCOMPARE(r.url.host(), QStringLiteral("api.vercel.com"));
+            QCOMPARE(headerValue(r.headers, "Authorization"), "Bearer " + kToken.toUtf8());
+            QCOMPARE(r.body, body);
+            QCOMPARE(r.headers.size(), body.isEmpty() ? 1 : 2);
+            if (!body.isEmpty())
+                QCOMPARE(headerValue(r.headers, "Content-Type"), QByteArray("application/json"));
+        }
     }
 
-    void readsReturnTheirMember()
+    void singleObjectsBareOrWrapped_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("bare, as published") << QByteArray("{\"id\":\"dpl_1\",\"name\":\"web\",\"ready\":5000,\"projectId\":\"prj_1\"}");
+        QTest::newRow("wrapped") << QByteArray("{\"deployment\":{\"uid\":\"dpl_1\",\"name\":\"web\",\"readyAt\":5000,\"projectId\":\"prj_1\"}}");
+    }
+    void singleObjectsBareOrWrapped()
+    {
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.answer(body);
+        const Result<Deployment> d = f.run(f.client.getDeployment(kToken, QStringLiteral("dpl_1")));
+        QVERIFY(d);
+        QCOMPARE(d.value().uid, QStringLiteral("dpl_1"));
+        QCOMPARE(d.value().name, QStringLiteral("web"));
+        QCOMPARE(d.value().readyAt.ms, std::optional<qint64>(5000));
+        QCOMPARE(d.value().projectId, QStringLiteral("prj_1"));
+
+        const QByteArray projectBody = body.contains("deployment\"") ? QByteArray("{\"project\":{\"id\":\"p\",\"name\":\"site\"}}")
+                                                                    : QByteArray("{\"id\":\"p\",\"name\":\"site\",\"latestDeployments\":[{\"id\":\"x\"}]}");
+        f.answer(projectBody);
+        const Result<Project> p = f.run(f.client.getProject(kToken, QStringLiteral("p")));
+        QVERIFY(p);
+        QCOMPARE(p.value().name, QStringLiteral("site"));
+    }
+
+    void missingObjectIsAFailure()
     {
         Fixture f;
-        f.transport.handler = [](const HttpRequest&) {
-            return Result<HttpResponse>(response(200, "{\"deployments\":[{\"uid\":\"a\"}],\"pagination\":{}}"));
+        f.answer("{\"project\":null}");
+        QCOMPARE(f.run(f.client.getProject(kToken, QStringLiteral("prj_9"))).error().message,
+                 QStringLiteral("Vercel project \"prj_9\" not found in response"));
+        f.answer("[]");
+        QCOMPARE(f.run(f.client.getDeployment(kToken, QStringLiteral("d"))).error().message,
+                 QStringLiteral("Vercel deployment \"d\" not found in response"));
+    }
+
+    void listShapes_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("events, bare array") << "events" << QByteArray("[{\"id\":\"1\",\"type\":\"stdout\",\"text\":\"a\"},{\"id\":\"2\",\"type\":\"command\",\"text\":\"b\"}]")
+                                            << QStringList{QStringLiteral("stdout:a"), QStringLiteral("command:b")};
+        QTest::newRow("events, in events") << "events" << QByteArray("{\"events\":[{\"type\":\"stdout\",\"text\":\"a\"}]}") << QStringList{QStringLiteral("stdout:a")};
+        QTest::newRow("events, with payload and level") << "events"
+            << QByteArray("[{\"type\":\"stderr\",\"level\":\"error\",\"created\":1,\"payload\":{\"id\":\"9\",\"text\":\"boom\",\"date\":1,\"serial\":\"1\",\"deploymentId\":\"d\"}}]")
+            << QStringList{QStringLiteral("error:boom")};
+        QTest::newRow("webhooks, bare array") << "webhooks" << QByteArray("[{\"id\":\"w\",\"url\":\"https://h\",\"events\":[\"a\"]}]") << QStringList{QStringLiteral("https://h")};
+        QTest::newRow("webhooks, in webhooks") << "webhooks" << QByteArray("{\"webhooks\":[{\"id\":\"w\",\"url\":\"https://h\"}]}") << QStringList{QStringLiteral("https://h")};
+        QTest::newRow("env, in envs") << "env" << QByteArray("{\"envs\":[{\"id\":\"e\",\"key\":\"A\",\"target\":\"production\"}]}") << QStringList{QStringLiteral("A:production")};
+        QTest::newRow("env, one variable") << "env" << QByteArray("{\"id\":\"e\",\"key\":\"B\",\"target\":[\"preview\"]}") << QStringList{QStringLiteral("B:preview")};
+        QTest::newRow("deployments, published names") << "deployments"
+            << QByteArray("{\"deployments\":[{\"id\":\"x\",\"created\":7,\"ready\":9},{\"uid\":\"y\",\"createdAt\":8}]}")
+            << QStringList{QStringLiteral("x:7:9"), QStringLiteral("y:8:0")};
+        QTest::newRow("a wrong shape is an empty list") << "events" << QByteArray("{\"events\":\"nope\"}") << QStringList();
+    }
+    void listShapes()
+    {
+        QFETCH(QString, list);
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.answer(body);
+        QStringList texts;
+        if (list == u"events") {
+            const auto events = f.run(f.client.listDeploymentEvents(kToken, QStringLiteral("d"))).value();
+            for (const BuildEvent& e : events)
+                texts << e.type + u':' + e.text;
+        } else if (list == u"webhooks") {
+            const auto hooks = f.run(f.client.listProjectWebhooks(kToken, QStringLiteral("p"))).value();
+            for (const Webhook& w : hooks)
+                texts << w.url;
+        } else if (list == u"env") {
+            const auto vars = f.run(f.client.listProjectEnvVars(kToken, QStringLiteral("p"))).value();
+            for (const EnvVar& e : vars)
+                texts << e.key + u':' + e.target.join(u',');
+        } else {
+            const auto deployments = f.run(f.client.listDeployments(kToken)).value();
+            for (const Deployment& d : deployments)
+                texts << d.uid + u':' + QString::number(d.createdAt.ms.value_or(0)) + u':' + QString::number(d.readyAt.ms.value_or(0));
+        }
+        QTEST(texts, "texts");
+    }
+
+    void runtimeLogLines_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray a = "{\"rowId\":\"1\",\"level\":\"info\",\"message\":\"GET /\",\"source\":\"request\",\"timestampInMs\":1000,\"responseStatusCode\":200,\"domain\":\"d\",\"messageTruncated\":false,\"requestMethod\":\"GET\",\"requestPath\":\"/\"}";
+        const QByteArray b = "{\"rowId\":\"2\",\"level\":\"error\",\"message\":\"boom\",\"source\":\"serverless\",\"timestampInMs\":2000,\"responseStatusCode\":500}";
+        const QByteArray c = "{\"rowId\":\"3\",\"message\":\"edge\",\"source\":\"edge-function\",\"timestampInMs\":3000}";
+        QTest::newRow("one object per line") << a + '\n' + b + '\n' + c + '\n'
+                                             << QStringList{QStringLiteral("1 request 1000 200 GET /"), QStringLiteral("2 function 2000 500 boom"),
+                                                            QStringLiteral("3 edge_function 3000 0 edge")};
+        QTest::newRow("a broken line is skipped") << a + "\n{\"rowId\":\"x\",\"mess" + "\n\n" + c
+                                                  << QStringList{QStringLiteral("1 request 1000 200 GET /"), QStringLiteral("3 edge_function 3000 0 edge")};
+        QTest::newRow("an older list in logs") << QByteArray("{\"logs\":[{\"id\":\"9\",\"type\":\"request\",\"timestamp\":5,\"message\":\"m\",\"statusCode\":404}]}")
+                                               << QStringList{QStringLiteral("9 request 5 404 m")};
+        QTest::newRow("nothing") << QByteArray() << QStringList();
+    }
+    void runtimeLogLines()
+    {
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.transport.handler = [body](const HttpRequest&) {
+            return Result<HttpResponse>(response(200, body, {{"Content-Type", "application/stream+json"}}));
         };
-        QCOMPARE(f.run(f.client.listDeployments(kToken)).value(), QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("uid"), QStringLiteral("a")}}}));
-        QVERIFY(f.run(f.client.listDeploymentsPage(kToken, std::nullopt)).value().toObject().contains(QStringLiteral("pagination")));
-        QVERIFY(f.run(f.client.getUser(kToken)).value().isUndefined()); // absent member: absent result
+        QStringList lines;
+        const auto logs = f.run(f.client.listDeploymentLogs(kToken, QStringLiteral("p"), QStringLiteral("d"))).value();
+        for (const RuntimeLog& l : logs)
+            lines << QStringList{l.id, l.type, QString::number(l.timestamp.ms.value_or(0)), QString::number(l.statusCode.value_or(0)), l.message}.join(u' ');
+        QTEST(lines, "lines");
+    }
+
+    void runtimeLogsAreBounded()
+    {
+        QByteArray body;
+        for (int i = 0; i < kMaxRuntimeLines + 50; ++i)
+            body += "{\"rowId\":\"" + QByteArray::number(i) + "\",\"message\":\"m\"}\n";
+        const QList<RuntimeLog> lines = vercel::runtimeLogLines(body);
+        QCOMPARE(lines.size(), kMaxRuntimeLines);
+        QCOMPARE(lines.last().id, QString::number(kMaxRuntimeLines + 49)); // the newest are kept
     }
 
     void readFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty body") << QByteArray() << "Vercel 500: Internal Server Error";
-        QTest::newRow("long body") << QByteArray(300, 'x') << QStringLiteral("Vercel 500: Internal Server Error — ") + QString(200, u'x');
-        QTest::newRow("echoes the token") << ("bad token " + kToken.toUtf8()) << "Vercel 500: Internal Server Error — bad token [token]";
+        const QString prefix = QStringLiteral("Vercel 500: Internal Server Error");
+        QTest::newRow("empty body") << QByteArray() << QByteArray() << prefix;
+        QTest::newRow("long body") << QByteArray(300, 'x') << QByteArray() << prefix + QStringLiteral(" — ") + QString(200, u'x');
+        QTest::newRow("echoes the token") << ("bad token " + kToken.toUtf8()) << QByteArray() << prefix + QStringLiteral(" — bad token [token]");
+        // Masked first, then cut: a token across the 200-character cut leaves none of itself behind.
+        QTest::newRow("token across the cut") << (QByteArray(190, 'y') + kToken.toUtf8() + "tail") << QByteArray()
+                                              << prefix + QStringLiteral(" — ") + QString(190, u'y') + QStringLiteral("[token]tai");
+        QTest::newRow("percent-encoded echo") << ("redirect?t=" + QUrl::toPercentEncoding(QStringLiteral("a b/") + kToken)) << QByteArray()
+                                              << prefix + QStringLiteral(" — redirect?t=a%20b%2F[token]");
+        QTest::newRow("an HTML page") << QByteArray("<html><head><style>body{x}</style></head><body><h1>502 Bad Gateway</h1><p>nginx</p></body></html>")
+                                      << QByteArray("text/html") << prefix + QStringLiteral(" — 502 Bad Gateway nginx");
     }
     void readFailures()
     {
         QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
         Fixture f;
-        f.transport.handler = [body](const HttpRequest&) {
-            HttpResponse r = response(500, body);
+        f.transport.handler = [body, contentType](const HttpRequest&) {
+            HttpResponse r = response(500, body, contentType.isEmpty() ? HttpHeaders{} : HttpHeaders{{"Content-Type", contentType}});
             r.statusText = QStringLiteral("Internal Server Error");
             return Result<HttpResponse>(r);
         };
-        const Result<QJsonValue> r = f.run(f.client.listProjects(kToken));
+        const Result<QList<Project>> r = f.run(f.client.listProjects(kToken));
         QVERIFY(!r);
         QTEST(r.error().message, "message");
         QCOMPARE(r.error().httpStatus, 500);
-    }
-
-    void projectWithoutProjectMember()
-    {
-        Fixture f;
-        f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(200, "{\"project\":null}")); };
-        const Result<QJsonValue> r = f.run(f.client.getProject(kToken, QStringLiteral("prj_9")));
-        QVERIFY(!r);
-        QCOMPARE(r.error().message, QStringLiteral("Vercel project \"prj_9\" not found in response"));
+        QVERIFY(!r.error().message.contains(kToken.left(8)));
     }
 
     void refusedActionsFail_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("redeploy") << "redeploy" << "Vercel redeploy 403: {\"error\":{\"code\":\"forbidden\"}}";
+        QTest::newRow("redeploy") << "redeployProduction" << "Vercel redeploy 403: {\"error\":{\"code\":\"forbidden\"}}";
         QTest::newRow("cancel") << "cancel" << "Vercel cancel 403: {\"error\":{\"code\":\"forbidden\"}}";
-        QTest::newRow("add") << "add" << "Vercel add env var 403: {\"error\":{\"code\":\"forbidden\"}}";
-        QTest::newRow("delete") << "delete" << "Vercel delete env var 403: {\"error\":{\"code\":\"forbidden\"}}";
-        QTest::newRow("create project") << "create" << "Vercel create project 403: {\"error\":{\"code\":\"forbidden\"}}";
+        QTest::newRow("add") << "addEnv" << "Vercel add env var 403: {\"error\":{\"code\":\"forbidden\"}}";
+        QTest::newRow("delete") << "deleteEnv" << "Vercel delete env var 403: {\"error\":{\"code\":\"forbidden\"}}";
+        QTest::newRow("create project") << "createProject" << "Vercel create project 403: {\"error\":{\"code\":\"forbidden\"}}";
     }
     void refusedActionsFail()
     {
         QFETCH(QString, operation);
         Fixture f;
-        f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(403, "{\"error\":{\"code\":\"forbidden\"}}")); };
+        f.answer("{\"error\":{\"code\":\"forbidden\"}}", 403);
         Result<QJsonValue> r = QJsonValue();
-        if (operation == u"redeploy")
-            r = f.run(f.client.redeployDeployment(kToken, QStringLiteral("d"), QStringLiteral("n")));
+        if (operation == u"redeployProduction")
+            r = f.run(f.client.redeployDeployment(kToken, QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("production")));
         else if (operation == u"cancel")
             r = f.run(f.client.cancelDeployment(kToken, QStringLiteral("d")));
-        else if (operation == u"add")
+        else if (operation == u"addEnv")
             r = f.run(f.client.createEnvVar(kToken, QStringLiteral("p"), {}));
-        else if (operation == u"delete")
+        else if (operation == u"deleteEnv")
             r = f.run(f.client.deleteEnvVar(kToken, QStringLiteral("p"), QStringLiteral("e")));
         else
             r = f.run(f.client.createProject(kToken, {}));
@@ -208,20 +445,18 @@ private slots:
     void createProjectWithAnEmptyRefusal()
     {
         Fixture f;
-        f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(400, "")); };
+        f.answer("", 400);
         QCOMPARE(f.run(f.client.createProject(kToken, {})).error().message, QStringLiteral("Vercel create project 400: "));
     }
 
     void pagingCursors()
     {
-        QCOMPARE(vercel::nextCursorOf(page(20, 5000)), std::optional<qint64>(4981));
-        QCOMPARE(vercel::nextCursorOf(page(19, 5000)), std::nullopt);
-        QCOMPARE(vercel::nextCursorOf(QJsonObject{}), std::nullopt);
-        QJsonObject noTime = page(20, 5000);
-        QJsonArray list = noTime.value(QStringLiteral("deployments")).toArray();
-        list[19] = QJsonObject{{QStringLiteral("uid"), QStringLiteral("x")}};
-        noTime.insert(QStringLiteral("deployments"), list);
-        QCOMPARE(vercel::nextCursorOf(noTime), std::nullopt);
+        QCOMPARE(nextCursorOf(page(20, 5000)), std::optional<qint64>(4981));
+        QCOMPARE(nextCursorOf(page(19, 5000)), std::nullopt);
+        QCOMPARE(nextCursorOf({}), std::nullopt);
+        QList<Deployment> noTime = page(20, 5000);
+        noTime[19].createdAt = Instant{};
+        QCOMPARE(nextCursorOf(noTime), std::nullopt);
     }
 
     void loadMoreThenRefresh()
@@ -232,12 +467,12 @@ private slots:
         f.transport.handler = [&newest](const HttpRequest& r) {
             const QString until = QUrlQuery(r.url).queryItemValue(QStringLiteral("until"));
             if (until.isEmpty())
-                return Result<HttpResponse>(response(200, QJsonDocument(page(20, newest)).toJson()));
+                return Result<HttpResponse>(response(200, pageJson(20, newest)));
             const qint64 cursor = until.toLongLong();
             const int count = cursor > newest - 30 ? 20 : 0;
-            return Result<HttpResponse>(response(200, QJsonDocument(page(count, cursor - 1)).toJson()));
+            return Result<HttpResponse>(response(200, pageJson(count, cursor - 1)));
         };
-        vercel::PagedDeployments paged(f.client, f.cache, kToken);
+        PagedDeployments paged(f.client, f.cache, kToken);
         f.time.advance(10);
         QCOMPARE(paged.items().size(), 20);
         QVERIFY(paged.hasNextPage());
@@ -248,86 +483,172 @@ private slots:
 
         // A refresh re-reads both pages, the second with the cursor of the freshly read first page.
         newest = 6000;
-        const int before = int(f.transport.requests.size());
+        const qsizetype before = f.transport.requests.size();
         paged.refetch();
         f.time.advance(10);
-        QCOMPARE(int(f.transport.requests.size()), before + 2);
+        QCOMPARE(f.transport.requests.size(), before + 2);
         QCOMPARE(f.pathOf(before), QStringLiteral("/v6/deployments?limit=20"));
         QCOMPARE(f.pathOf(before + 1), QStringLiteral("/v6/deployments?limit=20&until=5981"));
         QCOMPARE(paged.items().size(), 40);
-        QCOMPARE(paged.items().first().toObject().value(QStringLiteral("uid")).toString(), QStringLiteral("d6000"));
+        QCOMPARE(paged.items().first().uid, QStringLiteral("d6000"));
 
         // A next page that comes back empty ends the list and changes nothing shown.
-        const QJsonArray shown = paged.items();
+        const QList<Deployment> shown = paged.items();
         paged.loadMore();
         f.time.advance(10);
         QCOMPARE(paged.items(), shown);
         QVERIFY(!paged.hasNextPage());
     }
 
-    void keysHoldTheFingerprintNeverTheToken()
+    void keysHoldTheFingerprintAndTheTeamNeverTheToken()
     {
         Fixture f;
-        const QueryOptions o = vercel::deploymentsQuery(f.client, kToken);
-        const QString text = QString::fromUtf8(QJsonDocument(o.key).toJson());
-        QVERIFY(!text.contains(kToken));
+        const QueryOptions o = deploymentsQuery(f.client, kToken);
+        QVERIFY(!QString::fromUtf8(QJsonDocument(o.key).toJson()).contains(kToken));
         QCOMPARE(o.key, (QueryKey{QStringLiteral("vercel"), QStringLiteral("deployments"), tokenFingerprint(kToken), 20}));
-        QVERIFY(!vercel::projectEnvQuery(f.client, kToken, QStringLiteral("p")).persist);
-        QVERIFY(!vercel::deploymentsQuery(f.client, QString()).enabled);
-        QVERIFY(!vercel::deploymentQuery(f.client, kToken, QString()).enabled);
+        QVERIFY(!projectEnvQuery(f.client, kToken, QStringLiteral("p")).persist);
+        QVERIFY(!deploymentsQuery(f.client, QString()).enabled);
+        QVERIFY(!deploymentQuery(f.client, kToken, QString()).enabled);
+        QVERIFY(!deploymentLogsQuery(f.client, kToken, QString(), QStringLiteral("d")).enabled);
+
+        // With a Workspace ID every key names the team, so a team's data never shows for the account, and back.
+        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        for (const QueryOptions& q : everyQuery(f.client, kToken)) {
+            QCOMPARE(q.key.last().toString(), kTeam);
+            QVERIFY(!QString::fromUtf8(QJsonDocument(q.key).toJson()).contains(kToken));
+        }
+        QCOMPARE(pagedDeploymentsKey(f.client.scope(kToken)).last().toString(), kTeam);
+        QVERIFY(deploymentsQuery(f.client, kToken).key != o.key);
     }
 
-    void mutationsRefreshTheirLists_data()
+    // A query built for a team asks for that team, also when the Workspace ID changed since.
+    void queriesSendTheirTeam()
+    {
+        Fixture f;
+        f.answer("{}");
+        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        const QList<QueryOptions> queries = everyQuery(f.client, kToken);
+        f.store.setWorkspaceId(ProviderKey::Vercel, QStringLiteral("team_other"));
+        std::vector<std::unique_ptr<QueryHandle>> handles;
+        for (const QueryOptions& q : queries)
+            handles.push_back(f.cache.use(q));
+        f.time.advance(10);
+        QCOMPARE(f.transport.requests.size(), queries.size());
+        for (const HttpRequest& r : std::as_const(f.transport.requests))
+            QCOMPARE(QUrlQuery(r.url).queryItemValue(QStringLiteral("teamId")), kTeam);
+    }
+
+    void mutationsRefreshTheirListsAndSendTheTeam_data()
     {
         QTest::addColumn<int>("answer");
         QTest::newRow("accepted") << 200;
         QTest::newRow("refused, still refreshed") << 404;
     }
-    void mutationsRefreshTheirLists()
+    void mutationsRefreshTheirListsAndSendTheTeam()
     {
         QFETCH(int, answer);
         Fixture f;
-        f.transport.handler = [answer](const HttpRequest& r) {
-            return Result<HttpResponse>(response(r.method == "GET" ? 200 : answer, "{}"));
-        };
-        auto list = f.cache.use(vercel::deploymentsQuery(f.client, kToken));
-        vercel::PagedDeployments paged(f.client, f.cache, kToken);
-        auto single = f.cache.use(vercel::deploymentQuery(f.client, kToken, QStringLiteral("dpl_1")));
-        auto envA = f.cache.use(vercel::projectEnvQuery(f.client, kToken, QStringLiteral("A")));
-        auto envB = f.cache.use(vercel::projectEnvQuery(f.client, kToken, QStringLiteral("B")));
+        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        f.transport.handler = [answer](const HttpRequest& r) { return Result<HttpResponse>(response(r.method == "GET" ? 200 : answer, "{}")); };
+        auto list = f.cache.use(deploymentsQuery(f.client, kToken));
+        PagedDeployments paged(f.client, f.cache, kToken);
+        auto single = f.cache.use(deploymentQuery(f.client, kToken, QStringLiteral("dpl_1")));
+        auto envA = f.cache.use(projectEnvQuery(f.client, kToken, QStringLiteral("A")));
+        auto envB = f.cache.use(projectEnvQuery(f.client, kToken, QStringLiteral("B")));
         f.time.advance(10);
         auto countFor = [&f](const QString& path) {
             int n = 0;
-            for (int i = 0; i < f.transport.requests.size(); ++i)
+            for (qsizetype i = 0; i < f.transport.requests.size(); ++i)
                 n += f.transport.requests.at(i).method == "GET" && f.pathOf(i) == path ? 1 : 0;
             return n;
         };
-        QCOMPARE(countFor(QStringLiteral("/v6/deployments/dpl_1")), 1);
+        const QString team = QStringLiteral("teamId=") + kTeam;
+        QCOMPARE(countFor(QStringLiteral("/v13/deployments/dpl_1?") + team), 1);
 
-        auto redeploy = vercel::redeployMutation(f.client, f.store, f.cache);
-        const Result<QJsonValue> r = f.run(redeploy->mutateAsync({QStringLiteral("dpl_1"), QStringLiteral("web")}));
+        auto redeploy = redeployMutation(f.client, f.store, f.cache);
+        const Result<QJsonValue> r = f.run(redeploy->mutateAsync({QStringLiteral("dpl_1"), QStringLiteral("web"), std::nullopt}));
         QCOMPARE(r.ok(), answer == 200);
         if (!r.ok())
             QCOMPARE(r.error().message, QStringLiteral("Vercel redeploy 404: {}"));
+        const auto post = std::find_if(f.transport.requests.cbegin(), f.transport.requests.cend(),
+                                       [](const HttpRequest& q) { return q.method == "POST"; });
+        QVERIFY(post != f.transport.requests.cend());
+        QCOMPARE(f.pathOf(post - f.transport.requests.cbegin()), QStringLiteral("/v13/deployments?") + team);
         f.time.advance(10);
-        QCOMPARE(countFor(QStringLiteral("/v6/deployments?limit=20")), 4); // the list and the paged list, twice each
-        QCOMPARE(countFor(QStringLiteral("/v6/deployments/dpl_1")), 1);   // the detail keeps its own freshness
+        QCOMPARE(countFor(QStringLiteral("/v6/deployments?limit=20&") + team), 4); // the list and the paged list, twice each
+        QCOMPARE(countFor(QStringLiteral("/v13/deployments/dpl_1?") + team), 1);    // the detail keeps its own freshness
 
-        auto add = vercel::addEnvVarMutation(f.client, f.store, f.cache);
+        auto add = addEnvVarMutation(f.client, f.store, f.cache);
         f.run(add->mutateAsync({QStringLiteral("A"), QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}}}));
         f.time.advance(10);
-        QCOMPARE(countFor(QStringLiteral("/v9/projects/A/env")), 2);
-        QCOMPARE(countFor(QStringLiteral("/v9/projects/B/env")), 1);
+        QCOMPARE(countFor(QStringLiteral("/v10/projects/A/env?") + team), 2);
+        QCOMPARE(countFor(QStringLiteral("/v10/projects/B/env?") + team), 1);
     }
 
     void noTokenNoRequest()
     {
         Fixture f;
-        auto list = f.cache.use(vercel::deploymentsQuery(f.client, QString()));
-        vercel::PagedDeployments paged(f.client, f.cache, QString());
+        auto list = f.cache.use(deploymentsQuery(f.client, QString()));
+        PagedDeployments paged(f.client, f.cache, QString());
         f.time.advance(120000);
         QVERIFY(f.transport.requests.isEmpty());
         QVERIFY(!list->state().hasData);
+    }
+
+    // Every Vercel query with answers full of secret-looking fields: the stored copy holds none of them, and the
+    // environment list (whose values are secret by nature) is not stored at all.
+    void persistedCopyHoldsNoSecrets()
+    {
+        Fixture f;
+        f.transport.handler = &secretAnswer;
+        MemoryLocalStorage storage;
+        QueryPersister persister(f.cache, storage, f.time, f.time);
+        persister.restore();
+        std::vector<std::unique_ptr<QueryHandle>> handles;
+        for (const QueryOptions& q : everyQuery(f.client, kToken))
+            handles.push_back(f.cache.use(q));
+        PagedDeployments paged(f.client, f.cache, kToken);
+        f.time.advance(10);
+        for (const auto& h : handles)
+            QVERIFY2(h->state().isSuccess(), QJsonDocument(h->options().key).toJson().constData());
+        persister.flush();
+        const QString stored = storage.getItem(QueryPersister::storageKey()).value_or(QString());
+        QVERIFY(stored.contains(QStringLiteral("dpl_1")));   // the records themselves are there
+        QVERIFY(stored.contains(QStringLiteral("a.example")));
+        QVERIFY(!stored.contains(QStringLiteral("SECRET")));
+        QVERIFY(!stored.contains(QStringLiteral("protectionBypass")));
+        QVERIFY(!stored.contains(QStringLiteral("project-env")));
+        QVERIFY(!stored.contains(kToken));
+    }
+
+    // The provider's status follows the answers of its reads: refused, unreachable, connected.
+    void statusFollowsTheAnswers_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no answer at all
+        QTest::addColumn<int>("expected");
+        QTest::newRow("401") << 401 << int(ServiceStatus::Error);
+        QTest::newRow("403") << 403 << int(ServiceStatus::Error);
+        QTest::newRow("network error") << 0 << int(ServiceStatus::Unreachable);
+        QTest::newRow("success") << 200 << int(ServiceStatus::Ok);
+        QTest::newRow("a server error still answered") << 500 << int(ServiceStatus::Ok);
+    }
+    void statusFollowsTheAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, expected);
+        Fixture f;
+        f.client.http().observeReads(kit::statusReporter(f.store, ProviderKey::Vercel));
+        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        f.transport.handler = [status](const HttpRequest&) {
+            return status ? Result<HttpResponse>(response(status, "{}")) : Result<HttpResponse>(Error{QStringLiteral("connection refused")});
+        };
+        (void)f.run(f.client.listProjects(kToken));
+        QCOMPARE(int(f.store.state().serviceStatus.value(ProviderKey::Vercel)), expected);
+
+        // An answer for a token no longer stored changes nothing.
+        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        (void)f.run(f.client.listProjects(QStringLiteral("an-old-token")));
+        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "providers/vercel/deployments.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
+using namespace corvane;
 using namespace corvane::vercel;
 
 namespace {
@@ -19,13 +22,15 @@ QJsonObject d(const QString& name, const QString& state, const QString& target, 
     o.insert(QStringLiteral("meta"), meta);
     return o;
 }
-QStringList names(const QJsonArray& list)
+QList<Deployment> recs(const QJsonArray& list) { return record::fromJson<QList<Deployment>>(list); }
+QStringList names(const QList<Deployment>& list)
 {
     QStringList out;
-    for (const QJsonValue& v : list)
-        out << v.toObject().value(QStringLiteral("name")).toString();
+    for (const Deployment& d : list)
+        out << d.name;
     return out;
 }
+Instant at(qint64 ms) { return Instant{ms, {}}; }
 } // namespace
 
 class TestVercelDeployments : public QObject {
@@ -55,8 +60,8 @@ private slots:
                               d(QStringLiteral("docs"), QStringLiteral("ERROR"), QStringLiteral("production"), QStringLiteral("main"), QStringLiteral("Fix the cache")),
                               d(QStringLiteral("api"), QStringLiteral("READY"), QStringLiteral("preview"), QStringLiteral("feat/login")),
                               d(QStringLiteral("shop"), QStringLiteral("BUILDING"), QString())};
-        QTEST(names(filterDeployments(list, search, state, target)), "shown");
-        QCOMPARE(targetOptions(list), (QStringList{QStringLiteral("all"), QStringLiteral("production"), QStringLiteral("preview")}));
+        QTEST(names(filterDeployments(recs(list), search, state, target)), "shown");
+        QCOMPARE(targetOptions(recs(list)), (QStringList{QStringLiteral("all"), QStringLiteral("production"), QStringLiteral("preview")}));
     }
 
     void states()
@@ -77,18 +82,18 @@ private slots:
     {
         QCOMPARE(cutText(QStringLiteral("feature/a-very-long-br"), 20), QStringLiteral("feature/a-very-long-…"));
         QCOMPARE(cutText(QString(20, u'x'), 20), QString(20, u'x'));
-        QCOMPARE(buildDuration(1000.0, 1000.0 + 3725000), QStringLiteral("1h 2m"));
-        QCOMPARE(buildDuration(1000.0, 1000.0 + 42400), QStringLiteral("42s"));
-        QCOMPARE(buildDuration(1000.0, QJsonValue()), QStringLiteral("—"));
-        QCOMPARE(buildDuration(0.0, 5000.0), QStringLiteral("—"));
+        QCOMPARE(buildDuration(at(1000), at(1000 + 3725000)), QStringLiteral("1h 2m"));
+        QCOMPARE(buildDuration(at(1000), at(1000 + 42400)), QStringLiteral("42s"));
+        QCOMPARE(buildDuration(at(1000), Instant{}), QStringLiteral("—"));
+        QCOMPARE(buildDuration(at(0), at(5000)), QStringLiteral("—"));
         QCOMPARE(runtimeStatusColour(302), QStringLiteral("#909097"));
         QCOMPARE(runtimeStatusColour(404), QStringLiteral("#ffb4ab"));
         QCOMPARE(runtimeStatusColour(204), QStringLiteral("#4ae176"));
         QCOMPARE(runtimeStatusColour(0), QString());
         QCOMPARE(buildEventColours(QStringLiteral("stdout")).dot, QStringLiteral("#45464d"));
         QCOMPARE(runtimeTypeColour(QStringLiteral("edge_function")), QStringLiteral("#f59e0b"));
-        QCOMPARE(branchUrl(QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
-                                       {QStringLiteral("githubCommitRepo"), QStringLiteral("site")}}),
+        QCOMPARE(branchUrl(record::fromJson<CommitMeta>(QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
+                                                                    {QStringLiteral("githubCommitRepo"), QStringLiteral("site")}})),
                  QStringLiteral("https://github.com/?/site/tree/main"));
     }
 
@@ -97,7 +102,7 @@ private slots:
         const qint64 now = 1767225600000;
         QJsonObject d{{QStringLiteral("readyState"), QStringLiteral("ERROR")}, {QStringLiteral("url"), QStringLiteral("a.example.app")},
                       {QStringLiteral("createdAt"), double(now - 2 * 3600000)}, {QStringLiteral("version"), 2}, {QStringLiteral("plan"), QStringLiteral("hobby")}};
-        QList<DetailField> fields = detailFields(d, now);
+        QList<DetailField> fields = detailFields(record::fromJson<Deployment>(d), now);
         QCOMPARE(fields.size(), 7);
         QCOMPARE(fields[0], (DetailField{QStringLiteral("State"), QString(), QStringLiteral("ERROR"), QStringLiteral("#ffb4ab"), QString()}));
         QCOMPARE(fields[1].value, QStringLiteral("—"));
@@ -106,7 +111,7 @@ private slots:
         QCOMPARE(fields[4].link, QStringLiteral("https://a.example.app"));
         QCOMPARE(fields[5].value, QStringLiteral("v2"));
         d.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("username"), QStringLiteral("ada")}});
-        fields = detailFields(d, now);
+        fields = detailFields(record::fromJson<Deployment>(d), now);
         QCOMPARE(fields.last().label, QStringLiteral("Creator"));
         QCOMPARE(fields.last().value, QStringLiteral("ada"));
     }
@@ -115,9 +120,10 @@ private slots:
     {
         const QJsonArray events{QJsonObject{{QStringLiteral("text"), QStringLiteral("Installing deps")}},
                                 QJsonObject{{QStringLiteral("text"), QStringLiteral("Build ERROR here")}}};
-        QCOMPARE(filterBuildEvents(events, QStringLiteral("  ")).size(), 2);
-        QCOMPARE(filterBuildEvents(events, QStringLiteral("error")).size(), 1);
-        QCOMPARE(filterBuildEvents(events, QStringLiteral("nothing")).size(), 0);
+        const auto list = record::fromJson<QList<BuildEvent>>(events);
+        QCOMPARE(filterBuildEvents(list, QStringLiteral("  ")).size(), 2);
+        QCOMPARE(filterBuildEvents(list, QStringLiteral("error")).size(), 1);
+        QCOMPARE(filterBuildEvents(list, QStringLiteral("nothing")).size(), 0);
     }
 };
 

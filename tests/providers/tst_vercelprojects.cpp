@@ -1,8 +1,15 @@
 #include "providers/vercel/projects.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
+using namespace corvane;
 using namespace corvane::vercel;
+
+namespace {
+template <class T> T rec(const QJsonValue& v) { return record::fromJson<T>(v); }
+} // namespace
 
 class TestVercelProjects : public QObject {
     Q_OBJECT
@@ -20,6 +27,8 @@ private slots:
                                         << QByteArray("{\"framework\":\"astro\",\"gitRepository\":{\"repo\":\"acme/site\",\"type\":\"github\"},\"name\":\"site\"}");
         QTest::newRow("github repo wins") << "site" << "" << true << "me/site" << "acme/site"
                                           << QByteArray("{\"gitRepository\":{\"repo\":\"me/site\",\"type\":\"github\"},\"name\":\"site\"}");
+        // The API knows no framework "other": no framework is null.
+        QTest::newRow("Other is null") << "site" << "other" << false << "" << "" << QByteArray("{\"framework\":null,\"name\":\"site\"}");
     }
     void payload()
     {
@@ -37,8 +46,8 @@ private slots:
         QCOMPARE(webhookChips({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("+2")}));
         QCOMPARE(webhookChips({QStringLiteral("a")}), QStringList{QStringLiteral("a")});
-        const QJsonObject plain{{QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("value"), QStringLiteral("v1")}};
-        const QJsonObject enc{{QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")}};
+        const auto plain = rec<EnvVar>(QJsonObject{{QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("value"), QStringLiteral("v1")}});
+        const auto enc = rec<EnvVar>(QJsonObject{{QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")}});
         QCOMPARE(shownValue(plain, false), QStringLiteral("v1"));
         QCOMPARE(shownValue(enc, false), QString(16, QChar(0x2022)));
         QCOMPARE(shownValue(enc, true), QStringLiteral("s3cr3t"));
@@ -54,19 +63,19 @@ private slots:
 
     void projectChips()
     {
-        QCOMPARE(productionChip(QJsonObject{}), std::nullopt);
-        QCOMPARE(productionChip(QJsonObject{{QStringLiteral("production"), QJsonObject{}}}), std::optional<QString>(QStringLiteral("—")));
-        QCOMPARE(productionChip(QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("site.app")}}}}}),
+        QCOMPARE(productionChip(rec<ProjectTargets>(QJsonObject{})), std::nullopt);
+        QCOMPARE(productionChip(rec<ProjectTargets>(QJsonObject{{QStringLiteral("production"), QJsonObject{}}})), std::optional<QString>(QStringLiteral("—")));
+        QCOMPARE(productionChip(rec<ProjectTargets>(QJsonObject{{QStringLiteral("production"), QJsonObject{{QStringLiteral("alias"), QJsonArray{QStringLiteral("site.app")}}}}})),
                  std::optional<QString>(QStringLiteral("site.app")));
-        QCOMPARE(sourceText(QJsonObject{{QStringLiteral("repo"), QStringLiteral("site")}}), QStringLiteral("site"));
-        QCOMPARE(sourceUrl(QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("site")}}),
+        QCOMPARE(sourceText(rec<ProjectLink>(QJsonObject{{QStringLiteral("repo"), QStringLiteral("site")}})), QStringLiteral("site"));
+        QCOMPARE(sourceUrl(rec<ProjectLink>(QJsonObject{{QStringLiteral("org"), QStringLiteral("acme")}, {QStringLiteral("repo"), QStringLiteral("site")}})),
                  QStringLiteral("https://github.com/acme/site"));
     }
 
     void search()
     {
-        const QJsonArray projects{QJsonObject{{QStringLiteral("name"), QStringLiteral("Web App")}},
-                                  QJsonObject{{QStringLiteral("name"), QStringLiteral("docs")}}};
+        const auto projects = rec<QList<Project>>(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Web App")}},
+                                                             QJsonObject{{QStringLiteral("name"), QStringLiteral("docs")}}});
         QCOMPARE(filterProjects(projects, QStringLiteral(" ")).size(), 2);
         QCOMPARE(filterProjects(projects, QStringLiteral("web")).size(), 1);
         QCOMPARE(filterProjects(projects, QStringLiteral(" app")).size(), 1);

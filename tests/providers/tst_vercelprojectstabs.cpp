@@ -2,13 +2,17 @@
 #include "providers/vercel/projects.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/envvarstab.h"
+#include "providers/vercel/views/projectdetail.h"
 #include "providers/vercel/views/projectstab.h"
+#include "providers/vercel/views/vercelmodule.h"
+#include "providers/views/rowactions.h"
 #include "uifixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -19,39 +23,48 @@ namespace {
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 struct Fixture : UiFixture {
-    VercelClient client{request, settings.apiBaseUrls.value(QStringLiteral("vercel"))};
+    VercelClient& client = program.find<VercelModule>()->client();
     int createStatus = 200;
+    int namespacesStatus = 200;
+    int domainsStatus = 200;
     QList<QJsonObject> posted;
 
     Fixture()
     {
         store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
-        transport.handler = [this](const HttpRequest& r) {
-            const QString p = r.url.path();
-            if (r.method == "POST") {
-                posted.append(QJsonDocument::fromJson(r.body).object());
-                return Result<HttpResponse>(response(p == u"/v9/projects" ? createStatus : 200, "{\"error\":\"bad name\"}"));
-            }
-            if (r.method == "DELETE")
-                return Result<HttpResponse>(response(200, "{}"));
-            if (p == u"/v9/projects")
-                return Result<HttpResponse>(response(200, json({{QStringLiteral("projects"), QJsonArray{
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("name"), QStringLiteral("web")}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("name"), QStringLiteral("docs")}}}}})));
-            if (p == u"/v1/integrations/git/namespaces")
-                return Result<HttpResponse>(response(200, json({{QStringLiteral("namespaces"), QJsonArray{
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("ns1")}, {QStringLiteral("name"), QStringLiteral("acme")}, {QStringLiteral("provider"), QStringLiteral("gitlab")}}}}})));
-            if (p == u"/v1/integrations/git/repos")
-                return Result<HttpResponse>(response(200, json({{QStringLiteral("repos"), QJsonArray{
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("owner"), QStringLiteral("acme")}, {QStringLiteral("name"), QStringLiteral("site")}}}}})));
-            if (p == u"/v9/projects/p1/env")
-                return Result<HttpResponse>(response(200, json({{QStringLiteral("envs"), QJsonArray{
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("A")}, {QStringLiteral("value"), QStringLiteral("1")},
-                                {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("B")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")},
-                                {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("preview")}}}}}})));
-            return Result<HttpResponse>(response(200, "{}"));
-        };
+        transport.handler = [this](const HttpRequest& r) { return answer(r); };
+    }
+    Result<HttpResponse> answer(const HttpRequest& r)
+    {
+        const QString p = r.url.path();
+        if (r.method == "POST") {
+            posted.append(QJsonDocument::fromJson(r.body).object());
+            return response(p == u"/v11/projects" ? createStatus : 200, "{\"error\":\"bad name\"}");
+        }
+        if (r.method == "DELETE")
+            return response(200, "{}");
+        if (p == u"/v10/projects")
+            return response(200, json({{QStringLiteral("projects"), QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("name"), QStringLiteral("web")}},
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("name"), QStringLiteral("docs")}}}}}));
+        if (p == u"/v9/projects/p1") // the published form: the project itself
+            return response(200, json({{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("name"), QStringLiteral("web")},
+                                       {QStringLiteral("framework"), QStringLiteral("nextjs")}}));
+        if (p == u"/v9/projects/p1/domains")
+            return response(domainsStatus, domainsStatus != 200 ? QByteArray("{}") : QByteArray("{\"domains\":[{\"name\":\"web.app\",\"verified\":true}]}"));
+        if (p == u"/v1/integrations/git/namespaces")
+            return response(namespacesStatus, namespacesStatus != 200 ? QByteArray("{}") : json({{QStringLiteral("namespaces"), QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("ns1")}, {QStringLiteral("name"), QStringLiteral("acme")}, {QStringLiteral("provider"), QStringLiteral("gitlab")}}}}}));
+        if (p == u"/v1/integrations/git/repos")
+            return response(200, json({{QStringLiteral("repos"), QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("owner"), QStringLiteral("acme")}, {QStringLiteral("name"), QStringLiteral("site")}}}}}));
+        if (p == u"/v10/projects/p1/env")
+            return response(200, json({{QStringLiteral("envs"), QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("A")}, {QStringLiteral("value"), QStringLiteral("1")},
+                            {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("B")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")},
+                            {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("preview")}}}}}}));
+        return response(200, "{}");
     }
     int requests(const QByteArray& method, const QString& path) const
     {
@@ -76,12 +89,44 @@ private slots:
         QCOMPARE(tab.cardCount(), 2);
         tab.setSearch(QStringLiteral("zzz"));
         QCOMPARE(tab.emptyText(), QStringLiteral("No projects match"));
+        QCOMPARE(tab.cardCount(), 0);
         QCOMPARE(tab.headerText(), QStringLiteral("Projects (2)"));
         tab.setSearch(QString());
+        QCOMPARE(tab.cardCount(), 2);
         tab.toggle(QStringLiteral("p1"));
         QVERIFY(tab.detail());
         f.time.advance(10);
-        QCOMPARE(f.requests("GET", QStringLiteral("/v9/projects/p1/env")), 1);
+        QCOMPARE(f.requests("GET", QStringLiteral("/v10/projects/p1/env")), 1);
+        // The project answered bare (as published) fills the head.
+        QCOMPARE(tab.detail()->nameText(), QStringLiteral("web"));
+        QVERIFY(tab.detail()->boxTitles().contains(QStringLiteral("DOMAINS (1)")));
+        QVERIFY(tab.detail()->boxTitles().contains(QStringLiteral("ENV VARS (2)")));
+    }
+
+    // A refused domains list shows its error, not "No custom domains"; the detail's own close button folds it
+    // after its click.
+    void detailErrorsAndClosing()
+    {
+        Fixture f;
+        f.domainsStatus = 404;
+        f.window.show();
+        auto* tab = new ProjectsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
+        tab->resize(1000, 600);
+        f.time.advance(10);
+        tab->toggle(QStringLiteral("p1"));
+        f.time.advance(10000); // the retries
+        QPointer<ProjectDetail> detail = tab->detail();
+        const QStringList placeholders = detail->placeholders();
+        QVERIFY(std::any_of(placeholders.cbegin(), placeholders.cend(), [](const QString& t) { return t.startsWith(u"Error: Vercel 404"); }));
+        QVERIFY(!placeholders.contains(QStringLiteral("No custom domains")));
+        Button* close = nullptr;
+        for (auto* b : detail->findChildren<Button*>())
+            if (b->accessibleName() == u"Cerrar")
+                close = b;
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!tab->detail());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!detail);
     }
 
     void creatingAProject()
@@ -108,6 +153,21 @@ private slots:
         f.time.advance(10);
         QCOMPARE(form->errorText(), QStringLiteral("Error: Vercel create project 400: {\"error\":\"bad name\"}"));
         QVERIFY(tab->dialogOpen());
+        // The failure line is in view, not below the dialog's fold.
+        QCoreApplication::sendPostedEvents();
+        auto* line = [form] {
+            for (auto* l : form->findChildren<QLabel*>())
+                if (l->text().startsWith(u"Error: Vercel create"))
+                    return l;
+            return static_cast<QLabel*>(nullptr);
+        }();
+        QVERIFY(line);
+        QWidget* panel = form->parentWidget();
+        while (panel && panel->parentWidget() && !qobject_cast<ModalFrame*>(panel->parentWidget()))
+            panel = panel->parentWidget();
+        QVERIFY(panel);
+        QVERIFY(panel->rect().contains(line->mapTo(panel, QPoint(0, line->height()))));
+
         tab->closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tab->openDialog();
@@ -115,13 +175,24 @@ private slots:
         QCOMPARE(tab->form()->nameField()->text(), QString()); // closing emptied the fields
 
         f.createStatus = 200;
-        const int listReads = f.requests("GET", QStringLiteral("/v9/projects"));
+        const int listReads = f.requests("GET", QStringLiteral("/v10/projects"));
         tab->form()->nameField()->setText(QStringLiteral("site"));
+        tab->form()->frameworkBox()->setCurrentIndex(tab->form()->frameworkBox()->findData(QStringLiteral("other")));
         QTest::mouseClick(tab->form()->createButton(), Qt::LeftButton);
         f.time.advance(10);
         QVERIFY(!tab->dialogOpen());
-        QCOMPARE(f.posted.last(), QJsonObject({{QStringLiteral("name"), QStringLiteral("site")}}));
-        QCOMPARE(f.requests("GET", QStringLiteral("/v9/projects")), listReads + 1);
+        QCOMPARE(f.posted.last(), QJsonObject({{QStringLiteral("name"), QStringLiteral("site")}, {QStringLiteral("framework"), QJsonValue()}}));
+        QCOMPARE(f.requests("GET", QStringLiteral("/v10/projects")), listReads + 1);
+    }
+
+    // Git namespaces are not in the published description: a refusal shows as a line in the dialog.
+    void refusedNamespacesShowAnErrorLine()
+    {
+        Fixture f;
+        f.namespacesStatus = 404;
+        ProjectsTab tab(f.ui, f.client, QStringLiteral("tok"));
+        f.time.advance(10000);
+        QVERIFY(tab.form()->namespaceErrorText().startsWith(QStringLiteral("Error: Vercel 404")));
     }
 
     void githubOptionNeedsItsToken()
@@ -149,7 +220,7 @@ private slots:
         f.time.advance(10);
         QCOMPARE(tab.titleText(), QStringLiteral("web"));
         QCOMPARE(tab.model()->rowCount(), 2);
-        const QJsonObject secret = tab.model()->variables().at(1).toObject();
+        const vercel::EnvVar secret = tab.model()->variables().at(1);
         QCOMPARE(vercel::shownValue(secret, tab.delegate()->isRevealed(secret)), vercel::kMask);
         tab.toggleReveal(QStringLiteral("e2"));
         QCOMPARE(vercel::shownValue(secret, tab.delegate()->isRevealed(secret)), QStringLiteral("s3cr3t"));
@@ -164,19 +235,57 @@ private slots:
         tab.keyField()->setText(QStringLiteral("NEW"));
         tab.valueField()->setText(QStringLiteral("v"));
         tab.targetBox()->setCurrentIndex(1);
-        const int envReads = f.requests("GET", QStringLiteral("/v9/projects/p1/env"));
+        const int envReads = f.requests("GET", QStringLiteral("/v10/projects/p1/env"));
         tab.save();
         f.time.advance(10);
         QVERIFY(!tab.formOpen());
         QCOMPARE(f.posted.last(), vercel::newVariable(QStringLiteral("NEW"), QStringLiteral("v"), QStringLiteral("preview")));
-        QCOMPARE(f.requests("GET", QStringLiteral("/v9/projects/p1/env")), envReads + 1);
+        QCOMPARE(f.requests("GET", QStringLiteral("/v10/projects/p1/env")), envReads + 1);
 
         // Deleting asks first.
         tab.pressTrash(QStringLiteral("e1"));
         f.time.advance(10);
         QCOMPARE(f.requests("DELETE", QStringLiteral("/v9/projects/p1/env/e1")), 0);
+        QVERIFY(tab.actions()->isArmed(QStringLiteral("e1")));
         tab.pressTrash(QStringLiteral("e1"));
         f.time.advance(10);
+        QCOMPARE(f.requests("DELETE", QStringLiteral("/v9/projects/p1/env/e1")), 1);
+    }
+
+    // The tab goes while its form's save waits for the answer: nothing comes back to it.
+    void tabDestroyedWhileSaving()
+    {
+        Fixture f;
+        auto* tab = new EnvVarsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
+        tab->selectProject(QStringLiteral("p1"));
+        f.time.advance(10);
+        f.transport.delayMs = 500;
+        tab->setFormOpen(true);
+        tab->keyField()->setText(QStringLiteral("K"));
+        std::optional<std::optional<QString>> ended;
+        QCoro::connect(tab->save(), &f.window, [&ended](const std::optional<QString>& failure) { ended = failure; });
+        f.time.advance(100);
+        delete tab;
+        f.time.advance(1000);
+        QVERIFY(ended.has_value()); // the work itself ends, and says it went through
+        QVERIFY(!ended->has_value());
+        QCOMPARE(f.posted.size(), 1);
+    }
+
+    // The env tab goes while a deletion runs: the row actions die with it.
+    void tabDestroyedWhileDeleting()
+    {
+        Fixture f;
+        auto* tab = new EnvVarsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
+        tab->selectProject(QStringLiteral("p1"));
+        f.time.advance(10);
+        f.transport.delayMs = 500;
+        tab->pressTrash(QStringLiteral("e1"));
+        tab->pressTrash(QStringLiteral("e1"));
+        f.time.advance(100);
+        QVERIFY(tab->actions()->isRunning(QStringLiteral("e1")));
+        delete tab;
+        f.time.advance(1000);
         QCOMPARE(f.requests("DELETE", QStringLiteral("/v9/projects/p1/env/e1")), 1);
     }
 };

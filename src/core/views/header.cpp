@@ -58,9 +58,7 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     m_trigger->setFixedWidth(220);
     m_trigger->setToolTip(QStringLiteral("Buscar (Ctrl+K)"));
     connect(m_trigger, &QPushButton::clicked, this, &PageHeader::togglePalette);
-    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, &PageHeader::togglePalette);
+    m_ownPalette = new PaletteLauncher(ui, this);
     row->addWidget(m_trigger);
     row->addStretch(1);
 
@@ -117,7 +115,9 @@ QColor kindColour(const QString& kind)
 }
 } // namespace
 
-void PageHeader::togglePalette()
+PaletteLauncher::PaletteLauncher(UiContext& ui, QObject* parent) : QObject(parent), m_ui(ui) {}
+
+void PaletteLauncher::toggle(QWidget* window)
 {
     if (m_palette) {
         m_palette->input()->clearFocus();
@@ -125,9 +125,21 @@ void PageHeader::togglePalette()
         QCoreApplication::sendEvent(m_palette, &escape);
         return;
     }
-    m_palette = new CommandPalette(m_ui, window(), m_paletteText);
-    connect(m_palette, &CommandPalette::closed, this, [this](const QString& text) { m_paletteText = text; });
+    m_palette = new CommandPalette(m_ui, window, m_text);
+    connect(m_palette, &CommandPalette::closed, this, [this](const QString& text) { m_text = text; });
 }
+
+PaletteLauncher* PageHeader::launcher() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* shell = qobject_cast<Shell*>(w))
+            return shell->palette();
+    return m_ownPalette;
+}
+
+void PageHeader::togglePalette() { launcher()->toggle(window()); }
+
+CommandPalette* PageHeader::palette() const { return launcher()->palette(); }
 
 CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& text)
     : QWidget(window)

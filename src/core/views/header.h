@@ -69,6 +69,21 @@ private:
 };
 
 
+// Opens and closes the one command palette of a window and keeps its text across openings.
+class PaletteLauncher final : public QObject {
+    Q_OBJECT
+public:
+    PaletteLauncher(UiContext& ui, QObject* parent);
+    // Opens the palette over `window`, or closes it when open.
+    void toggle(QWidget* window);
+    CommandPalette* palette() const { return m_palette; }
+
+private:
+    UiContext& m_ui;
+    QPointer<CommandPalette> m_palette;
+    QString m_text; // survives closing and reopening
+};
+
 class PageHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -78,9 +93,10 @@ public:
     bool bellDotShown() const;
     Button* paletteTrigger() const { return m_trigger; }
 
-    // Opens the palette, or closes it when open (Ctrl+K toggles).
+    // Opens the palette, or closes it when open: the shell's one when the header sits in a shell (whose Ctrl+K
+    // opens it from every view), else a palette of its own.
     void togglePalette();
-    CommandPalette* palette() const { return m_palette; }
+    CommandPalette* palette() const;
 
 
 protected:
@@ -89,9 +105,10 @@ protected:
 private:
     UiContext& m_ui;
     Button* m_trigger;
+    PaletteLauncher* launcher() const;
+
     DotWidget* m_bellDot;
-    QPointer<CommandPalette> m_palette;
-    QString m_paletteText; // survives closing and reopening
+    PaletteLauncher* m_ownPalette;
 };
 
 } // namespace corvane

@@ -31,15 +31,6 @@ const QColor kCardFill(30, 41, 59, 140);       // rgba(30,41,59,0.55)
 const QColor kSelectedBorder(190, 198, 224, 64); // rgba(190,198,224,0.25)
 const QColor kIdleDashed(69, 70, 77, 89);      // rgba(69,70,77,0.35)
 
-QString statusText(ServiceStatus s)
-{
-    switch (s) {
-    case ServiceStatus::Ok: return QStringLiteral("Connected");
-    case ServiceStatus::Error: return QStringLiteral("Auth Failed");
-    case ServiceStatus::Idle: return QStringLiteral("Not Configured");
-    }
-    return {};
-}
 } // namespace
 
 ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
@@ -77,15 +68,20 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
 {
     m_state = status;
     m_selected = selected;
-    m_status->setText(corvane::statusText(status));
+    m_status->setText(serviceStatusLabel(status));
     switch (status) {
     case ServiceStatus::Ok:
         m_dot->setColour(QColor::fromRgb(color::secondary), true);
         setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
         break;
     case ServiceStatus::Error:
+    case ServiceStatus::Unreachable:
         m_dot->setColour(QColor::fromRgb(color::error), true);
         setLabelColour(m_status, QColor::fromRgb(color::error));
+        break;
+    case ServiceStatus::Checking:
+        m_dot->setColour(QColor::fromRgb(color::outline), false);
+        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
         break;
     case ServiceStatus::Idle:
         m_dot->setColour(QColor::fromRgb(color::outlineVariant), false);
@@ -109,14 +105,14 @@ void ProviderListCard::paintEvent(QPaintEvent*)
     QColor border;
     bool dashed = false;
     if (m_selected)
-        border = m_state == ServiceStatus::Error ? QColor::fromRgb(color::borderStrong) : kSelectedBorder;
+        border = isTrouble(m_state) ? QColor::fromRgb(color::borderStrong) : kSelectedBorder;
     else if (idle) {
         border = kIdleDashed;
         dashed = true;
     } else
         border = QColor::fromRgb(color::borderStrong);
     paintPanel(p, rect(), fill, border, 12, dashed);
-    if (m_selected && m_state == ServiceStatus::Error) {
+    if (m_selected && isTrouble(m_state)) {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), 12, 12);
@@ -144,7 +140,7 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
 {
     setObjectName(QStringLiteral("settings-view"));
     AppContext& app = ui.app;
-    m_model = new IntegrationSettings(app.settings.apiBaseUrls, app.store, app.vault, app.request, app.gateway, this);
+    m_model = new IntegrationSettings(app.settings.apiBaseUrls, app.store, app.vault, app.request, app.storage, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -289,7 +285,7 @@ QWidget* SettingsView::buildDetail()
     note->addStretch();
     col->addLayout(note);
 
-    // Workspace ID (kept only in the field; nothing reads it).
+    // Workspace ID: kept in local storage (not a secret) when the field is left; Vercel sends it as the team.
     m_workspace = new QWidget(card);
     auto* ws = new QVBoxLayout(m_workspace);
     ws->setContentsMargins(0, 0, 0, 0);
@@ -300,9 +296,11 @@ QWidget* SettingsView::buildDetail()
     wsLabel->addWidget(makeLabel(QStringLiteral("(opcional)"), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_workspace));
     wsLabel->addStretch();
     ws->addLayout(wsLabel);
-    auto* wsInput = new QLineEdit(m_workspace);
-    wsInput->setPlaceholderText(QStringLiteral("e.g. wrk_1234567890"));
-    ws->addWidget(wsInput);
+    m_workspaceInput = new QLineEdit(m_workspace);
+    m_workspaceInput->setObjectName(QStringLiteral("workspace-input"));
+    m_workspaceInput->setPlaceholderText(QStringLiteral("e.g. wrk_1234567890"));
+    connect(m_workspaceInput, &QLineEdit::editingFinished, this, [this] { m_model->setWorkspaceId(m_workspaceInput->text()); });
+    ws->addWidget(m_workspaceInput);
     col->addWidget(m_workspace);
 
     // Collapsible help.
@@ -446,6 +444,8 @@ void SettingsView::sync()
     m_eye->setIconName(m.showToken() ? QStringLiteral("eye-off") : QStringLiteral("eye"));
     m_docs->setUrl(QUrl(info.docsUrl));
     m_workspace->setVisible(!info.hideWorkspaceId);
+    if (!m_workspaceInput->hasFocus() && m_workspaceInput->text() != m.workspaceId())
+        m_workspaceInput->setText(m.workspaceId());
 
     m_helpToggle->setText(QStringLiteral("How to get your ") + info.name + QStringLiteral(" token"));
     m_helpToggle->setIconName(m.helpOpen() ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"));

@@ -59,6 +59,7 @@ public:
     Button* resetButton() const { return m_reset; }
     Button* globalTestButton() const { return m_globalTest; }
     QLineEdit* tokenInput() const { return m_input; }
+    QLineEdit* workspaceInput() const { return m_workspaceInput; }
     QString errorBoxText() const; // empty while no error box is shown
     QString footerText() const;
     bool localBannerShown() const;
@@ -86,6 +87,7 @@ private:
     QLineEdit* m_input;
     Button* m_eye;
     ExternalLink* m_docs;
+    QLineEdit* m_workspaceInput = nullptr;
     QWidget* m_workspace;
     Button* m_helpToggle;
     QWidget* m_help;

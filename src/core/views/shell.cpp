@@ -1,5 +1,11 @@
 #include "shell.h"
 
+#include "core/integrationsettings.h"
+#include "header.h"
+#include "host/settings.h"
+
+#include <QShortcut>
+
 #include "core/appstore.h"
 #include "core/startup.h"
 #include "core/toastwatcher.h"
@@ -100,7 +106,7 @@ NavRow::NavRow(const NavItem& item, QWidget* parent)
     if (item.section == u"main" && item.id != u"dashboard") {
         m_dot = new DotWidget(6, m_inner);
         layout->addWidget(m_dot);
-        setServiceDot(false);
+        setServiceDot(ServiceStatus::Idle);
     }
 }
 
@@ -110,13 +116,22 @@ void NavRow::setActive(bool active)
     restyle();
 }
 
-void NavRow::setServiceDot(bool configured)
+void NavRow::setServiceDot(ServiceStatus status)
 {
-    if (m_dot)
-        m_dot->setColour(configured ? QColor::fromRgb(color::success) : QColor::fromRgb(color::onSurfaceMuted), configured);
+    if (!m_dot)
+        return;
+    if (status == ServiceStatus::Ok)
+        m_dot->setColour(QColor::fromRgb(color::success), true);
+    else if (isTrouble(status))
+        m_dot->setColour(QColor::fromRgb(color::error), true);
+    else if (status == ServiceStatus::Checking)
+        m_dot->setColour(QColor::fromRgb(color::outline), false);
+    else
+        m_dot->setColour(QColor::fromRgb(color::onSurfaceMuted), false);
 }
 
 bool NavRow::serviceDotLit() const { return m_dot && m_dot->glows(); }
+QColor NavRow::serviceDotColour() const { return m_dot ? m_dot->colour() : QColor(); }
 
 void NavRow::restyle()
 {
@@ -288,7 +303,7 @@ void Sidebar::sync(const AppState& state)
     for (NavRow* r : m_rows) {
         r->setActive(r->id() == state.activeView);
         const auto key = providerKeyFromName(r->id());
-        r->setServiceDot(key && !state.tokens.value(*key).isEmpty());
+        r->setServiceDot(key && !state.tokens.value(*key).isEmpty() ? state.serviceStatus.value(*key) : ServiceStatus::Idle);
     }
     const int unread = state.unreadCount();
     m_unread->setVisible(unread > 0);
@@ -435,15 +450,26 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
         emit notificationShown(n);
     }, this);
 
-    // The shell's own token load: marks each provider "ok" or "idle" from what the vault holds now. It lands
-    // only while the shell lives, and never undoes a token set meanwhile.
-    QCoro::connect(loadTokens(ui.app.vault), this,
-                   [&store = ui.app.store, before = ui.app.store.state().tokens](const TokenMap& loaded) {
-                       applyTokenStatuses(store, before, loaded);
-                   });
+    // Ctrl+K opens the palette from every view (the settings view's header trigger opens the same one).
+    m_palette = new PaletteLauncher(ui, this);
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { m_palette->toggle(window()); });
+
+    // The shell's own token load marks each stored token "checking"; one test of each then gives every provider
+    // a status from a real answer.
+    m_checks = new AbortSignal(this);
+    QCoro::connect(refreshTokenStatuses(ui.app.store, ui.app.vault), this, [this, &ui] {
+        checkStoredTokens(ui.app.store, ui.app.request, ui.app.settings.apiBaseUrls, m_checks);
+    });
     // The one update check, as the shell first appears.
     if (ui.updates)
         ui.updates->checkOnce();
+}
+
+Shell::~Shell()
+{
+    m_checks->abort();
 }
 
 } // namespace corvane

@@ -42,9 +42,11 @@ class NavRow final : public QWidget {
 public:
     NavRow(const NavItem& item, QWidget* parent = nullptr);
     void setActive(bool active);
-    void setServiceDot(bool configured);
+    // Green once the provider answered, red when it refused the token or could not be reached, grey otherwise.
+    void setServiceDot(ServiceStatus status);
     bool hasServiceDot() const { return m_dot != nullptr; }
     bool serviceDotLit() const;
+    QColor serviceDotColour() const;
     QString id() const { return m_item.id; }
 
 signals:
@@ -137,13 +139,18 @@ private:
     bool m_leaving = false;
 };
 
+class PaletteLauncher;
+
 class Shell final : public QWidget {
     Q_OBJECT
 public:
     Shell(UiContext& ui, ViewFactory factory, QWidget* parent = nullptr);
+    ~Shell() override;
 
     Sidebar* sidebar() const { return m_sidebar; }
     MainPanel* mainPanel() const { return m_panel; }
+    // The command palette of the window: Ctrl+K opens it from every view.
+    PaletteLauncher* palette() const { return m_palette; }
 
 signals:
     // Each new unread notification, as it is shown as a toast.
@@ -152,6 +159,8 @@ signals:
 private:
     Sidebar* m_sidebar;
     MainPanel* m_panel;
+    PaletteLauncher* m_palette;
+    AbortSignal* m_checks; // ends the start-up token checks with the shell
 };
 
 } // namespace corvane

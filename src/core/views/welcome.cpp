@@ -3,6 +3,7 @@
 #include "button.h"
 #include "core/startup.h"
 #include "host/localstorage.h"
+#include "host/settings.h"
 #include "icons.h"
 #include "providerlogo.h"
 #include "theme.h"
@@ -473,7 +474,7 @@ QWidget* WelcomeView::slide0()
     pill->setLook(alpha(color::accent, 0.08), alpha(color::accent, 0.2), 9999);
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(12, 4, 12, 4);
-    pillRow->addWidget(makeLabel(QStringLiteral("v1.0.0 · ") + welcomeFacts().frameworks, 11, QFont::Normal,
+    pillRow->addWidget(makeLabel(QStringLiteral("v") + m_ui.app.settings.version + QStringLiteral(" · ") + welcomeFacts().frameworks, 11, QFont::Normal,
                                  QColor::fromRgb(color::accent), pill, true));
     col->addWidget(pill, 0, Qt::AlignHCenter);
     col->addSpacing(10);

@@ -22,7 +22,8 @@ QString excerpt(const HttpResponse& r, int n)
                                               QRegularExpression::CaseInsensitiveOption |
                                                   QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
-        text = text.remove(kDrop).replace(kBlanks, QStringLiteral(" ")).trimmed();
+        // A tag ends a word: "<h1>502</h1><p>nginx" reads "502 nginx".
+        text = text.replace(kDrop, QStringLiteral(" ")).replace(kBlanks, QStringLiteral(" ")).trimmed();
         return text.left(std::min(n, 80));
     }
     return text.left(n);
@@ -31,7 +32,9 @@ QString excerpt(const HttpResponse& r, int n)
 
 FailureText statusFailure(QString prefix)
 {
-    return [prefix = std::move(prefix)](const HttpResponse& r) { return prefix + QString::number(r.status); };
+    // The return type is spelled out: deduced, it would be a string builder pointing at temporaries gone by the
+    // time the text is made.
+    return [prefix = std::move(prefix)](const HttpResponse& r) -> QString { return prefix + QString::number(r.status); };
 }
 
 ProviderHttp::ProviderHttp(RequestWithBackoff& request, QUrl base, HttpHeaders fixedHeaders)
@@ -55,7 +58,11 @@ QCoro::Task<Result<HttpResponse>> ProviderHttp::request(QString token, QByteArra
                                     : QJsonDocument(body->toObject()).toJson(QJsonDocument::Compact);
     }
     const QUrl url(m_base.toString(QUrl::StripTrailingSlash) + pathAndQuery, QUrl::StrictMode);
+    // Copied before waiting: the frame must not reach back into `this` once it resumes.
+    const ReadObserver observer = method == "GET" ? m_observer : ReadObserver();
     Result<HttpResponse> answer = co_await m_request(url, init);
+    if (observer && !(abort && abort->isAborted()))
+        observer(token, answer ? answer.value().status : 0);
     if (!answer)
         co_return Error{redactToken(answer.error().message, token)};
     co_return answer;
@@ -66,20 +73,34 @@ QCoro::Task<Result<QJsonValue>> ProviderHttp::read(QString token, QString pathAn
     return send(std::move(token), "GET", std::move(pathAndQuery), std::nullopt, std::move(failure), std::move(abort));
 }
 
+namespace {
+// A refused answer becomes the provider's failure text. Mask first, then cut: a token that straddles the cut must
+// not leave its first half behind.
+Result<HttpResponse> accepted(Result<HttpResponse> answer, const QString& token, const FailureText& failure)
+{
+    if (!answer || answer.value().ok())
+        return answer;
+    const HttpResponse& r = answer.value();
+    HttpResponse masked = r;
+    masked.body = redactToken(r.text(), token).toUtf8();
+    return Error{redactToken(failure(masked), token), r.status};
+}
+} // namespace
+
 QCoro::Task<Result<QJsonValue>> ProviderHttp::send(QString token, QByteArray method, QString pathAndQuery,
                                                    std::optional<QJsonValue> body, FailureText failure, Abort abort)
 {
-    const Result<HttpResponse> answer = co_await request(token, method, pathAndQuery, std::move(body), abort);
+    const Result<HttpResponse> answer =
+        accepted(co_await request(token, method, pathAndQuery, std::move(body), abort), token, failure);
     if (!answer)
         co_return answer.error();
-    const HttpResponse& r = answer.value();
-    if (!r.ok()) {
-        // Mask first, then cut: a token that straddles the cut must not leave its first half behind.
-        HttpResponse masked = r;
-        masked.body = redactToken(r.text(), token).toUtf8();
-        co_return Error{redactToken(failure(masked), token), r.status};
-    }
-    co_return r.json();
+    co_return answer.value().json();
+}
+
+QCoro::Task<Result<HttpResponse>> ProviderHttp::readResponse(QString token, QString pathAndQuery, FailureText failure,
+                                                             Abort abort)
+{
+    co_return accepted(co_await request(token, "GET", pathAndQuery, std::nullopt, abort), token, failure);
 }
 
 } // namespace corvane

@@ -33,13 +33,22 @@ using Abort = QPointer<AbortSignal>;
 
 class ProviderHttp {
 public:
+    // Told the outcome of every read that was not given up: the token it used and the answer's status, or 0 when
+    // no answer came (network, TLS, refused address). Feeds the provider's status.
+    using ReadObserver = std::function<void(const QString& token, int httpStatus)>;
+
     ProviderHttp(RequestWithBackoff& request, QUrl base, HttpHeaders fixedHeaders = {});
+
+    void observeReads(ReadObserver observer) { m_observer = std::move(observer); }
 
     // The answer's JSON (undefined for an empty or unreadable body); a refused answer fails with `failure`.
     QCoro::Task<Result<QJsonValue>> read(QString token, QString pathAndQuery, FailureText failure, Abort abort = {});
     // An action: a refused answer (403, 404, ...) is a failure, never a silent success.
     QCoro::Task<Result<QJsonValue>> send(QString token, QByteArray method, QString pathAndQuery,
                                          std::optional<QJsonValue> body, FailureText failure, Abort abort = {});
+    // A read whose body is not one JSON document (a stream of lines): the accepted answer itself.
+    QCoro::Task<Result<HttpResponse>> readResponse(QString token, QString pathAndQuery, FailureText failure,
+                                                   Abort abort = {});
     // The raw answer, for callers that read statuses themselves.
     QCoro::Task<Result<HttpResponse>> request(QString token, QByteArray method, QString pathAndQuery,
                                               std::optional<QJsonValue> body, Abort abort = {});
@@ -50,6 +59,7 @@ private:
     RequestWithBackoff& m_request;
     QUrl m_base;
     HttpHeaders m_fixedHeaders;
+    ReadObserver m_observer;
 };
 
 // Reads an answer into records: `parse` sees the whole JSON and may refuse a shape with its own message.

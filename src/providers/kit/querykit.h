@@ -16,6 +16,19 @@ namespace corvane::kit {
 
 inline QString tokenOf(const AppStore& store, ProviderKey provider) { return store.state().tokens.value(provider); }
 
+// Makes a provider's status follow the answers of its reads: 401/403 refused, no answer unreachable, any other
+// answer connected. An answer for a token no longer stored changes nothing.
+inline ProviderHttp::ReadObserver statusReporter(AppStore& store, ProviderKey provider)
+{
+    return [&store, provider](const QString& token, int httpStatus) {
+        if (token.isEmpty() || tokenOf(store, provider) != token)
+            return;
+        const ServiceStatus status = statusAfterAnswer(httpStatus);
+        if (store.state().serviceStatus.value(provider) != status)
+            store.setServiceStatus(provider, status);
+    };
+}
+
 // [provider, kind]
 QueryKey prefix(ProviderKey provider, const QString& kind);
 // [provider, kind, fingerprint, rest...]

@@ -124,7 +124,9 @@ QString stateColour(const QString& readyState)
         return QStringLiteral("#ffb4ab");
     if (readyState == u"BUILDING")
         return QStringLiteral("#f59e0b");
-    return QStringLiteral("#4ae176");
+    if (readyState == u"READY")
+        return QStringLiteral("#4ae176");
+    return QStringLiteral("#909097"); // canceled, queued, initializing and the unknown: the grey of the state table
 }
 
 } // namespace corvane::vercel

@@ -58,7 +58,8 @@ struct RoleBadge {
 };
 RoleBadge roleBadge(const QString& role);
 
-// Colour of a deployment state: "ERROR" red, "BUILDING" amber, anything else green.
+// Colour of a deployment state as the state table has it: "ERROR" red, "BUILDING" amber, "READY" green, any
+// other grey.
 QString stateColour(const QString& readyState);
 
 } // namespace corvane::vercel

@@ -43,7 +43,10 @@ QJsonObject projectPayload(const QString& name, const QString& framework, bool u
                            const QString& namespaceRepo)
 {
     QJsonObject payload{{QStringLiteral("name"), name.trimmed()}};
-    if (!framework.isEmpty())
+    // "Other" is no framework key the API knows: it takes null for "no framework".
+    if (framework == u"other")
+        payload.insert(QStringLiteral("framework"), QJsonValue(QJsonValue::Null));
+    else if (!framework.isEmpty())
         payload.insert(QStringLiteral("framework"), framework);
     QString repo;
     if (useGithub && !githubRepo.isEmpty())

@@ -21,7 +21,8 @@ QString frameworkColour(const QString& framework);
 // (value, label) pairs offered by "New Vercel Project", after "— Auto detect —".
 const QList<QPair<QString, QString>>& frameworkOptions();
 
-// name trimmed; framework and gitRepository only when chosen. The GitHub repository wins over the namespace one.
+// name trimmed; framework and gitRepository only when chosen ("Other" as null). The GitHub repository wins over the
+// namespace one.
 QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,
                            const QString& namespaceRepo);
 

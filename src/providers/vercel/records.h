@@ -32,6 +32,7 @@ struct Creator {
 struct Deployment {
     QString uid;
     QString name;
+    QString projectId; // the runtime logs are read per project
     QString url;
     Instant createdAt;
     QString readyState;
@@ -47,6 +48,7 @@ struct Deployment {
     static constexpr auto fields()
     {
         return std::tuple{field("uid", &Deployment::uid),           field("name", &Deployment::name),
+                          field("projectId", &Deployment::projectId),
                           field("url", &Deployment::url),           field("createdAt", &Deployment::createdAt),
                           field("readyState", &Deployment::readyState), field("target", &Deployment::target),
                           field("meta", &Deployment::meta),         field("buildingAt", &Deployment::buildingAt),

@@ -1,5 +1,8 @@
 #include "vercelclient.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace corvane {
 
 namespace vercel {
@@ -15,7 +18,8 @@ QString readFailure(const HttpResponse& r)
 
 FailureText actionFailure(QString action)
 {
-    return [action = std::move(action)](const HttpResponse& r) {
+    // An explicit QString: a deduced string builder would point at temporaries gone before it is read.
+    return [action = std::move(action)](const HttpResponse& r) -> QString {
         return QStringLiteral("Vercel ") + action + QLatin1Char(' ') + QString::number(r.status) + QStringLiteral(": ") +
                http::excerpt(r, kExcerpt);
     };
@@ -39,164 +43,303 @@ std::optional<QJsonObject> objectOrWrapped(const QJsonValue& answer, const char*
     return std::nullopt;
 }
 
+namespace {
+
+// Copies `from` into `to` when the object has no `to` of its own.
+void alias(QJsonObject& o, const char* to, const QJsonValue& from)
+{
+    if (!o.contains(QLatin1String(to)) && !from.isUndefined())
+        o.insert(QLatin1String(to), from);
+}
+
+QJsonArray mapObjects(QJsonArray items, QJsonObject (*map)(QJsonObject))
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).isObject())
+            items.replace(i, map(items.at(i).toObject()));
+    return items;
+}
+
+} // namespace
+
+QJsonObject deploymentObject(QJsonObject d)
+{
+    alias(d, "uid", d.value(QLatin1String("id")));
+    alias(d, "readyAt", d.value(QLatin1String("ready")));
+    alias(d, "createdAt", d.value(QLatin1String("created")));
+    return d;
+}
+
+QJsonObject buildEventObject(QJsonObject e)
+{
+    const QJsonObject payload = e.value(QLatin1String("payload")).toObject();
+    alias(e, "text", payload.value(QLatin1String("text")));
+    alias(e, "id", payload.value(QLatin1String("id")));
+    // The published events say how bad a line is in `level`; the colours go by it.
+    const QString level = e.value(QLatin1String("level")).toString();
+    if (level == u"error" || level == u"warning")
+        e.insert(QLatin1String("type"), level);
+    return e;
+}
+
+QJsonObject runtimeLogObject(QJsonObject l)
+{
+    alias(l, "id", l.value(QLatin1String("rowId")));
+    alias(l, "timestamp", l.value(QLatin1String("timestampInMs")));
+    alias(l, "statusCode", l.value(QLatin1String("responseStatusCode")));
+    if (!l.contains(QLatin1String("type"))) {
+        const QString source = l.value(QLatin1String("source")).toString();
+        const QString type = source == u"serverless"                                    ? QStringLiteral("function")
+                             : source == u"edge-function" || source == u"edge-middleware" ? QStringLiteral("edge_function")
+                                                                                         : source;
+        l.insert(QLatin1String("type"), type);
+    }
+    return l;
+}
+
+QList<RuntimeLog> runtimeLogLines(const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
+    QJsonArray items;
+    if (error.error == QJsonParseError::NoError) {
+        items = record::listMember(whole.isArray() ? QJsonValue(whole.array()) : QJsonValue(whole.object()), "logs").toArray();
+    } else {
+        // From the newest line back, reading at most twice the lines kept: a body of broken lines costs little.
+        const QList<QByteArray> lines = body.split('\n');
+        QList<QJsonObject> newest;
+        for (qsizetype i = lines.size() - 1, read = 0; i >= 0 && newest.size() < kMaxRuntimeLines && read < 2 * kMaxRuntimeLines; --i) {
+            const QByteArray line = lines.at(i).trimmed();
+            if (line.isEmpty())
+                continue;
+            ++read;
+            const QJsonDocument doc = QJsonDocument::fromJson(line);
+            if (doc.isObject())
+                newest.append(doc.object());
+        }
+        for (auto it = newest.crbegin(); it != newest.crend(); ++it)
+            items.append(*it);
+    }
+    while (items.size() > kMaxRuntimeLines)
+        items.removeFirst();
+    return record::fromJson<QList<RuntimeLog>>(mapObjects(items, &runtimeLogObject));
+}
+
+QJsonObject redeployBody(const QString& deploymentId, const QString& name, const std::optional<QString>& target)
+{
+    QJsonObject body{{QStringLiteral("deploymentId"), deploymentId}, {QStringLiteral("name"), name}};
+    if (target == u"production")
+        body.insert(QStringLiteral("target"), QStringLiteral("production"));
+    return body;
+}
+
 } // namespace vercel
 
 using http::segment;
 using namespace vercel;
 
-VercelClient::VercelClient(RequestWithBackoff& request, QUrl base) : m_http(request, std::move(base)) {}
+namespace {
 
-QCoro::Task<Result<QJsonValue>> VercelClient::get(QString token, QString pathAndQuery, Abort abort)
+// The team goes with every request, so a team's projects and deployments are the ones read and changed.
+QString scoped(const Scope& s, QString pathAndQuery)
 {
-    return m_http.read(std::move(token), std::move(pathAndQuery), &vercel::readFailure, std::move(abort));
+    if (!s.teamId.isEmpty())
+        pathAndQuery += (pathAndQuery.contains(QLatin1Char('?')) ? QStringLiteral("&teamId=") : QStringLiteral("?teamId=")) +
+                        segment(s.teamId);
+    return pathAndQuery;
 }
 
-VercelClient::Read<QList<Deployment>> VercelClient::listDeployments(QString token, int limit, Abort abort)
+// The records of a list member (or of the whole answer when it is the list), each entry first brought to the
+// shape the records read; `single` names a member that marks an answer holding one entry instead of a list.
+template <class Item>
+QCoro::Task<Result<QList<Item>>> readEntries(QCoro::Task<Result<QJsonValue>> answer, const char* member,
+                                            QJsonObject (*shape)(QJsonObject), const char* single = nullptr)
 {
-    return readList<Deployment>(get(std::move(token), QStringLiteral("/v6/deployments?limit=") + QString::number(limit), abort),
-                                "deployments");
+    Result<QJsonValue> json = co_await std::move(answer);
+    if (!json)
+        co_return json.error();
+    const QJsonValue& v = json.value();
+    QJsonArray items = record::listMember(v, member).toArray();
+    if (single && items.isEmpty() && v.toObject().contains(QLatin1String(single)))
+        items.append(v);
+    co_return record::fromJson<QList<Item>>(shape ? mapObjects(items, shape) : items);
 }
 
-VercelClient::Read<QList<Deployment>> VercelClient::listDeploymentsPage(QString token, std::optional<qint64> cursor,
-                                                                       Abort abort)
+QJsonObject projectObject(QJsonObject p)
+{
+    p.insert(QLatin1String("latestDeployments"), mapObjects(p.value(QLatin1String("latestDeployments")).toArray(), &deploymentObject));
+    return p;
+}
+
+// A single object answered bare (the published form) or wrapped in `member`.
+template <class T>
+QCoro::Task<Result<T>> readObject(QCoro::Task<Result<QJsonValue>> answer, const char* member, QString what, QString id,
+                                  QJsonObject (*shape)(QJsonObject))
+{
+    Result<QJsonValue> json = co_await std::move(answer);
+    if (!json)
+        co_return json.error();
+    const auto o = objectOrWrapped(json.value(), member);
+    if (!o)
+        co_return Error{QStringLiteral("Vercel ") + what + QStringLiteral(" \"") + id + QStringLiteral("\" not found in response")};
+    co_return record::recordFromObject<T>(shape(*o));
+}
+
+QCoro::Task<Result<QList<RuntimeLog>>> readRuntimeLines(QCoro::Task<Result<HttpResponse>> answer)
+{
+    Result<HttpResponse> r = co_await std::move(answer);
+    if (!r)
+        co_return r.error();
+    co_return runtimeLogLines(r.value().body);
+}
+
+} // namespace
+
+VercelClient::VercelClient(RequestWithBackoff& request, QUrl base, TeamSource team)
+    : m_http(request, std::move(base))
+    , m_team(std::move(team))
+{
+}
+
+QCoro::Task<Result<QJsonValue>> VercelClient::get(const Scope& s, const QString& pathAndQuery, Abort abort)
+{
+    return m_http.read(s.token, scoped(s, pathAndQuery), &vercel::readFailure, std::move(abort));
+}
+
+QCoro::Task<Result<QJsonValue>> VercelClient::act(const Scope& s, QByteArray method, const QString& pathAndQuery,
+                                                  std::optional<QJsonValue> body, const char* action)
+{
+    return m_http.send(s.token, std::move(method), scoped(s, pathAndQuery), std::move(body),
+                       actionFailure(QString::fromLatin1(action)));
+}
+
+VercelClient::Read<QList<Deployment>> VercelClient::listDeployments(Scope s, int limit, Abort abort)
+{
+    return readEntries<Deployment>(get(s, QStringLiteral("/v6/deployments?limit=") + QString::number(limit), abort),
+                                   "deployments", &deploymentObject);
+}
+
+VercelClient::Read<QList<Deployment>> VercelClient::listDeploymentsPage(Scope s, std::optional<qint64> cursor, Abort abort)
 {
     QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kPageSize);
     if (cursor)
         path += QStringLiteral("&until=") + QString::number(*cursor);
-    return readList<Deployment>(get(std::move(token), path, abort), "deployments");
+    return readEntries<Deployment>(get(s, path, abort), "deployments", &deploymentObject);
 }
 
-VercelClient::Read<Deployment> VercelClient::getDeployment(QString token, QString id, Abort abort)
+VercelClient::Read<Deployment> VercelClient::getDeployment(Scope s, QString id, Abort abort)
 {
-    // Answered as the object itself; the wrapped form is read too.
-    return readRecords<Deployment>(get(std::move(token), QStringLiteral("/v6/deployments/") + segment(id), abort),
-                                   [id](const QJsonValue& answer) -> Result<Deployment> {
-                                       const auto o = objectOrWrapped(answer, "deployment");
-                                       if (!o)
-                                           return Error{QStringLiteral("Vercel deployment \"") + id +
-                                                        QStringLiteral("\" not found in response")};
-                                       return record::recordFromObject<Deployment>(*o);
-                                   });
+    return readObject<Deployment>(get(s, QStringLiteral("/v13/deployments/") + segment(id), abort), "deployment",
+                                  QStringLiteral("deployment"), id, &deploymentObject);
 }
 
-VercelClient::Read<QList<BuildEvent>> VercelClient::listDeploymentEvents(QString token, QString id, Abort abort)
+VercelClient::Read<QList<BuildEvent>> VercelClient::listDeploymentEvents(Scope s, QString id, Abort abort)
 {
     // A bare array, or the list in `events`.
-    return readList<BuildEvent>(get(std::move(token),
-                                    QStringLiteral("/v1/deployments/") + segment(id) +
-                                        QStringLiteral("/events?direction=forward&limit=200"),
-                                    abort),
-                                "events");
+    return readEntries<BuildEvent>(
+        get(s, QStringLiteral("/v3/deployments/") + segment(id) + QStringLiteral("/events?direction=forward&limit=200"), abort),
+        "events", &buildEventObject);
 }
 
-VercelClient::Read<QList<Alias>> VercelClient::listDeploymentAliases(QString token, QString id, Abort abort)
+VercelClient::Read<QList<Alias>> VercelClient::listDeploymentAliases(Scope s, QString id, Abort abort)
 {
-    return readList<Alias>(get(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/aliases"), abort),
-                           "aliases");
+    return readEntries<Alias>(get(s, QStringLiteral("/v2/deployments/") + segment(id) + QStringLiteral("/aliases"), abort),
+                              "aliases", nullptr);
 }
 
-VercelClient::Read<QList<RuntimeLog>> VercelClient::listDeploymentLogs(QString token, QString id, Abort abort)
+VercelClient::Read<QList<RuntimeLog>> VercelClient::listDeploymentLogs(Scope s, QString projectId, QString id, Abort abort)
 {
-    return readList<RuntimeLog>(get(std::move(token), QStringLiteral("/v1/deployments/") + segment(id) + QStringLiteral("/logs"), abort),
-                                "logs");
+    const QString path = QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/deployments/") + segment(id) +
+                         QStringLiteral("/runtime-logs");
+    return readRuntimeLines(m_http.readResponse(s.token, scoped(s, path), &vercel::readFailure, std::move(abort)));
 }
 
-VercelClient::Read<QList<Project>> VercelClient::listProjects(QString token, Abort abort)
+VercelClient::Read<QList<Project>> VercelClient::listProjects(Scope s, Abort abort)
 {
-    return readList<Project>(get(std::move(token), QStringLiteral("/v9/projects?limit=50"), abort), "projects");
+    return readEntries<Project>(get(s, QStringLiteral("/v10/projects?limit=50"), abort), "projects", &projectObject);
 }
 
-VercelClient::Read<Project> VercelClient::getProject(QString token, QString projectId, Abort abort)
+VercelClient::Read<Project> VercelClient::getProject(Scope s, QString projectId, Abort abort)
 {
-    return readRecords<Project>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId), abort),
-                                [projectId](const QJsonValue& answer) -> Result<Project> {
-                                    const auto o = objectOrWrapped(answer, "project");
-                                    if (!o)
-                                        return Error{QStringLiteral("Vercel project \"") + projectId +
-                                                     QStringLiteral("\" not found in response")};
-                                    return record::recordFromObject<Project>(*o);
-                                });
+    return readObject<Project>(get(s, QStringLiteral("/v9/projects/") + segment(projectId), abort), "project",
+                               QStringLiteral("project"), projectId, &projectObject);
 }
 
-VercelClient::Read<QList<Domain>> VercelClient::listProjectDomains(QString token, QString projectId, Abort abort)
+VercelClient::Read<QList<Domain>> VercelClient::listProjectDomains(Scope s, QString projectId, Abort abort)
 {
-    return readList<Domain>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains"), abort),
-                            "domains");
+    return readEntries<Domain>(get(s, QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains"), abort),
+                               "domains", nullptr);
 }
 
-VercelClient::Read<QList<EnvVar>> VercelClient::listProjectEnvVars(QString token, QString projectId, Abort abort)
+VercelClient::Read<QList<EnvVar>> VercelClient::listProjectEnvVars(Scope s, QString projectId, Abort abort)
 {
-    return readList<EnvVar>(get(std::move(token), QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"), abort),
-                            "envs");
+    // The list in `envs`, or a single variable.
+    return readEntries<EnvVar>(get(s, QStringLiteral("/v10/projects/") + segment(projectId) + QStringLiteral("/env"), abort),
+                               "envs", nullptr, "key");
 }
 
-VercelClient::Read<QList<Webhook>> VercelClient::listProjectWebhooks(QString token, QString projectId, Abort abort)
+VercelClient::Read<QList<Webhook>> VercelClient::listProjectWebhooks(Scope s, QString projectId, Abort abort)
 {
-    return readList<Webhook>(get(std::move(token), QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/webhooks"), abort),
-                             "webhooks");
+    return readEntries<Webhook>(get(s, QStringLiteral("/v1/webhooks?projectId=") + segment(projectId), abort), "webhooks",
+                                nullptr);
 }
 
-VercelClient::Read<User> VercelClient::getUser(QString token, Abort abort)
+VercelClient::Read<User> VercelClient::getUser(Scope s, Abort abort)
 {
-    return readRecords<User>(get(std::move(token), QStringLiteral("/v2/user"), abort), [](const QJsonValue& answer) -> Result<User> {
+    return readRecords<User>(get(s, QStringLiteral("/v2/user"), abort), [](const QJsonValue& answer) -> Result<User> {
         return record::recordFromObject<User>(answer.toObject().value(QStringLiteral("user")).toObject());
     });
 }
 
-VercelClient::Read<QList<Team>> VercelClient::listTeams(QString token, Abort abort)
+VercelClient::Read<QList<Team>> VercelClient::listTeams(Scope s, Abort abort)
 {
-    return readList<Team>(get(std::move(token), QStringLiteral("/v2/teams"), abort), "teams");
+    return readEntries<Team>(get(s, QStringLiteral("/v2/teams"), abort), "teams", nullptr);
 }
 
-VercelClient::Read<QList<TeamMember>> VercelClient::listTeamMembers(QString token, QString teamId, Abort abort)
+VercelClient::Read<QList<TeamMember>> VercelClient::listTeamMembers(Scope s, QString teamId, Abort abort)
 {
-    return readList<TeamMember>(get(std::move(token), QStringLiteral("/v1/teams/") + segment(teamId) + QStringLiteral("/members"), abort),
-                                "members");
+    return readEntries<TeamMember>(get(s, QStringLiteral("/v3/teams/") + segment(teamId) + QStringLiteral("/members"), abort),
+                                   "members", nullptr);
 }
 
-VercelClient::Read<QList<GitNamespace>> VercelClient::listGitNamespaces(QString token, Abort abort)
+VercelClient::Read<QList<GitNamespace>> VercelClient::listGitNamespaces(Scope s, Abort abort)
 {
-    return readList<GitNamespace>(get(std::move(token), QStringLiteral("/v1/integrations/git/namespaces"), abort), "namespaces");
+    return readEntries<GitNamespace>(get(s, QStringLiteral("/v1/integrations/git/namespaces"), abort), "namespaces", nullptr);
 }
 
-VercelClient::Read<QList<GitRepo>> VercelClient::listGitRepos(QString token, QString namespaceId, Abort abort)
+VercelClient::Read<QList<GitRepo>> VercelClient::listGitRepos(Scope s, QString namespaceId, Abort abort)
 {
-    return readList<GitRepo>(get(std::move(token), QStringLiteral("/v1/integrations/git/repos?namespace_id=") + segment(namespaceId), abort),
-                             "repos");
+    return readEntries<GitRepo>(
+        get(s, QStringLiteral("/v1/integrations/git/repos?namespace_id=") + segment(namespaceId), abort), "repos", nullptr);
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::redeployDeployment(QString token, QString deploymentId, QString name)
+QCoro::Task<Result<QJsonValue>> VercelClient::redeployDeployment(Scope s, QString deploymentId, QString name,
+                                                                 std::optional<QString> target)
 {
-    return m_http.send(std::move(token), "POST", QStringLiteral("/v13/deployments"),
-                       QJsonObject{{QStringLiteral("deploymentId"), deploymentId},
-                                   {QStringLiteral("name"), name},
-                                   {QStringLiteral("target"), QStringLiteral("production")}},
-                       actionFailure(QStringLiteral("redeploy")));
+    return act(s, "POST", QStringLiteral("/v13/deployments"), redeployBody(deploymentId, name, target), "redeploy");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::cancelDeployment(QString token, QString deploymentId)
+QCoro::Task<Result<QJsonValue>> VercelClient::cancelDeployment(Scope s, QString deploymentId)
 {
-    return m_http.send(std::move(token), "PATCH", QStringLiteral("/v12/deployments/") + segment(deploymentId) + QStringLiteral("/cancel"),
-                       std::nullopt, actionFailure(QStringLiteral("cancel")));
+    return act(s, "PATCH", QStringLiteral("/v12/deployments/") + segment(deploymentId) + QStringLiteral("/cancel"),
+               std::nullopt, "cancel");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::createProject(QString token, QJsonObject payload)
+QCoro::Task<Result<QJsonValue>> VercelClient::createProject(Scope s, QJsonObject payload)
 {
-    return m_http.send(std::move(token), "POST", QStringLiteral("/v9/projects"), QJsonValue(payload),
-                       actionFailure(QStringLiteral("create project")));
+    return act(s, "POST", QStringLiteral("/v11/projects"), QJsonValue(payload), "create project");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::createEnvVar(QString token, QString projectId, QJsonObject variable)
+QCoro::Task<Result<QJsonValue>> VercelClient::createEnvVar(Scope s, QString projectId, QJsonObject variable)
 {
-    return m_http.send(std::move(token), "POST", QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env"),
-                       QJsonValue(variable), actionFailure(QStringLiteral("add env var")));
+    return act(s, "POST", QStringLiteral("/v10/projects/") + segment(projectId) + QStringLiteral("/env"), QJsonValue(variable),
+               "add env var");
 }
 
-QCoro::Task<Result<QJsonValue>> VercelClient::deleteEnvVar(QString token, QString projectId, QString envId)
+QCoro::Task<Result<QJsonValue>> VercelClient::deleteEnvVar(Scope s, QString projectId, QString envId)
 {
-    return m_http.send(std::move(token), "DELETE",
-                       QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env/") + segment(envId),
-                       std::nullopt, actionFailure(QStringLiteral("delete env var")));
+    return act(s, "DELETE", QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/env/") + segment(envId),
+               std::nullopt, "delete env var");
 }
 
 } // namespace corvane

@@ -8,41 +8,61 @@ namespace {
 
 constexpr ProviderKey kVercel = ProviderKey::Vercel;
 
-QueryKey keyOf(const char* kind, const QString& token, std::initializer_list<QJsonValue> rest = {})
+QueryKey keyOf(const char* kind, const Scope& s, std::initializer_list<QJsonValue> rest = {})
 {
-    return kit::key(kVercel, QLatin1String(kind), token, rest);
+    QueryKey k = kit::key(kVercel, QLatin1String(kind), s.token, rest);
+    if (!s.teamId.isEmpty())
+        k.append(s.teamId);
+    return k;
 }
 
 template <class T>
-using ByIdRead = QCoro::Task<Result<T>> (VercelClient::*)(QString, QString, Abort);
+using ByIdRead = QCoro::Task<Result<T>> (VercelClient::*)(Scope, QString, Abort);
 
 // A query of one deployment's, project's or team's data: enabled only with a token and an id.
 template <class T>
 QueryOptions byId(VercelClient& client, const QString& token, const char* kind, const QString& id, ByIdRead<T> read,
                   kit::Freshness freshness)
 {
-    return kit::query<T>(keyOf(kind, token, {id}),
-                         [&client, token, id, read](Abort abort) { return (client.*read)(token, id, std::move(abort)); },
+    const Scope s = client.scope(token);
+    return kit::query<T>(keyOf(kind, s, {id}),
+                         [&client, s, id, read](Abort abort) { return (client.*read)(s, id, std::move(abort)); },
                          !token.isEmpty() && !id.isEmpty(), freshness);
+}
+
+template <class T>
+using ScopeRead = QCoro::Task<Result<T>> (VercelClient::*)(Scope, Abort);
+
+// A query of the account's (or team's) data: enabled with a token.
+template <class T>
+QueryOptions whole(VercelClient& client, const QString& token, const char* kind, ScopeRead<T> read, kit::Freshness freshness)
+{
+    const Scope s = client.scope(token);
+    return kit::query<T>(keyOf(kind, s), [&client, s, read](Abort abort) { return (client.*read)(s, std::move(abort)); },
+                         !token.isEmpty(), freshness);
 }
 
 } // namespace
 
-QueryKey deploymentsKey(const QString& token, int limit) { return keyOf("deployments", token, {limit}); }
+QueryKey deploymentsKey(const Scope& s, int limit) { return keyOf("deployments", s, {limit}); }
 
-QueryKey pagedDeploymentsKey(const QString& token)
+QueryKey pagedDeploymentsKey(const Scope& s)
 {
-    return QueryKey{QStringLiteral("vercel"), QStringLiteral("deployments"), QStringLiteral("paginated"), tokenFingerprint(token)};
+    QueryKey k{QStringLiteral("vercel"), QStringLiteral("deployments"), QStringLiteral("paginated"), tokenFingerprint(s.token)};
+    if (!s.teamId.isEmpty())
+        k.append(s.teamId);
+    return k;
 }
 
-QueryKey projectsKey(const QString& token) { return keyOf("projects", token); }
+QueryKey projectsKey(const QString& token) { return keyOf("projects", Scope(token)); }
 
-QueryKey projectEnvKey(const QString& token, const QString& projectId) { return keyOf("project-env", token, {projectId}); }
+QueryKey projectEnvKey(const QString& token, const QString& projectId) { return keyOf("project-env", Scope(token), {projectId}); }
 
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit)
 {
-    return kit::query<QList<Deployment>>(deploymentsKey(token, limit),
-                                         [&client, token, limit](Abort abort) { return client.listDeployments(token, limit, std::move(abort)); },
+    const Scope s = client.scope(token);
+    return kit::query<QList<Deployment>>(deploymentsKey(s, limit),
+                                         [&client, s, limit](Abort abort) { return client.listDeployments(s, limit, std::move(abort)); },
                                          !token.isEmpty(), {30000, 60000});
 }
 
@@ -61,16 +81,18 @@ QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, 
     return byId<QList<Alias>>(client, token, "deployment-aliases", id, &VercelClient::listDeploymentAliases, {60000, 60000});
 }
 
-QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& id)
+QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& projectId, const QString& id)
 {
-    return byId<QList<RuntimeLog>>(client, token, "deployment-logs", id, &VercelClient::listDeploymentLogs, {60000, 30000});
+    const Scope s = client.scope(token);
+    return kit::query<QList<RuntimeLog>>(
+        keyOf("deployment-logs", s, {id}),
+        [&client, s, projectId, id](Abort abort) { return client.listDeploymentLogs(s, projectId, id, std::move(abort)); },
+        !token.isEmpty() && !projectId.isEmpty() && !id.isEmpty(), {60000, 30000});
 }
 
 QueryOptions projectsQuery(VercelClient& client, const QString& token)
 {
-    return kit::query<QList<Project>>(projectsKey(token),
-                                      [&client, token](Abort abort) { return client.listProjects(token, std::move(abort)); },
-                                      !token.isEmpty(), {60000, 120000});
+    return whole<QList<Project>>(client, token, "projects", &VercelClient::listProjects, {60000, 120000});
 }
 
 QueryOptions projectQuery(VercelClient& client, const QString& token, const QString& id)
@@ -97,15 +119,12 @@ QueryOptions projectWebhooksQuery(VercelClient& client, const QString& token, co
 
 QueryOptions userQuery(VercelClient& client, const QString& token)
 {
-    return kit::query<User>(keyOf("user", token), [&client, token](Abort abort) { return client.getUser(token, std::move(abort)); },
-                            !token.isEmpty(), {300000, 60000});
+    return whole<User>(client, token, "user", &VercelClient::getUser, {300000, 60000});
 }
 
 QueryOptions teamsQuery(VercelClient& client, const QString& token)
 {
-    return kit::query<QList<Team>>(keyOf("teams", token),
-                                   [&client, token](Abort abort) { return client.listTeams(token, std::move(abort)); },
-                                   !token.isEmpty(), {300000, 60000});
+    return whole<QList<Team>>(client, token, "teams", &VercelClient::listTeams, {300000, 60000});
 }
 
 QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const QString& teamId)
@@ -115,9 +134,7 @@ QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const 
 
 QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token)
 {
-    return kit::query<QList<GitNamespace>>(keyOf("git-namespaces", token),
-                                           [&client, token](Abort abort) { return client.listGitNamespaces(token, std::move(abort)); },
-                                           !token.isEmpty());
+    return whole<QList<GitNamespace>>(client, token, "git-namespaces", &VercelClient::listGitNamespaces, {30000, 60000});
 }
 
 QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId)
@@ -160,11 +177,11 @@ namespace {
 
 // "Cargar más" appends one page after the held ones; any other fetch re-reads as many pages as are held, from
 // the newest, working each cursor out from the page just read.
-QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, QString token, DeploymentPages held, bool more,
+QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, Scope s, DeploymentPages held, bool more,
                                                 Abort abort)
 {
     if (more && held.nextCursor) {
-        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(token, held.nextCursor, abort);
+        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(s, held.nextCursor, abort);
         if (!page)
             co_return page.error();
         held.nextCursor = nextCursorOf(page.value());
@@ -174,7 +191,7 @@ QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, QString to
     const qsizetype wanted = std::max<qsizetype>(1, held.pages.size());
     DeploymentPages fresh;
     for (qsizetype i = 0; i < wanted; ++i) {
-        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(token, fresh.nextCursor, abort);
+        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(s, fresh.nextCursor, abort);
         if (!page)
             co_return page.error();
         fresh.nextCursor = nextCursorOf(page.value());
@@ -190,14 +207,15 @@ QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, QString to
 PagedDeployments::PagedDeployments(VercelClient& client, QueryCache& cache, const QString& token, QObject* parent)
     : QObject(parent)
 {
-    const QueryKey k = pagedDeploymentsKey(token);
+    const Scope scope = client.scope(token);
+    const QueryKey k = pagedDeploymentsKey(scope);
     auto flag = std::make_shared<bool>(false);
     m_loadMoreFlag = flag;
     // The held pages are read when the fetch starts, from the cache itself (the view may be gone by then).
-    kit::Fetch<DeploymentPages> fetch = [client = &client, token, cache = &cache, k, flag](Abort abort) {
+    kit::Fetch<DeploymentPages> fetch = [client = &client, scope, cache = &cache, k, flag](Abort abort) {
         const std::optional<QueryState> held = cache->peek(k);
         const DeploymentPages pages = held ? held->value<DeploymentPages>() : DeploymentPages{};
-        return fetchPages(client, token, pages, std::exchange(*flag, false), std::move(abort));
+        return fetchPages(client, scope, pages, std::exchange(*flag, false), std::move(abort));
     };
     m_handle = cache.use(kit::query<DeploymentPages>(k, std::move(fetch), !token.isEmpty()));
     connect(m_handle.get(), &QueryHandle::changed, this, [this] {
@@ -223,7 +241,9 @@ QueryKey deploymentsPrefix() { return kit::prefix(kVercel, QStringLiteral("deplo
 std::unique_ptr<Mutation<RedeployInput>> redeployMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
     kit::Action<RedeployInput> a;
-    a.run = [&client](QString token, RedeployInput in) { return client.redeployDeployment(token, in.uid, in.name); };
+    a.run = [&client](QString token, RedeployInput in) {
+        return client.redeployDeployment(client.scope(token), in.uid, in.name, in.target);
+    };
     a.invalidates = {deploymentsPrefix()};
     a.invalidateOnError = true;
     return kit::mutation(store, cache, kVercel, std::move(a));
@@ -232,7 +252,7 @@ std::unique_ptr<Mutation<RedeployInput>> redeployMutation(VercelClient& client, 
 std::unique_ptr<Mutation<QString>> cancelMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
     kit::Action<QString> a;
-    a.run = [&client](QString token, QString uid) { return client.cancelDeployment(token, uid); };
+    a.run = [&client](QString token, QString uid) { return client.cancelDeployment(client.scope(token), uid); };
     a.invalidates = {deploymentsPrefix()};
     a.invalidateOnError = true;
     return kit::mutation(store, cache, kVercel, std::move(a));
@@ -241,7 +261,7 @@ std::unique_ptr<Mutation<QString>> cancelMutation(VercelClient& client, AppStore
 std::unique_ptr<Mutation<EnvVarInput>> addEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
     kit::Action<EnvVarInput> a;
-    a.run = [&client](QString token, EnvVarInput in) { return client.createEnvVar(token, in.projectId, in.variable); };
+    a.run = [&client](QString token, EnvVarInput in) { return client.createEnvVar(client.scope(token), in.projectId, in.variable); };
     a.invalidatesFor = [](const QString& token, const EnvVarInput& in) { return QList<QueryKey>{projectEnvKey(token, in.projectId)}; };
     a.invalidateOnError = true;
     return kit::mutation(store, cache, kVercel, std::move(a));
@@ -250,7 +270,7 @@ std::unique_ptr<Mutation<EnvVarInput>> addEnvVarMutation(VercelClient& client, A
 std::unique_ptr<Mutation<EnvVarDelete>> deleteEnvVarMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
     kit::Action<EnvVarDelete> a;
-    a.run = [&client](QString token, EnvVarDelete in) { return client.deleteEnvVar(token, in.projectId, in.envId); };
+    a.run = [&client](QString token, EnvVarDelete in) { return client.deleteEnvVar(client.scope(token), in.projectId, in.envId); };
     a.invalidatesFor = [](const QString& token, const EnvVarDelete& in) { return QList<QueryKey>{projectEnvKey(token, in.projectId)}; };
     a.invalidateOnError = true;
     return kit::mutation(store, cache, kVercel, std::move(a));
@@ -259,7 +279,7 @@ std::unique_ptr<Mutation<EnvVarDelete>> deleteEnvVarMutation(VercelClient& clien
 std::unique_ptr<Mutation<QJsonObject>> createProjectMutation(VercelClient& client, AppStore& store, QueryCache& cache)
 {
     kit::Action<QJsonObject> a;
-    a.run = [&client](QString token, QJsonObject payload) { return client.createProject(token, payload); };
+    a.run = [&client](QString token, QJsonObject payload) { return client.createProject(client.scope(token), payload); };
     a.invalidatesFor = [](const QString& token, const QJsonObject&) { return QList<QueryKey>{projectsKey(token)}; };
     return kit::mutation(store, cache, kVercel, std::move(a));
 }

@@ -15,16 +15,20 @@ class AppStore;
 
 namespace vercel {
 
-QueryKey deploymentsKey(const QString& token, int limit = kPageSize);
-QueryKey pagedDeploymentsKey(const QString& token);
+// Keys end with the team when one is in force, so a team's data never shows for the personal account.
+QueryKey deploymentsKey(const Scope& scope, int limit = kPageSize);
+QueryKey pagedDeploymentsKey(const Scope& scope);
+// Prefixes for invalidation: every team's entries of that token.
 QueryKey projectsKey(const QString& token);
 QueryKey projectEnvKey(const QString& token, const QString& projectId);
 
+// Each query reads the client's team when it is built: its key and its requests name the same team.
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit = kPageSize);
 QueryOptions deploymentQuery(VercelClient& client, const QString& token, const QString& deploymentId);
 QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& deploymentId);
 QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& deploymentId);
-QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& deploymentId);
+QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, const QString& projectId,
+                                 const QString& deploymentId);
 QueryOptions projectsQuery(VercelClient& client, const QString& token);
 QueryOptions projectQuery(VercelClient& client, const QString& token, const QString& projectId);
 QueryOptions projectDomainsQuery(VercelClient& client, const QString& token, const QString& projectId);
@@ -55,6 +59,7 @@ public:
     bool loadingMore() const { return m_loadingMore && state().isFetching; }
     void loadMore();
     void refetch() { m_handle->refetch(); }
+    QueryHandle* handle() const { return m_handle.get(); }
 
 signals:
     void changed();
@@ -67,7 +72,8 @@ private:
 
 struct RedeployInput {
     QString uid;
-    QString name; // the deployment's project name
+    QString name;                  // the deployment's project name
+    std::optional<QString> target; // the deployment's own target: only "production" redeploys to production
 };
 struct EnvVarInput {
     QString projectId;

@@ -42,8 +42,12 @@ void ProviderPage::start()
     applyToken();
     // A token set, changed or cleared elsewhere gives the page to the new account, on the next turn: the
     // settings view that announced it may be in the middle of its own click.
-    m_ui.app.store.watch(this, [key = m_spec.provider](const AppState& s) { return s.tokens.value(key); },
-                         [this](const QString&) {
+    // A new Workspace ID is another account's view too.
+    m_ui.app.store.watch(this,
+                         [key = m_spec.provider](const AppState& s) {
+                             return std::make_pair(s.tokens.value(key), s.workspaceIds.value(key));
+                         },
+                         [this](const auto&) {
                              m_tokenChange = m_ui.app.scheduler.schedule(0, [this] { applyToken(); });
                          });
 }
@@ -141,6 +145,7 @@ QString ProviderPage::filterText() const { return m_filter->text(); }
 // The leaving tab may be the one whose click asked for the change: it goes on the next turn, never now.
 void ProviderPage::clearTabs()
 {
+    m_fade->stop(); // its steps reach into the leaving tab
     if (QWidget* old = m_current.data()) {
         old->hide();
         old->deleteLater();
@@ -151,10 +156,12 @@ void ProviderPage::clearTabs()
 void ProviderPage::applyToken()
 {
     const QString token = m_ui.app.store.state().tokens.value(m_spec.provider);
+    const QString workspace = m_ui.app.store.state().workspaceIds.value(m_spec.provider);
     const bool first = !m_busy && m_token.isEmpty() && m_current.isNull();
-    if (!first && token == m_token)
+    if (!first && token == m_token && workspace == m_workspace)
         return;
     m_token = token;
+    m_workspace = workspace;
     clearTabs();
     m_busy.reset();
     m_refresh->setBusy(false, &m_ui.animations);

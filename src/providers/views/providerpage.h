@@ -1,7 +1,7 @@
 // The frame every provider page shares: the not-configured state, or a header with the provider's mark and
 // name, a row of tabs, a filter box, room for extra buttons and "Refresh" (turning while the page's main query
 // fetches), with the selected tab below. Built once: a new token only replaces the tabs, later, never inside the
-// signal that announced it.
+// signal that announced it. A new Workspace ID replaces them too.
 #pragma once
 
 #include "core/providerkey.h"
@@ -82,6 +82,7 @@ private:
 
     PageSpec m_spec;
     QString m_token;
+    QString m_workspace;
     QString m_tab;
     QStackedWidget* m_modes = nullptr; // not configured | content
     QWidget* m_notConfigured = nullptr;

@@ -32,11 +32,11 @@ SectionPanel::SectionPanel(const QString& label, QWidget* parent)
         m_header = new QHBoxLayout(m_headerStrip);
         m_header->setContentsMargins(24, 12, 24, 12);
         m_header->setSpacing(8);
-        auto* title = makeLabel(label.toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), m_headerStrip);
-        QFont f = title->font();
+        m_title = makeLabel(label.toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), m_headerStrip);
+        QFont f = m_title->font();
         f.setLetterSpacing(QFont::PercentageSpacing, 108);
-        title->setFont(f);
-        m_header->addWidget(title);
+        m_title->setFont(f);
+        m_header->addWidget(m_title);
         m_header->addStretch();
         col->addWidget(m_headerStrip);
     }
@@ -45,6 +45,14 @@ SectionPanel::SectionPanel(const QString& label, QWidget* parent)
     m_body->setSpacing(0);
     col->addLayout(m_body);
 }
+
+void SectionPanel::setTitle(const QString& label)
+{
+    if (m_title)
+        m_title->setText(label.toUpper());
+}
+
+QString SectionPanel::title() const { return m_title ? m_title->text() : QString(); }
 
 void SectionPanel::paintEvent(QPaintEvent*)
 {
@@ -56,12 +64,20 @@ QLabel* makeChip(const QString& text, const QString& colour, const QString& back
                  int radius, int padY, int padX)
 {
     auto* l = makeLabel(text, px, QFont::DemiBold, QColor(colour), nullptr, monospace);
-    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
-                         .arg(colour, background)
-                         .arg(radius)
-                         .arg(padY)
-                         .arg(padX));
+    setChip(l, text, colour, background, radius, padY, padX);
     return l;
+}
+
+void setChip(QLabel* chip, const QString& text, const QString& colour, const QString& background, int radius, int padY, int padX)
+{
+    chip->setText(text);
+    const QString style = QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
+                              .arg(colour, background)
+                              .arg(radius)
+                              .arg(padY)
+                              .arg(padX);
+    if (chip->styleSheet() != style)
+        chip->setStyleSheet(style);
 }
 
 QWidget* panelRule(QWidget* parent, QColor colour)
@@ -92,6 +108,10 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QStr
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setFixedWidth(320);
     col->addWidget(m_message, 0, Qt::AlignHCenter);
+    m_note = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), this);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->hide();
+    col->addWidget(m_note, 0, Qt::AlignHCenter);
     ButtonLook look = buttonlook::tinted(color::accent, 0.10, 0.20);
     look.fontPx = 12;
     look.iconPx = 14;
@@ -112,7 +132,16 @@ void ProviderErrorPanel::setFailure(const std::optional<QString>& failure)
     m_message->setMinimumHeight(m_message->heightForWidth(320));
 }
 
+void ProviderErrorPanel::setNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
 QString ProviderErrorPanel::message() const { return m_message->text(); }
+QString ProviderErrorPanel::note() const { return m_note->isHidden() ? QString() : m_note->text(); }
+
+QCoro::Task<std::optional<QString>> actionDone(std::optional<QString> failure) { co_return failure; }
 
 namespace {
 struct VariantColours {
@@ -172,9 +201,8 @@ void ActionButton::press()
     run();
 }
 
-QCoro::Task<void> ActionButton::run()
+void ActionButton::run()
 {
-    QPointer<ActionButton> self(this);
     m_running = true;
     setEnabled(false);
     if (m_animations)
@@ -184,10 +212,13 @@ QCoro::Task<void> ActionButton::run()
         });
     updateGeometry();
     update();
-    const Action action = m_action;
-    const std::optional<QString> failure = action ? co_await action() : std::nullopt;
-    if (!self)
-        co_return;
+    // The button may be deleted while the action runs: the ending is delivered only while it lives.
+    QCoro::connect(m_action ? m_action() : actionDone(), this,
+                   [this](const std::optional<QString>& failure) { finish(failure); });
+}
+
+void ActionButton::finish(const std::optional<QString>& failure)
+{
     m_running = false;
     m_spin.reset();
     setEnabled(!m_disabledFlag);
@@ -294,6 +325,9 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     scroll->setWidget(content);
     makeTransparent(scroll);
     col->addWidget(scroll, 1);
+    // The panel grows with its content (an error line shown under the button stays in view).
+    m_content = content;
+    content->installEventFilter(this);
     window->installEventFilter(this);
     place();
     show();
@@ -305,8 +339,11 @@ QWidget* ModalFrame::takeContent()
 {
     auto* scroll = m_panel->findChild<QScrollArea*>();
     QWidget* content = scroll ? scroll->takeWidget() : nullptr;
-    if (content)
+    if (content) {
+        content->removeEventFilter(this);
         content->setParent(nullptr);
+    }
+    m_content = nullptr;
     return content;
 }
 
@@ -322,7 +359,8 @@ void ModalFrame::place()
 
 bool ModalFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+        (watched == m_content && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include "core/providerkey.h"
 #include "core/views/animationdriver.h"
+#include "host/result.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -28,22 +29,52 @@ public:
     ProviderErrorPanel(ProviderKey key, const std::optional<QString>& failure, std::function<void()> retry,
                        QWidget* parent = nullptr);
     void setFailure(const std::optional<QString>& failure);
+    // A line under the message, such as when the data still shown was last read; hidden when empty.
+    void setNote(const QString& note);
     QString message() const;
+    QString note() const;
     Button* retryButton() const { return m_retry; }
 
 private:
     ProviderKey m_key;
     QLabel* m_message;
+    QLabel* m_note;
     Button* m_retry;
+};
+
+// Rows that come and go with the data, kept and reused rather than rebuilt: `show(n)` makes the missing ones
+// (`make` also places them) and hides the ones past n. Nothing is deleted while a row's own signal runs.
+template <class W> class WidgetPool {
+public:
+    explicit WidgetPool(std::function<W*()> make) : m_make(std::move(make)) {}
+    const QList<W*>& show(qsizetype n)
+    {
+        while (m_items.size() < n)
+            m_items.append(m_make());
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            m_items[i]->setVisible(i < n);
+        m_shown = n;
+        return m_items;
+    }
+    W* at(qsizetype i) const { return m_items.at(i); }
+    qsizetype shown() const { return m_shown; }
+
+private:
+    std::function<W*()> m_make;
+    QList<W*> m_items;
+    qsizetype m_shown = 0;
 };
 
 // The provider views' card: radius 16, translucent card fill, a header strip with a small-capitals label (and
 // room for more on its right), then the body.
-class SectionPanel final : public QWidget {
+class SectionPanel : public QWidget {
     Q_OBJECT
 public:
     // An empty label gives a card without a header strip.
     explicit SectionPanel(const QString& label, QWidget* parent = nullptr);
+    // A new label for the header strip (a count that changes); only for panels made with one.
+    void setTitle(const QString& label);
+    QString title() const;
     QHBoxLayout* header() const { return m_header; }
     QVBoxLayout* body() const { return m_body; }
 
@@ -52,6 +83,7 @@ protected:
 
 private:
     QWidget* m_headerStrip = nullptr;
+    QLabel* m_title = nullptr;
     QHBoxLayout* m_header = nullptr;
     QVBoxLayout* m_body;
 };
@@ -60,16 +92,32 @@ private:
 // form the logic modules' colour tables use.
 QLabel* makeChip(const QString& text, const QString& colour, const QString& background, qreal px, bool monospace = false,
                  int radius = 3, int padY = 1, int padX = 5);
+// Gives a chip made by makeChip a new text and colours, in place.
+void setChip(QLabel* chip, const QString& text, const QString& colour, const QString& background, int radius = 3,
+             int padY = 1, int padX = 5);
 
 // A thin separating line inside a panel.
 QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));
 
 enum class ActionVariant { Primary, Danger, Warning, Ghost };
 
+// An action that has nothing to wait for (opening a form): ends at once with `failure`.
+QCoro::Task<std::optional<QString>> actionDone(std::optional<QString> failure = std::nullopt);
+
+// The failure message of an operation's result, or none when it succeeded.
+template <class T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<Result<T>> work)
+{
+    const Result<T> r = co_await std::move(work);
+    if (r)
+        co_return std::nullopt;
+    co_return r.error().message;
+}
+
 class ActionButton final : public QPushButton {
     Q_OBJECT
 public:
-    // Ends with the failure's message, or none when the action succeeded.
+    // Ends with the failure's message, or none when the action succeeded. A plain function that starts the work
+    // and returns its task (never a capturing coroutine lambda): the button may be gone before the work ends.
     using Action = std::function<QCoro::Task<std::optional<QString>>()>;
 
     // `popups`: where a failed action's message is shown as an error toast (may be null).
@@ -91,7 +139,8 @@ protected:
 
 private:
     void press();
-    QCoro::Task<void> run();
+    void run();
+    void finish(const std::optional<QString>& failure);
 
     QString m_label;
     QString m_icon;
@@ -129,6 +178,7 @@ protected:
 private:
     void place();
     QWidget* m_panel;
+    QPointer<QWidget> m_content;
 };
 
 } // namespace corvane

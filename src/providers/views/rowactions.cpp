@@ -28,7 +28,8 @@ RowActions::Press RowActions::begin(const QString& id, bool confirm)
     return Press::Started;
 }
 
-void RowActions::end(const QString& id, const std::optional<QString>& failure, const QString& successText)
+void RowActions::end(const QString& id, const std::optional<QString>& failure, const QString& successText,
+                     const QString& successBody)
 {
     m_running.remove(id);
     emit changed();
@@ -36,7 +37,7 @@ void RowActions::end(const QString& id, const std::optional<QString>& failure, c
         if (failure)
             m_popups->showToast({QStringLiteral("error"), QStringLiteral("Acción fallida"), *failure});
         else if (!successText.isEmpty())
-            m_popups->showToast({QStringLiteral("success"), successText, QString()});
+            m_popups->showToast({QStringLiteral("success"), successText, successBody});
     }
     emit finished(id, !failure);
 }

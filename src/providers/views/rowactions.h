@@ -28,15 +28,17 @@ public:
     void disarm();
 
     // With `confirm`, the first press only arms the row; the next press runs `start`. A row already running
-    // ignores presses. A failure is shown as an error toast; `successText`, when given, as a success toast.
+    // ignores presses. A failure is shown as an error toast; `successText` (and `successBody`), when given, as a
+    // success toast.
     template <class T>
-    Press press(const QString& id, bool confirm, std::function<QCoro::Task<Result<T>>()> start, QString successText = {})
+    Press press(const QString& id, bool confirm, std::function<QCoro::Task<Result<T>>()> start, QString successText = {},
+                QString successBody = {})
     {
         const Press p = begin(id, confirm);
         if (p != Press::Started)
             return p;
-        QCoro::connect(start(), this, [this, id, successText](const Result<T>& r) {
-            end(id, r ? std::nullopt : std::optional<QString>(r.error().message), successText);
+        QCoro::connect(start(), this, [this, id, successText, successBody](const Result<T>& r) {
+            end(id, r ? std::nullopt : std::optional<QString>(r.error().message), successText, successBody);
         });
         return p;
     }
@@ -48,7 +50,8 @@ signals:
 
 private:
     Press begin(const QString& id, bool confirm);
-    void end(const QString& id, const std::optional<QString>& failure, const QString& successText);
+    void end(const QString& id, const std::optional<QString>& failure, const QString& successText,
+             const QString& successBody);
 
     QPointer<PopupHost> m_popups;
     QString m_armed;

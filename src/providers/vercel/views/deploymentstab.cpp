@@ -7,31 +7,50 @@
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "deploymentdetail.h"
+#include "providers/providererror.h"
 #include "providers/vercel/deployments.h"
 #include "providers/vercel/overview.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace corvane {
 
 using namespace theme;
+using vercel::Deployment;
 
 // ---- model ----------------------------------------------------------------------------------------------
 
-void DeploymentsModel::setDeployments(const QJsonArray& shown)
+namespace {
+bool sameRows(const QList<Deployment>& a, const QList<Deployment>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Deployment& x, const Deployment& y) { return x.uid == y.uid; });
+}
+} // namespace
+
+bool DeploymentsModel::changesRows(const QList<Deployment>& shown) const { return !sameRows(shown, m_shown); }
+
+void DeploymentsModel::setDeployments(const QList<Deployment>& shown)
 {
     if (shown == m_shown)
         return;
+    if (sameRows(shown, m_shown)) {
+        m_shown = shown;
+        emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
+        return;
+    }
     beginResetModel();
     m_shown = shown;
+    m_expanded.clear();
+    m_expandedRow = -1;
     endResetModel();
 }
 
@@ -39,18 +58,19 @@ void DeploymentsModel::setExpanded(const QString& uid)
 {
     if (uid == m_expanded)
         return;
-    const int old = rowOf(m_expanded);
-    if (old >= 0) {
+    if (m_expandedRow >= 0) {
+        const int old = m_expandedRow;
         beginRemoveRows(index(old, 0), 0, 0);
         m_expanded.clear();
+        m_expandedRow = -1;
         endRemoveRows();
         emit dataChanged(index(old, 0), index(old, 0));
     }
-    m_expanded.clear();
     const int row = rowOf(uid);
     if (row >= 0) {
         beginInsertRows(index(row, 0), 0, 0);
         m_expanded = uid;
+        m_expandedRow = row;
         endInsertRows();
         emit dataChanged(index(row, 0), index(row, 0));
     }
@@ -61,9 +81,16 @@ int DeploymentsModel::rowOf(const QString& uid) const
     if (uid.isEmpty())
         return -1;
     for (int i = 0; i < m_shown.size(); ++i)
-        if (m_shown.at(i).toObject().value(QStringLiteral("uid")).toString() == uid)
+        if (m_shown.at(i).uid == uid)
             return i;
     return -1;
+}
+
+const Deployment* DeploymentsModel::deployment(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() != 0 || index.row() >= m_shown.size())
+        return nullptr;
+    return &m_shown.at(index.row());
 }
 
 // A child index carries its parent row + 1 as internal id; top-level rows carry 0.
@@ -73,7 +100,7 @@ QModelIndex DeploymentsModel::index(int row, int column, const QModelIndex& pare
         return {};
     if (!parent.isValid())
         return row < m_shown.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row != 0 || parent.row() != rowOf(m_expanded))
+    if (parent.internalId() != 0 || row != 0 || parent.row() != m_expandedRow)
         return {};
     return createIndex(0, 0, quintptr(parent.row() + 1));
 }
@@ -89,9 +116,7 @@ int DeploymentsModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(m_shown.size());
-    if (parent.internalId() == 0 && parent.row() == rowOf(m_expanded))
-        return 1;
-    return 0;
+    return parent.internalId() == 0 && parent.row() == m_expandedRow ? 1 : 0;
 }
 
 QVariant DeploymentsModel::data(const QModelIndex& index, int role) const
@@ -101,15 +126,13 @@ QVariant DeploymentsModel::data(const QModelIndex& index, int role) const
     const bool detail = index.internalId() != 0;
     if (role == IsDetailRole)
         return detail;
-    if (detail)
+    const Deployment* d = deployment(index);
+    if (!d)
         return {};
-    const QJsonObject d = m_shown.at(index.row()).toObject();
-    if (role == DeploymentRole)
-        return d;
     if (role == ExpandedRole)
-        return !m_expanded.isEmpty() && d.value(QStringLiteral("uid")).toString() == m_expanded;
+        return index.row() == m_expandedRow;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return d.value(QStringLiteral("name")).toString();
+        return d->name;
     return {};
 }
 
@@ -142,6 +165,7 @@ void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
 {
     p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
 }
+
 // The column titles, on the same grid as the rows.
 class ColumnHeadings final : public QWidget {
 public:
@@ -164,12 +188,12 @@ protected:
 
 } // namespace
 
-QString DeploymentDelegate::actionLabel(const QJsonObject& d) const
+QString DeploymentDelegate::actionLabel(const Deployment& d) const
 {
-    switch (vercel::rowAction(d.value(QStringLiteral("readyState")).toString())) {
+    switch (vercel::rowAction(d.readyState)) {
     case vercel::RowAction::Redeploy: return QStringLiteral("Redeploy");
     case vercel::RowAction::Cancel:
-        return armed == d.value(QStringLiteral("uid")).toString() ? QStringLiteral("Confirm?") : QStringLiteral("Cancelar");
+        return m_actions && m_actions->isArmed(d.uid) ? QStringLiteral("Confirm?") : QStringLiteral("Cancelar");
     case vercel::RowAction::None: break;
     }
     return {};
@@ -196,17 +220,26 @@ QSize DeploymentDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 void DeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.data(DeploymentsModel::IsDetailRole).toBool())
+    const Deployment* d = static_cast<const DeploymentsModel*>(index.model())->deployment(index);
+    if (!d)
         return;
-    const QJsonObject d = index.data(DeploymentsModel::DeploymentRole).toJsonObject();
-    const QString state = d.value(QStringLiteral("readyState")).toString();
-    const QString uid = d.value(QStringLiteral("uid")).toString();
-    const bool error = state == u"ERROR";
-    const bool expanded = index.data(DeploymentsModel::ExpandedRole).toBool();
-    const bool hover = option.state & QStyle::State_MouseOver;
     const QRect row = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    paintRowBackground(p, row, *d, index.data(DeploymentsModel::ExpandedRole).toBool(), option.state & QStyle::State_MouseOver);
+    const QList<QRect> cols = columnRects(row);
+    paintTexts(p, cols, *d);
+    paintBadge(p, cols[5], d->readyState);
+    paintAction(p, row, *d);
+    p->drawPixmap(chevronRect(row).topLeft(),
+                  icons::pixmap(index.data(DeploymentsModel::ExpandedRole).toBool() ? u"chevron-up" : u"chevron-down",
+                                QColor::fromRgb(color::outlineVariant), 14, p->device()->devicePixelRatioF()));
+    p->restore();
+}
+
+void DeploymentDelegate::paintRowBackground(QPainter* p, const QRect& row, const Deployment& d, bool expanded, bool hover) const
+{
+    const bool error = d.readyState == u"ERROR";
     QColor bg = Qt::transparent;
     if (error)
         bg = QColor(255, 180, 171, hover && !expanded ? 15 : 8);
@@ -216,63 +249,69 @@ void DeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         bg = QColor(47, 53, 60, 38);
     p->fillRect(row, bg);
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
-    if (state == u"BUILDING") {
-        // A moving amber shimmer along the bottom edge.
-        const qreal t = qreal(animationMs % 1500) / 1500.0;
-        const qreal span = row.width() * 2.0;
-        const qreal x = row.left() - span + t * (span + row.width());
-        QLinearGradient g(QPointF(x, 0), QPointF(x + span, 0));
-        g.setColorAt(0, QColor(245, 158, 11, 0));
-        g.setColorAt(0.5, QColor(245, 158, 11, 102));
-        g.setColorAt(1, QColor(245, 158, 11, 0));
-        p->fillRect(QRect(row.left(), row.bottom() - 3, row.width(), 3), g);
-    }
+    if (d.readyState != u"BUILDING")
+        return;
+    // A moving amber shimmer along the bottom edge.
+    const qreal t = qreal(animationMs % 1500) / 1500.0;
+    const qreal span = row.width() * 2.0;
+    const qreal x = row.left() - span + t * (span + row.width());
+    QLinearGradient g(QPointF(x, 0), QPointF(x + span, 0));
+    g.setColorAt(0, QColor(245, 158, 11, 0));
+    g.setColorAt(0.5, QColor(245, 158, 11, 102));
+    g.setColorAt(1, QColor(245, 158, 11, 0));
+    p->fillRect(QRect(row.left(), row.bottom() - 3, row.width(), 3), g);
+}
 
-    const QList<QRect> cols = columnRects(row);
-    const QJsonObject meta = d.value(QStringLiteral("meta")).toObject();
-    // Project.
+void DeploymentDelegate::paintTexts(QPainter* p, const QList<QRect>& cols, const Deployment& d) const
+{
+    const vercel::CommitMeta& meta = d.meta;
     p->setFont(sans(14, QFont::DemiBold));
-    p->setPen(error ? QColor::fromRgb(color::error) : QColor::fromRgb(color::onSurface));
-    drawElided(p, cols[0], Qt::AlignVCenter | Qt::AlignLeft, d.value(QStringLiteral("name")).toString());
+    p->setPen(d.readyState == u"ERROR" ? QColor::fromRgb(color::error) : QColor::fromRgb(color::onSurface));
+    drawElided(p, cols[0], Qt::AlignVCenter | Qt::AlignLeft, d.name);
     // Branch.
     const QRect branch = cols[1];
-    p->drawPixmap(branch.left(), branch.center().y() - 6, icons::pixmap(u"git-branch", QColor::fromRgb(color::outlineVariant), 12, p->device()->devicePixelRatioF()));
+    p->drawPixmap(branch.left(), branch.center().y() - 6,
+                  icons::pixmap(u"git-branch", QColor::fromRgb(color::outlineVariant), 12, p->device()->devicePixelRatioF()));
     p->setFont(mono(12));
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
-    const QString ref = meta.value(QStringLiteral("githubCommitRef")).toString();
-    drawElided(p, branch.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, ref.isEmpty() ? QStringLiteral("—") : vercel::cutText(ref, 20));
+    drawElided(p, branch.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               meta.githubCommitRef.isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.githubCommitRef, 20));
     // Commit, with the repository under it.
-    const QString message = meta.value(QStringLiteral("githubCommitMessage")).toString();
-    const QString repo = meta.value(QStringLiteral("githubCommitRepo")).toString();
+    const bool repo = !meta.githubCommitRepo.isEmpty();
     p->setFont(sans(12));
     p->setPen(QColor::fromRgb(color::outline));
     QRect commit = cols[2];
-    if (!repo.isEmpty())
+    if (repo)
         commit.setBottom(commit.center().y() + 2);
-    drawElided(p, commit, (repo.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom) | Qt::AlignLeft,
-               message.isEmpty() ? QStringLiteral("—") : vercel::cutText(message, 40));
-    if (!repo.isEmpty()) {
+    drawElided(p, commit, (repo ? Qt::AlignBottom : Qt::AlignVCenter) | Qt::AlignLeft,
+               meta.githubCommitMessage.isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.githubCommitMessage, 40));
+    if (repo) {
         p->setFont(mono(9));
         p->setPen(QColor::fromRgb(color::outlineVariant));
         drawElided(p, QRect(cols[2].left(), cols[2].center().y() + 5, cols[2].width(), 14), Qt::AlignTop | Qt::AlignLeft,
-                   meta.value(QStringLiteral("githubCommitOrg")).toString() + QLatin1Char('/') + repo);
+                   meta.githubCommitOrg + QLatin1Char('/') + meta.githubCommitRepo);
     }
-    // Target.
-    const QString target = d.value(QStringLiteral("target")).toString();
+    // Target and age.
+    const QString target = d.target.value_or(QString());
     p->setFont(mono(10, QFont::DemiBold));
     p->setPen(QColor(target == u"production" ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff")));
     drawElided(p, cols[3], Qt::AlignVCenter | Qt::AlignLeft, target.isEmpty() ? QStringLiteral("—") : target.toUpper());
-    // Age.
     p->setFont(mono(11));
     p->setPen(QColor::fromRgb(color::outlineVariant));
-    const double created = d.value(QStringLiteral("createdAt")).toDouble();
     drawElided(p, cols[4], Qt::AlignVCenter | Qt::AlignLeft,
-               created > 0 ? vercel::formatAgeShort(m_clock.nowMs() - qint64(created)) : QStringLiteral("—"));
-    // State badge with its dot.
-    const vercel::StateStyle s = vercel::stateStyle(state);
-    p->setFont(sans(10, QFont::Bold));
-    const int badgeW = std::min(cols[5].width(), p->fontMetrics().horizontalAdvance(s.label) + 24 + 10);
-    const QRectF badge(cols[5].left(), cols[5].center().y() - 10, badgeW, 20);
+               d.createdAt.ms ? vercel::formatAgeShort(m_clock.nowMs() - *d.createdAt.ms) : QStringLiteral("—"));
+}
+
+// The state badge with its dot. It is as wide as its label needs: a long state ("CANCELED") runs into the gap
+// before the action cell rather than being cut.
+void DeploymentDelegate::paintBadge(QPainter* p, const QRect& cell, const QString& readyState) const
+{
+    const vercel::StateStyle s = vercel::stateStyle(readyState);
+    QFont font = sans(10, QFont::Bold);
+    font.setLetterSpacing(QFont::PercentageSpacing, 104);
+    p->setFont(font);
+    const int badgeW = p->fontMetrics().horizontalAdvance(s.label) + 24 + 12;
+    const QRectF badge(cell.left(), cell.center().y() - 10, badgeW, 20);
     p->setPen(QPen(fromCss(s.border), 1));
     p->setBrush(fromCss(s.background));
     p->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
@@ -281,52 +320,51 @@ void DeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         dot.setAlphaF(float(pulse(animationMs, 1200, 0.3)));
     paintGlowDot(*p, QPointF(badge.left() + 12, badge.center().y()), 6, dot, 0);
     p->setPen(QColor(s.colour));
-    p->drawText(badge.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, s.label);
-
-    // Action pill and chevron.
-    const QString label = actionLabel(d);
-    if (!label.isEmpty()) {
-        const bool danger = label != u"Redeploy";
-        const QRect a = actionRect(row, label);
-        const QColor text = danger ? QColor::fromRgb(color::error) : QColor::fromRgb(color::accent);
-        p->setOpacity(running.contains(uid) ? 0.5 : 1.0);
-        p->setPen(QPen(danger ? alpha(color::error, 0.2) : alpha(color::accent, 0.25), 1));
-        p->setBrush(danger ? alpha(color::error, 0.08) : alpha(color::accent, 0.12));
-        p->drawRoundedRect(QRectF(a).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        const QRectF iconRect(a.left() + 12, a.center().y() - 6.5, 13, 13);
-        if (running.contains(uid))
-            paintSpinner(*p, iconRect, text, qint64(animationMs * 1.25), 1.5);
-        else
-            p->drawPixmap(iconRect.topLeft(), icons::pixmap(danger ? u"x" : u"refresh-cw", text, 13, p->device()->devicePixelRatioF()));
-        p->setFont(sans(12, QFont::DemiBold));
-        p->setPen(text);
-        p->drawText(QRect(a.left() + 30, a.top(), a.width() - 30, a.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-        p->setOpacity(1);
-    }
-    p->drawPixmap(chevronRect(row).topLeft(),
-                  icons::pixmap(expanded ? u"chevron-up" : u"chevron-down", QColor::fromRgb(color::outlineVariant), 14,
-                                p->device()->devicePixelRatioF()));
-    p->restore();
+    p->drawText(badge.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, s.label);
 }
 
-bool DeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+void DeploymentDelegate::paintAction(QPainter* p, const QRect& row, const Deployment& d) const
+{
+    const QString label = actionLabel(d);
+    if (label.isEmpty())
+        return;
+    const bool running = m_actions && m_actions->isRunning(d.uid);
+    const bool danger = label != u"Redeploy";
+    const QRect a = actionRect(row, label);
+    const QColor text = danger ? QColor::fromRgb(color::error) : QColor::fromRgb(color::accent);
+    p->setOpacity(running ? 0.5 : 1.0);
+    p->setPen(QPen(danger ? alpha(color::error, 0.2) : alpha(color::accent, 0.25), 1));
+    p->setBrush(danger ? alpha(color::error, 0.08) : alpha(color::accent, 0.12));
+    p->drawRoundedRect(QRectF(a).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    const QRectF iconRect(a.left() + 12, a.center().y() - 6.5, 13, 13);
+    if (running)
+        paintSpinner(*p, iconRect, text, qint64(animationMs * 1.25), 1.5);
+    else
+        p->drawPixmap(iconRect.topLeft(), icons::pixmap(danger ? u"x" : u"refresh-cw", text, 13, p->device()->devicePixelRatioF()));
+    p->setFont(sans(12, QFont::DemiBold));
+    p->setPen(text);
+    p->drawText(QRect(a.left() + 30, a.top(), a.width() - 30, a.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p->setOpacity(1);
+}
+
+bool DeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                      const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonRelease || index.data(DeploymentsModel::IsDetailRole).toBool())
+    if (event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const Deployment* d = static_cast<const DeploymentsModel*>(model)->deployment(index);
+    if (!d || mouse->button() != Qt::LeftButton)
         return false;
-    const QJsonObject d = index.data(DeploymentsModel::DeploymentRole).toJsonObject();
-    const QString uid = d.value(QStringLiteral("uid")).toString();
-    const QString label = actionLabel(d);
-    const QPoint at = mouse->position().toPoint();
-    if (!label.isEmpty() && actionRect(option.rect, label).contains(at)) {
+    const QString uid = d->uid;
+    const QString label = actionLabel(*d);
+    if (!label.isEmpty() && actionRect(option.rect, label).contains(mouse->position().toPoint())) {
         emit actionPressed(uid);
         return true;
     }
     // Anywhere else, the chevron included, toggles the detail; a press elsewhere also disarms "Confirm?".
-    armed.clear();
+    if (m_actions)
+        m_actions->disarm();
     emit toggled(uid);
     return true;
 }
@@ -359,6 +397,28 @@ ButtonLook statePillLook(const QString& state, bool selected)
                                                                                               : QColor(0x45, 0x46, 0x4d, 0x44);
     return pillLook(selected, text, border, QColor(255, 255, 255, 20));
 }
+
+ButtonLook targetPillLook(bool selected)
+{
+    return pillLook(selected, QStringLiteral("#bdc2ff"), QColor(129, 140, 248, 64), QColor(129, 140, 248, 31));
+}
+
+QStringList statesWithAll()
+{
+    QStringList states{QStringLiteral("all")};
+    return states + vercel::kStates;
+}
+
+// The slot a detail borrows in the table: the table may drop the slot, never the detail.
+QWidget* detailSlot(QWidget* detail)
+{
+    auto* slot = new QWidget;
+    auto* l = new QVBoxLayout(slot);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(detail);
+    detail->show();
+    return slot;
+}
 } // namespace
 
 DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent)
@@ -371,19 +431,59 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     m_paged = std::make_unique<vercel::PagedDeployments>(client, ui.app.queries, token);
     m_redeploy = vercel::redeployMutation(client, ui.app.store, ui.app.queries);
     m_cancel = vercel::cancelMutation(client, ui.app.store, ui.app.queries);
+    m_actions = new RowActions(&ui.popups, this);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
     m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] { m_paged->refetch(); }, this);
     page->addWidget(m_error);
+    page->addWidget(buildPills());
+    page->addWidget(buildTable(), 1);
 
-    auto* pillRow = new QWidget(this);
-    m_pills = new QHBoxLayout(pillRow);
-    m_pills->setContentsMargins(0, 0, 0, 0);
-    m_pills->setSpacing(8);
-    page->addWidget(pillRow);
+    connect(m_delegate, &DeploymentDelegate::toggled, this, &DeploymentsTab::toggle);
+    connect(m_delegate, &DeploymentDelegate::actionPressed, this, &DeploymentsTab::pressAction);
+    connect(m_actions, &RowActions::changed, this, [this] {
+        syncAnimation();
+        m_view->viewport()->update();
+    });
+    onQueryChange(m_paged->handle(), this, [this] { sync(); });
+    sync();
+}
 
+DeploymentsTab::~DeploymentsTab() = default;
+
+QWidget* DeploymentsTab::buildPills()
+{
+    auto* row = new QWidget(this);
+    auto* pills = new QHBoxLayout(row);
+    pills->setContentsMargins(0, 0, 0, 0);
+    pills->setSpacing(8);
+    pills->addWidget(new IconWidget(QStringLiteral("list"), QColor::fromRgb(color::outlineVariant), 13, row));
+    for (const QString& s : statesWithAll()) {
+        auto* pill = new Button(vercel::stateFilterLabel(s), statePillLook(s, s == m_state), row);
+        connect(pill, &QPushButton::clicked, this, [this, s] { setStateFilter(s); });
+        pills->addWidget(pill);
+        m_statePills.append(pill);
+    }
+    auto* divider = new QWidget(row);
+    divider->setFixedSize(1, 18);
+    divider->setStyleSheet(QStringLiteral("background: #242b31;"));
+    pills->addWidget(divider);
+    // "All targets" and the first two targets met; their texts follow the loaded deployments.
+    for (int i = 0; i < 3; ++i) {
+        auto* pill = new Button(QString(), targetPillLook(false), row);
+        pill->setProperty("targetPill", true);
+        connect(pill, &QPushButton::clicked, this, [this, pill] { setTargetFilter(pill->property("target").toString()); });
+        pills->addWidget(pill);
+        m_targetPills.append(pill);
+    }
+    pills->addStretch();
+    return row;
+}
+
+QWidget* DeploymentsTab::buildTable()
+{
     auto* panel = new SectionPanel(QString(), this);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(24, 16, 24, 12);
@@ -398,7 +498,7 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
 
     m_model = new DeploymentsModel;
     m_model->setParent(this);
-    m_delegate = new DeploymentDelegate(ui.app.clock, this);
+    m_delegate = new DeploymentDelegate(m_ui.app.clock, m_actions, this);
     m_view = new QTreeView(panel);
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -419,14 +519,23 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 40, 0, 40);
     panel->body()->addWidget(m_empty);
-    m_skeleton = new SkeletonRows(ui.animations, 8, {0.7, 0.5, 0.55, 0.4, 0.35, 0.3}, 48, panel);
+    m_skeleton = new SkeletonRows(m_ui.animations, 8, {0.7, 0.5, 0.55, 0.4, 0.35, 0.3}, 48, panel);
     panel->body()->addWidget(m_skeleton);
+    // Without rows the panel keeps its header at the top: the space below stays empty.
+    panel->body()->addStretch(0);
+    panel->body()->addWidget(panelRule(panel));
+    panel->body()->addWidget(buildFooter(panel));
+    return panel;
+}
 
-    m_footer = new Panel(panel);
-    static_cast<Panel*>(m_footer)->setLook(QColor(22, 28, 34, 77), Qt::transparent, 0);
-    auto* foot = new QHBoxLayout(m_footer);
+QWidget* DeploymentsTab::buildFooter(QWidget* parent)
+{
+    auto* footer = new Panel(parent);
+    footer->setLook(QColor(22, 28, 34, 77), Qt::transparent, 0);
+    m_footer = footer;
+    auto* foot = new QHBoxLayout(footer);
     foot->setContentsMargins(24, 10, 24, 10);
-    m_footerText = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_footer, true);
+    m_footerText = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outlineVariant), footer, true);
     foot->addWidget(m_footerText);
     foot->addStretch();
     ButtonLook more = buttonlook::secondary();
@@ -435,20 +544,11 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     more.fontPx = 11;
     more.weight = QFont::DemiBold;
     more.padY = 6;
-    m_loadMore = new Button(QStringLiteral("Cargar más"), more, m_footer);
+    m_loadMore = new Button(QStringLiteral("Cargar más"), more, footer);
     connect(m_loadMore, &QPushButton::clicked, this, [this] { m_paged->loadMore(); });
     foot->addWidget(m_loadMore);
-    panel->body()->addWidget(panelRule(panel));
-    panel->body()->addWidget(m_footer);
-    page->addWidget(panel, 1);
-
-    connect(m_delegate, &DeploymentDelegate::toggled, this, &DeploymentsTab::toggle);
-    connect(m_delegate, &DeploymentDelegate::actionPressed, this, &DeploymentsTab::pressAction);
-    connect(m_paged.get(), &vercel::PagedDeployments::changed, this, &DeploymentsTab::sync);
-    sync();
+    return footer;
 }
-
-DeploymentsTab::~DeploymentsTab() = default;
 
 void DeploymentsTab::setSearch(const QString& text)
 {
@@ -468,77 +568,107 @@ void DeploymentsTab::setTargetFilter(const QString& target)
     sync();
 }
 
-void DeploymentsTab::rebuildPills()
-{
-    clearLayout(m_pills);
-    m_pills->addWidget(new IconWidget(QStringLiteral("list"), QColor::fromRgb(color::outlineVariant), 13));
-    QStringList states{QStringLiteral("all")};
-    states += vercel::kStates;
-    for (const QString& s : states) {
-        auto* pill = new Button(vercel::stateFilterLabel(s), statePillLook(s, s == m_state));
-        connect(pill, &QPushButton::clicked, this, [this, s] { setStateFilter(s); });
-        m_pills->addWidget(pill);
-    }
-    auto* divider = new QWidget;
-    divider->setFixedSize(1, 18);
-    divider->setStyleSheet(QStringLiteral("background: #242b31;"));
-    m_pills->addWidget(divider);
-    const QStringList targets = vercel::targetOptions(m_paged->items()).mid(0, 3);
-    for (const QString& t : targets) {
-        auto* pill = new Button(vercel::targetFilterLabel(t),
-                                pillLook(t == m_target, QStringLiteral("#bdc2ff"), QColor(129, 140, 248, 64), QColor(129, 140, 248, 31)));
-        pill->setProperty("targetPill", true);
-        connect(pill, &QPushButton::clicked, this, [this, t] { setTargetFilter(t); });
-        m_pills->addWidget(pill);
-    }
-    m_pills->addStretch();
-}
-
 void DeploymentsTab::sync()
 {
-    const QueryState& s = m_paged->state();
-    const QJsonArray loaded = m_paged->items();
-    const QJsonArray shown = vercel::filterDeployments(loaded, m_search, m_state, m_target);
-    rebuildPills();
-    m_error->setVisible(s.error.has_value());
-    if (s.error)
-        m_error->setFailure(s.error->message);
-    m_count->setText(QString::number(shown.size()) + QStringLiteral(" / ") + QString::number(loaded.size()));
+    const QList<Deployment> loaded = m_paged->items();
+    syncPills(loaded);
+    syncRows(loaded);
+    syncStates(loaded);
+    syncAnimation();
+}
 
+void DeploymentsTab::syncPills(const QList<Deployment>& loaded)
+{
+    const QStringList states = statesWithAll();
+    for (int i = 0; i < m_statePills.size(); ++i)
+        m_statePills[i]->setLook(statePillLook(states[i], states[i] == m_state));
+    const QStringList targets = vercel::targetOptions(loaded).mid(0, 3);
+    for (int i = 0; i < m_targetPills.size(); ++i) {
+        Button* pill = m_targetPills[i];
+        pill->setVisible(i < targets.size());
+        if (i >= targets.size())
+            continue;
+        pill->setProperty("target", targets[i]);
+        pill->setText(vercel::targetFilterLabel(targets[i]));
+        pill->setLook(targetPillLook(targets[i] == m_target));
+    }
+}
+
+// New rows replace the table's rows; the unfolded detail steps aside meanwhile and comes back under its row
+// (or goes, when its row is no longer shown), with the scroll position and the focus it had.
+void DeploymentsTab::syncRows(const QList<Deployment>& loaded)
+{
+    const QList<Deployment> shown = vercel::filterDeployments(loaded, m_search, m_state, m_target);
+    if (!m_model->changesRows(shown)) {
+        m_model->setDeployments(shown); // new values in the same rows: a repaint
+        return;
+    }
     const QString expanded = m_model->expanded();
-    m_model->setExpanded(QString());
+    const int scroll = m_view->verticalScrollBar()->value();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (m_detail) {
+        if (!focus || !m_detail->isAncestorOf(focus))
+            focus = nullptr;
+        m_detail->hide();
+        m_detail->setParent(this);
+    }
     m_model->setDeployments(shown);
-    if (m_model->rowOf(expanded) >= 0)
-        toggle(expanded);
-    else
-        delete m_detail.data();
+    if (m_detail && m_model->rowOf(expanded) >= 0) {
+        m_model->setExpanded(expanded);
+        attachDetail();
+    } else if (m_detail) {
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    m_view->doItemsLayout();
+    m_view->verticalScrollBar()->setValue(scroll);
+    if (focus)
+        focus->setFocus();
+}
+
+void DeploymentsTab::attachDetail()
+{
+    const QModelIndex parent = m_model->index(m_model->rowOf(m_model->expanded()), 0);
+    if (!parent.isValid() || !m_detail)
+        return;
+    m_view->expand(parent);
+    m_view->setIndexWidget(m_model->index(0, 0, parent), detailSlot(m_detail));
+}
+
+void DeploymentsTab::syncStates(const QList<Deployment>& loaded)
+{
+    const QueryState& s = m_paged->state();
+    const qsizetype shown = m_model->shown().size();
+    m_error->setVisible(s.error.has_value());
+    if (s.error) {
+        m_error->setFailure(s.error->message);
+        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
+    }
+    m_count->setText(QString::number(shown) + QStringLiteral(" / ") + QString::number(loaded.size()));
 
     QString empty;
-    m_skeleton->setVisible(s.isLoading());
-    if (s.isLoading())
-        empty = QString();
-    else if (shown.isEmpty())
+    if (!s.isLoading() && shown == 0)
         empty = (!m_search.isEmpty() || m_state != u"all" || m_target != u"all")
                     ? QStringLiteral("No deployments match the current filters")
                     : QStringLiteral("No deployments found");
+    m_skeleton->setVisible(s.isLoading());
     m_empty->setText(empty);
     m_empty->setVisible(!empty.isEmpty());
     m_view->setVisible(empty.isEmpty() && !s.isLoading());
 
     m_footer->setVisible(!loaded.isEmpty());
-    m_footerText->setText(QString::number(shown.size()) + QStringLiteral(" of ") + QString::number(loaded.size()) +
+    m_footerText->setText(QString::number(shown) + QStringLiteral(" of ") + QString::number(loaded.size()) +
                           QStringLiteral(" deployments"));
     m_loadMore->setVisible(m_paged->hasNextPage());
     m_loadMore->setText(m_paged->loadingMore() ? QStringLiteral("Cargando...") : QStringLiteral("Cargar más"));
     m_loadMore->setEnabled(!m_paged->loadingMore());
-    syncAnimation();
 }
 
 void DeploymentsTab::syncAnimation()
 {
-    bool building = !m_delegate->running.isEmpty();
-    for (const QJsonValue& v : m_model->shown())
-        building |= v.toObject().value(QStringLiteral("readyState")).toString() == u"BUILDING";
+    bool building = m_actions->anyRunning();
+    for (const Deployment& d : m_model->shown())
+        building |= d.readyState == u"BUILDING";
     if (building && !m_tick.active())
         m_tick = m_ui.animations.subscribe([this](qint64 now) {
             m_delegate->animationMs = now;
@@ -548,72 +678,67 @@ void DeploymentsTab::syncAnimation()
         m_tick.reset();
 }
 
+// Folding may come from the detail's own close button: the detail goes on the next turn, never inside its click.
+void DeploymentsTab::collapse()
+{
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    m_model->setExpanded(QString());
+}
+
 void DeploymentsTab::toggle(const QString& uid)
 {
-    const QString next = m_model->expanded() == uid ? QString() : uid;
-    delete m_detail.data();
-    m_model->setExpanded(next);
-    if (next.isEmpty())
+    const bool closing = m_model->expanded() == uid;
+    collapse();
+    const int row = m_model->rowOf(uid);
+    if (closing || row < 0)
         return;
-    const int row = m_model->rowOf(next);
-    const QModelIndex parent = m_model->index(row, 0);
-    m_view->expand(parent);
-    auto* detail = new DeploymentDetail(m_ui, m_client, m_token, next, [this, next] {
-        if (m_model->expanded() == next)
-            toggle(next);
+    m_model->setExpanded(uid);
+    const Deployment& d = m_model->shown().at(row);
+    m_detail = new DeploymentDetail(m_ui, m_client, m_token, uid, d.projectId, [this, uid] {
+        if (m_model->expanded() == uid)
+            toggle(uid);
     });
-    m_detail = detail;
-    const QModelIndex child = m_model->index(0, 0, parent);
-    m_view->setIndexWidget(child, detail);
-    connect(detail, &DeploymentDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
-    m_view->scrollTo(parent);
+    connect(m_detail, &DeploymentDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
+    attachDetail();
+    m_view->scrollTo(m_model->index(row, 0));
 }
 
 void DeploymentsTab::pressAction(const QString& uid)
 {
     const int row = m_model->rowOf(uid);
-    if (row < 0 || m_delegate->running.contains(uid))
+    if (row < 0)
         return;
-    const QJsonObject d = m_model->shown().at(row).toObject();
-    const vercel::RowAction action = vercel::rowAction(d.value(QStringLiteral("readyState")).toString());
-    if (action == vercel::RowAction::None)
-        return;
-    const bool cancel = action == vercel::RowAction::Cancel;
-    if (cancel && m_delegate->armed != uid) {
-        m_delegate->armed = uid; // the first press only asks
-        m_view->viewport()->update();
-        return;
+    const Deployment& d = m_model->shown().at(row);
+    switch (vercel::rowAction(d.readyState)) {
+    case vercel::RowAction::Redeploy: {
+        const vercel::RedeployInput input{uid, d.name, d.target};
+        m_actions->press<QJsonValue>(uid, false, [this, input] { return m_redeploy->mutateAsync(input); },
+                                     QStringLiteral("Redeploy iniciado"),
+                                     d.name + QStringLiteral(" se está desplegando de nuevo."));
+        break;
     }
-    m_delegate->armed.clear();
-    m_delegate->running.insert(uid);
-    syncAnimation();
-    m_view->viewport()->update();
-    QPointer<DeploymentsTab> self(this);
-    auto finish = [self, uid](const Result<QJsonValue>& r) {
-        if (!self)
-            return;
-        self->m_delegate->running.remove(uid);
-        self->syncAnimation();
-        self->m_view->viewport()->update();
-        if (!r)
-            self->m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Acción fallida"), r.error().message});
-    };
-    if (cancel)
-        m_cancel->mutateAsync(uid).then(finish);
-    else
-        m_redeploy->mutateAsync({uid, d.value(QStringLiteral("name")).toString()}).then(finish);
+    case vercel::RowAction::Cancel:
+        m_actions->press<QJsonValue>(uid, true, [this, uid] { return m_cancel->mutateAsync(uid); });
+        break;
+    case vercel::RowAction::None: break;
+    }
 }
 
 QString DeploymentsTab::countText() const { return m_count->text(); }
 QString DeploymentsTab::footerText() const { return m_footer->isHidden() ? QString() : m_footerText->text(); }
 QString DeploymentsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
 bool DeploymentsTab::errorShown() const { return !m_error->isHidden(); }
+DeploymentDetail* DeploymentsTab::detail() const { return m_detail.data(); }
 
 QStringList DeploymentsTab::targetPills() const
 {
     QStringList out;
-    for (auto* b : findChildren<Button*>())
-        if (b->property("targetPill").toBool())
+    for (Button* b : m_targetPills)
+        if (!b->isHidden())
             out << b->text();
     return out;
 }

@@ -1,14 +1,14 @@
 // The Deployments tab: filter pills, the deployments table (a model/view list with a painted row, so long
-// histories scroll smoothly), "Cargar más", and the detail unfolded under a row.
+// histories scroll smoothly), "Cargar más", and the detail unfolded under a row. Built once; a refresh updates
+// the rows in place and keeps the unfolded detail, the scroll position and the focus.
 #pragma once
 
 #include "core/views/animationdriver.h"
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/providerwidgets.h"
 
 #include <QAbstractItemModel>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -18,23 +18,30 @@
 class QLabel;
 class QTreeView;
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace corvane {
 
 class Button;
+class DeploymentDetail;
 class ProviderErrorPanel;
+class RowActions;
 
 // Top-level rows are deployments; the expanded one has a single child row that holds the detail widget.
 class DeploymentsModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Role { DeploymentRole = Qt::UserRole + 1, IsDetailRole, ExpandedRole };
+    enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole };
 
-    void setDeployments(const QJsonArray& shown);
+    // Whether `shown` holds other rows (other deployments, or another order) than the model: setting it then
+    // resets the model, expansion included. Equal rows with new values only repaint.
+    bool changesRows(const QList<vercel::Deployment>& shown) const;
+    void setDeployments(const QList<vercel::Deployment>& shown);
     void setExpanded(const QString& uid);
     QString expanded() const { return m_expanded; }
     int rowOf(const QString& uid) const;
-    const QJsonArray& shown() const { return m_shown; }
+    const QList<vercel::Deployment>& shown() const { return m_shown; }
+    const vercel::Deployment* deployment(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -43,8 +50,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QJsonArray m_shown;
+    QList<vercel::Deployment> m_shown;
     QString m_expanded;
+    int m_expandedRow = -1;
 };
 
 // Paints one deployment row: project, branch, commit, target, age, state badge, the action pill and the chevron.
@@ -54,8 +62,9 @@ public:
     static constexpr int kRowHeight = 62;
     static constexpr int kActionWidth = 140;
 
-    explicit DeploymentDelegate(const Clock& clock, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock) {}
+    // `actions` (may be null) says which row asks "Confirm?" and which actions run.
+    DeploymentDelegate(const Clock& clock, RowActions* actions, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_clock(clock), m_actions(actions) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -67,17 +76,21 @@ public:
     static QRect chevronRect(const QRect& row);
 
     // What the action cell shows: "Redeploy", "Cancelar", "Confirm?" or nothing.
-    QString actionLabel(const QJsonObject& deployment) const;
-    QString armed;           // the uid whose "Cancelar" asks "Confirm?"
-    QSet<QString> running;   // uids whose action is under way
-    qint64 animationMs = 0;  // drives the building shimmer and the pulsing dot
+    QString actionLabel(const vercel::Deployment& deployment) const;
+    qint64 animationMs = 0; // drives the building shimmer and the pulsing dot
 
 signals:
     void toggled(const QString& uid);
     void actionPressed(const QString& uid);
 
 private:
+    void paintRowBackground(QPainter* p, const QRect& row, const vercel::Deployment& d, bool expanded, bool hover) const;
+    void paintTexts(QPainter* p, const QList<QRect>& cols, const vercel::Deployment& d) const;
+    void paintBadge(QPainter* p, const QRect& cell, const QString& readyState) const;
+    void paintAction(QPainter* p, const QRect& row, const vercel::Deployment& d) const;
+
     const Clock& m_clock;
+    RowActions* m_actions;
 };
 
 class DeploymentsTab final : public QWidget {
@@ -93,18 +106,28 @@ public:
     void pressAction(const QString& uid);
 
     DeploymentsModel* model() const { return m_model; }
+    RowActions* actions() const { return m_actions; }
+    QTreeView* view() const { return m_view; }
     QString countText() const;
     QString footerText() const;
     Button* loadMoreButton() const { return m_loadMore; }
     QStringList targetPills() const;
     QString emptyText() const; // empty while rows are shown
-    QWidget* detail() const { return m_detail; }
+    DeploymentDetail* detail() const;
     bool errorShown() const;
+    ProviderErrorPanel* errorPanel() const { return m_error; }
 
 private:
+    QWidget* buildPills();
+    QWidget* buildTable();
+    QWidget* buildFooter(QWidget* parent);
     void sync();
-    void rebuildPills();
+    void syncRows(const QList<vercel::Deployment>& loaded);
+    void syncPills(const QList<vercel::Deployment>& loaded);
+    void syncStates(const QList<vercel::Deployment>& loaded);
     void syncAnimation();
+    void attachDetail();
+    void collapse();
 
     UiContext& m_ui;
     VercelClient& m_client;
@@ -116,18 +139,21 @@ private:
     QString m_state = QStringLiteral("all");
     QString m_target = QStringLiteral("all");
 
-    ProviderErrorPanel* m_error;
-    QHBoxLayout* m_pills;
-    QLabel* m_count;
-    QTreeView* m_view;
-    DeploymentsModel* m_model;
-    DeploymentDelegate* m_delegate;
-    QLabel* m_empty;
-    QWidget* m_skeleton;
-    QWidget* m_footer;
-    QLabel* m_footerText;
-    Button* m_loadMore;
-    QPointer<QWidget> m_detail;
+    RowActions* m_actions;
+    ProviderErrorPanel* m_error = nullptr;
+    QList<Button*> m_statePills;
+    QList<Button*> m_targetPills;
+    QLabel* m_count = nullptr;
+    QTreeView* m_view = nullptr;
+    DeploymentsModel* m_model = nullptr;
+    DeploymentDelegate* m_delegate = nullptr;
+    QLabel* m_empty = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QWidget* m_footer = nullptr;
+    QLabel* m_footerText = nullptr;
+    Button* m_loadMore = nullptr;
+    // The unfolded detail lives as long as its row stays unfolded, across refreshes; the table only lends it a slot.
+    QPointer<DeploymentDetail> m_detail;
     AnimationDriver::Subscription m_tick;
 };
 

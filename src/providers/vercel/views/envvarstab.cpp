@@ -1,44 +1,60 @@
 #include "envvarstab.h"
 
 #include "core/appstore.h"
+#include "core/async.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/providererror.h"
 #include "providers/vercel/projects.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace corvane {
 
 using namespace theme;
+using vercel::EnvVar;
 
-void EnvVarsModel::setVariables(const QJsonArray& variables)
+bool EnvVarsModel::setVariables(const QList<EnvVar>& variables)
 {
+    if (variables == m_variables)
+        return false;
+    const bool sameRows = std::equal(variables.cbegin(), variables.cend(), m_variables.cbegin(), m_variables.cend(),
+                                     [](const EnvVar& a, const EnvVar& b) { return a.id == b.id; });
+    if (sameRows) {
+        m_variables = variables;
+        emit dataChanged(index(0), index(int(m_variables.size()) - 1));
+        return false;
+    }
     beginResetModel();
     m_variables = variables;
     endResetModel();
+    return true;
+}
+
+const EnvVar* EnvVarsModel::variable(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_variables.size())
+        return nullptr;
+    return &m_variables.at(index.row());
 }
 
 QVariant EnvVarsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_variables.size())
-        return {};
-    const QJsonObject v = m_variables.at(index.row()).toObject();
-    if (role == VariableRole)
-        return v;
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return v.value(QStringLiteral("key")).toString();
+    const EnvVar* v = variable(index);
+    if (v && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return v->key;
     return {};
 }
 
@@ -61,8 +77,6 @@ QList<QRect> envColumns(const QRect& row)
     out.append(QRect(row.right() - kPadX - kLast + 1, row.top(), kLast, row.height()));
     return out;
 }
-
-QString varId(const QJsonObject& v) { return v.value(QStringLiteral("id")).toString(); }
 } // namespace
 
 QRect EnvVarDelegate::toggleRect(const QRect& row, const QString& shown)
@@ -79,9 +93,13 @@ QRect EnvVarDelegate::trashRect(const QRect& row)
     return QRect(last.right() - 30, row.top() + (row.height() - 24) / 2, 30, 24);
 }
 
+bool EnvVarDelegate::isRevealed(const EnvVar& v) const { return m_revealed && m_revealed->contains(v.id); }
+
 void EnvVarDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QJsonObject v = index.data(EnvVarsModel::VariableRole).toJsonObject();
+    const EnvVar* v = static_cast<const EnvVarsModel*>(index.model())->variable(index);
+    if (!v)
+        return;
     const QRect row = option.rect;
     const QList<QRect> cols = envColumns(row);
     p->save();
@@ -89,36 +107,48 @@ void EnvVarDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     if (option.state & QStyle::State_MouseOver)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
-    const qreal dpr = p->device()->devicePixelRatioF();
-
     p->setFont(mono(13, QFont::DemiBold));
     p->setPen(QColor::fromRgb(color::onSurface));
-    p->drawText(cols[0], Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(v.value(QStringLiteral("key")).toString(), Qt::ElideRight, cols[0].width()));
+    p->drawText(cols[0], Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(v->key, Qt::ElideRight, cols[0].width()));
+    paintType(p, cols[1], v->type);
+    paintValue(p, row, cols[2], *v);
+    paintTargets(p, row, cols[3], v->target);
+    paintTrash(p, row, v->id);
+    p->restore();
+}
 
-    const QString type = v.value(QStringLiteral("type")).toString();
-    const QString typeIcon = type == u"secret" ? QStringLiteral("shield") : type == u"encrypted" ? QStringLiteral("eye-off") : QStringLiteral("key");
-    const QColor typeColour(type == u"secret" ? QStringLiteral("#f87171") : type == u"encrypted" ? QStringLiteral("#f59e0b") : QStringLiteral("#909097"));
-    p->drawPixmap(cols[1].left(), cols[1].center().y() - 6, icons::pixmap(typeIcon, typeColour, 12, dpr));
+void EnvVarDelegate::paintType(QPainter* p, const QRect& cell, const QString& type) const
+{
+    const QString icon = type == u"secret" ? QStringLiteral("shield") : type == u"encrypted" ? QStringLiteral("eye-off") : QStringLiteral("key");
+    const QColor colour(type == u"secret" ? QStringLiteral("#f87171") : type == u"encrypted" ? QStringLiteral("#f59e0b") : QStringLiteral("#909097"));
+    p->drawPixmap(cell.left(), cell.center().y() - 6, icons::pixmap(icon, colour, 12, p->device()->devicePixelRatioF()));
     p->setFont(sans(10, QFont::DemiBold));
-    p->setPen(typeColour);
-    p->drawText(cols[1].adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, type.toUpper());
+    p->setPen(colour);
+    p->drawText(cell.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, type.toUpper());
+}
 
+void EnvVarDelegate::paintValue(QPainter* p, const QRect& row, const QRect& cell, const EnvVar& v) const
+{
     const bool revealed = isRevealed(v);
     const QString shown = vercel::shownValue(v, revealed);
     p->setFont(mono(11));
     p->setPen(vercel::isMasked(v, revealed) ? QColor::fromRgb(color::outlineVariant) : QColor::fromRgb(color::onSurfaceVariant));
-    p->drawText(QRect(cols[2].left(), row.top(), std::min(180, cols[2].width()), row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(shown, Qt::ElideRight, std::min(180, cols[2].width())));
-    if (type != u"plain")
+    const int width = std::min(180, cell.width());
+    p->drawText(QRect(cell.left(), row.top(), width, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                p->fontMetrics().elidedText(shown, Qt::ElideRight, width));
+    if (v.type != u"plain")
         p->drawPixmap(toggleRect(row, shown).topLeft() + QPoint(1, 1),
-                      icons::pixmap(revealed ? u"eye-off" : u"eye", QColor::fromRgb(color::outlineVariant), 14, dpr));
+                      icons::pixmap(revealed ? u"eye-off" : u"eye", QColor::fromRgb(color::outlineVariant), 14,
+                                    p->device()->devicePixelRatioF()));
+}
 
-    int x = cols[3].left();
+void EnvVarDelegate::paintTargets(QPainter* p, const QRect& row, const QRect& cell, const QStringList& targets) const
+{
+    int x = cell.left();
     p->setFont(sans(9, QFont::DemiBold));
-    for (const QJsonValue& t : v.value(QStringLiteral("target")).toArray()) {
-        const QString label = vercel::envTargetLabel(t.toString()).toUpper();
-        const QString colour = vercel::envTargetColour(t.toString());
+    for (const QString& t : targets) {
+        const QString label = vercel::envTargetLabel(t).toUpper();
+        const QString colour = vercel::envTargetColour(t);
         const QColor c = colour.isEmpty() ? QColor::fromRgb(color::bodyText) : QColor(colour);
         QColor bg = c;
         bg.setAlpha(0x15);
@@ -131,50 +161,51 @@ void EnvVarDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         p->drawText(chip, Qt::AlignCenter, label);
         x += w + 4;
     }
+}
 
-    // The delete button: a trash pill, "Confirm?" while armed.
-    const QString id = varId(v);
+// The delete button: a trash pill, "Confirm?" while armed, half faded while the deletion runs.
+void EnvVarDelegate::paintTrash(QPainter* p, const QRect& row, const QString& id) const
+{
     const QRect trash = trashRect(row);
-    p->setOpacity(deleting.contains(id) ? 0.5 : 1.0);
-    if (armed == id) {
+    p->setOpacity(m_actions && m_actions->isRunning(id) ? 0.5 : 1.0);
+    p->setPen(QPen(alpha(color::error, 0.2), 1));
+    p->setBrush(alpha(color::error, 0.08));
+    if (m_actions && m_actions->isArmed(id)) {
         p->setFont(sans(11, QFont::DemiBold));
         const int w = p->fontMetrics().horizontalAdvance(QStringLiteral("Confirm?")) + 16;
         const QRectF pill(trash.right() - w, trash.top(), w, trash.height());
-        p->setPen(QPen(alpha(color::error, 0.2), 1));
-        p->setBrush(alpha(color::error, 0.08));
         p->drawRoundedRect(pill, 7, 7);
         p->setPen(QColor::fromRgb(color::error));
         p->drawText(pill, Qt::AlignCenter, QStringLiteral("Confirm?"));
     } else {
-        p->setPen(QPen(alpha(color::error, 0.2), 1));
-        p->setBrush(alpha(color::error, 0.08));
         p->drawRoundedRect(QRectF(trash).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        p->drawPixmap(trash.center().x() - 6, trash.center().y() - 6, icons::pixmap(u"trash-2", QColor::fromRgb(color::error), 12, dpr));
+        p->drawPixmap(trash.center().x() - 6, trash.center().y() - 6,
+                      icons::pixmap(u"trash-2", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
     }
-    p->restore();
+    p->setOpacity(1);
 }
 
-bool EnvVarDelegate::isRevealed(const QJsonObject& v) const { return revealed && revealed->contains(varId(v)); }
-
-bool EnvVarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
+bool EnvVarDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QJsonObject v = index.data(EnvVarsModel::VariableRole).toJsonObject();
+    const EnvVar* v = static_cast<const EnvVarsModel*>(model)->variable(index);
+    if (!v)
+        return false;
     const QPoint at = mouse->position().toPoint();
-    const QString id = varId(v);
     QRect trash = trashRect(option.rect);
-    if (armed == id)
+    if (m_actions && m_actions->isArmed(v->id))
         trash.setLeft(trash.right() - 90);
     if (trash.contains(at)) {
-        emit trashPressed(id);
+        emit trashPressed(v->id);
         return true;
     }
-    armed.clear(); // a press elsewhere disarms
-    if (v.value(QStringLiteral("type")).toString() != u"plain" &&
-        toggleRect(option.rect, vercel::shownValue(v, isRevealed(v))).adjusted(-4, -4, 4, 4).contains(at)) {
-        emit revealToggled(id);
+    if (m_actions)
+        m_actions->disarm(); // a press elsewhere disarms
+    if (v->type != u"plain" && toggleRect(option.rect, vercel::shownValue(*v, isRevealed(*v))).adjusted(-4, -4, 4, 4).contains(at)) {
+        emit revealToggled(v->id);
         return true;
     }
     return false;
@@ -190,13 +221,43 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_env = ui.app.queries.use(vercel::projectEnvQuery(client, token, QString()));
     m_add = vercel::addEnvVarMutation(client, ui.app.store, ui.app.queries);
     m_delete = vercel::deleteEnvVarMutation(client, ui.app.store, ui.app.queries);
+    m_actions = new RowActions(&ui.popups, this);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     auto* panel = new SectionPanel(QString(), this);
     page->addWidget(panel);
     page->addStretch();
+    panel->body()->addLayout(buildHeader(panel));
+    panel->body()->addWidget(panelRule(panel, QColor::fromRgb(color::line)));
+    m_menu = buildMenu();
+    panel->body()->addWidget(buildForm(panel));
+    m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] {
+        for (QueryHandle* h : {m_projects.get(), m_env.get()})
+            if (h->state().isError())
+                h->refetch();
+    }, panel);
+    panel->body()->addWidget(m_error);
+    m_placeholder = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), panel);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setContentsMargins(24, 48, 24, 48);
+    panel->body()->addWidget(m_placeholder);
+    m_skeleton = new SkeletonRows(ui.animations, 8, {0.25, 0.35, 0.1}, 42, panel);
+    panel->body()->addWidget(m_skeleton);
+    panel->body()->addWidget(buildTable(panel));
 
+    connect(m_delegate, &EnvVarDelegate::revealToggled, this, &EnvVarsTab::toggleReveal);
+    connect(m_delegate, &EnvVarDelegate::trashPressed, this, &EnvVarsTab::pressTrash);
+    connect(m_actions, &RowActions::changed, m_list->viewport(), qOverload<>(&QWidget::update));
+    onQueryChange(m_projects.get(), this, [this] { sync(); });
+    onQueryChange(m_env.get(), this, [this] { syncBody(); });
+    sync();
+}
+
+EnvVarsTab::~EnvVarsTab() = default;
+
+QLayout* EnvVarsTab::buildHeader(QWidget* panel)
+{
     auto* head = new QHBoxLayout;
     head->setContentsMargins(24, 14, 24, 14);
     head->setSpacing(8);
@@ -204,11 +265,11 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_title = makeLabel(QString(), 15, QFont::Bold, QColor::fromRgb(color::onSurface), panel);
     head->addWidget(m_title, 1);
     m_addButton = new ActionButton(QStringLiteral("Agregar variable"), QStringLiteral("plus"),
-                                   [this]() -> QCoro::Task<std::optional<QString>> {
+                                   [this] {
                                        setFormOpen(true);
-                                       co_return std::nullopt;
+                                       return actionDone();
                                    },
-                                   ActionVariant::Primary, false, &ui.animations, &ui.popups, panel);
+                                   ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, panel);
     head->addWidget(m_addButton);
     ButtonLook menuLook = buttonlook::secondary();
     menuLook.fill = QColor(47, 53, 60, 102);
@@ -220,18 +281,34 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_menuButton = new Button(QString(), menuLook, panel);
     connect(m_menuButton, &QPushButton::clicked, this, [this] { setMenuOpen(!m_menuOpen); });
     head->addWidget(m_menuButton);
-    panel->body()->addLayout(head);
-    panel->body()->addWidget(panelRule(panel, QColor::fromRgb(color::line)));
+    return head;
+}
 
-    // The project menu floats over the content, under its button.
-    m_menu = new Panel(this);
-    static_cast<Panel*>(m_menu)->setLook(QColor::fromRgb(color::card), QColor::fromRgb(color::line), 8);
-    m_menu->setFixedWidth(240);
-    m_menuItems = new QVBoxLayout(m_menu);
-    m_menuItems->setContentsMargins(1, 1, 1, 1);
-    m_menuItems->setSpacing(0);
-    m_menu->hide();
+// The project menu floats over the content, under its button.
+QWidget* EnvVarsTab::buildMenu()
+{
+    auto* menu = new Panel(this);
+    menu->setLook(QColor::fromRgb(color::card), QColor::fromRgb(color::line), 8);
+    menu->setFixedWidth(240);
+    auto* items = new QVBoxLayout(menu);
+    items->setContentsMargins(1, 1, 1, 1);
+    items->setSpacing(0);
+    m_menuNone = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), menu);
+    m_menuNone->setAlignment(Qt::AlignCenter);
+    m_menuNone->setContentsMargins(12, 12, 12, 12);
+    items->addWidget(m_menuNone);
+    m_menuEntries = std::make_unique<WidgetPool<Button>>([this, menu, items] {
+        auto* entry = new Button(QString(), ButtonLook(), menu);
+        connect(entry, &QPushButton::clicked, this, [this, entry] { selectProject(entry->property("projectId").toString()); });
+        items->addWidget(entry);
+        return entry;
+    });
+    menu->hide();
+    return menu;
+}
 
+QWidget* EnvVarsTab::buildForm(QWidget* panel)
+{
     m_form = new QWidget(panel);
     auto* form = new QVBoxLayout(m_form);
     form->setContentsMargins(24, 16, 24, 16);
@@ -243,13 +320,13 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_key = new QLineEdit(m_form);
     m_key->setPlaceholderText(QStringLiteral("KEY"));
     m_key->setFixedWidth(140);
-    m_key->setFont(mono(12));
-    m_key->setStyleSheet(fieldStyle);
     m_value = new QLineEdit(m_form);
     m_value->setPlaceholderText(QStringLiteral("value"));
     m_value->setFixedWidth(200);
-    m_value->setFont(mono(12));
-    m_value->setStyleSheet(fieldStyle);
+    for (QLineEdit* e : {m_key, m_value}) {
+        e->setFont(mono(12));
+        e->setStyleSheet(fieldStyle);
+    }
     m_target = new QComboBox(m_form);
     m_target->addItem(QStringLiteral("Production"), QStringLiteral("production"));
     m_target->addItem(QStringLiteral("Preview"), QStringLiteral("preview"));
@@ -257,25 +334,21 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     fields->addWidget(m_key);
     fields->addWidget(m_value);
     fields->addWidget(m_target);
-    fields->addWidget(new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return save(); }, ActionVariant::Primary,
-                                       false, &ui.animations, &ui.popups, m_form));
+    fields->addWidget(new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return save(); },
+                                       ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, m_form));
     fields->addWidget(new ActionButton(QStringLiteral("Cancelar"), QString(),
-                                       [this]() -> QCoro::Task<std::optional<QString>> {
+                                       [this] {
                                            setFormOpen(false);
-                                           co_return std::nullopt;
+                                           return actionDone();
                                        },
-                                       ActionVariant::Ghost, false, &ui.animations, &ui.popups, m_form));
+                                       ActionVariant::Ghost, false, &m_ui.animations, &m_ui.popups, m_form));
     fields->addStretch();
     form->addLayout(fields);
-    panel->body()->addWidget(m_form);
+    return m_form;
+}
 
-    m_placeholder = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), panel);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setContentsMargins(24, 48, 24, 48);
-    panel->body()->addWidget(m_placeholder);
-    m_skeleton = new SkeletonRows(ui.animations, 8, {0.25, 0.35, 0.1}, 42, panel);
-    panel->body()->addWidget(m_skeleton);
-
+QWidget* EnvVarsTab::buildTable(QWidget* panel)
+{
     m_table = new QWidget(panel);
     auto* table = new QVBoxLayout(m_table);
     table->setContentsMargins(0, 0, 0, 0);
@@ -296,8 +369,7 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     table->addWidget(headings);
     m_model = new EnvVarsModel;
     m_model->setParent(this);
-    m_delegate = new EnvVarDelegate(this);
-    m_delegate->revealed = &m_revealed;
+    m_delegate = new EnvVarDelegate(&m_revealed, m_actions, this);
     m_list = new QListView(m_table);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -305,19 +377,10 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setMinimumHeight(EnvVarDelegate::kRowHeight * 6);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     table->addWidget(m_list);
-    panel->body()->addWidget(m_table);
-
-    connect(m_delegate, &EnvVarDelegate::revealToggled, this, &EnvVarsTab::toggleReveal);
-    connect(m_delegate, &EnvVarDelegate::trashPressed, this, &EnvVarsTab::pressTrash);
-    connect(m_projects.get(), &QueryHandle::changed, this, &EnvVarsTab::sync);
-    connect(m_env.get(), &QueryHandle::changed, this, &EnvVarsTab::sync);
-    sync();
+    return m_table;
 }
-
-EnvVarsTab::~EnvVarsTab() = default;
 
 void EnvVarsTab::setSearch(const QString& text)
 {
@@ -336,7 +399,7 @@ void EnvVarsTab::selectProject(const QString& projectId)
 void EnvVarsTab::setMenuOpen(bool open)
 {
     m_menuOpen = open;
-    syncMenu();
+    sync();
 }
 
 void EnvVarsTab::setFormOpen(bool open)
@@ -352,19 +415,17 @@ void EnvVarsTab::setFormOpen(bool open)
 QCoro::Task<std::optional<QString>> EnvVarsTab::save()
 {
     if (m_key->text().trimmed().isEmpty() || m_project.isEmpty())
-        co_return std::nullopt;
-    QPointer<EnvVarsTab> self(this);
+        return actionDone();
     const vercel::EnvVarInput input{m_project, vercel::newVariable(m_key->text(), m_value->text(), m_target->currentData().toString())};
-    const Result<QJsonValue> result = co_await m_add->mutateAsync(input);
-    if (!self)
-        co_return std::nullopt;
-    if (!result)
-        co_return result.error().message; // the form stays as it was
-    m_key->clear();
-    m_value->clear();
-    m_formOpen = false;
-    sync();
-    co_return std::nullopt;
+    // On failure the form stays as it was; the tab may be gone before the answer.
+    return failureOf(thenWhileAlive(m_add->mutateAsync(input), this, [this](const Result<QJsonValue>& r) {
+        if (!r)
+            return;
+        m_key->clear();
+        m_value->clear();
+        m_formOpen = false;
+        sync();
+    }));
 }
 
 void EnvVarsTab::toggleReveal(const QString& id)
@@ -376,43 +437,58 @@ void EnvVarsTab::toggleReveal(const QString& id)
 
 void EnvVarsTab::pressTrash(const QString& id)
 {
-    if (m_delegate->deleting.contains(id))
-        return;
-    if (m_delegate->armed != id) {
-        m_delegate->armed = id;
-        m_list->viewport()->update();
-        return;
-    }
-    m_delegate->armed.clear();
-    m_delegate->deleting.insert(id);
-    m_list->viewport()->update();
-    QPointer<EnvVarsTab> self(this);
-    m_delete->mutateAsync({m_project, id}).then([self, id](const Result<QJsonValue>& r) {
-        if (!self)
-            return;
-        self->m_delegate->deleting.remove(id);
-        self->m_list->viewport()->update();
-        if (!r)
-            self->m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Acción fallida"), r.error().message});
-    });
+    const vercel::EnvVarDelete input{m_project, id};
+    m_actions->press<QJsonValue>(id, true, [this, input] { return m_delete->mutateAsync(input); });
+}
+
+void EnvVarsTab::sync()
+{
+    QString projectName;
+    for (const vercel::Project& p : m_projects->value<QList<vercel::Project>>())
+        if (p.id == m_project)
+            projectName = p.name;
+    m_title->setText(m_project.isEmpty() ? QStringLiteral("Environment Variables") : projectName);
+    m_addButton->setVisible(!m_project.isEmpty());
+    m_menuButton->setText((m_project.isEmpty() ? QStringLiteral("Select project") : projectName) +
+                          (m_menuOpen ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+    m_form->setVisible(m_formOpen && !m_project.isEmpty());
+    syncBody();
+    syncMenu();
+}
+
+void EnvVarsTab::syncBody()
+{
+    const QueryState& env = m_env->state();
+    const QList<EnvVar>& vars = env.value<QList<EnvVar>>();
+    const QueryState& projects = m_projects->state();
+    const std::optional<Error> failure = env.error ? env.error : projects.error;
+    m_error->setVisible(failure.has_value());
+    if (failure)
+        m_error->setFailure(failure->message);
+    QString placeholder;
+    if (m_project.isEmpty())
+        placeholder = QStringLiteral("Select a project to view its environment variables");
+    else if (vars.isEmpty() && !env.isLoading() && !env.error)
+        placeholder = QStringLiteral("No environment variables for this project");
+    const bool loading = !m_project.isEmpty() && env.isLoading();
+    m_placeholder->setText(placeholder);
+    m_skeleton->setVisible(loading);
+    m_placeholder->setVisible(!placeholder.isEmpty());
+    m_table->setVisible(placeholder.isEmpty() && !loading && !vars.isEmpty());
+    const int scroll = m_list->verticalScrollBar()->value();
+    if (m_model->setVariables(placeholder.isEmpty() ? vars : QList<EnvVar>()))
+        m_list->verticalScrollBar()->setValue(scroll);
+    m_list->setFixedHeight(std::clamp(int(vars.size()) * EnvVarDelegate::kRowHeight + 2, EnvVarDelegate::kRowHeight, 480));
 }
 
 void EnvVarsTab::syncMenu()
 {
-    clearLayout(m_menuItems);
-    const QJsonArray shown = vercel::filterProjects(m_projects->state().data.toArray(), m_search);
-    if (shown.isEmpty()) {
-        auto* none = makeLabel(m_search.trimmed().isEmpty() ? QStringLiteral("No projects") : QStringLiteral("No matching projects"), 11,
-                               QFont::Normal, QColor::fromRgb(color::outlineVariant));
-        none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(12, 12, 12, 12);
-        m_menuItems->addWidget(none);
-    }
-    for (const QJsonValue& v : shown) {
-        const QJsonObject p = v.toObject();
-        const QString id = p.value(QStringLiteral("id")).toString();
-        const QString name = p.value(QStringLiteral("name")).toString();
-        const bool selected = id == m_project;
+    const QList<vercel::Project> shown = vercel::filterProjects(m_projects->value<QList<vercel::Project>>(), m_search);
+    m_menuNone->setVisible(shown.isEmpty());
+    m_menuNone->setText(m_search.trimmed().isEmpty() ? QStringLiteral("No projects") : QStringLiteral("No matching projects"));
+    const QList<Button*>& entries = m_menuEntries->show(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool selected = shown[i].id == m_project;
         ButtonLook look;
         look.fill = selected ? QColor(129, 140, 248, 26) : QColor(Qt::transparent);
         look.hoverFill = selected ? look.fill : QColor(255, 255, 255, 8);
@@ -421,66 +497,37 @@ void EnvVarsTab::syncMenu()
         look.padX = 12;
         look.padY = 10;
         look.fontPx = 12;
-        auto* entry = new Button(name, look);
-        entry->setProperty("menuEntry", name);
-        connect(entry, &QPushButton::clicked, this, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { selectProject(id); }, Qt::QueuedConnection);
-        });
-        m_menuItems->addWidget(entry);
+        entries[i]->setLook(look);
+        entries[i]->setText(shown[i].name);
+        entries[i]->setProperty("projectId", shown[i].id);
+        entries[i]->setProperty("menuEntry", shown[i].name);
     }
     m_menu->setVisible(m_menuOpen);
-    if (m_menuOpen) {
-        m_menu->adjustSize();
-        m_menu->setFixedHeight(std::min(300, m_menu->sizeHint().height()));
-        const QPoint under = m_menuButton->mapTo(this, QPoint(m_menuButton->width(), m_menuButton->height() + 4));
-        m_menu->move(under.x() - m_menu->width(), under.y());
-        m_menu->raise();
-    }
+    if (m_menuOpen)
+        placeMenu();
+}
+
+void EnvVarsTab::placeMenu()
+{
+    m_menu->adjustSize();
+    m_menu->setFixedHeight(std::min(300, m_menu->sizeHint().height()));
+    const QPoint under = m_menuButton->mapTo(this, QPoint(m_menuButton->width(), m_menuButton->height() + 4));
+    m_menu->move(under.x() - m_menu->width(), under.y());
+    m_menu->raise();
 }
 
 QStringList EnvVarsTab::menuEntries() const
 {
+    if (!m_menuNone->isHidden())
+        return {m_menuNone->text()};
     QStringList out;
-    for (int i = 0; i < m_menuItems->count(); ++i) {
-        QWidget* w = m_menuItems->itemAt(i)->widget();
-        if (auto* label = qobject_cast<QLabel*>(w))
-            out << label->text();
-        else if (w)
-            out << w->property("menuEntry").toString();
-    }
+    for (qsizetype i = 0; i < m_menuEntries->shown(); ++i)
+        out << m_menuEntries->at(i)->property("menuEntry").toString();
     return out;
-}
-
-void EnvVarsTab::sync()
-{
-    QString projectName;
-    for (const QJsonValue& v : m_projects->state().data.toArray())
-        if (v.toObject().value(QStringLiteral("id")).toString() == m_project)
-            projectName = v.toObject().value(QStringLiteral("name")).toString();
-    m_title->setText(m_project.isEmpty() ? QStringLiteral("Environment Variables") : projectName);
-    m_addButton->setVisible(!m_project.isEmpty());
-    m_menuButton->setText((m_project.isEmpty() ? QStringLiteral("Select project") : projectName) +
-                          (m_menuOpen ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
-    m_form->setVisible(m_formOpen && !m_project.isEmpty());
-
-    const QueryState& env = m_env->state();
-    const QJsonArray vars = env.data.toArray();
-    QString placeholder;
-    if (m_project.isEmpty())
-        placeholder = QStringLiteral("Select a project to view its environment variables");
-    else if (vars.isEmpty() && !env.isLoading())
-        placeholder = QStringLiteral("No environment variables for this project");
-    m_placeholder->setText(placeholder);
-    const bool loading = !m_project.isEmpty() && env.isLoading();
-    m_skeleton->setVisible(loading);
-    m_placeholder->setVisible(!placeholder.isEmpty());
-    m_table->setVisible(placeholder.isEmpty() && !loading);
-    m_model->setVariables(placeholder.isEmpty() ? vars : QJsonArray());
-    m_list->setFixedHeight(std::clamp(int(vars.size()) * EnvVarDelegate::kRowHeight + 2, EnvVarDelegate::kRowHeight, 480));
-    syncMenu();
 }
 
 QString EnvVarsTab::titleText() const { return m_title->text(); }
 QString EnvVarsTab::bodyText() const { return m_placeholder->isHidden() ? QString() : m_placeholder->text(); }
+bool EnvVarsTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

@@ -1,12 +1,13 @@
 // The Env Vars tab: a project menu, the add form, and the variables of the chosen project (a painted list, with
-// masked values, a per-variable reveal and a two-step delete).
+// masked values, a per-variable reveal and a two-step delete). Built once; the list and the menu follow their
+// queries in place.
 #pragma once
 
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/providerwidgets.h"
 
 #include <QAbstractListModel>
-#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -23,25 +24,31 @@ namespace corvane {
 
 class ActionButton;
 class Button;
+class ProviderErrorPanel;
+class RowActions;
 
 class EnvVarsModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { VariableRole = Qt::UserRole + 1 };
-    void setVariables(const QJsonArray& variables);
-    const QJsonArray& variables() const { return m_variables; }
+    // Returns true when the rows changed (other variables or another order); equal rows only repaint.
+    bool setVariables(const QList<vercel::EnvVar>& variables);
+    const QList<vercel::EnvVar>& variables() const { return m_variables; }
+    const vercel::EnvVar* variable(const QModelIndex& index) const;
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_variables.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QJsonArray m_variables;
+    QList<vercel::EnvVar> m_variables;
 };
 
 class EnvVarDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 42;
-    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // `revealed` and `actions` (the armed trash and the deletions under way) belong to the tab.
+    EnvVarDelegate(const QSet<QString>* revealed, RowActions* actions, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_revealed(revealed), m_actions(actions) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
@@ -54,14 +61,20 @@ public:
     static QRect toggleRect(const QRect& row, const QString& shown);
     static QRect trashRect(const QRect& row);
 
-    bool isRevealed(const QJsonObject& variable) const;
-    QSet<QString>* revealed = nullptr; // owned by the tab
-    QString armed;                     // the variable whose trash asks "Confirm?"
-    QSet<QString> deleting;
+    bool isRevealed(const vercel::EnvVar& variable) const;
 
 signals:
     void revealToggled(const QString& id);
     void trashPressed(const QString& id);
+
+private:
+    void paintType(QPainter* p, const QRect& cell, const QString& type) const;
+    void paintValue(QPainter* p, const QRect& row, const QRect& cell, const vercel::EnvVar& v) const;
+    void paintTargets(QPainter* p, const QRect& row, const QRect& cell, const QStringList& targets) const;
+    void paintTrash(QPainter* p, const QRect& row, const QString& id) const;
+
+    const QSet<QString>* m_revealed;
+    RowActions* m_actions;
 };
 
 class EnvVarsTab final : public QWidget {
@@ -80,17 +93,27 @@ public:
     QLineEdit* keyField() const { return m_key; }
     QLineEdit* valueField() const { return m_value; }
     QComboBox* targetBox() const { return m_target; }
+    // Adds the variable of the form; ends with the failure's message, or none. Closes the form when done.
     QCoro::Task<std::optional<QString>> save();
     void toggleReveal(const QString& id);
     void pressTrash(const QString& id);
     QString titleText() const;
     QString bodyText() const; // the placeholder while no table is shown
+    bool errorShown() const;
     EnvVarsModel* model() const { return m_model; }
     EnvVarDelegate* delegate() const { return m_delegate; }
+    RowActions* actions() const { return m_actions; }
+    QListView* list() const { return m_list; }
 
 private:
+    QLayout* buildHeader(QWidget* panel);
+    QWidget* buildMenu();
+    QWidget* buildForm(QWidget* panel);
+    QWidget* buildTable(QWidget* panel);
     void sync();
+    void syncBody();
     void syncMenu();
+    void placeMenu();
 
     UiContext& m_ui;
     VercelClient& m_client;
@@ -105,21 +128,24 @@ private:
     bool m_menuOpen = false;
     bool m_formOpen = false;
 
-    QLabel* m_title;
-    ActionButton* m_addButton;
-    Button* m_menuButton;
-    QWidget* m_menu;
-    QVBoxLayout* m_menuItems;
-    QWidget* m_form;
-    QLineEdit* m_key;
-    QLineEdit* m_value;
-    QComboBox* m_target;
-    QLabel* m_placeholder;
-    QWidget* m_skeleton;
-    QWidget* m_table;
-    QListView* m_list;
-    EnvVarsModel* m_model;
-    EnvVarDelegate* m_delegate;
+    RowActions* m_actions;
+    QLabel* m_title = nullptr;
+    ActionButton* m_addButton = nullptr;
+    Button* m_menuButton = nullptr;
+    QWidget* m_menu = nullptr;
+    QLabel* m_menuNone = nullptr;
+    std::unique_ptr<WidgetPool<Button>> m_menuEntries;
+    QWidget* m_form = nullptr;
+    QLineEdit* m_key = nullptr;
+    QLineEdit* m_value = nullptr;
+    QComboBox* m_target = nullptr;
+    ProviderErrorPanel* m_error = nullptr;
+    QLabel* m_placeholder = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QWidget* m_table = nullptr;
+    QListView* m_list = nullptr;
+    EnvVarsModel* m_model = nullptr;
+    EnvVarDelegate* m_delegate = nullptr;
 };
 
 } // namespace corvane

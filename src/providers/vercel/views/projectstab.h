@@ -1,4 +1,5 @@
-// The Projects tab: project cards, the unfolded project detail, and the "New Vercel Project" dialog.
+// The Projects tab: project cards, the unfolded project detail, and the "New Vercel Project" dialog. Built once;
+// the cards, the detail and the dialog's lists follow their queries in place.
 #pragma once
 
 #include "core/views/uicontext.h"
@@ -22,6 +23,11 @@ namespace corvane {
 class Button;
 class ModalFrame;
 class ProviderErrorPanel;
+class ProjectDetail;
+
+namespace projects {
+class ProjectCard;
+} // namespace projects
 
 // The creation form; its fields survive closing only as the tab's state says (they are emptied on close).
 class NewProjectForm final : public QWidget {
@@ -37,6 +43,7 @@ public:
     QCheckBox* githubBox() const { return m_useGithub; }
     Button* createButton() const { return m_create; }
     QString errorText() const;
+    QString namespaceErrorText() const; // a failed read of the Git namespaces or repositories, while shown
     void setError(const QString& message);
     QJsonObject payload() const;
     void clear();
@@ -45,6 +52,10 @@ signals:
     void created();
 
 private:
+    QWidget* addField(const QString& label, QWidget* field);
+    void create();
+    void finishCreate(const Result<QJsonValue>& result);
+    void chooseNamespace();
     void syncRepos();
     void syncButton();
 
@@ -54,17 +65,19 @@ private:
     Mutation<QJsonObject, QJsonValue>& m_createMutation;
     std::unique_ptr<QueryHandle> m_namespaces;
     std::unique_ptr<QueryHandle> m_repos;
-    QLineEdit* m_name;
+    QVBoxLayout* m_column = nullptr;
+    QLineEdit* m_name = nullptr;
     QCheckBox* m_useGithub = nullptr;
-    QComboBox* m_githubRepo;
-    QWidget* m_githubRow;
-    QComboBox* m_namespace;
-    QWidget* m_namespaceRow;
-    QComboBox* m_repo;
-    QWidget* m_repoRow;
-    QComboBox* m_framework;
-    Button* m_create;
-    QLabel* m_error;
+    QComboBox* m_githubRepo = nullptr;
+    QWidget* m_githubRow = nullptr;
+    QComboBox* m_namespace = nullptr;
+    QWidget* m_namespaceRow = nullptr;
+    QLabel* m_namespaceError = nullptr;
+    QComboBox* m_repo = nullptr;
+    QWidget* m_repoRow = nullptr;
+    QComboBox* m_framework = nullptr;
+    Button* m_create = nullptr;
+    QLabel* m_error = nullptr;
     bool m_creating = false;
 };
 
@@ -81,15 +94,18 @@ public:
     QString headerText() const;
     QString emptyText() const;
     int cardCount() const;
-    QWidget* detail() const { return m_detail; }
+    ProjectDetail* detail() const;
     NewProjectForm* form() const { return m_form; }
     bool dialogOpen() const { return m_modal != nullptr; }
+    bool errorShown() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     void sync();
+    void syncCards(const QList<vercel::Project>& shown);
+    int columnsFor(int width) const;
 
     UiContext& m_ui;
     VercelClient& m_client;
@@ -100,13 +116,14 @@ private:
     QString m_expanded;
     int m_columns = 0;
 
-    QLabel* m_header;
-    ProviderErrorPanel* m_error;
-    QGridLayout* m_grid;
-    QLabel* m_empty;
-    QWidget* m_skeleton;
-    QVBoxLayout* m_detailSlot;
-    QPointer<QWidget> m_detail;
+    QLabel* m_header = nullptr;
+    ProviderErrorPanel* m_error = nullptr;
+    QGridLayout* m_grid = nullptr;
+    std::unique_ptr<WidgetPool<projects::ProjectCard>> m_cards;
+    QLabel* m_empty = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QVBoxLayout* m_detailSlot = nullptr;
+    QPointer<ProjectDetail> m_detail;
     QPointer<ModalFrame> m_modal;
     NewProjectForm* m_form; // kept while the tab lives, so a failure line stays across reopening
 };

@@ -1,13 +1,19 @@
 #include "vercelmodule.h"
 
+#include "core/appstore.h"
 #include "core/views/uicontext.h"
+#include "providers/kit/querykit.h"
 #include "providers/vercel/palette.h"
 #include "providers/vercel/vercelqueries.h"
 #include "vercelview.h"
 
 namespace corvane {
 
-VercelModule::VercelModule(RequestWithBackoff& request, QUrl base) : m_client(request, std::move(base)) {}
+VercelModule::VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store)
+    : m_client(request, std::move(base), [&store] { return store.state().workspaceIds.value(ProviderKey::Vercel); })
+{
+    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Vercel));
+}
 
 QList<QueryKind> VercelModule::queryKinds() const { return vercel::queryKinds(); }
 

@@ -6,9 +6,12 @@
 
 namespace corvane {
 
+class AppStore;
+
 class VercelModule final : public ProviderModule {
 public:
-    VercelModule(RequestWithBackoff& request, QUrl base);
+    // The store gives the Workspace ID (sent as the team) and receives the status the answers tell.
+    VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
     ProviderKey key() const override { return ProviderKey::Vercel; }
     QList<QueryKind> queryKinds() const override;
