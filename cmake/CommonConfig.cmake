@@ -12,6 +12,21 @@ target_compile_options(corvane_common INTERFACE -Wall -Wextra -Wno-missing-field
 if(CORVANE_SANITIZE)
   target_compile_options(corvane_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvane_common INTERFACE -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A double out of an integer's range (a hostile number in a file or answer) converted unchecked: clang counts
+    # it as undefined behaviour, gcc only when asked.
+    target_compile_options(corvane_common INTERFACE -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    target_link_options(corvane_common INTERFACE -fsanitize=float-cast-overflow)
+  endif()
+endif()
+if(CORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CORVANE_FUZZ needs clang (cmake --preset fuzz)")
+  endif()
+  # Coverage feedback for every library the targets link; the fuzzer's own main is linked by the targets.
+  # clang 14 cannot emit the "function" check's data for coroutine frames ("Cannot represent a difference
+  # across sections"); that check only catches calls through a mistyped function pointer.
+  target_compile_options(corvane_common INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)

@@ -29,6 +29,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QThreadPool>
@@ -90,9 +91,13 @@ private:
     bool m_done = false;
 };
 
+// Started from a menu, nobody reads stderr: the reason also shows in a window, where there is a screen for one.
 int fail(const QString& message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
+    const QString platform = QGuiApplication::platformName();
+    if (qApp && platform != u"offscreen" && platform != u"minimal")
+        QMessageBox::critical(nullptr, QStringLiteral("Corvane"), message);
     return EXIT_FAILURE;
 }
 
@@ -110,8 +115,8 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    // The application comes first: reading trusted certificates loads Qt's TLS backend, whose plugin loader
-    // needs the application object (without it, every start printed a connect warning).
+    // The application object first: reading CA certificates sets up TLS, which connects to it, and a settings
+    // error is shown in a message box.
     QApplication app(argc, argv);
     auto settings = buildSettingsOnStartupThread(defaultUserSettingsPath());
     if (!settings)

@@ -55,12 +55,27 @@ QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, Vau
     store.setTokens(co_await loadTokens(vault));
 }
 
+void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded)
+{
+    // A token saved or removed while the vault was being read is newer than what the read found, and whoever
+    // changed it set its status.
+    const TokenMap now = store.state().tokens;
+    QList<ProviderKey> read;
+    for (const auto key : kProviderKeys) {
+        if (now.value(key) != before.value(key))
+            loaded.insert(key, now.value(key));
+        else
+            read.append(key);
+    }
+    store.setTokens(loaded);
+    for (const auto key : read)
+        store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
+}
+
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)
 {
-    const TokenMap tokens = co_await loadTokens(vault);
-    store.setTokens(tokens);
-    for (const auto key : kProviderKeys)
-        store.setServiceStatus(key, tokens.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
+    const TokenMap before = store.state().tokens;
+    applyTokenStatuses(store, before, co_await loadTokens(vault));
 }
 
 } // namespace corvane

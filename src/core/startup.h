@@ -28,5 +28,8 @@ QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, Vau
 // Run when the shell appears: reloads the tokens and marks each provider "checking" (token present, no answer yet)
 // or "idle". The answers of real requests move it on.
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault);
+// Its last step: takes the `loaded` tokens into the store, except those that changed in the store since
+// `before` (the store's tokens when the reload began), and sets the statuses.
+void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded);
 
 } // namespace corvane

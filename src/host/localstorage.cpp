@@ -104,19 +104,26 @@ void FileLocalStorage::removeItem(const QString& key)
     QFile::remove(filePathFor(key));
 }
 
-void FileLocalStorage::keepAside(const QString& key)
+bool FileLocalStorage::keepAside(const QString& key)
 {
-    if (QFileInfo::exists(filePathFor(key)))
-        keepFileAside(filePathFor(key));
+    const QFileInfo info(filePathFor(key));
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return keepFileAside(filePathFor(key));
 }
 
-void FileLocalStorage::keepFileAside(const QString& path)
+bool FileLocalStorage::keepFileAside(const QString& path)
 {
     constexpr int kKept = 3;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    const QString aside = path + QStringLiteral(".unreadable-") + stamp;
-    if (!QFile::rename(path, aside))
-        return;
+    QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    // Two copies kept aside within one millisecond must not collide (a rename never replaces a file here).
+    for (int n = 1; QFileInfo::exists(aside) && n < 10; ++n)
+        aside = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        qCWarning(lcStorage) << "could not keep an unreadable stored value aside:" << path;
+        return false;
+    }
     qCWarning(lcStorage) << "kept an unreadable stored value aside as" << aside;
     // Bounded: the oldest copies of this key go once there are more than three.
     const QFileInfo info(path);
@@ -124,6 +131,7 @@ void FileLocalStorage::keepFileAside(const QString& path)
     const QStringList copies = dir.entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files, QDir::Name);
     for (qsizetype i = 0; i + kKept < copies.size(); ++i)
         dir.remove(copies[i]);
+    return true;
 }
 
 std::optional<QString> MemoryLocalStorage::getItem(const QString& key, qint64 maxBytes)
@@ -139,11 +147,14 @@ std::optional<QString> MemoryLocalStorage::getItem(const QString& key, qint64 ma
     return *it;
 }
 
-void MemoryLocalStorage::keepAside(const QString& key)
+bool MemoryLocalStorage::keepAside(const QString& key)
 {
     const QMutexLocker lock(&m_lock);
+    if (refuseWrites)
+        return !items.contains(key);
     if (items.contains(key))
         items.insert(key + QStringLiteral(".aside-") + QString::number(++asides), items.take(key));
+    return true;
 }
 
 bool MemoryLocalStorage::setItem(const QString& key, const QString& value)

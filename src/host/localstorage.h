@@ -22,8 +22,9 @@ public:
     virtual std::optional<QString> getItem(const QString& key, qint64 maxBytes) = 0;
     std::optional<QString> getItem(const QString& key) { return getItem(key, kDefaultMaxBytes); }
     // Moves the value out of the way under a timestamped name (the newest three per key are kept), so a copy the
-    // program cannot use is never silently overwritten.
-    virtual void keepAside(const QString& key) = 0;
+    // program cannot use is never silently overwritten. False when the value is still there (it could not be
+    // moved): the caller must not overwrite it then.
+    virtual bool keepAside(const QString& key) = 0;
     // False when the value could not be stored (disk full, no permission); the old value then stays.
     virtual bool setItem(const QString& key, const QString& value) = 0;
     virtual void removeItem(const QString& key) = 0;
@@ -40,13 +41,13 @@ public:
     std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
     bool setItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
-    void keepAside(const QString& key) override;
+    bool keepAside(const QString& key) override;
 
     // The file that holds `key`; keys are encoded so that no key can name a path outside the folder.
     QString filePathFor(const QString& key) const;
 
 private:
-    void keepFileAside(const QString& path);
+    bool keepFileAside(const QString& path);
 
     QString m_dir;
 };
@@ -59,7 +60,7 @@ public:
     bool setItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
     // Under "<key>.aside-<n>", n counting from 1.
-    void keepAside(const QString& key) override;
+    bool keepAside(const QString& key) override;
 
     QHash<QString, QString> items;
     bool refuseWrites = false;

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "net/proxy.h"
+#include "regularfile.h"
 #include "update/minisign.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace corvane {
 
 namespace {
 
-constexpr qsizetype kMaxSettingsFileBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxSettingsFileBytes = 4LL << 20;
 
 AppSettings builtInSettings()
 {
@@ -56,12 +57,41 @@ std::optional<QString> checkBaseUrl(const QString& key, const QUrl& url)
     return std::nullopt;
 }
 
+// The file's own refusals, each with its own message.
+std::optional<QString> refusalText(const RegularFileRead& read, const QString& what)
+{
+    switch (read.refusal) {
+    case RegularFileRead::Refusal::None:
+    case RegularFileRead::Refusal::Missing:
+        return std::nullopt;
+    case RegularFileRead::Refusal::NotRegular:
+        return QStringLiteral("%1 is not a regular file").arg(what);
+    case RegularFileRead::Refusal::TooLarge:
+        return QStringLiteral("%1 is larger than %2").arg(what, byteSizeText(kMaxSettingsFileBytes));
+    case RegularFileRead::Refusal::Unreadable:
+        return QStringLiteral("cannot read %1: %2").arg(what, read.detail);
+    }
+    return std::nullopt;
+}
+
+// A CA file named relative to the settings folder, and inside it: "../" and absolute paths are refused.
+std::optional<QString> containedPath(const QDir& base, const QString& name)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(name));
+    if (clean.isEmpty() || clean == u"." || QDir::isAbsolutePath(clean) || clean == u".." ||
+        clean.startsWith(QStringLiteral("../")) || clean.contains(QLatin1Char(':')))
+        return std::nullopt;
+    return base.absoluteFilePath(clean);
+}
+
 Result<QList<QSslCertificate>> readCertificates(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("cannot read CA certificate file %1: %2").arg(path, f.errorString())};
-    const auto certs = QSslCertificate::fromData(f.read(kMaxSettingsFileBytes), QSsl::Pem);
+    const RegularFileRead read = readRegularFile(path, kMaxSettingsFileBytes);
+    if (read.refusal == RegularFileRead::Refusal::Missing)
+        return Error{QStringLiteral("cannot read CA certificate file %1: %2").arg(path, read.detail)};
+    if (auto refused = refusalText(read, QStringLiteral("CA certificate file ") + path))
+        return Error{*refused};
+    const auto certs = QSslCertificate::fromData(*read.bytes, QSsl::Pem);
     if (certs.isEmpty())
         return Error{QStringLiteral("no PEM certificate in %1").arg(path)};
     return certs;
@@ -75,53 +105,120 @@ std::optional<QString> checkHttpsUrl(const QString& name, const QUrl& url)
     return std::nullopt;
 }
 
+// Every key of `o` must be one of `known`; the message names the first that is not, and the ones there are.
+std::optional<QString> unknownKey(const QJsonObject& o, const QStringList& known, const QString& prefix)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (known.contains(it.key()))
+            continue;
+        QStringList quoted;
+        for (const QString& k : known)
+            quoted << prefix + k;
+        return QStringLiteral("unknown setting \"%1%2\" (the settings are %3)")
+            .arg(prefix, it.key(), quoted.join(QStringLiteral(", ")));
+    }
+    return std::nullopt;
+}
+
+// A text member; the message names the key.
+Result<QString> textAt(const QJsonValue& v, const QString& name)
+{
+    if (!v.isString())
+        return Error{name + QStringLiteral(" must be a text")};
+    return v.toString();
+}
+
+Result<QStringList> textListAt(const QJsonValue& v, const QString& name)
+{
+    if (!v.isArray())
+        return Error{name + QStringLiteral(" must be a list of texts")};
+    QStringList out;
+    const QJsonArray a = v.toArray();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a[i].isString())
+            return Error{QStringLiteral("%1[%2] must be a text").arg(name).arg(i)};
+        out << a[i].toString();
+    }
+    return out;
+}
+
 Status applyUpdater(AppSettings& s, const QJsonValue& value)
 {
     if (!value.isObject())
         return Error{QStringLiteral("updater must be an object")};
     const QJsonObject u = value.toObject();
+    if (auto unknown = unknownKey(u, {QStringLiteral("endpoint"), QStringLiteral("publicKey"), QStringLiteral("downloadOrigins")},
+                                  QStringLiteral("updater.")))
+        return Error{*unknown};
     if (u.contains(QLatin1String("endpoint"))) {
-        const QUrl url(u.value(QLatin1String("endpoint")).toString(), QUrl::StrictMode);
+        auto text = textAt(u.value(QLatin1String("endpoint")), QStringLiteral("updater.endpoint"));
+        if (!text)
+            return text.error();
+        const QUrl url(text.value(), QUrl::StrictMode);
         if (auto problem = checkHttpsUrl(QStringLiteral("updater.endpoint"), url))
             return Error{*problem};
         s.updaterEndpoint = url;
     }
     if (u.contains(QLatin1String("publicKey"))) {
-        const QString key = u.value(QLatin1String("publicKey")).toString();
-        if (!key.isEmpty() && !minisign::parsePublicKey(key))
+        auto key = textAt(u.value(QLatin1String("publicKey")), QStringLiteral("updater.publicKey"));
+        if (!key)
+            return key.error();
+        if (!key.value().isEmpty() && !minisign::parsePublicKey(key.value()))
             return Error{QStringLiteral("updater.publicKey is not a minisign public key")};
-        s.updaterPublicKey = key;
+        s.updaterPublicKey = key.value();
     }
-    for (const auto& entry : u.value(QLatin1String("downloadOrigins")).toArray()) {
-        const QUrl url(entry.toString(), QUrl::StrictMode);
-        if (auto problem = checkHttpsUrl(QStringLiteral("updater.downloadOrigins"), url))
-            return Error{*problem};
-        s.updaterDownloadOrigins.append(url);
+    if (u.contains(QLatin1String("downloadOrigins"))) {
+        auto origins = textListAt(u.value(QLatin1String("downloadOrigins")), QStringLiteral("updater.downloadOrigins"));
+        if (!origins)
+            return origins.error();
+        for (const QString& entry : origins.value()) {
+            const QUrl url(entry, QUrl::StrictMode);
+            if (auto problem = checkHttpsUrl(QStringLiteral("updater.downloadOrigins"), url))
+                return Error{*problem};
+            s.updaterDownloadOrigins.append(url);
+        }
     }
     return success();
 }
 
 Status applyUserSettings(AppSettings& s, const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    const RegularFileRead read = readRegularFile(path, kMaxSettingsFileBytes);
+    if (read.refusal == RegularFileRead::Refusal::Missing)
         return success();
-    if (!f.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
+    if (auto refused = refusalText(read, path))
+        return Error{*refused};
     QJsonParseError parseError{};
-    const auto doc = QJsonDocument::fromJson(f.read(kMaxSettingsFileBytes), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+    const auto doc = QJsonDocument::fromJson(*read.bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Error{QStringLiteral("%1 is not valid JSON (%2 at byte %3)")
+                         .arg(path, parseError.errorString())
+                         .arg(parseError.offset)};
+    if (!doc.isObject())
         return Error{QStringLiteral("%1 is not a JSON object").arg(path)};
     const auto root = doc.object();
+    if (auto unknown = unknownKey(root,
+                                  {QStringLiteral("apiBaseUrls"), QStringLiteral("trustedCaCertificates"),
+                                   QStringLiteral("proxy"), QStringLiteral("updater")},
+                                  QString()))
+        return Error{QStringLiteral("%1: %2").arg(path, *unknown)};
 
-    const auto bases = root.value(QLatin1String("apiBaseUrls")).toObject();
-    for (auto it = bases.begin(); it != bases.end(); ++it) {
-        if (!s.apiBaseUrls.contains(it.key()))
-            return Error{QStringLiteral("apiBaseUrls.%1 names no provider").arg(it.key())};
-        const QUrl url(it.value().toString(), QUrl::StrictMode);
-        if (auto problem = checkBaseUrl(it.key(), url))
-            return Error{*problem};
-        s.apiBaseUrls[it.key()] = url;
+    if (root.contains(QLatin1String("apiBaseUrls"))) {
+        const QJsonValue value = root.value(QLatin1String("apiBaseUrls"));
+        if (!value.isObject())
+            return Error{QStringLiteral("apiBaseUrls must be an object of provider names to addresses")};
+        const auto bases = value.toObject();
+        for (auto it = bases.begin(); it != bases.end(); ++it) {
+            if (!s.apiBaseUrls.contains(it.key()))
+                return Error{QStringLiteral("apiBaseUrls.%1 names no provider").arg(it.key())};
+            auto text = textAt(it.value(), QStringLiteral("apiBaseUrls.") + it.key());
+            if (!text)
+                return text.error();
+            const QUrl url(text.value(), QUrl::StrictMode);
+            if (auto problem = checkBaseUrl(it.key(), url))
+                return Error{*problem};
+            s.apiBaseUrls[it.key()] = url;
+        }
     }
 
     if (root.contains(QLatin1String("updater"))) {
@@ -129,18 +226,31 @@ Status applyUserSettings(AppSettings& s, const QString& path)
             return applied;
     }
     if (root.contains(QLatin1String("proxy"))) {
-        auto proxy = parseProxySetting(root.value(QLatin1String("proxy")).toString());
+        auto text = textAt(root.value(QLatin1String("proxy")), QStringLiteral("proxy"));
+        if (!text)
+            return text.error();
+        auto proxy = parseProxySetting(text.value());
         if (!proxy)
             return proxy.error();
         s.proxy = proxy.value();
     }
 
-    const QDir base = QFileInfo(path).absoluteDir();
-    for (const auto& entry : root.value(QLatin1String("trustedCaCertificates")).toArray()) {
-        auto certs = readCertificates(base.absoluteFilePath(entry.toString()));
-        if (!certs)
-            return certs.error();
-        s.trustedCaCertificates += certs.value();
+    if (root.contains(QLatin1String("trustedCaCertificates"))) {
+        auto names = textListAt(root.value(QLatin1String("trustedCaCertificates")), QStringLiteral("trustedCaCertificates"));
+        if (!names)
+            return names.error();
+        const QDir base = QFileInfo(path).absoluteDir();
+        for (qsizetype i = 0; i < names.value().size(); ++i) {
+            const auto file = containedPath(base, names.value()[i]);
+            if (!file)
+                return Error{QStringLiteral("trustedCaCertificates[%1] must name a file inside the settings folder (%2)")
+                                 .arg(i)
+                                 .arg(QDir::toNativeSeparators(base.absolutePath()))};
+            auto certs = readCertificates(*file);
+            if (!certs)
+                return certs.error();
+            s.trustedCaCertificates += certs.value();
+        }
     }
     return success();
 }

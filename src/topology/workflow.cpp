@@ -1,6 +1,10 @@
 #include "workflow.h"
 
+#include "core/query/records.h"
+
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace corvane {
 
@@ -12,35 +16,135 @@ const WorkflowNode* Workflow::node(const QString& nodeId) const
     return nullptr;
 }
 
+void ReadIssues::note(const QString& where, const char* what)
+{
+    if (problems.size() < kKeptTexts)
+        problems.append(where + QStringLiteral(": ") + QLatin1String(what));
+    ++count;
+}
+
 namespace {
 
 QJsonValue optional(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 QJsonValue optional(const std::optional<qint64>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
-QString text(const QJsonObject& o, const char* key, const QString& fallback = {})
+constexpr qint64 kMaxWhole = qint64(record::kMaxExact);
+
+// Reads the members of one saved object, noting each that is unknown, of another type or out of range.
+class Reader {
+public:
+    Reader(const QJsonObject& o, ReadIssues* issues, const QString& where, const QStringList& known)
+        : m_o(o)
+        , m_issues(issues)
+        , m_where(where)
+    {
+        if (!m_issues)
+            return;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!known.contains(it.key()))
+                m_issues->note(path(it.key()), "unknown member");
+    }
+
+    QJsonValue value(const char* key) const { return m_o.value(QLatin1String(key)); }
+    bool has(const char* key) const { return m_o.contains(QLatin1String(key)); }
+    QString path(const QString& key) const { return m_where.isEmpty() ? key : m_where + QLatin1Char('.') + key; }
+    void note(const char* key, const char* what) const
+    {
+        if (m_issues)
+            m_issues->note(path(QLatin1String(key)), what);
+    }
+
+    QString text(const char* key, const QString& fallback = {}) const
+    {
+        const QJsonValue v = value(key);
+        if (v.isString())
+            return v.toString();
+        if (!v.isUndefined())
+            note(key, "not a text");
+        return fallback;
+    }
+    std::optional<QString> optText(const char* key) const
+    {
+        const QJsonValue v = value(key);
+        if (v.isString())
+            return v.toString();
+        if (!v.isUndefined() && !v.isNull())
+            note(key, "not a text");
+        return std::nullopt;
+    }
+    bool flag(const char* key, bool fallback) const
+    {
+        const QJsonValue v = value(key);
+        if (v.isBool())
+            return v.toBool();
+        if (!v.isUndefined())
+            note(key, "not true or false");
+        return fallback;
+    }
+    // A whole number within [min, max]; anything else (a huge double included) is never converted.
+    std::optional<qint64> whole(const QJsonValue& v, const char* key, qint64 min, qint64 max) const
+    {
+        const std::optional<qint64> n = record::readInteger(v);
+        if (!n) {
+            note(key, "not a usable whole number");
+            return std::nullopt;
+        }
+        if (*n < min || *n > max) {
+            note(key, "out of range");
+            return std::nullopt;
+        }
+        return n;
+    }
+    qint64 whole(const char* key, qint64 fallback, qint64 min = 0, qint64 max = kMaxWhole) const
+    {
+        const QJsonValue v = value(key);
+        if (v.isUndefined())
+            return fallback;
+        return whole(v, key, min, max).value_or(fallback);
+    }
+    std::optional<qint64> optWhole(const char* key, qint64 min = 0, qint64 max = kMaxWhole) const
+    {
+        const QJsonValue v = value(key);
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return whole(v, key, min, max);
+    }
+    QJsonArray array(const char* key) const
+    {
+        const QJsonValue v = value(key);
+        if (!v.isArray() && !v.isUndefined())
+            note(key, "not a list");
+        return v.toArray();
+    }
+    QJsonObject object(const char* key) const
+    {
+        const QJsonValue v = value(key);
+        if (!v.isObject() && !v.isUndefined())
+            note(key, "not an object");
+        return v.toObject();
+    }
+    ReadIssues* issues() const { return m_issues; }
+
+private:
+    const QJsonObject& m_o;
+    ReadIssues* m_issues;
+    const QString& m_where;
+};
+
+QString at(const QString& where, const char* list, qsizetype i)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : fallback;
+    return (where.isEmpty() ? QString() : where + QLatin1Char('.')) + QLatin1String(list) + QLatin1Char('[') +
+           QString::number(i) + QLatin1Char(']');
 }
-std::optional<QString> optText(const QJsonObject& o, const char* key)
+
+double coordinate(const QJsonObject& p, const char* key, const Reader& r)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-qint64 whole(const QJsonObject& o, const char* key, qint64 fallback)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? qint64(v.toDouble()) : fallback;
-}
-std::optional<qint64> optWhole(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? std::optional<qint64>(qint64(v.toDouble())) : std::nullopt;
-}
-bool flag(const QJsonObject& o, const char* key, bool fallback)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() ? v.toBool() : fallback;
+    const QJsonValue v = p.value(QLatin1String(key));
+    if (v.isDouble() && std::isfinite(v.toDouble()) && std::abs(v.toDouble()) <= kMaxCanvasCoordinate)
+        return v.toDouble();
+    if (!v.isUndefined())
+        r.note("position", "coordinate not a usable number");
+    return 0;
 }
 
 } // namespace
@@ -114,76 +218,107 @@ QJsonObject toJson(const Workflow& w)
     return o;
 }
 
-WorkflowSettings settingsFromJson(const QJsonObject& o)
+WorkflowSettings settingsFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     WorkflowSettings s;
-    s.pollingIntervalMs = whole(o, "pollingIntervalMs", s.pollingIntervalMs);
-    s.showLatencyLabels = flag(o, "showLatencyLabels", s.showLatencyLabels);
-    s.showHealthBadges = flag(o, "showHealthBadges", s.showHealthBadges);
-    s.alertsEnabled = flag(o, "alertsEnabled", s.alertsEnabled);
-    s.globalLatencyThresholdMs = whole(o, "globalLatencyThresholdMs", s.globalLatencyThresholdMs);
-    s.layoutAlgorithm = text(o, "layoutAlgorithm", s.layoutAlgorithm);
-    s.color = text(o, "color", s.color);
+    static const QStringList known = toJson(s).keys();
+    const Reader r(o, issues, where, known);
+    // 0 is "Manual"; a short interval would flood the checked endpoints.
+    const qint64 interval = r.whole("pollingIntervalMs", s.pollingIntervalMs, 0, kMaxPollingIntervalMs);
+    if (interval == 0 || interval >= kMinPollingIntervalMs)
+        s.pollingIntervalMs = interval;
+    else
+        r.note("pollingIntervalMs", "out of range");
+    s.showLatencyLabels = r.flag("showLatencyLabels", s.showLatencyLabels);
+    s.showHealthBadges = r.flag("showHealthBadges", s.showHealthBadges);
+    s.alertsEnabled = r.flag("alertsEnabled", s.alertsEnabled);
+    s.globalLatencyThresholdMs = r.whole("globalLatencyThresholdMs", s.globalLatencyThresholdMs);
+    s.layoutAlgorithm = r.text("layoutAlgorithm", s.layoutAlgorithm);
+    s.color = r.text("color", s.color);
     return s;
 }
 
-WorkflowNode nodeFromJson(const QJsonObject& o)
+WorkflowNode nodeFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     WorkflowNode n;
-    n.id = text(o, "id");
-    n.workflowId = text(o, "workflowId");
-    n.provider = text(o, "provider");
-    n.resourceType = text(o, "resourceType");
-    n.resourceId = text(o, "resourceId");
-    n.resourceName = text(o, "resourceName");
-    n.label = text(o, "label");
-    const QJsonObject p = o.value(QStringLiteral("position")).toObject();
-    n.position = QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble());
-    n.health = text(o, "health", n.health);
-    n.latencyMs = optWhole(o, "latencyMs");
-    for (const QJsonValue& v : o.value(QStringLiteral("latencyHistory")).toArray())
-        if (v.isDouble())
-            n.latencyHistory.append(qint64(v.toDouble()));
-    n.lastChecked = optText(o, "lastChecked");
-    for (const QJsonValue& v : o.value(QStringLiteral("tags")).toArray())
+    static const QStringList known = toJson(n).keys();
+    const Reader r(o, issues, where, known);
+    n.id = r.text("id");
+    n.workflowId = r.text("workflowId");
+    n.provider = r.text("provider");
+    n.resourceType = r.text("resourceType");
+    n.resourceId = r.text("resourceId");
+    n.resourceName = r.text("resourceName");
+    n.label = r.text("label");
+    const QJsonObject p = r.object("position");
+    n.position = QPointF(coordinate(p, "x", r), coordinate(p, "y", r));
+    n.health = r.text("health", n.health);
+    n.latencyMs = r.optWhole("latencyMs");
+    const QJsonArray history = r.array("latencyHistory");
+    for (const QJsonValue& v : history)
+        if (const auto l = r.whole(v, "latencyHistory", 0, kMaxWhole))
+            n.latencyHistory.append(*l);
+    if (n.latencyHistory.size() > kLatencyHistory) {
+        r.note("latencyHistory", "longer than 20");
+        n.latencyHistory.remove(0, n.latencyHistory.size() - kLatencyHistory);
+    }
+    n.lastChecked = r.optText("lastChecked");
+    for (const QJsonValue& v : r.array("tags")) {
         if (v.isString())
             n.tags.append(v.toString());
-    n.healthEndpoint = optText(o, "healthEndpoint");
-    n.serviceUrl = optText(o, "serviceUrl");
+        else
+            r.note("tags", "not a text");
+    }
+    n.healthEndpoint = r.optText("healthEndpoint");
+    n.serviceUrl = r.optText("serviceUrl");
     return n;
 }
 
-WorkflowEdge edgeFromJson(const QJsonObject& o)
+WorkflowEdge edgeFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     WorkflowEdge e;
-    e.id = text(o, "id");
-    e.workflowId = text(o, "workflowId");
-    e.source = text(o, "source");
-    e.target = text(o, "target");
-    e.connectionType = text(o, "connectionType", e.connectionType);
-    e.label = text(o, "label");
-    e.alertEnabled = flag(o, "alertEnabled", e.alertEnabled);
-    e.latencyThresholdMs = whole(o, "latencyThresholdMs", e.latencyThresholdMs);
-    e.downtimeAlert = flag(o, "downtimeAlert", e.downtimeAlert);
-    e.sourceLatencyMs = optWhole(o, "sourceLatencyMs");
-    e.targetLatencyMs = optWhole(o, "targetLatencyMs");
-    e.edgeStatus = text(o, "edgeStatus", e.edgeStatus);
+    static const QStringList known = toJson(e).keys();
+    const Reader r(o, issues, where, known);
+    e.id = r.text("id");
+    e.workflowId = r.text("workflowId");
+    e.source = r.text("source");
+    e.target = r.text("target");
+    e.connectionType = r.text("connectionType", e.connectionType);
+    e.label = r.text("label");
+    e.alertEnabled = r.flag("alertEnabled", e.alertEnabled);
+    e.latencyThresholdMs = r.whole("latencyThresholdMs", e.latencyThresholdMs);
+    e.downtimeAlert = r.flag("downtimeAlert", e.downtimeAlert);
+    e.sourceLatencyMs = r.optWhole("sourceLatencyMs");
+    e.targetLatencyMs = r.optWhole("targetLatencyMs");
+    e.edgeStatus = r.text("edgeStatus", e.edgeStatus);
     return e;
 }
 
-Workflow workflowFromJson(const QJsonObject& o)
+Workflow workflowFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     Workflow w;
-    w.id = text(o, "id");
-    w.name = text(o, "name");
-    w.description = optText(o, "description");
-    w.createdAt = text(o, "createdAt");
-    w.updatedAt = text(o, "updatedAt");
-    for (const QJsonValue& v : o.value(QStringLiteral("nodes")).toArray())
-        w.nodes.append(nodeFromJson(v.toObject()));
-    for (const QJsonValue& v : o.value(QStringLiteral("edges")).toArray())
-        w.edges.append(edgeFromJson(v.toObject()));
-    w.settings = settingsFromJson(o.value(QStringLiteral("settings")).toObject());
+    static const QStringList known = toJson(w).keys() + QStringList{QStringLiteral("description")};
+    const Reader r(o, issues, where, known);
+    w.id = r.text("id");
+    w.name = r.text("name");
+    w.description = r.optText("description");
+    w.createdAt = r.text("createdAt");
+    w.updatedAt = r.text("updatedAt");
+    const QJsonArray nodes = r.array("nodes");
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isObject())
+            w.nodes.append(nodeFromJson(nodes[i].toObject(), issues, at(where, "nodes", i)));
+        else
+            r.note("nodes", "an entry that is not an object");
+    }
+    const QJsonArray edges = r.array("edges");
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        if (edges[i].isObject())
+            w.edges.append(edgeFromJson(edges[i].toObject(), issues, at(where, "edges", i)));
+        else
+            r.note("edges", "an entry that is not an object");
+    }
+    w.settings = settingsFromJson(r.object("settings"), issues, r.path(QStringLiteral("settings")));
     return w;
 }
 

@@ -91,16 +91,34 @@ struct Workflow {
 
 inline constexpr int kLatencyHistory = 20;
 
+// Bounds of what a saved workflow may hold: beyond them a number is no use to any view (and could not even be
+// converted safely), so it reads as the default.
+inline constexpr double kMaxCanvasCoordinate = 1e9;
+inline constexpr qint64 kMinPollingIntervalMs = 1000;
+inline constexpr qint64 kMaxPollingIntervalMs = 86400000;
+
+// What a reader found in saved text that it could not take as it was: a member of another type, a number out
+// of range, an unknown member, an entry that is no object. The reader keeps what it can; a caller that sees
+// problems keeps the original text aside, since writing back what was read would lose the rest.
+struct ReadIssues {
+    static constexpr int kKeptTexts = 5;
+    QStringList problems; // the first few, as "where: what"
+    int count = 0;
+    void note(const QString& where, const char* what);
+    bool clean() const { return count == 0; }
+};
+
 // JSON with the record's field names; none is written as null and an absent description is left out. Reading
-// is lenient: a missing or mistyped member keeps its default.
+// is lenient: a missing member keeps its default, and so does a mistyped or out-of-range one (noted in `issues`
+// under `where`, e.g. "workflows[2]").
 QJsonObject toJson(const WorkflowSettings& s);
 QJsonObject toJson(const WorkflowNode& n);
 QJsonObject toJson(const WorkflowEdge& e);
 QJsonObject toJson(const Workflow& w);
-WorkflowSettings settingsFromJson(const QJsonObject& o);
-WorkflowNode nodeFromJson(const QJsonObject& o);
-WorkflowEdge edgeFromJson(const QJsonObject& o);
-Workflow workflowFromJson(const QJsonObject& o);
+WorkflowSettings settingsFromJson(const QJsonObject& o, ReadIssues* issues = nullptr, const QString& where = {});
+WorkflowNode nodeFromJson(const QJsonObject& o, ReadIssues* issues = nullptr, const QString& where = {});
+WorkflowEdge edgeFromJson(const QJsonObject& o, ReadIssues* issues = nullptr, const QString& where = {});
+Workflow workflowFromJson(const QJsonObject& o, ReadIssues* issues = nullptr, const QString& where = {});
 
 struct ConnectionTypeInfo {
     QString key;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QUuid>
 
 #include <utility>
@@ -30,26 +31,67 @@ QByteArray WorkflowStore::serialize(const WorkflowStoreState& state)
         .toJson(QJsonDocument::Compact);
 }
 
-std::optional<WorkflowStoreState> WorkflowStore::deserialize(const QString& text)
+WorkflowStore::Reading WorkflowStore::deserialize(const QString& text)
 {
+    Reading reading;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        reading.issues.note(QStringLiteral("saved text"), "not a JSON object");
+        return reading;
+    }
     const QJsonObject root = doc.object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != u"state" && it.key() != u"version")
+            reading.issues.note(it.key(), "unknown member");
     const QJsonValue version = root.value(QStringLiteral("version"));
     // A version that is not a number at all is read as ours; another number is not.
-    if (version.isDouble() && version.toDouble() != 0)
-        return std::nullopt;
+    if (version.isDouble() && version.toDouble() != 0) {
+        reading.issues.note(QStringLiteral("version"), "another version");
+        return reading;
+    }
+    if (!version.isDouble() && !version.isUndefined())
+        reading.issues.note(QStringLiteral("version"), "not a number");
+    const QJsonValue innerValue = root.value(QStringLiteral("state"));
+    if (!innerValue.isObject() && !innerValue.isUndefined()) {
+        reading.issues.note(QStringLiteral("state"), "not an object");
+        return reading;
+    }
+    const QJsonObject inner = innerValue.toObject();
+    for (auto it = inner.begin(); it != inner.end(); ++it)
+        if (it.key() != u"workflows" && it.key() != u"activeWorkflowId")
+            reading.issues.note(QStringLiteral("state.") + it.key(), "unknown member");
+    const QJsonValue list = inner.value(QStringLiteral("workflows"));
+    if (!list.isArray() && !list.isUndefined()) {
+        reading.issues.note(QStringLiteral("state.workflows"), "not a list");
+        return reading;
+    }
     WorkflowStoreState state;
-    const QJsonObject inner = root.value(QStringLiteral("state")).toObject();
-    if (inner.value(QStringLiteral("workflows")).isArray())
-        for (const QJsonValue& v : inner.value(QStringLiteral("workflows")).toArray())
-            state.workflows.append(workflowFromJson(v.toObject()));
+    const QJsonArray workflows = list.toArray();
+    reading.found = int(workflows.size());
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < workflows.size(); ++i) {
+        const QString where = QStringLiteral("workflows[%1]").arg(i);
+        // An entry that is no object, or has no identifier, is no workflow: left out, never shown blank.
+        if (!workflows[i].isObject()) {
+            reading.issues.note(where, "not an object");
+            continue;
+        }
+        Workflow w = workflowFromJson(workflows[i].toObject(), &reading.issues, where);
+        if (w.id.isEmpty() || ids.contains(w.id)) {
+            reading.issues.note(where, w.id.isEmpty() ? "no identifier" : "identifier used twice");
+            continue;
+        }
+        ids.insert(w.id);
+        state.workflows.append(std::move(w));
+    }
     const QJsonValue active = inner.value(QStringLiteral("activeWorkflowId"));
     if (active.isString())
         state.activeWorkflowId = active.toString();
-    return state;
+    else if (!active.isNull() && !active.isUndefined())
+        reading.issues.note(QStringLiteral("state.activeWorkflowId"), "not a text");
+    reading.state = std::move(state);
+    return reading;
 }
 
 WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const Clock& clock, QObject* parent)
@@ -58,15 +100,24 @@ WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const 
     , m_scheduler(scheduler)
     , m_clock(clock)
 {
-    const std::optional<QString> saved = storage.getItem(storageKey());
+    const std::optional<QString> saved = storage.getItem(storageKey(), kMaxStoredBytes);
     if (!saved)
         return;
-    if (auto state = deserialize(*saved)) {
-        m_state = std::move(*state);
-    } else {
-        m_unreadable = saved;
+    Reading reading = deserialize(*saved);
+    if (reading.state)
+        m_state = std::move(*reading.state);
+    if (!reading.issues.clean()) {
+        m_unreadable = true;
         m_unreadableNotice = true;
-        qCWarning(lcWorkflows) << "saved workflows could not be read; starting empty and keeping them aside";
+        qCWarning(lcWorkflows).noquote()
+            << QStringLiteral("saved workflows do not match the saved form (%1%2); kept %3 of %4, and the saved copy "
+                              "is kept aside before the next save")
+                   .arg(reading.issues.problems.join(QStringLiteral(", ")),
+                        reading.issues.count > reading.issues.problems.size()
+                            ? QStringLiteral(", %1 more").arg(reading.issues.count - reading.issues.problems.size())
+                            : QString())
+                   .arg(m_state.workflows.size())
+                   .arg(reading.found);
     }
 }
 
@@ -105,12 +156,11 @@ bool WorkflowStore::saveNow()
 {
     m_pendingSave.cancel();
     if (m_unreadable) {
-        const QString aside = storageKey() + QStringLiteral(".unreadable-") + QString::number(m_clock.nowMs());
-        if (!m_storage.setItem(aside, *m_unreadable)) {
+        if (!m_storage.keepAside(storageKey())) {
             qCWarning(lcWorkflows) << "could not keep the unreadable saved workflows aside; not overwriting them";
             return false;
         }
-        m_unreadable.reset();
+        m_unreadable = false;
     }
     return m_storage.setItem(storageKey(), QString::fromUtf8(serialize(m_state)));
 }

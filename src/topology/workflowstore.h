@@ -29,11 +29,14 @@ class WorkflowStore final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSaveDelayMs = 500;
+    // A larger saved copy is kept aside and the start is clean.
+    static constexpr qint64 kMaxStoredBytes = 8LL << 20;
 
     static QString storageKey() { return QStringLiteral("corvane-workflows"); }
 
-    // Reads the saved state once. Text that cannot be used is kept aside under a timestamped key before the
-    // first write replaces it.
+    // Reads the saved state once, keeping every workflow it can. Text that cannot be used as it is (not ours,
+    // another version, any member of another shape) is kept aside before the first write replaces it, and the
+    // log says so once.
     WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const Clock& clock, QObject* parent = nullptr);
     ~WorkflowStore() override;
 
@@ -71,7 +74,8 @@ public:
     void restoreEdge(const QString& workflowId, const WorkflowEdge& edge, qsizetype index);
     void restoreUpdatedAt(const QString& workflowId, const QString& updatedAt);
 
-    // True once, when the saved workflows could not be read at start-up (they were kept aside).
+    // True once, when the saved workflows could not be read whole at start-up (the original is kept aside; the
+    // readable ones, if any, are in the store).
     bool takeUnreadableNotice();
 
     // The editor's explicit save: writes now, outside the debounce. False when storage refused it.
@@ -80,8 +84,14 @@ public:
 
     // The saved text: {"state": {"workflows": [...], "activeWorkflowId": ...}, "version": 0}.
     static QByteArray serialize(const WorkflowStoreState& state);
-    // Nullopt when the text is not a usable saved state.
-    static std::optional<WorkflowStoreState> deserialize(const QString& text);
+    // What the saved text held: the workflows that could be read, and every mismatch with the written form.
+    struct Reading {
+        std::optional<WorkflowStoreState> state; // none: nothing usable (not our format, or another version)
+        ReadIssues issues;
+        int found = 0; // entries in the saved list, readable or not
+        bool usable() const { return state && issues.clean(); }
+    };
+    static Reading deserialize(const QString& text);
 
 signals:
     void changed();
@@ -99,7 +109,7 @@ private:
     Scheduler& m_scheduler;
     const Clock& m_clock;
     WorkflowStoreState m_state;
-    std::optional<QString> m_unreadable; // saved text we could not use, kept aside before the first write
+    bool m_unreadable = false; // the saved text could not be used whole: kept aside before the first write
     bool m_unreadableNotice = false;
     ScheduledCall m_pendingSave;
 };

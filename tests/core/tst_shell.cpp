@@ -133,6 +133,7 @@ private slots:
     {
         UiFixture f;
         f.store.setUser(LocalUser{});
+        // Where a saved token lives: the shell reloads it from the vault as it appears (done or not by now).
         f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("t"));
         f.secrets->entries.insert(QStringLiteral("render.Corvane"), QStringLiteral("r"));
         f.store.setToken(ProviderKey::Vercel, QStringLiteral("t"));

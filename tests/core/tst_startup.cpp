@@ -4,6 +4,7 @@
 #include "host/localstorage.h"
 #include "host/vaultservice.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace corvane;
@@ -63,6 +64,40 @@ private slots:
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Idle);
+    }
+
+    // A token saved while the shell's reload is still reading the vault is newer than what the read found.
+    void tokenSetDuringTheReloadIsKept()
+    {
+        struct GatedBackend final : SecretBackend {
+            QSemaphore gate;
+            Result<QString> read(const CredentialId&) override
+            {
+                gate.acquire();
+                return Error{vaulttext::notFound()};
+            }
+            Status write(const CredentialId&, const QString&) override { return success(); }
+            Status remove(const CredentialId&) override { return success(); }
+        };
+        ManualScheduler clock;
+        AppStore store{clock};
+        auto backend = std::make_unique<GatedBackend>();
+        GatedBackend* gated = backend.get();
+        VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
+        store.setToken(ProviderKey::Render, QStringLiteral("old"));
+        bool done = false;
+        refreshTokenStatuses(store, vault).then([&] { done = true; });
+        QVERIFY(!done); // every read waits at the gate
+        // Saved and tested meanwhile, as the settings page does.
+        store.setToken(ProviderKey::Vercel, QStringLiteral("fresh"));
+        store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Ok);
+        gated->gate.release(int(kProviderKeys.size()));
+        QTRY_VERIFY(done);
+        QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("fresh"));
+        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        // Unchanged meanwhile: the vault's answer (no token) wins.
+        QCOMPARE(store.state().tokens.value(ProviderKey::Render), QString());
+        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
     }
 
     void onboardingFlagEntersLocalModeOnTheDashboard()

@@ -109,6 +109,103 @@ private slots:
         QCOMPARE(transport.requests.size(), 1); // the refused target was never contacted
     }
 
+    // Across hosts only the safe headers travel on, and a body is never resent elsewhere; refused addresses are
+    // shown without user information or query.
+    void redirectTable_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("sentMethod");
+        QTest::addColumn<QByteArray>("sentBody");
+        QTest::addColumn<QByteArrayList>("sentHeaders");
+        const QByteArrayList all = {"authorization", "x-team", "accept"};
+        const QByteArrayList allWithType = {"authorization", "x-team", "accept", "content-type"};
+        const QByteArrayList safe = {"accept"};
+        const QString github = QStringLiteral("https://api.github.com/next");
+        QTest::newRow("302 GET, same host") << QByteArray("GET") << QByteArray() << 302 << "/v2/next" << QString()
+                                            << QByteArray("GET") << QByteArray() << all;
+        QTest::newRow("307 GET, other host") << QByteArray("GET") << QByteArray() << 307 << github << QString()
+                                             << QByteArray("GET") << QByteArray() << safe;
+        QTest::newRow("301 DELETE, other host") << QByteArray("DELETE") << QByteArray() << 301 << github << QString()
+                                                << QByteArray("DELETE") << QByteArray() << safe;
+        QTest::newRow("307 POST, same host") << QByteArray("POST") << QByteArray("{\"a\":1}") << 307 << "/v2/next" << QString()
+                                             << QByteArray("POST") << QByteArray("{\"a\":1}") << allWithType;
+        QTest::newRow("301 PATCH, same host") << QByteArray("PATCH") << QByteArray("{\"a\":1}") << 301 << "/v2/next"
+                                              << QString() << QByteArray("PATCH") << QByteArray("{\"a\":1}") << allWithType;
+        QTest::newRow("307 POST, other host") << QByteArray("POST") << QByteArray("{\"a\":1}") << 307 << github + QStringLiteral("?k=v")
+                                              << "redirect to another host refused: the request body is not sent on to "
+                                                 "https://api.github.com/next"
+                                              << QByteArray() << QByteArray() << QByteArrayList();
+        QTest::newRow("308 PUT, other host") << QByteArray("PUT") << QByteArray("x") << 308 << github
+                                             << "redirect to another host refused: the request body is not sent on to "
+                                                "https://api.github.com/next"
+                                             << QByteArray() << QByteArray() << QByteArrayList();
+        QTest::newRow("301 PATCH, other host") << QByteArray("PATCH") << QByteArray("{}") << 301 << github
+                                               << "redirect to another host refused: the request body is not sent on to "
+                                                  "https://api.github.com/next"
+                                               << QByteArray() << QByteArray() << QByteArrayList();
+        QTest::newRow("302 POST, other host") << QByteArray("POST") << QByteArray("{}") << 302 << github << QString()
+                                              << QByteArray("GET") << QByteArray() << safe;
+        QTest::newRow("303 PUT, other host") << QByteArray("PUT") << QByteArray("{}") << 303 << github << QString()
+                                             << QByteArray("GET") << QByteArray() << safe;
+        QTest::newRow("other port") << QByteArray("GET") << QByteArray() << 302 << "https://api.vercel.com:8443/x"
+                                    << "url not allowed on the configured scope: https://api.vercel.com:8443/x"
+                                    << QByteArray() << QByteArray() << QByteArrayList();
+        QTest::newRow("refused, user and query hidden")
+            << QByteArray("GET") << QByteArray() << 302 << "https://me:pw@evil.example/x?token=abc#frag"
+            << "url not allowed on the configured scope: https://evil.example/x" << QByteArray() << QByteArray()
+            << QByteArrayList();
+        QTest::newRow("refused, plain http") << QByteArray("GET") << QByteArray() << 301 << "http://api.vercel.com/x?key=1"
+                                             << "url not allowed on the configured scope: http://api.vercel.com/x"
+                                             << QByteArray() << QByteArray() << QByteArrayList();
+    }
+    void redirectTable()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, sentMethod);
+        QFETCH(QByteArray, sentBody);
+        QFETCH(QByteArrayList, sentHeaders);
+        ManualScheduler s;
+        FakeTransport transport(s);
+        transport.handler = [status, location](const HttpRequest& r) -> Result<HttpResponse> {
+            if (r.url.path() == QLatin1String("/start"))
+                return response(status, {}, {{"Location", location.toUtf8()}});
+            return response(200, "done");
+        };
+        HttpGateway gateway(defaultAllowList(), transport);
+        HttpRequest request = get(QStringLiteral("https://api.vercel.com/start"),
+                                  {{"Authorization", "Bearer secret-token"}, {"X-Team", "t1"}, {"Accept", "application/json"}});
+        request.method = method;
+        if (!body.isEmpty()) {
+            request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+            request.body = body;
+            request.hasBody = true;
+        }
+        auto r = runTask(gateway.request(request), s);
+        QVERIFY(r);
+        QCOMPARE(r->errorMessage(), error);
+        if (!error.isEmpty()) {
+            QCOMPARE(transport.requests.size(), 1); // the target was never contacted
+            return;
+        }
+        QCOMPARE(transport.requests.size(), 2);
+        const HttpRequest& sent = transport.requests.last();
+        QCOMPARE(sent.method, sentMethod);
+        QCOMPARE(sent.body, sentBody);
+        QCOMPARE(sent.hasBody, !sentBody.isEmpty());
+        QByteArrayList names;
+        for (const auto& h : sent.headers)
+            names << h.first.toLower();
+        QCOMPARE(names, sentHeaders);
+    }
+
     void seeOtherTurnsAPostIntoAGet()
     {
         ManualScheduler s;

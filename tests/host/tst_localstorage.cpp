@@ -2,9 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace corvane;
 
@@ -72,6 +78,116 @@ private slots:
         stray.write("{\"half");
         stray.close();
         QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("complete old value"));
+    }
+
+    // The property behind "no torn file": a writer killed at any point leaves either a complete old value or a
+    // complete new one, and no leftovers pile up beside it.
+    void killedWriterLeavesACompleteValue()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/storage");
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+        const int runs = 30;
+        qint64 lastSeen = -1;
+        for (int run = 0; run < runs; ++run) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(QStringLiteral(STORAGE_WRITER), {folder, QStringLiteral("k")});
+            QVERIFY(writer.waitForStarted(10000));
+            // Kill after a random number of completed writes: the next one is then under way.
+            const int writes = int(random.bounded(1, 4));
+            qint64 reported = -1;
+            while (reported + 1 < writes) {
+                if (!writer.canReadLine())
+                    QVERIFY2(writer.waitForReadyRead(30000), "the writer stopped reporting");
+                while (writer.canReadLine())
+                    reported = writer.readLine().trimmed().toLongLong();
+            }
+            writer.kill();
+            QVERIFY(writer.waitForFinished(10000));
+            FileLocalStorage storage(folder);
+            const std::optional<QString> value = storage.getItem(QStringLiteral("k"));
+            QVERIFY(value);
+            const QStringList parts = value->split(QLatin1Char(':'));
+            QCOMPARE(parts.size(), 5);
+            QCOMPARE(parts[0], QStringLiteral("seq"));
+            QCOMPARE(parts[4], QStringLiteral("end"));
+            const qint64 n = parts[1].toLongLong();
+            QVERIFY(n >= reported);
+            QCOMPARE(parts[3].size(), parts[2].toInt());
+            QCOMPARE(parts[3], QString(parts[2].toInt(), QChar(char16_t(u'a' + n % 26))));
+            lastSeen = n;
+            const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            QVERIFY2(files == QStringList{QStringLiteral("k.value")}, qPrintable(files.join(u' ')));
+        }
+        QVERIFY(lastSeen >= 0);
+    }
+
+    // Stored values the program must not read as they are: each refused, the start never blocked.
+    void hostileStoredValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("a pipe") << "fifo" << false;
+        QTest::newRow("a folder") << "dir" << false;
+        QTest::newRow("a link") << "link" << false;
+        QTest::newRow("over the cap") << "huge" << true;
+        QTest::newRow("not utf-8") << "binary" << true;
+    }
+    void hostileStoredValues()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, keptAside);
+        QTemporaryDir dir;
+        FileLocalStorage storage(dir.path());
+        const QString path = storage.filePathFor(QStringLiteral("k"));
+        auto write = [](const QString& p, const QByteArray& bytes) {
+            QFile f(p);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        if (kind == u"fifo") {
+#ifdef _WIN32
+            QSKIP("no named pipes in the file system here");
+#else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        } else if (kind == u"dir") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"link") {
+            QVERIFY(write(dir.filePath(QStringLiteral("elsewhere")), "{}"));
+            if (!QFile::link(dir.filePath(QStringLiteral("elsewhere")), path))
+                QSKIP("no symbolic links here");
+        } else if (kind == u"huge") {
+            QVERIFY(write(path, QByteArray(1025, 'x')));
+        } else {
+            QVERIFY(write(path, "\xc3\x28"));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(keptAside ? QStringLiteral("kept an unreadable stored value aside")
+                                                                        : QStringLiteral("is not a regular file")));
+        if (kind == u"huge")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is larger than 1024 bytes")));
+        QCOMPARE(storage.getItem(QStringLiteral("k"), 1024), std::nullopt);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), keptAside ? 1 : 0);
+    }
+
+    void keepingAsideKeepsTheNewestThree()
+    {
+        QTemporaryDir dir;
+        FileLocalStorage storage(dir.path());
+        QVERIFY(storage.keepAside(QStringLiteral("absent"))); // nothing there: nothing to keep
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(storage.setItem(QStringLiteral("k"), QString::number(i)));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept an unreadable stored value aside")));
+            QVERIFY(storage.keepAside(QStringLiteral("k"))); // several within one millisecond never collide
+            QCOMPARE(storage.getItem(QStringLiteral("k")), std::nullopt);
+        }
+        QStringList kept;
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            kept << QString::fromUtf8(f.readAll());
+        }
+        QCOMPARE(kept, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     }
 
     void unreadableValueIsKeptAside()

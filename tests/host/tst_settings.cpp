@@ -1,8 +1,13 @@
 #include "host/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace corvane;
 
@@ -87,7 +92,35 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("not json") << QByteArray("{oops") << QStringLiteral("is not a JSON object");
+        QTest::newRow("not json") << QByteArray("{oops") << QStringLiteral("is not valid JSON");
+        QTest::newRow("a list") << QByteArray("[]") << QStringLiteral("is not a JSON object");
+        QTest::newRow("misspelt key") << QByteArray("{\"apiBaseUrl\":{\"vercel\":\"https://a.example\"}}")
+                                      << QStringLiteral("unknown setting \"apiBaseUrl\" (the settings are apiBaseUrls, "
+                                                        "trustedCaCertificates, proxy, updater)");
+        QTest::newRow("misspelt updater key") << QByteArray("{\"updater\":{\"endpiont\":\"https://r.example/l.json\"}}")
+                                              << QStringLiteral("unknown setting \"updater.endpiont\"");
+        QTest::newRow("base addresses as text") << QByteArray("{\"apiBaseUrls\":\"https://api.vercel.com\"}")
+                                                << QStringLiteral("apiBaseUrls must be an object");
+        QTest::newRow("base address as number") << QByteArray("{\"apiBaseUrls\":{\"vercel\":443}}")
+                                                << QStringLiteral("apiBaseUrls.vercel must be a text");
+        QTest::newRow("CA list as text") << QByteArray("{\"trustedCaCertificates\":\"ca.pem\"}")
+                                         << QStringLiteral("trustedCaCertificates must be a list of texts");
+        QTest::newRow("CA entry a number") << QByteArray("{\"trustedCaCertificates\":[1]}")
+                                           << QStringLiteral("trustedCaCertificates[0] must be a text");
+        QTest::newRow("CA above the folder") << QByteArray("{\"trustedCaCertificates\":[\"../ca.pem\"]}")
+                                             << QStringLiteral("trustedCaCertificates[0] must name a file inside the settings folder");
+        QTest::newRow("CA climbing out") << QByteArray("{\"trustedCaCertificates\":[\"a.pem\",\"sub/../../ca.pem\"]}")
+                                         << QStringLiteral("trustedCaCertificates[1] must name a file inside the settings folder");
+        QTest::newRow("CA absolute") << QByteArray("{\"trustedCaCertificates\":[\"/etc/ssl/certs/ca.pem\"]}")
+                                     << QStringLiteral("trustedCaCertificates[0] must name a file inside the settings folder");
+        QTest::newRow("CA the folder") << QByteArray("{\"trustedCaCertificates\":[\".\"]}")
+                                       << QStringLiteral("trustedCaCertificates[0] must name a file inside the settings folder");
+        QTest::newRow("proxy a number") << QByteArray("{\"proxy\":3128}") << QStringLiteral("proxy must be a text");
+        QTest::newRow("updater a list") << QByteArray("{\"updater\":[]}") << QStringLiteral("updater must be an object");
+        QTest::newRow("origins as text") << QByteArray("{\"updater\":{\"downloadOrigins\":\"https://cdn.example\"}}")
+                                         << QStringLiteral("updater.downloadOrigins must be a list of texts");
+        QTest::newRow("endpoint a number") << QByteArray("{\"updater\":{\"endpoint\":1}}")
+                                           << QStringLiteral("updater.endpoint must be a text");
         QTest::newRow("plain http") << QByteArray("{\"apiBaseUrls\":{\"vercel\":\"http://api.vercel.com\"}}")
                                     << QStringLiteral("apiBaseUrls.vercel must be an https address");
         QTest::newRow("user info") << QByteArray("{\"apiBaseUrls\":{\"github\":\"https://u:p@api.github.com\"}}")
@@ -111,10 +144,81 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
         QTemporaryDir dir;
+        write(dir, QStringLiteral("a.pem"), kPem);
         auto s = buildSettings(write(dir, QStringLiteral("settings.json"), content));
         QVERIFY(!s);
         QVERIFY2(s.errorMessage().contains(expected), qPrintable(s.errorMessage()));
         QVERIFY(!s.errorMessage().contains(QStringLiteral("s3cret")));
+    }
+
+    // Files that are no regular file or too large are refused with their own message, at once (a pipe would
+    // otherwise block the start until the test times out).
+    void hostileFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("settings a pipe") << "settings-fifo" << "settings.json is not a regular file";
+        QTest::newRow("settings a folder") << "settings-dir" << "settings.json is not a regular file";
+        QTest::newRow("settings 5 MiB") << "settings-huge" << "settings.json is larger than 4 MiB";
+        QTest::newRow("CA a pipe") << "ca-fifo" << "CA certificate file";
+        QTest::newRow("CA 5 MiB") << "ca-huge" << "ca.pem is larger than 4 MiB";
+        QTest::newRow("CA missing") << "ca-missing" << "cannot read CA certificate file";
+        QTest::newRow("CA no certificate") << "ca-empty" << "no PEM certificate in";
+    }
+    void hostileFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.json"));
+        const QString ca = dir.filePath(QStringLiteral("ca.pem"));
+        // Valid JSON of 5 MiB: the size alone is the problem.
+        const QByteArray huge = "{\"proxy\":\"http://127.0.0.1:3128\"" + QByteArray(5 << 20, ' ') + "}";
+        if (kind.startsWith(u"ca-"))
+            write(dir, QStringLiteral("settings.json"), "{\"trustedCaCertificates\":[\"ca.pem\"]}");
+        if (kind == u"settings-fifo" || kind == u"ca-fifo") {
+#ifdef _WIN32
+            QSKIP("no named pipes in the file system here");
+#else
+            QCOMPARE(::mkfifo(QFile::encodeName(kind == u"settings-fifo" ? settings : ca).constData(), 0600), 0);
+#endif
+        } else if (kind == u"settings-dir") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("settings.json")));
+        } else if (kind == u"settings-huge") {
+            write(dir, QStringLiteral("settings.json"), huge);
+        } else if (kind == u"ca-huge") {
+            write(dir, QStringLiteral("ca.pem"), kPem + QByteArray(5 << 20, '\n'));
+        } else if (kind == u"ca-empty") {
+            write(dir, QStringLiteral("ca.pem"), "not a certificate");
+        }
+        auto s = buildSettings(settings);
+        QVERIFY(!s);
+        QVERIFY2(s.errorMessage().contains(expected), qPrintable(s.errorMessage()));
+        if (kind == u"ca-fifo")
+            QVERIFY2(s.errorMessage().endsWith(QStringLiteral("is not a regular file")), qPrintable(s.errorMessage()));
+    }
+
+    void linkedSettingsFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QString real = write(dir, QStringLiteral("real.json"), "{\"proxy\":\"http://127.0.0.1:3128\"}");
+        const QString link = dir.filePath(QStringLiteral("settings.json"));
+        if (!QFile::link(real, link))
+            QSKIP("no symbolic links here");
+        auto s = buildSettings(link);
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QVERIFY(s.value().proxy);
+    }
+
+    void caInASubfolderIsRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("certs")));
+        write(dir, QStringLiteral("certs/proxy-ca.pem"), kPem);
+        auto s = buildSettings(write(dir, QStringLiteral("settings.json"),
+                                     "{\"trustedCaCertificates\":[\"certs/proxy-ca.pem\", \"./certs/../certs/proxy-ca.pem\"]}"));
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QCOMPARE(s.value().trustedCaCertificates.size(), 2);
     }
 
     void userFileSetsUpdaterAndProxy()

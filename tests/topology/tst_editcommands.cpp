@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QUndoStack>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace corvane;
@@ -208,7 +209,7 @@ private slots:
         ManualScheduler time;
         MemoryLocalStorage storage;
         storage.items.insert(WorkflowStore::storageKey(), QStringLiteral("{not json"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("saved workflows could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^saved workflows do not match the saved form")));
         WorkflowStore store(storage, time, time);
         QVERIFY(store.takeUnreadableNotice());
         QVERIFY(!store.takeUnreadableNotice());

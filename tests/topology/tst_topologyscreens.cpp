@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QUndoStack>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace corvane;
@@ -216,7 +217,7 @@ private slots:
     {
         Screens f;
         f.storage.setItem(WorkflowStore::storageKey(), QStringLiteral("{broken"));
-        QTest::ignoreMessage(QtWarningMsg, "saved workflows could not be read; starting empty and keeping them aside");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^saved workflows do not match the saved form")));
         auto store = std::make_unique<WorkflowStore>(f.storage, f.time, f.time);
         HealthPoller poller(*store, f.store, f.gateway, f.time, f.time);
         TopologyContext context{*store, poller, f.resources, f.prompts()};

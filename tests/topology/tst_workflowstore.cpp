@@ -5,7 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace corvane;
 
@@ -243,44 +246,136 @@ private slots:
         QCOMPARE(again.workflow(id)->settings.pollingIntervalMs, 0);
     }
 
-    void unusableSavedTextIsKeptAside_data()
+    // Hostile or damaged saved text: the store starts with whatever workflows it can read, says so once, and
+    // keeps the original aside before its first write, so nothing is ever lost to an overwrite.
+    void savedTextTable_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("version 1") << "{\"state\":{\"workflows\":[{\"id\":\"x\",\"name\":\"Old\"}]},\"version\":1}" << true;
-        QTest::newRow("not json") << "{broken" << true;
-        QTest::newRow("null") << "null" << true;
-        QTest::newRow("version not a number") << "{\"state\":{\"workflows\":[{\"id\":\"x\",\"name\":\"Old\"}],\"activeWorkflowId\":\"x\"},\"version\":\"v\"}"
-                                              << false;
+        QTest::addColumn<QStringList>("names");    // the workflows the store starts with
+        QTest::addColumn<bool>("aside");           // the original is kept aside before the first write
+        const QString old = QStringLiteral("{\"id\":\"x\",\"name\":\"Old\"}");
+        auto saved = [](const QString& workflows, const QString& extra = {}) {
+            return QStringLiteral("{\"state\":{\"workflows\":%1%2},\"version\":0}").arg(workflows, extra);
+        };
+        auto one = [&](const QString& members) {
+            return saved(QStringLiteral("[{\"id\":\"x\",\"name\":\"Old\",%1}]").arg(members));
+        };
+        const QStringList none;
+        const QStringList oldOnly{QStringLiteral("Old")};
+        QTest::newRow("clean") << saved(QLatin1Char('[') + old + QLatin1Char(']')) << oldOnly << false;
+        QTest::newRow("empty object") << "{}" << none << false;
+        QTest::newRow("version 1") << "{\"state\":{\"workflows\":[{\"id\":\"x\",\"name\":\"Old\"}]},\"version\":1}" << none << true;
+        QTest::newRow("not json") << "{broken" << none << true;
+        QTest::newRow("null") << "null" << none << true;
+        QTest::newRow("a list") << "[1,2]" << none << true;
+        QTest::newRow("version not a number") << QStringLiteral("{\"state\":{\"workflows\":[") + old + QStringLiteral("],\"activeWorkflowId\":\"x\"},\"version\":\"v\"}")
+                                              << oldOnly << true;
+        QTest::newRow("state is text") << "{\"state\":\"{}\",\"version\":0}" << none << true;
+        QTest::newRow("workflows an object") << saved(QStringLiteral("{\"x\":") + old + QLatin1Char('}')) << none << true;
+        QTest::newRow("numbers as items") << saved(QStringLiteral("[1,2,") + old + QLatin1Char(']')) << oldOnly << true;
+        QTest::newRow("item without id") << saved(QStringLiteral("[{\"name\":\"Blank\"},") + old + QLatin1Char(']'))
+                                         << oldOnly << true;
+        QTest::newRow("id used twice") << saved(QLatin1Char('[') + old + QStringLiteral(",{\"id\":\"x\",\"name\":\"Twin\"}]"))
+                                       << oldOnly << true;
+        QTest::newRow("unknown root member") << QStringLiteral("{\"state\":{\"workflows\":[") + old + QStringLiteral("]},\"version\":0,\"extra\":1}")
+                                             << oldOnly << true;
+        QTest::newRow("unknown workflow member") << one(QStringLiteral("\"owner\":\"me\"")) << oldOnly << true;
+        QTest::newRow("nodes an object") << one(QStringLiteral("\"nodes\":{}")) << oldOnly << true;
+        QTest::newRow("node a number") << one(QStringLiteral("\"nodes\":[7]")) << oldOnly << true;
+        QTest::newRow("latency at the minimum") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"latencyMs\":-9223372036854775808}]"))
+                                                << oldOnly << true;
+        QTest::newRow("latency 1e300") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"latencyMs\":1e300}]")) << oldOnly << true;
+        QTest::newRow("history huge") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"latencyHistory\":[1e19,-1,5]}]"))
+                                      << oldOnly << true;
+        QTest::newRow("position huge") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"position\":{\"x\":1e308,\"y\":2}}]"))
+                                       << oldOnly << true;
+        QTest::newRow("threshold huge") << one(QStringLiteral("\"edges\":[{\"id\":\"e\",\"latencyThresholdMs\":9.3e18}]"))
+                                        << oldOnly << true;
+        QTest::newRow("polling every millisecond") << one(QStringLiteral("\"settings\":{\"pollingIntervalMs\":1}")) << oldOnly << true;
+        QTest::newRow("description a number") << one(QStringLiteral("\"description\":5")) << oldOnly << true;
+        QTest::newRow("active a number") << saved(QLatin1Char('[') + old + QLatin1Char(']'), QStringLiteral(",\"activeWorkflowId\":3"))
+                                         << oldOnly << true;
+        QTest::newRow("over 8 MiB") << saved(QLatin1Char('[') + old + QLatin1Char(']'), QStringLiteral(",\"activeWorkflowId\":\"") +
+                                                                                   QString(8 << 20, u'x') + QLatin1Char('"'))
+                                    << none << true;
     }
-    void unusableSavedTextIsKeptAside()
+    void savedTextTable()
     {
         QFETCH(QString, text);
-        QFETCH(bool, kept);
+        QFETCH(QStringList, names);
+        QFETCH(bool, aside);
         Fixture f;
         f.storage.items.insert(WorkflowStore::storageKey(), text);
-        if (kept)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("saved workflows could not be read")));
+        const bool tooLarge = text.size() > WorkflowStore::kMaxStoredBytes;
+        if (aside && !tooLarge)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^saved workflows do not match the saved form")));
         WorkflowStore& s = f.open();
-        QCOMPARE(s.workflows().isEmpty(), kept);
-        if (!kept) {
-            QCOMPARE(s.workflows()[0].name, QStringLiteral("Old"));
-            QCOMPARE(s.activeWorkflowId(), std::optional<QString>(QStringLiteral("x")));
-            return;
+        QStringList read;
+        for (const Workflow& w : s.workflows())
+            read << w.name;
+        QCOMPARE(read, names);
+        for (const Workflow& w : s.workflows()) {
+            for (const WorkflowNode& n : w.nodes) {
+                QVERIFY(!n.latencyMs || *n.latencyMs >= 0);
+                QVERIFY(std::abs(n.position.x()) <= kMaxCanvasCoordinate);
+                for (qint64 l : n.latencyHistory)
+                    QVERIFY(l >= 0 && l < (qint64(1) << 53));
+            }
+            QVERIFY(w.settings.pollingIntervalMs == 0 || w.settings.pollingIntervalMs >= kMinPollingIntervalMs);
         }
-        QCOMPARE(f.storage.items.value(WorkflowStore::storageKey()), text); // untouched until the next change
+        if (!tooLarge)
+            QCOMPARE(f.storage.items.value(WorkflowStore::storageKey()), text); // untouched until the next change
+
         s.createWorkflow(QStringLiteral("New"));
         f.time.advance(500);
         QCOMPARE(f.saved().value(QStringLiteral("version")).toInt(-1), 0);
-        QStringList aside;
+        QStringList keptAside;
         for (auto it = f.storage.items.cbegin(); it != f.storage.items.cend(); ++it)
-            if (it.key().startsWith(QStringLiteral("corvane-workflows.unreadable-")))
-                aside << it.value();
-        QCOMPARE(aside, QStringList{text});
-        // Kept once only.
+            if (it.key().startsWith(QStringLiteral("corvane-workflows.aside-")))
+                keptAside << it.value();
+        QCOMPARE(keptAside, aside ? QStringList{text} : QStringList());
+        // Kept once only; the readable workflows were saved with the new one.
         s.renameWorkflow(s.workflows()[0].id, QStringLiteral("Again"));
         f.time.advance(500);
-        QCOMPARE(f.storage.items.size(), 2);
+        QCOMPARE(f.storage.items.size(), aside ? 2 : 1);
+        QCOMPARE(f.saved()[QStringLiteral("state")][QStringLiteral("workflows")].toArray().size(), names.size() + 1);
+    }
+
+    void savedTextIsNeverOverwrittenWhenItCannotBeKeptAside()
+    {
+        Fixture f;
+        const QString text = QStringLiteral("{\"state\":{\"workflows\":[7]},\"version\":0}");
+        f.storage.items.insert(WorkflowStore::storageKey(), text);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^saved workflows do not match")));
+        WorkflowStore& s = f.open();
+        f.storage.refuseWrites = true;
+        s.createWorkflow(QStringLiteral("New"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not keep the unreadable saved workflows aside")));
+        QVERIFY(!s.saveNow());
+        QCOMPARE(f.storage.items.value(WorkflowStore::storageKey()), text);
+        f.storage.refuseWrites = false;
+        QVERIFY(s.saveNow());
+        QCOMPARE(f.storage.items.value(QStringLiteral("corvane-workflows.aside-1")), text);
+    }
+
+    void readerRangeChecksEveryNumber()
+    {
+        ReadIssues issues;
+        const WorkflowNode n = nodeFromJson(
+            QJsonDocument::fromJson("{\"latencyMs\":1e19,\"position\":{\"x\":-1e300,\"y\":12.5},\"latencyHistory\":[1,2,3,4,5,6,7,8,9,"
+                                    "10,11,12,13,14,15,16,17,18,19,20,21,22],\"tags\":[\"a\",1]}")
+                .object(),
+            &issues, QStringLiteral("n"));
+        QVERIFY(!n.latencyMs);
+        QCOMPARE(n.position, QPointF(0, 12.5));
+        QCOMPARE(n.latencyHistory.size(), kLatencyHistory);
+        QCOMPARE(n.latencyHistory.constLast(), 22);
+        QCOMPARE(n.tags, QStringList{QStringLiteral("a")});
+        QCOMPARE(issues.count, 4);
+        QVERIFY(issues.problems.contains(QStringLiteral("n.latencyMs: not a usable whole number")));
+        ReadIssues none;
+        workflowFromJson(toJson(Workflow{}), &none);
+        QVERIFY(none.clean());
     }
 
     void unknownIdsChangeNothing()

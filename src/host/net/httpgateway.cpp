@@ -19,6 +19,23 @@ bool supportedScheme(const QString& scheme)
 {
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort = a.scheme() == u"http" ? 80 : 443;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+// What may follow a request to another host: what the program accepts, nothing about the user or the request.
+bool safeAcrossOrigins(const QByteArray& name)
+{
+    static const QByteArrayList safe = {"accept", "accept-language", "user-agent"};
+    for (const QByteArray& s : safe)
+        if (name.compare(s, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 HttpGateway::HttpGateway(AllowList allowList, Transport& transport)
@@ -47,21 +64,25 @@ QCoro::Task<Result<HttpResponse>> HttpGateway::request(HttpRequest request, QPoi
         if (!answer || !isRedirect(answer.value().status) || answer.value().header("location").isEmpty())
             co_return answer;
         if (hop == kMaxRedirects)
-            co_return Error{QStringLiteral("too many redirects from ") + request.url.toString(QUrl::RemovePassword)};
+            co_return Error{QStringLiteral("too many redirects from ") + nettext::shown(request.url)};
 
         const QUrl target = request.url.resolved(QUrl::fromEncoded(answer.value().header("location")));
         if (auto refused = refusal(target))
             co_return *refused;
-        // Credentials belong to the host they were issued for.
-        if (target.host().compare(request.url.host(), Qt::CaseInsensitive) != 0 ||
-            target.port(443) != request.url.port(443))
-            removeHeader(request.headers, "authorization");
         const int status = answer.value().status;
-        if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+        if ((status == 303 && request.method != "HEAD") ||
+            ((status == 301 || status == 302) && request.method == "POST")) {
             request.method = "GET";
             request.body.clear();
             request.hasBody = false;
             removeHeader(request.headers, "content-type");
+        }
+        if (!sameOrigin(target, request.url)) {
+            // Credentials, the body and any header of our own belong to the host they were meant for. A request
+            // that must carry its body is not sent elsewhere without it (that would be another request).
+            if (request.hasBody || !request.body.isEmpty())
+                co_return Error{nettext::bodyNotResent(target)};
+            request.headers.removeIf([](const auto& h) { return !safeAcrossOrigins(h.first); });
         }
         request.url = target;
     }
@@ -72,7 +93,7 @@ QCoro::Task<Result<HttpResponse>> HttpGateway::probe(QUrl url, QPointer<AbortSig
     if (!url.isValid() || !supportedScheme(url.scheme()))
         co_return Error{nettext::schemeNotSupported(url.scheme())};
     if (url.host().isEmpty())
-        co_return Error{QStringLiteral("invalid probe address: ") + url.toString(QUrl::RemovePassword)};
+        co_return Error{QStringLiteral("invalid probe address: ") + nettext::shown(url)};
     HttpRequest request;
     request.url = url.adjusted(QUrl::RemoveUserInfo);
     co_return co_await m_transport.send(request, abort);

@@ -8,9 +8,18 @@
 namespace corvane {
 
 namespace nettext {
+// An address as failure texts show it: without user information, query or fragment, which may hold secrets.
+inline QString shown(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
 inline QString notAllowed(const QUrl& url)
 {
-    return QStringLiteral("url not allowed on the configured scope: ") + url.toString(QUrl::RemovePassword);
+    return QStringLiteral("url not allowed on the configured scope: ") + shown(url);
+}
+inline QString bodyNotResent(const QUrl& url)
+{
+    return QStringLiteral("redirect to another host refused: the request body is not sent on to ") + shown(url);
 }
 inline QString schemeNotSupported(const QString& scheme)
 {

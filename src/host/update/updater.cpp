@@ -176,7 +176,7 @@ QCoro::Task<Status> Updater::fetch(QUrl url, Sink& sink)
         if (sink.location.isEmpty())
             co_return success();
         if (hop == kMaxRedirects)
-            co_return Error{QStringLiteral("too many redirects from ") + url.toString(QUrl::RemoveUserInfo)};
+            co_return Error{QStringLiteral("too many redirects from ") + nettext::shown(url)};
         url = url.resolved(QUrl::fromEncoded(sink.location));
     }
 }

@@ -30,10 +30,10 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
         const auto created = d.createdAt.ms;
         if (created && *created >= midnight) {
             ++f.today;
-            const double hours = double(now - *created) / 3600000.0;
-            const int bucket = std::min(int(std::floor(hours)), 6);
-            if (bucket >= 0)
-                ++f.activity[std::size_t(6 - bucket)];
+            // Whole hours in integers: a creation time far in the future must not become an int out of range.
+            const qint64 ageMs = now - *created;
+            if (ageMs >= 0)
+                ++f.activity[std::size_t(6 - std::min<qint64>(ageMs / 3600000, 6))];
         }
         const QString& name = d.name;
         const auto at = position.constFind(name);

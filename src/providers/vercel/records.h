@@ -134,8 +134,11 @@ struct ProjectTargets {
         QJsonObject o;
         for (const QString& name : names)
             o.insert(name, QJsonObject());
+        // A production entry that did not read stays unread in the stored copy (null, not an empty target).
         if (production)
             o.insert(QStringLiteral("production"), record::toJson(*production));
+        else if (names.contains(QStringLiteral("production")))
+            o.insert(QStringLiteral("production"), QJsonValue(QJsonValue::Null));
         return o;
     }
 };

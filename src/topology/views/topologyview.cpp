@@ -22,7 +22,10 @@ TopologyView::TopologyView(UiContext& ui, TopologyContext& topology, QWidget* pa
     // Saved workflows that could not be read were kept aside; say so once.
     if (topology.workflows.takeUnreadableNotice())
         ui.popups.showToast({QStringLiteral("warning"), QStringLiteral("Workflows guardados ilegibles"),
-                             QStringLiteral("No se pudieron leer; se guardó una copia aparte y la lista empieza vacía.")});
+                             topology.workflows.workflows().isEmpty()
+                                 ? QStringLiteral("No se pudieron leer; se guardó una copia aparte y la lista empieza vacía.")
+                                 : QStringLiteral("Parte no se pudo leer; se guardó una copia aparte del original y la "
+                                                  "lista muestra lo legible.")});
 }
 
 void TopologyView::sync()

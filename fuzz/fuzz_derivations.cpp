@@ -1,0 +1,86 @@
+// What the views derive from provider records (feed, dashboard, Vercel figures, palettes, catalogue), fed with
+// hostile records: times far in the past or future, empty or odd texts. Never undefined arithmetic.
+#include "fuzzcheck.h"
+
+#include "monitoring/dashboard.h"
+#include "monitoring/eventfeed.h"
+#include "providers/koyeb/palette.h"
+#include "providers/render/palette.h"
+#include "providers/resend/palette.h"
+#include "providers/vercel/deployments.h"
+#include "providers/vercel/overview.h"
+#include "providers/vercel/palette.h"
+#include "providers/vercel/projects.h"
+#include "providers/vercel/vercelqueries.h"
+#include "topology/catalogue.h"
+
+#include <QJsonDocument>
+
+using namespace corvane;
+
+CORVANE_FUZZ_INIT
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // {"deployments": [...], "projects": [...], "services": [...], "emails": [...], "koyeb": [...], ...}
+    const QJsonObject o = QJsonDocument::fromJson(fuzz::bytes(data, size)).object();
+    auto list = [&o](const char* name) { return o.value(QLatin1String(name)); };
+    const auto deployments = record::fromJson<QList<vercel::Deployment>>(list("deployments"));
+    const auto projects = record::fromJson<QList<vercel::Project>>(list("projects"));
+    const auto services = record::fromJson<QList<render::Service>>(list("services"));
+    const auto emails = record::fromJson<QList<resend::Email>>(list("emails"));
+    const auto domains = record::fromJson<QList<resend::Domain>>(list("domains"));
+    const auto audiences = record::fromJson<QList<resend::Audience>>(list("audiences"));
+    const auto apps = record::fromJson<QList<koyeb::App>>(list("apps"));
+    const auto koyebServices = record::fromJson<QList<koyeb::Service>>(list("koyeb"));
+    const auto repos = record::fromJson<QList<github::Repo>>(list("repos"));
+    const auto events = record::fromJson<QList<vercel::BuildEvent>>(list("events"));
+    const auto pages = record::fromJson<vercel::DeploymentPages>(list("pages"));
+
+    for (const qint64 now : {qint64(1767225600000), qint64(0)}) {
+        const qint64 midnight = now - 3600000;
+        const Feed feed = deriveFeed({deployments, services, emails, koyebServices});
+        FUZZ_CHECK(feed.events.size() <= kFeedLimit);
+        (void)recentRows(feed.events);
+        const VercelSummary vercel = vercelSummary(deployments, now);
+        const RenderSummary render = renderSummary(services);
+        const ResendSummary resend = resendSummary(emails, midnight);
+        const KoyebSummary koyeb = koyebSummary(koyebServices);
+        (void)dashboardAlert(render, vercel, resend);
+        for (int p : trafficSeries(deployments, emails, now))
+            FUZZ_CHECK(p >= 0 && p <= 100);
+        (void)trafficTotals(vercel, render, koyeb, resend);
+        (void)vercelCard(true, vercel, now);
+        (void)resendCard(true, resend);
+
+        const vercel::OverviewFigures figures = vercel::overviewFigures(deployments, now, midnight);
+        for (int h : figures.activityHeights)
+            FUZZ_CHECK(h >= 10 && h <= 100);
+        (void)vercel::statCards(figures, int(projects.size()), false, QString());
+        for (const vercel::Deployment& d : deployments) {
+            (void)vercel::detailFields(d, now);
+            (void)vercel::buildDuration(d.buildingAt, d.readyAt);
+            (void)vercel::branchUrl(d.meta);
+        }
+    }
+    (void)vercel::targetOptions(deployments);
+    (void)vercel::filterBuildEvents(events, QStringLiteral("error"));
+    (void)vercel::pagedItems(pages);
+    (void)vercel::filterProjects(projects, QStringLiteral("a"));
+    for (const vercel::Project& p : projects) {
+        (void)vercel::productionChip(p.targets);
+        if (p.link) {
+            (void)vercel::sourceText(*p.link);
+            (void)vercel::sourceUrl(*p.link);
+        }
+    }
+    (void)vercel::paletteItems(deployments);
+    (void)render::paletteItems(services);
+    (void)koyeb::paletteItems(apps);
+    (void)resend::paletteItems(emails);
+    CatalogueInputs catalogue{true, true, true, true, true, projects, services, apps, koyebServices, domains, audiences, repos};
+    for (const ResourceEntry& e : buildCatalogue(catalogue))
+        if (e.healthEndpoint)
+            FUZZ_CHECK(e.healthEndpoint->startsWith(QLatin1String("https://")));
+    return 0;
+}
