@@ -47,7 +47,9 @@ using Records = std::tuple<
     resend::Audience,
     koyeb::App,
     koyeb::Service,
-    github::Repo>;
+    github::Repo,
+    github::User,
+    github::Branch>;
 
 template <class T> void exercise(const QJsonValue& answer)
 {

@@ -1,4 +1,5 @@
-// Retry-After as a server sends it: seconds or an HTTP date. Always within [0, one hour], never undefined.
+// Retry-After as a server sends it: seconds or an HTTP date; a spent quota's reset. Always within [0, one hour],
+// never undefined.
 #include "fuzzcheck.h"
 
 #include "core/net/requestwithbackoff.h"
@@ -14,6 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<qint64> wait = backoff::parseRetryAfter(header, now);
         if (wait)
             FUZZ_CHECK(*wait >= 0 && *wait <= backoff::kMaxRetryAfterMs);
+        HttpResponse spent;
+        spent.status = 403;
+        spent.headers = {{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", header}};
+        const std::optional<qint64> reset = backoff::quotaResetWait(spent, now);
+        if (reset)
+            FUZZ_CHECK(*reset >= 0 && *reset <= backoff::kMaxRetryAfterMs);
     }
     (void)backoff::originKey(QString::fromUtf8(header));
     return 0;

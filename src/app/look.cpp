@@ -7,6 +7,7 @@
 //   corvane-look --view topology --editor --select node|edge [--minimap] [--resources] [--settings|--menu|--help-dialog|--create]
 //   corvane-look --view vercel --live --tab deployments --expand --runtime --out /tmp/d.png   (the APIs of the user
 //       settings file, for instance the validating mocks, with the tokens of the credential store)
+//   corvane-look --view github --tokens --tab branches --repo octo-team/web-app --out /tmp/b.png
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
@@ -36,6 +37,7 @@
 #include "host/platform/linux/secretservicebackend.h"
 #endif
 #include "providers/vercel/deployments.h"
+#include "providers/github/views/githubview.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
@@ -283,7 +285,8 @@ int main(int argc, char** argv)
     const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
     const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
-    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
+    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel or GitHub tab to select."), QStringLiteral("key"));
+    const QCommandLineOption repoOpt(QStringLiteral("repo"), QStringLiteral("GitHub: choose this repository (its branches)."), QStringLiteral("full name"));
     const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
     const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
     const QCommandLineOption liveOpt(QStringLiteral("live"),
@@ -311,7 +314,7 @@ int main(int argc, char** argv)
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
-                    dialogOpt, actOpt, workspaceOpt});
+                    dialogOpt, actOpt, workspaceOpt, repoOpt});
     cli.process(app);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
@@ -421,6 +424,13 @@ int main(int argc, char** argv)
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
                                 cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
         driveVercel(vercel, steps);
+    }
+    if (auto* github = window.findChild<GitHubView*>()) {
+        if (cli.isSet(tabOpt))
+            github->selectTab(cli.value(tabOpt));
+        if (cli.isSet(repoOpt))
+            github->chooseRepo(cli.value(repoOpt));
+        settle(live ? 2500 : 300);
     }
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();

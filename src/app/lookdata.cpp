@@ -175,12 +175,52 @@ std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
     return body(answer);
 }
 
+// GitHub: the token's user, the user's own repositories (the published repository shape, trimmed) and branches.
+std::optional<QByteArray> githubAnswer(const QString& path)
+{
+    if (path == u"/user")
+        return body(QJsonObject{{s("login"), s("octo-team")}, {s("id"), 583231}, {s("name"), s("Octo Team")},
+                                {s("avatar_url"), s("https://avatars.example/u/583231")}, {s("public_repos"), 14},
+                                {s("total_private_repos"), 5}, {s("user_view_type"), s("private")}});
+    if (path == u"/user/repos") {
+        struct R { const char* name; bool priv; const char* language; const char* branch; };
+        const R repos[] = {{"web-app", false, "TypeScript", "main"},         {"api-gateway", true, "Go", "main"},
+                           {"infra", true, "HCL", "trunk"},                  {"docs", false, "MDX", "main"},
+                           {"design-tokens", false, nullptr, "main"},        {"billing-service", true, "Rust", "develop"},
+                           {"mobile-app", false, "Kotlin", "main"},          {"data-pipeline-with-a-rather-long-name", true, "Python", "main"}};
+        QJsonArray list;
+        int id = 700100;
+        for (const R& r : repos) {
+            const QString name = s(r.name);
+            list.append(QJsonObject{{s("id"), id++}, {s("node_id"), s("R_kgDO")}, {s("name"), name},
+                                    {s("full_name"), QString(s("octo-team/") + name)}, {s("private"), r.priv},
+                                    {s("html_url"), QString(s("https://github.com/octo-team/") + name)},
+                                    {s("language"), r.language ? QJsonValue(s(r.language)) : QJsonValue(QJsonValue::Null)},
+                                    {s("default_branch"), s(r.branch)}, {s("fork"), false}});
+        }
+        return body(list);
+    }
+    if (path.startsWith(u"/repos/") && path.endsWith(u"/branches")) {
+        QJsonArray list;
+        const std::pair<const char*, bool> branches[] = {{"main", true}, {"release/2.4", true}, {"feat/search", false},
+                                                         {"fix/login-redirect", false}, {"chore/deps", false}, {"dependabot/npm/vite-5.4.2", false}};
+        for (const auto& [name, protectedBranch] : branches)
+            list.append(QJsonObject{{s("name"), s(name)}, {s("protected"), protectedBranch},
+                                    {s("commit"), QJsonObject{{s("sha"), s("6dcb09b5b57875f334f61aebed695e2e4193db5e")},
+                                                              {s("url"), s("https://api.github.com/repos/octo-team/web-app/commits/6dcb09b")}}}});
+        return body(list);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
 {
     if (request.url.host() == u"api.vercel.com" && request.method == "GET")
         return vercelAnswer(request.url.path(), now);
+    if (request.url.host() == u"api.github.com" && request.method == "GET")
+        return githubAnswer(request.url.path());
     return std::nullopt;
 }
 

@@ -4,15 +4,35 @@
 #include "core/views/settingsview.h"
 #include "topology/views/topologyview.h"
 #include "host/settings.h"
+#include "providers/github/githubqueries.h"
+#include "providers/github/views/githubmodule.h"
 #include "providers/vercel/views/vercelmodule.h"
 
 namespace corvane {
+
+namespace {
+// "New Vercel Project" offers the GitHub repositories.
+void offerGitHubRepos(const ProviderModules& modules)
+{
+    VercelModule* vercelModule = nullptr;
+    GitHubModule* githubModule = nullptr;
+    for (const auto& m : modules) {
+        vercelModule = vercelModule ? vercelModule : dynamic_cast<VercelModule*>(m.get());
+        githubModule = githubModule ? githubModule : dynamic_cast<GitHubModule*>(m.get());
+    }
+    if (vercelModule && githubModule)
+        vercelModule->setGitHubRepos(
+            [client = &githubModule->client()](const QString& token) { return github::reposQuery(*client, token); });
+}
+} // namespace
 
 ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store)
 {
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
     modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
+    modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
+    offerGitHubRepos(modules);
     return modules;
 }
 

@@ -19,6 +19,7 @@ struct Fixture {
     RequestWithBackoff request{gateway, s, s};
     QList<int> statuses; // answered in order, then 200
     QList<QByteArray> retryAfter;
+    HttpHeaders limitHeaders; // sent with every answer that is not a 200
     QList<std::pair<QString, qint64>> sentAt;
 
     Fixture()
@@ -29,6 +30,8 @@ struct Fixture {
             HttpHeaders h;
             if (status == 429 && !retryAfter.isEmpty())
                 h.append({"Retry-After", retryAfter.takeFirst()});
+            if (status != 200)
+                h += limitHeaders;
             return response(status, "{}", h);
         };
     }
@@ -82,6 +85,79 @@ private slots:
         QFETCH(qint64, expected);
         ManualScheduler clock;
         QCOMPARE(backoff::parseRetryAfter(header, clock.nowMs()).value_or(-1), expected);
+    }
+
+    // The test clock starts at epoch second 1700000000.
+    void quotaReset_data()
+    {
+        QTest::addColumn<QByteArray>("remaining");
+        QTest::addColumn<QByteArray>("reset");
+        QTest::addColumn<qint64>("expected"); // -1: not an exhausted quota
+        QTest::newRow("reset in 30 s") << QByteArray("0") << QByteArray("1700000030") << qint64(30000);
+        QTest::newRow("reset passed") << QByteArray("0") << QByteArray("1699999000") << qint64(0);
+        QTest::newRow("reset in two hours") << QByteArray("0") << QByteArray("1700007200") << backoff::kMaxRetryAfterMs;
+        QTest::newRow("absurd reset") << QByteArray("0") << QByteArray("99999999999999999999") << backoff::kMaxRetryAfterMs;
+        QTest::newRow("quota left") << QByteArray("12") << QByteArray("1700000030") << qint64(-1);
+        QTest::newRow("no remaining") << QByteArray() << QByteArray("1700000030") << qint64(-1);
+        QTest::newRow("no reset") << QByteArray("0") << QByteArray() << qint64(-1);
+        QTest::newRow("unreadable reset") << QByteArray("0") << QByteArray("soon") << qint64(-1);
+        QTest::newRow("negative reset") << QByteArray("0") << QByteArray("-5") << qint64(-1);
+    }
+    void quotaReset()
+    {
+        QFETCH(QByteArray, remaining);
+        QFETCH(QByteArray, reset);
+        QFETCH(qint64, expected);
+        ManualScheduler clock;
+        HttpHeaders h;
+        if (!remaining.isEmpty())
+            h.append({"X-RateLimit-Remaining", remaining});
+        if (!reset.isEmpty())
+            h.append({"X-RateLimit-Reset", reset});
+        const HttpResponse forbidden = response(403, "{}", h);
+        QCOMPARE(backoff::quotaResetWait(forbidden, clock.nowMs()).value_or(-1), expected);
+        QCOMPARE(backoff::isRateLimited(forbidden, clock.nowMs()), expected >= 0);
+    }
+
+    // A 403 (or 429) that says the quota is spent waits until its reset, retries once, and holds back the origin's
+    // other requests meanwhile; a plain 403 is an answer at once.
+    void exhaustedQuotaWaitsUntilTheReset_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("403") << 403;
+        QTest::newRow("429") << 429;
+    }
+    void exhaustedQuotaWaitsUntilTheReset()
+    {
+        QFETCH(int, status);
+        Fixture f;
+        f.statuses = {status};
+        f.limitHeaders = {{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", "1700000045"}};
+        std::optional<Result<HttpResponse>> out, other;
+        auto t = f.start(kGithub + QStringLiteral("/user/repos"), out);
+        f.s.advance(10000);
+        auto t2 = f.start(kGithub + QStringLiteral("/user"), other);
+        QCOMPARE(f.request.entry(kGithub)->until, f.s.nowMs() + 35000);
+        f.s.advance(34999);
+        QVERIFY(!out && !other);
+        QCOMPARE(f.sentAt.size(), 1);
+        f.s.advance(1);
+        QVERIFY(out && out->ok() && other && other->ok());
+        QCOMPARE(f.sentAt.at(1).second, 45000);
+        QVERIFY(!f.request.entry(kGithub));
+    }
+
+    void plainForbiddenIsAnAnswer()
+    {
+        Fixture f;
+        f.statuses = {403};
+        f.limitHeaders = {{"x-ratelimit-remaining", "4999"}, {"x-ratelimit-reset", "1700000045"}};
+        std::optional<Result<HttpResponse>> out;
+        auto t = f.start(kGithub + QStringLiteral("/user"), out);
+        QVERIFY(out);
+        QCOMPARE(out->value().status, 403);
+        QCOMPARE(f.sentAt.size(), 1);
+        QVERIFY(!f.request.entry(kGithub));
     }
 
     void retryAfterFiveWaitsFiveSecondsAndStepsOnce()

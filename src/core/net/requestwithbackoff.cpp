@@ -38,6 +38,26 @@ std::optional<qint64> backoff::parseRetryAfter(const QByteArray& header, qint64 
     return std::clamp<qint64>(when.toMSecsSinceEpoch() - nowMs, 0, kMaxRetryAfterMs);
 }
 
+std::optional<qint64> backoff::quotaResetWait(const HttpResponse& answer, qint64 nowMs)
+{
+    if (answer.header("x-ratelimit-remaining").trimmed() != "0")
+        return std::nullopt;
+    const QByteArray reset = answer.header("x-ratelimit-reset").trimmed();
+    const bool allDigits =
+        !reset.isEmpty() && std::all_of(reset.begin(), reset.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits)
+        return std::nullopt;
+    // Thirteen digits or more is a time far beyond any reset: simply the maximum (and never an overflow).
+    if (reset.size() > 12)
+        return kMaxRetryAfterMs;
+    return std::clamp<qint64>(reset.toLongLong() * 1000 - nowMs, 0, kMaxRetryAfterMs);
+}
+
+bool backoff::isRateLimited(const HttpResponse& answer, qint64 nowMs)
+{
+    return answer.status == 429 || (answer.status == 403 && quotaResetWait(answer, nowMs).has_value());
+}
+
 RequestWithBackoff::RequestWithBackoff(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock)
     : m_gateway(gateway)
     , m_scheduler(scheduler)
@@ -78,14 +98,15 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
     if (!answer)
         co_return answer;
 
-    if (answer.value().status == 429) {
+    if (backoff::isRateLimited(answer.value(), m_clock.nowMs())) {
         const std::optional<BackoffEntry> current = entry(origin);
         const int step = current ? current->backoffIndex : 0;
-        // Without Retry-After the table decides; an unreadable one means "retry at once".
+        // Retry-After first, then the quota's reset, else the table; an unreadable Retry-After means "retry at once".
         const QByteArray retryAfter = answer.value().header("retry-after").trimmed();
-        const qint64 wait = retryAfter.isEmpty()
-                                ? backoff::kTableMs[step]
-                                : backoff::parseRetryAfter(retryAfter, m_clock.nowMs()).value_or(0);
+        const std::optional<qint64> reset = backoff::quotaResetWait(answer.value(), m_clock.nowMs());
+        const qint64 wait = !retryAfter.isEmpty() ? backoff::parseRetryAfter(retryAfter, m_clock.nowMs()).value_or(0)
+                            : reset           ? *reset
+                                              : backoff::kTableMs[step];
         m_state.insert(origin, BackoffEntry{m_clock.nowMs() + wait, std::min(step + 1, 3)});
         if (!co_await sleepUnlessAborted(m_scheduler, wait, init.signal))
             co_return Error{nettext::cancelled()};

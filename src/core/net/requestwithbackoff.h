@@ -1,5 +1,6 @@
 // The one request function of the user interface: sends through the gateway and waits out rate limits per
-// origin (60, 120, 240, 480 s, or the server's Retry-After), retrying a 429 once.
+// origin (60, 120, 240, 480 s, the server's Retry-After, or the reset of an exhausted quota), retrying a rate-limited
+// answer once.
 #pragma once
 
 #include "core/clock.h"
@@ -39,6 +40,13 @@ QString originKey(const QString& url);
 // Retry-After as milliseconds from `nowMs`: whole seconds or an HTTP date, clamped to [0, kMaxRetryAfterMs];
 // nullopt when unreadable.
 std::optional<qint64> parseRetryAfter(const QByteArray& header, qint64 nowMs);
+
+// An exhausted quota (`x-ratelimit-remaining: 0`) with its `x-ratelimit-reset` (epoch seconds): the wait until the
+// reset as milliseconds from `nowMs`, clamped like Retry-After; nullopt when the answer says neither.
+std::optional<qint64> quotaResetWait(const HttpResponse& answer, qint64 nowMs);
+
+// Whether an answer is a rate limit: any 429, or a 403 whose quota is exhausted (such a 403 is no refusal).
+bool isRateLimited(const HttpResponse& answer, qint64 nowMs);
 } // namespace backoff
 
 namespace nettext {

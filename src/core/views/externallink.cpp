@@ -21,13 +21,18 @@ ExternalLink::ExternalLink(const QString& text, const QUrl& url, QWidget* parent
     setToolTip(url.toString());
 }
 
-void ExternalLink::activate()
+void openExternally(const QUrl& url)
 {
     // Only web addresses leave the program; anything else in a link is ignored rather than handed to the system.
-    if (m_url.scheme() == u"https" || m_url.scheme() == u"http") {
-        if (!QDesktopServices::openUrl(m_url))
-            qCWarning(lcUi) << "could not open the system browser for" << m_url.host();
+    if (url.scheme() == u"https" || url.scheme() == u"http") {
+        if (!QDesktopServices::openUrl(url))
+            qCWarning(lcUi) << "could not open the system browser for" << url.host();
     }
+}
+
+void ExternalLink::activate()
+{
+    openExternally(m_url);
     if (m_onClick)
         m_onClick();
 }

@@ -9,6 +9,10 @@
 
 namespace corvane {
 
+// Opens a web address (https or http only) in the system browser; anything else is ignored. For painted rows
+// that have no link widget of their own.
+void openExternally(const QUrl& url);
+
 class ExternalLink final : public QLabel {
     Q_OBJECT
 public:

@@ -63,6 +63,14 @@ QString sourceText(const ProjectLink& link)
     return link.org.isEmpty() ? link.repo : link.org + QLatin1Char('/') + link.repo;
 }
 
+QList<QPair<QString, QString>> githubRepoEntries(const QList<github::Repo>& repos)
+{
+    QList<QPair<QString, QString>> out;
+    for (const github::Repo& r : repos)
+        out.append({r.full_name, r.full_name + QLatin1Char(' ') + (r.language.isEmpty() ? QString() : QStringLiteral("· ") + r.language)});
+    return out;
+}
+
 QString sourceUrl(const ProjectLink& link) { return QStringLiteral("https://github.com/") + sourceText(link); }
 
 std::optional<QString> productionChip(const ProjectTargets& targets)

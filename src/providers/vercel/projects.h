@@ -1,6 +1,7 @@
 // The Projects and Env Vars tabs' logic: search, the creation payload, chips and the value mask.
 #pragma once
 
+#include "providers/github/records.h"
 #include "records.h"
 
 #include <QJsonArray>
@@ -25,6 +26,10 @@ const QList<QPair<QString, QString>>& frameworkOptions();
 // namespace one.
 QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,
                            const QString& namespaceRepo);
+
+// The GitHub repositories as (value, text) entries of the dialog's list: `full_name`, and as text `full_name`, " "
+// and "· " with the language when there is one.
+QList<QPair<QString, QString>> githubRepoEntries(const QList<github::Repo>& repos);
 
 // "org/repo" (org left out when absent) and its GitHub page.
 QString sourceText(const ProjectLink& link);

@@ -43,6 +43,9 @@ QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QSt
 // Every Vercel query kind, for restoring the stored cache (the environment list is never stored).
 QList<QueryKind> queryKinds();
 
+// The GitHub repositories query for a GitHub token: "New Vercel Project" offers them when that token is stored.
+using GitHubRepoQuery = std::function<QueryOptions(const QString& githubToken)>;
+
 // All deployments of the held pages, in page order.
 QList<Deployment> pagedItems(const DeploymentPages& pages);
 

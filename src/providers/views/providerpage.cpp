@@ -104,7 +104,10 @@ QWidget* ProviderPage::buildContent()
         auto* b = new Button(t.label, buttonlook::tab(false, 11, 6), header);
         b->setIconName(t.icon);
         b->setProperty("tabKey", t.key);
-        connect(b, &QPushButton::clicked, this, [this, key = t.key] { selectTab(key); });
+        connect(b, &QPushButton::clicked, this, [this, key = t.key] {
+            tabPressed(key);
+            selectTab(key);
+        });
         h->addWidget(b);
         m_tabButtons.append(b);
     }

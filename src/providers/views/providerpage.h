@@ -69,6 +69,8 @@ protected:
     virtual QWidget* createTab(const QString& key) = 0;
     // The query whose fetching turns the refresh icon; none by default.
     virtual std::optional<QueryOptions> busyQuery(const QString&) { return std::nullopt; }
+    // A tab button was pressed (before its tab is selected, also when it is the selected one already).
+    virtual void tabPressed(const QString&) {}
     // Finishes construction: call at the end of the provider's constructor (createTab is virtual).
     void start();
 

@@ -123,12 +123,13 @@ private:
 using projects::ProjectCard;
 
 NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QString& token,
-                               Mutation<QJsonObject, QJsonValue>& create, QWidget* parent)
+                               Mutation<QJsonObject, QJsonValue>& create, QWidget* parent, vercel::GitHubRepoQuery githubRepos)
     : QWidget(parent)
     , m_ui(ui)
     , m_client(client)
     , m_token(token)
     , m_createMutation(create)
+    , m_githubQuery(std::move(githubRepos))
 {
     setStyleSheet(kFieldStyle);
     m_column = new QVBoxLayout(this);
@@ -232,8 +233,7 @@ void NewProjectForm::syncRepos()
     m_githubRow->setVisible(github);
     m_namespaceRow->setVisible(!github);
     m_repoRow->setVisible(!github && chosen);
-    // The GitHub repository list arrives with the GitHub client; until then the list offers none.
-    fill(m_githubRepo, QStringLiteral("— Select repository —"), {}, QStringLiteral("No repos found"));
+    syncGithubRepos();
 
     QList<QPair<QString, QString>> namespaces;
     for (const vercel::GitNamespace& n : m_namespaces->value<QList<vercel::GitNamespace>>())
@@ -254,6 +254,23 @@ void NewProjectForm::syncRepos()
     const std::optional<Error> failure = n.error && !n.hasData ? n.error : chosen && r.error && !r.hasData ? r.error : std::nullopt;
     m_namespaceError->setVisible(failure.has_value());
     m_namespaceError->setText(failure ? QStringLiteral("Error: ") + failure->message : QString());
+}
+
+// The GitHub repositories are read only once the box is ticked, with the GitHub token stored then.
+void NewProjectForm::syncGithubRepos()
+{
+    if (!m_useGithub || !m_useGithub->isChecked()) {
+        fill(m_githubRepo, QStringLiteral("— Select repository —"), {}, QString());
+        return;
+    }
+    if (!m_githubRepos && m_githubQuery) {
+        m_githubRepos = m_ui.app.queries.use(m_githubQuery(m_ui.app.store.state().tokens.value(ProviderKey::Github)));
+        onQueryChange(m_githubRepos.get(), this, [this] { syncGithubRepos(); });
+    }
+    const std::optional<QueryState> s = m_githubRepos ? std::optional<QueryState>(m_githubRepos->state()) : std::nullopt;
+    const QList<QPair<QString, QString>> repos = s ? vercel::githubRepoEntries(s->value<QList<github::Repo>>()) : QList<QPair<QString, QString>>();
+    const QString status = s && s->isLoading() ? QStringLiteral("Loading…") : repos.isEmpty() ? QStringLiteral("No repos found") : QString();
+    fill(m_githubRepo, QStringLiteral("— Select repository —"), repos, status);
 }
 
 void NewProjectForm::syncButton()
@@ -298,7 +315,8 @@ void NewProjectForm::setError(const QString& message)
     m_error->setVisible(!message.isEmpty());
 }
 
-ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent)
+ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent,
+                         vercel::GitHubRepoQuery githubRepos)
     : QWidget(parent)
     , m_ui(ui)
     , m_client(client)
@@ -306,7 +324,7 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
 {
     m_projects = ui.app.queries.use(vercel::projectsQuery(client, token));
     m_create = vercel::createProjectMutation(client, ui.app.store, ui.app.queries);
-    m_form = new NewProjectForm(ui, client, token, *m_create, this);
+    m_form = new NewProjectForm(ui, client, token, *m_create, this, std::move(githubRepos));
     m_form->hide();
     connect(m_form, &NewProjectForm::created, this, &ProjectsTab::closeDialog);
 

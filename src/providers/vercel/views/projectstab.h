@@ -34,13 +34,14 @@ class NewProjectForm final : public QWidget {
     Q_OBJECT
 public:
     NewProjectForm(UiContext& ui, VercelClient& client, const QString& token, Mutation<QJsonObject, QJsonValue>& create,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, vercel::GitHubRepoQuery githubRepos = {});
 
     QLineEdit* nameField() const { return m_name; }
     QComboBox* frameworkBox() const { return m_framework; }
     QComboBox* namespaceBox() const { return m_namespace; }
     QComboBox* repoBox() const { return m_repo; }
     QCheckBox* githubBox() const { return m_useGithub; }
+    QComboBox* githubRepoBox() const { return m_githubRepo; }
     Button* createButton() const { return m_create; }
     QString errorText() const;
     QString namespaceErrorText() const; // a failed read of the Git namespaces or repositories, while shown
@@ -57,6 +58,7 @@ private:
     void finishCreate(const Result<QJsonValue>& result);
     void chooseNamespace();
     void syncRepos();
+    void syncGithubRepos();
     void syncButton();
 
     UiContext& m_ui;
@@ -65,6 +67,8 @@ private:
     Mutation<QJsonObject, QJsonValue>& m_createMutation;
     std::unique_ptr<QueryHandle> m_namespaces;
     std::unique_ptr<QueryHandle> m_repos;
+    vercel::GitHubRepoQuery m_githubQuery;
+    std::unique_ptr<QueryHandle> m_githubRepos; // read once the GitHub list is first asked for
     QVBoxLayout* m_column = nullptr;
     QLineEdit* m_name = nullptr;
     QCheckBox* m_useGithub = nullptr;
@@ -84,7 +88,8 @@ private:
 class ProjectsTab final : public QWidget {
     Q_OBJECT
 public:
-    ProjectsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent = nullptr);
+    ProjectsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent = nullptr,
+                vercel::GitHubRepoQuery githubRepos = {});
     ~ProjectsTab() override;
 
     void setSearch(const QString& text);

@@ -26,6 +26,6 @@ std::optional<PaletteSource> VercelModule::paletteSource(const QString& token) c
                          }};
 }
 
-QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client); }
+QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client, nullptr, m_githubRepos); }
 
 } // namespace corvane

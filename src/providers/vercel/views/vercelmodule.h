@@ -2,7 +2,7 @@
 #pragma once
 
 #include "providers/kit/providermodule.h"
-#include "providers/vercel/vercelclient.h"
+#include "providers/vercel/vercelqueries.h"
 
 namespace corvane {
 
@@ -19,9 +19,12 @@ public:
     QWidget* createView(UiContext& ui) override;
 
     VercelClient& client() { return m_client; }
+    // Where the creation dialog finds the GitHub repositories (the GitHub module's query).
+    void setGitHubRepos(vercel::GitHubRepoQuery repos) { m_githubRepos = std::move(repos); }
 
 private:
     mutable VercelClient m_client;
+    vercel::GitHubRepoQuery m_githubRepos;
 };
 
 } // namespace corvane

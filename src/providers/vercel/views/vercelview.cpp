@@ -69,9 +69,10 @@ PageSpec vercelPage()
 
 } // namespace
 
-VercelView::VercelView(UiContext& ui, VercelClient& client, QWidget* parent)
+VercelView::VercelView(UiContext& ui, VercelClient& client, QWidget* parent, vercel::GitHubRepoQuery githubRepos)
     : ProviderPage(ui, vercelPage(), parent)
     , m_client(client)
+    , m_githubRepos(std::move(githubRepos))
 {
     start();
 }
@@ -93,7 +94,7 @@ QWidget* VercelView::createTab(const QString& key)
         return tab;
     }
     if (key == u"projects") {
-        auto* tab = new ProjectsTab(m_ui, m_client, t);
+        auto* tab = new ProjectsTab(m_ui, m_client, t, nullptr, m_githubRepos);
         tab->setSearch(filterText());
         connect(this, &ProviderPage::filterChanged, tab, &ProjectsTab::setSearch);
         return tab;

@@ -1,6 +1,7 @@
 // The Vercel page: the shared provider frame with four tabs, the filter and "Refresh".
 #pragma once
 
+#include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerpage.h"
 
 namespace corvane {
@@ -10,7 +11,7 @@ class VercelClient;
 class VercelView final : public ProviderPage {
     Q_OBJECT
 public:
-    VercelView(UiContext& ui, VercelClient& client, QWidget* parent = nullptr);
+    VercelView(UiContext& ui, VercelClient& client, QWidget* parent = nullptr, vercel::GitHubRepoQuery githubRepos = {});
 
 protected:
     QWidget* createTab(const QString& key) override;
@@ -18,6 +19,7 @@ protected:
 
 private:
     VercelClient& m_client;
+    vercel::GitHubRepoQuery m_githubRepos;
 };
 
 } // namespace corvane

@@ -1,0 +1,175 @@
+#include "repostab.h"
+
+#include "core/views/externallink.h"
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "core/views/uicontext.h"
+#include "core/views/widgets.h"
+#include "providers/github/githubqueries.h"
+#include "providers/github/repos.h"
+#include "providers/providererror.h"
+#include "providers/views/providerwidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+namespace {
+const QColor kSlate(0x94, 0xa3, 0xb8);
+const QColor kSectionIcon(0xbe, 0xc6, 0xe0);
+constexpr int kPad = 20;
+} // namespace
+
+QRect RepoDelegate::linkRect(const QRect& row)
+{
+    const QRect card = cardRect(row);
+    return QRect(card.right() - kPad - 16, card.top() + (card.height() - 16) / 2, 16, 16);
+}
+
+void RepoDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const github::Repo* r = static_cast<const ReposModel*>(index.model())->item(index);
+    if (!r)
+        return;
+    const QRect card = cardRect(option.rect);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const qreal dpr = p->device()->devicePixelRatioF();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    paintPanel(*p, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), QColor(26, 32, 38, 204),
+               QColor::fromRgb(hovered ? color::buttonBorder : color::line), 12);
+    p->drawPixmap(card.left() + kPad, card.top() + (card.height() - 18) / 2,
+                  icons::pixmap(u"folder-git-2", QColor::fromRgb(color::accentLight), 18, dpr));
+    const int textLeft = card.left() + kPad + 18 + 12;
+    const QRect link = linkRect(option.rect);
+    const int textWidth = link.left() - 12 - textLeft;
+    p->setFont(sans(14, QFont::Bold));
+    p->setPen(QColor::fromRgb(color::onSurface));
+    const QRect nameRect(textLeft, card.top() + 12, textWidth, 20);
+    p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(r->full_name, Qt::ElideRight, textWidth));
+    p->setFont(sans(10));
+    int x = textLeft;
+    for (const github::RepoDetail& d : github::repoDetails(*r)) {
+        p->setPen(d.warning ? QColor::fromRgb(color::warning) : kSlate);
+        const int w = std::min(p->fontMetrics().horizontalAdvance(d.text), textLeft + textWidth - x);
+        if (w <= 0)
+            break;
+        p->drawText(QRect(x, card.top() + 36, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(d.text, Qt::ElideRight, w));
+        x += w + 14;
+    }
+    p->drawPixmap(link.topLeft(), icons::pixmap(u"external-link", QColor::fromRgb(color::outline), 16, dpr));
+    p->restore();
+}
+
+bool RepoDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    const github::Repo* r = static_cast<const ReposModel*>(model)->item(index);
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (!r || !cardRect(option.rect).contains(at))
+        return false;
+    // Copied first: choosing may replace the list this row belongs to.
+    const github::Repo repo = *r;
+    if (linkRect(option.rect).adjusted(-6, -6, 6, 6).contains(at))
+        emit linkPressed(QUrl(repo.html_url));
+    else
+        emit chosen(repo.full_name);
+    return true;
+}
+
+ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(32, 24, 32, 8);
+    page->setSpacing(16);
+    m_user = new UserCard(ui, client, token, this);
+    page->addWidget(m_user);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(new IconWidget(QStringLiteral("folder-git-2"), kSectionIcon, 16, this));
+    m_heading = makeLabel(QString(), 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+    head->addWidget(m_heading, 1);
+    page->addLayout(head);
+    m_repos = ui.app.queries.use(github::reposQuery(client, token));
+    m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_repos->refetch(); }, this);
+    page->addWidget(m_error);
+    m_skeleton = new SkeletonRows(ui.animations, 8, {0.5, 0.3}, 64, this);
+    page->addWidget(m_skeleton);
+    m_empty = buildEmpty();
+    page->addWidget(m_empty);
+    m_model = new ReposModel(this);
+    m_delegate = new RepoDelegate(this);
+    m_list = new QListView(this);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    page->addWidget(m_list, 1);
+    page->addStretch(0);
+    connect(m_delegate, &RepoDelegate::chosen, this, &ReposTab::repoChosen);
+    connect(m_delegate, &RepoDelegate::linkPressed, this, [](const QUrl& url) { openExternally(url); });
+    onQueryChange(m_repos.get(), this, [this] { sync(); });
+    sync();
+}
+
+QWidget* ReposTab::buildEmpty()
+{
+    auto* box = new QWidget(this);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 40, 0, 40);
+    col->setSpacing(10);
+    QColor faded = QColor::fromRgb(color::outline);
+    faded.setAlphaF(0.3);
+    col->addWidget(new IconWidget(QStringLiteral("folder-git-2"), faded, 32, box), 0, Qt::AlignHCenter);
+    m_emptyText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
+    col->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    return box;
+}
+
+void ReposTab::setFilter(const QString& text)
+{
+    m_filter = text;
+    sync();
+}
+
+void ReposTab::sync()
+{
+    const QueryState& s = m_repos->state();
+    const QList<github::Repo> shown = github::filterRepos(s.value<QList<github::Repo>>(), m_filter);
+    m_heading->setText(QStringLiteral("Repositories (") + QString::number(shown.size()) + QStringLiteral(")"));
+    // A refused read says so (an expired token is not "No repositories"); the last list read stays, marked stale.
+    m_error->setVisible(s.error.has_value());
+    if (s.error) {
+        m_error->setFailure(s.error->message);
+        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
+    }
+    m_skeleton->setVisible(s.isLoading());
+    m_empty->setVisible(!s.isLoading() && shown.isEmpty() && (s.hasData || !s.error));
+    m_emptyText->setText(github::emptyReposText(m_filter));
+    m_model->setItems(shown);
+    m_list->setVisible(!shown.isEmpty());
+}
+
+QString ReposTab::headingText() const { return m_heading->text(); }
+QString ReposTab::emptyText() const { return m_empty->isHidden() ? QString() : m_emptyText->text(); }
+bool ReposTab::skeletonShown() const { return !m_skeleton->isHidden(); }
+QString ReposTab::errorText() const { return m_error->isHidden() ? QString() : m_error->message(); }
+
+} // namespace corvane

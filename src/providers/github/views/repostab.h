@@ -1,0 +1,77 @@
+// The Repos tab: the user card, then the user's repositories as painted cards (filtered by the page's filter).
+// A press on a card chooses that repository; its link icon opens the repository's page instead.
+#pragma once
+
+#include "usercard.h"
+
+#include <QStyledItemDelegate>
+
+class QLabel;
+class QListView;
+
+namespace corvane {
+
+class IconWidget;
+class ProviderErrorPanel;
+
+using ReposModel = RecordsModel<github::Repo>;
+
+class RepoDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kCardHeight = 64;
+    static constexpr int kGap = 10;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), kCardHeight + kGap};
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    static QRect cardRect(const QRect& row) { return row.adjusted(0, 0, 0, -kGap); }
+    static QRect linkRect(const QRect& row);
+
+signals:
+    void chosen(const QString& fullName);
+    void linkPressed(const QUrl& url);
+};
+
+class ReposTab final : public QWidget {
+    Q_OBJECT
+public:
+    ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QWidget* parent = nullptr);
+
+    void setFilter(const QString& text);
+    QString headingText() const;
+    QString emptyText() const; // the empty state's text while shown
+    bool skeletonShown() const;
+    QString errorText() const; // the error panel's message while shown
+    ReposModel* model() const { return m_model; }
+    RepoDelegate* delegate() const { return m_delegate; }
+    QListView* list() const { return m_list; }
+    UserCard* userCard() const { return m_user; }
+
+signals:
+    void repoChosen(const QString& fullName);
+
+private:
+    QWidget* buildEmpty();
+    void sync();
+
+    UiContext& m_ui;
+    std::unique_ptr<QueryHandle> m_repos;
+    QString m_filter;
+    UserCard* m_user;
+    QLabel* m_heading;
+    ProviderErrorPanel* m_error;
+    QWidget* m_skeleton;
+    QWidget* m_empty;
+    QLabel* m_emptyText = nullptr;
+    ReposModel* m_model;
+    RepoDelegate* m_delegate;
+    QListView* m_list;
+};
+
+} // namespace corvane
