@@ -47,6 +47,16 @@ using Records = std::tuple<
     resend::Audience,
     koyeb::App,
     koyeb::Service,
+    koyeb::Scaling,
+    koyeb::ServiceDetail,
+    koyeb::Git,
+    koyeb::Trigger,
+    koyeb::DeploymentMetadata,
+    koyeb::Deployment,
+    koyeb::Instance,
+    koyeb::Domain,
+    koyeb::Secret,
+    koyeb::Region,
     github::Repo>;
 
 template <class T> void exercise(const QJsonValue& answer)
