@@ -7,8 +7,25 @@
 #include "providers/koyeb/views/secretstab.h"
 #include "providers/koyeb/views/servicedetail.h"
 #include "providers/views/rowactions.h"
-#include "uifixture.h"
+#include "core/appcontext.h"
+#include "core/appstore.h"
+#include "core/manualscheduler.h"
+#include "core/net/requestwithbackoff.h"
+#include "core/query/networkstatus.h"
+#include "core/views/animationdriver.h"
+#include "core/views/theme.h"
+#include "core/views/uicontext.h"
+#include "faketransport.h"
+#include "host/localstorage.h"
+#include "host/net/httpgateway.h"
+#include "host/settings.h"
+#include "host/vault.h"
+#include "host/vaultservice.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "tasks.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -32,8 +49,35 @@ QByteArray list(const char* member, const QByteArray& items)
     return QByteArray("{\"") + member + "\":" + items + ",\"has_next\":false}";
 }
 
-struct Fixture : UiFixture {
-    KoyebClient& client = program.find<KoyebModule>()->client();
+// The page's world without the rest of the program: settings, virtual time, scripted HTTP, the store and cache.
+struct World {
+    AppSettings settings = buildSettings(QString()).value();
+    ManualScheduler time;
+    MemoryLocalStorage storage;
+    FakeTransport transport{time};
+    ManualNetworkStatus network;
+    VaultService vault{std::make_unique<VaultCommands>(settings.productName, std::make_unique<MemorySecretBackend>())};
+    AppStore store{time};
+    HttpGateway gateway{AllowList(settings.apiBaseUrls), transport};
+    RequestWithBackoff request{gateway, time, time};
+    QueryCache queries{time, time, network};
+    AppContext context{settings, time, time, storage, vault, store, gateway, request, queries};
+    KoyebModule module{request, settings.apiBaseUrls.value(QStringLiteral("koyeb")), store};
+    QWidget window;
+    AnimationDriver animations{time, time};
+    PopupHost popups{&window, time, time, animations};
+    UiContext ui{context, animations, popups};
+
+    World()
+    {
+        window.resize(1200, 800);
+        for (QueryKind& kind : module.queryKinds())
+            queries.registerKind(std::move(kind));
+    }
+};
+
+struct Fixture : World {
+    KoyebClient& client = module.client();
     int actionStatus = 200;
     QList<QPair<QByteArray, QString>> sent;
     QList<QJsonObject> bodies;
@@ -106,15 +150,17 @@ private slots:
     void overviewFigures()
     {
         Fixture f;
+        f.transport.delayMs = 100;
         KoyebOverviewTab tab(f.ui, f.client, QStringLiteral("tok"));
         QCOMPARE(tab.headLine(), QStringLiteral("..."));
-        f.time.advance(10);
+        QCOMPARE(tab.statValues(), (sl({"—", "—", "—", "—"})));
+        f.time.advance(200);
         QCOMPARE(tab.headLine(), QStringLiteral("2 apps · 3 services"));
         QCOMPARE(tab.statValues(), (sl({"2", "1", "0", "1"})));
         QCOMPARE(tab.badgeText(), QStringLiteral("Healthy"));
         QCOMPARE(tab.typeLines(), (sl({"Web Service 2 (67%)", "WORKER 1 (33%)"})));
         QCOMPARE(tab.appLines().first(), QStringLiteral("shop: 1 healthy · 3 services"));
-        QCOMPARE(tab.regionsTitle(), QStringLiteral("Regions (1)"));
+        QCOMPARE(tab.regionsTitle(), QStringLiteral("REGIONS (1)"));
         QCOMPARE(tab.regionNames(), sl({"Frankfurt"}));
     }
 
@@ -204,6 +250,7 @@ private slots:
         f.window.show();
         auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
         tab->resize(1150, 1600);
+        tab->show();
         f.time.advance(10);
         QCOMPARE(tab->titleText(), QStringLiteral("Apps (2)"));
         QVERIFY(tab->cardHead(0).contains(QStringLiteral("3 services · updated")));
@@ -240,6 +287,7 @@ private slots:
         f.window.show();
         auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
         tab->resize(1150, 1600);
+        tab->show();
         f.time.advance(10);
         tab->toggleApp(QStringLiteral("a1"));
         tab->selectService(QStringLiteral("s1"));
@@ -266,6 +314,7 @@ private slots:
         f.window.show();
         auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
         tab->resize(1150, 1600);
+        tab->show();
         f.time.advance(10);
         tab->openDialog();
         QVERIFY(tab->dialogOpen());
@@ -281,6 +330,33 @@ private slots:
         f.time.advance(10);
         QVERIFY(!tab->dialogOpen());
         QVERIFY(tab->nameField()->text().isEmpty());
+    }
+
+    // Each tab paints at the window's size without a warning; with CORVANE_LOOK_DIR set, the pictures are kept.
+    void everyTabPaints()
+    {
+        Fixture f;
+        f.window.show();
+        theme::apply(*qApp);
+        auto* view = new KoyebView(f.ui, f.client, &f.window);
+        view->resize(1200, 800);
+        view->show();
+        const QString dir = qEnvironmentVariable("CORVANE_LOOK_DIR");
+        for (const char* key : {"overview", "apps", "deployments", "secrets"}) {
+            view->selectTab(QString::fromLatin1(key));
+            f.time.advance(400);
+            if (auto* apps = view->findChild<KoyebAppsTab*>(); apps && qstrcmp(key, "apps") == 0) {
+                apps->toggleApp(QStringLiteral("a1"));
+                apps->selectService(QStringLiteral("s1"));
+                f.time.advance(400);
+            }
+            QCoreApplication::sendPostedEvents(); // the new tab's layout
+            f.time.advance(400);
+            const QImage picture = f.window.grab().toImage();
+            QCOMPARE(picture.size(), QSize(1200, 800));
+            if (!dir.isEmpty())
+                picture.save(dir + QStringLiteral("/koyeb-") + QString::fromLatin1(key) + QStringLiteral(".png"));
+        }
     }
 
     void tabsDestroyedWhileSuspended()
