@@ -8,6 +8,7 @@
 #include "core/query/querypersister.h"
 #include "host/localstorage.h"
 #include "providers/github/githubqueries.h"
+#include "providers/koyeb/koyebqueries.h"
 #include "providers/vercel/vercelqueries.h"
 
 #include <QHash>
@@ -24,6 +25,8 @@ void registerKinds(QueryCache& cache)
     for (const QueryKind& kind : vercel::queryKinds())
         cache.registerKind(kind);
     for (const QueryKind& kind : github::queryKinds())
+        cache.registerKind(kind);
+    for (const QueryKind& kind : koyeb::queryKinds())
         cache.registerKind(kind);
 }
 

@@ -6,6 +6,7 @@
 #include "host/settings.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/githubmodule.h"
+#include "providers/koyeb/views/koyebmodule.h"
 #include "providers/vercel/views/vercelmodule.h"
 
 namespace corvane {
@@ -33,6 +34,7 @@ ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& 
     modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
     modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
     offerGitHubRepos(modules);
+    modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
     return modules;
 }
 

@@ -1,0 +1,206 @@
+#include "status.h"
+
+#include "core/timetext.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace corvane::koyeb {
+
+namespace {
+
+StatusLook look(const QString& label, const char* colour, const char* bg, const char* border, bool pulses = false)
+{
+    return {label, QLatin1String(colour), QLatin1String(bg), QLatin1String(border), pulses};
+}
+
+const char* const kGreen[] = {"#4ae176", "rgba(74,225,118,0.1)", "rgba(74,225,118,0.2)"};
+const char* const kYellow[] = {"#facc15", "rgba(250,204,21,0.1)", "rgba(250,204,21,0.2)"};
+const char* const kRed[] = {"#ffb4ab", "rgba(255,180,171,0.1)", "rgba(255,180,171,0.2)"};
+const char* const kGrey[] = {"#909097", "rgba(47,53,60,0.4)", "#45464d"};
+const char* const kIndigo[] = {"#bdc2ff", "rgba(189,194,255,0.1)", "rgba(189,194,255,0.2)"};
+const char* const kPending[] = {"#bdc2ff", "rgba(189,194,255,0.08)", "rgba(189,194,255,0.15)"};
+
+StatusLook coloured(const QString& label, const char* const (&c)[3], bool pulses = false)
+{
+    return look(label, c[0], c[1], c[2], pulses);
+}
+
+} // namespace
+
+StatusLook serviceLook(const QString& status)
+{
+    // Koyeb's service statuses, with the older names still understood.
+    if (status == u"HEALTHY")
+        return coloured(status, kGreen);
+    if (status == u"DEGRADED")
+        return coloured(status, kYellow, true);
+    if (status == u"UNHEALTHY")
+        return coloured(status, kRed, true);
+    if (status == u"ERROR")
+        return coloured(status, kRed);
+    if (status == u"STARTING" || status == u"RESUMING" || status == u"PAUSING" || status == u"PROVISIONING")
+        return coloured(status, kIndigo, true);
+    if (status == u"PENDING")
+        return coloured(status, kPending);
+    if (status.isEmpty())
+        return coloured(QStringLiteral("UNKNOWN"), kGrey);
+    return coloured(status, kGrey); // PAUSED, STOPPED, DELETING, DELETED and anything new, as it is
+}
+
+DeployGroup deployGroup(const QString& status)
+{
+    static const QHash<QString, DeployGroup> groups{
+        {QStringLiteral("HEALTHY"), DeployGroup::Healthy},       {QStringLiteral("ERROR"), DeployGroup::Failed},
+        {QStringLiteral("ERRORING"), DeployGroup::Failed},       {QStringLiteral("UNHEALTHY"), DeployGroup::Failed},
+        {QStringLiteral("CANCELED"), DeployGroup::Canceled},     {QStringLiteral("CANCELING"), DeployGroup::Canceled},
+        {QStringLiteral("STOPPED"), DeployGroup::Stopped},       {QStringLiteral("STOPPING"), DeployGroup::Stopped},
+        {QStringLiteral("STASHED"), DeployGroup::Stopped},       {QStringLiteral("SLEEPING"), DeployGroup::Stopped},
+        {QStringLiteral("PENDING"), DeployGroup::Progress},      {QStringLiteral("PROVISIONING"), DeployGroup::Progress},
+        {QStringLiteral("SCHEDULED"), DeployGroup::Progress},    {QStringLiteral("ALLOCATING"), DeployGroup::Progress},
+        {QStringLiteral("STARTING"), DeployGroup::Progress},     {QStringLiteral("DEGRADED"), DeployGroup::Degraded}};
+    return groups.value(status, DeployGroup::Other);
+}
+
+StatusLook deploymentLook(const QString& status)
+{
+    switch (deployGroup(status)) {
+    case DeployGroup::Healthy: return coloured(status, kGreen);
+    case DeployGroup::Failed:
+    case DeployGroup::Canceled: return coloured(status, kRed);
+    case DeployGroup::Progress: return coloured(status, kIndigo);
+    case DeployGroup::Degraded: return coloured(status, kYellow);
+    case DeployGroup::Stopped:
+    case DeployGroup::Other: break;
+    }
+    return coloured(status, kGrey);
+}
+
+bool deploymentFailed(const QString& status)
+{
+    const DeployGroup g = deployGroup(status);
+    return g == DeployGroup::Failed || g == DeployGroup::Canceled;
+}
+
+bool deploymentCancellable(const QString& status) { return deployGroup(status) == DeployGroup::Progress; }
+
+ServiceActions serviceActions(const QString& status)
+{
+    ServiceActions a;
+    a.pause = status == u"HEALTHY";
+    a.resume = status == u"PAUSED" || status == u"STOPPED";
+    return a;
+}
+
+QList<DeployFilter> deployFilters()
+{
+    return {{QStringLiteral("all"), QStringLiteral("All")},           {QStringLiteral("healthy"), QStringLiteral("Healthy")},
+            {QStringLiteral("error"), QStringLiteral("Error")},       {QStringLiteral("stopped"), QStringLiteral("Stopped")},
+            {QStringLiteral("provisioning"), QStringLiteral("Provisioning")}, {QStringLiteral("canceled"), QStringLiteral("Canceled")}};
+}
+
+bool matchesFilter(const QString& status, const QString& key)
+{
+    const DeployGroup g = deployGroup(status);
+    if (key == u"healthy")
+        return g == DeployGroup::Healthy;
+    if (key == u"error")
+        return g == DeployGroup::Failed;
+    if (key == u"stopped")
+        return g == DeployGroup::Stopped;
+    if (key == u"provisioning")
+        return g == DeployGroup::Progress;
+    if (key == u"canceled")
+        return g == DeployGroup::Canceled;
+    return true;
+}
+
+Git commitOf(const Deployment& d)
+{
+    const Git& t = d.metadata.trigger.git;
+    return t.sha.isEmpty() && t.message.isEmpty() && t.branch.isEmpty() ? d.metadata.git : t;
+}
+
+std::optional<qint64> endedAt(const Deployment& d)
+{
+    return d.succeeded_at.ms ? d.succeeded_at.ms : d.terminated_at.ms;
+}
+
+QString durationText(const Deployment& d)
+{
+    const std::optional<qint64> end = endedAt(d);
+    if (!end || !d.created_at.ms)
+        return QStringLiteral("—");
+    const qint64 s = std::max<qint64>(0, roundHalfUp(double(*end - *d.created_at.ms) / 1000.0));
+    if (s < 60)
+        return QString::number(s) + QStringLiteral("s");
+    return QString::number(s / 60) + QStringLiteral("m ") + QString::number(s % 60) + QStringLiteral("s");
+}
+
+QString commitLine(const Deployment& d)
+{
+    const Git git = commitOf(d);
+    QString line = (git.sha.isEmpty() ? d.id : git.sha).left(7);
+    if (!git.branch.isEmpty())
+        line += QStringLiteral(" · ") + git.branch;
+    return line;
+}
+
+QString serviceNameOf(const QString& serviceId, const QList<Service>& services)
+{
+    for (const Service& s : services)
+        if (s.id == serviceId)
+            return s.name;
+    return serviceId.left(8);
+}
+
+QList<Deployment> filterDeployments(const QList<Deployment>& all, const QList<Service>& services, const QString& search,
+                                    const QString& filterKey)
+{
+    QHash<QString, QString> names;
+    for (const Service& s : services)
+        names.insert(s.id, s.name);
+    const bool searching = !search.trimmed().isEmpty();
+    QList<Deployment> out;
+    for (const Deployment& d : all) {
+        if (searching) {
+            const Git git = commitOf(d);
+            const QString name = names.value(d.service_id, d.service_id.left(8));
+            if (!name.contains(search, Qt::CaseInsensitive) && !git.message.contains(search, Qt::CaseInsensitive) &&
+                !git.branch.contains(search, Qt::CaseInsensitive))
+                continue;
+        }
+        if (matchesFilter(d.status, filterKey))
+            out.append(d);
+    }
+    return out;
+}
+
+QString portText(const ServiceDetail& d) { return d.port ? QString::number(*d.port) : QStringLiteral("—"); }
+
+QString scalingText(const ServiceDetail& d)
+{
+    return d.scalings ? QString::number(d.scalings->min) + QStringLiteral("–") + QString::number(d.scalings->max)
+                      : QStringLiteral("—");
+}
+
+QString instancesCell(bool loading, const QList<Instance>& instances)
+{
+    if (loading)
+        return QStringLiteral("…");
+    if (instances.isEmpty())
+        return QStringLiteral("—");
+    return QString::number(std::count_if(instances.cbegin(), instances.cend(), [](const Instance& i) { return i.status == u"HEALTHY"; }));
+}
+
+std::pair<QString, QString> instanceColours(const QString& status)
+{
+    if (status == u"HEALTHY")
+        return {QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)")};
+    if (status == u"ERROR" || status == u"UNHEALTHY")
+        return {QStringLiteral("#ffb4ab"), QStringLiteral("rgba(255,180,171,0.1)")};
+    return {QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)")};
+}
+
+} // namespace corvane::koyeb

@@ -1,0 +1,499 @@
+#include "appstab.h"
+
+#include "core/appstore.h"
+#include "core/async.h"
+#include "core/query/querycache.h"
+#include "core/views/button.h"
+#include "core/views/popups.h"
+#include "core/views/widgets.h"
+#include "koyebwidgets.h"
+#include "providers/koyeb/overview.h"
+#include "providers/koyeb/status.h"
+#include "servicedetail.h"
+
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace koyeb;
+
+namespace koyebview {
+
+constexpr qreal kRowColumns[] = {2, 1.5, 1, 1};
+
+// A row that reacts to clicks, tinted under the pointer.
+class Clickable : public QWidget {
+public:
+    explicit Clickable(QWidget* parent) : QWidget(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    std::function<void()> onClick;
+    QColor fill = Qt::transparent;
+    QColor hoverFill = QColor(255, 255, 255, 5);
+    int edge = 0;
+    QColor edgeColour;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+            onClick();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), underMouse() && hoverFill.isValid() ? hoverFill : fill);
+        if (edge > 0)
+            p.fillRect(QRect(0, 0, edge, height()), edgeColour);
+    }
+};
+
+// One service of an app: name and type, regions, status, last deploy and its actions.
+class ServiceRow final : public Clickable {
+public:
+    ServiceRow(UiContext& ui, KoyebAppsTab* tab, QWidget* parent) : Clickable(parent), m_ui(ui)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(24, 8, 24, 8);
+        row->setSpacing(12);
+        auto* name = new QVBoxLayout;
+        name->setSpacing(2);
+        m_name = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+        m_type = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), this);
+        name->addWidget(m_name);
+        name->addWidget(m_type);
+        row->addLayout(name, int(kRowColumns[0] * 10));
+        m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        row->addWidget(m_regions, int(kRowColumns[1] * 10), Qt::AlignLeft);
+        m_pill = new StatusPill(ui.animations, this);
+        row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
+        m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
+        row->addWidget(m_deployed, int(kRowColumns[3] * 10));
+        const QPointer<KoyebAppsTab> owner(tab);
+        m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
+                                      [this, owner] { return owner ? owner->redeploy(m_service.id) : actionDone(); },
+                                      ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
+        m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
+                                   [this, owner] { return owner ? owner->pause(m_service.id) : actionDone(); },
+                                   ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
+        m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
+                                    [this, owner] { return owner ? owner->resume(m_service.id) : actionDone(); },
+                                    ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
+        for (ActionButton* b : {m_redeploy, m_pause, m_resume})
+            row->addWidget(b);
+        m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), 14, this);
+        row->addWidget(m_chevron);
+    }
+    void set(const Service& s, bool selected, qint64 now)
+    {
+        m_service = s;
+        m_name->setText(s.name);
+        m_type->setText(typeLabel(s.type).toUpper());
+        m_pill->setLook(serviceLook(s.status));
+        m_deployed->setText(formatTimeAgo(s.updated_at, now));
+        const ServiceActions a = serviceActions(s.status);
+        m_pause->setVisible(a.pause);
+        m_resume->setVisible(a.resume);
+        m_chevron->setIcon(selected ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
+                           QColor::fromRgb(color::outlineVariant));
+        fill = selected ? QColor(255, 92, 53, 20) : s.status != u"HEALTHY" ? QColor(255, 180, 171, 5) : QColor(Qt::transparent);
+        hoverFill = selected ? fill : QColor(255, 92, 53, 10);
+        edge = selected ? 2 : 0;
+        edgeColour = QColor(QLatin1String(kOrange));
+        update();
+    }
+    const Service& service() const { return m_service; }
+    ActionButton* redeployButton() const { return m_redeploy; }
+    ActionButton* pauseButton() const { return m_pause; }
+    ActionButton* resumeButton() const { return m_resume; }
+    QString statusText() const { return m_pill->text(); }
+    // The actions shown: "Redeploy", "Pausar", "Reanudar".
+    QStringList offered() const
+    {
+        QStringList out;
+        for (ActionButton* b : {m_redeploy, m_pause, m_resume})
+            if (!b->isHidden())
+                out << b->shownLabel();
+        return out;
+    }
+
+private:
+    UiContext& m_ui;
+    Service m_service;
+    QLabel* m_name;
+    QLabel* m_type;
+    QLabel* m_regions;
+    StatusPill* m_pill;
+    QLabel* m_deployed;
+    ActionButton* m_redeploy;
+    ActionButton* m_pause;
+    ActionButton* m_resume;
+    IconWidget* m_chevron;
+};
+
+// One app: the head that folds the card, and its service rows with the detail under the selected one.
+class AppCard final : public Panel {
+public:
+    AppCard(UiContext& ui, KoyebAppsTab* tab, QWidget* parent) : Panel(parent), m_ui(ui), m_tab(tab)
+    {
+        setLook(QColor(26, 32, 38, 179), QColor::fromRgb(color::line), 14);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(4, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(buildHead());
+        m_body = new QWidget(this);
+        auto* body = new QVBoxLayout(m_body);
+        body->setContentsMargins(0, 0, 0, 8);
+        body->setSpacing(0);
+        body->addWidget(buildHeadings());
+        m_none = makeLabel(QStringLiteral("No services in this app"), 12, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_body);
+        m_none->setContentsMargins(24, 12, 24, 12);
+        body->addWidget(m_none);
+        m_rowsLayout = new QVBoxLayout;
+        m_rowsLayout->setSpacing(0);
+        body->addLayout(m_rowsLayout);
+        col->addWidget(m_body);
+        m_rows = std::make_unique<WidgetPool<ServiceRow>>([this] {
+            auto* r = new ServiceRow(m_ui, m_tab, m_body);
+            m_rowsLayout->addWidget(r);
+            return r;
+        });
+    }
+
+    void set(const App& app, const QList<Service>& services, bool expanded, const QString& selected, qint64 now)
+    {
+        m_app = app;
+        const AppSummary s = summarise(services);
+        const QColor accent(s.degraded > 0 ? QLatin1String(kOrange) : QLatin1String("#4ae176"));
+        m_accent = accent;
+        m_tile->setColours(alpha(accent.rgb(), 0.1), alpha(accent.rgb(), 0.1), accent);
+        m_name->setText(app.name);
+        m_line->setText(plural(s.services, QStringLiteral("service")) + QStringLiteral(" · updated ") + formatTimeAgo(app.updated_at, now));
+        QString health = QString::number(s.healthy) + QStringLiteral(" HEALTHY");
+        if (s.degraded > 0)
+            health += QStringLiteral(" · ") + QString::number(s.degraded) + QStringLiteral(" DEGRADED");
+        m_health->setText(health);
+        setLabelColour(m_health, accent);
+        m_count->setText(plural(s.services, QStringLiteral("service")).toUpper());
+        m_chevron->setIcon(expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), QColor::fromRgb(color::outline));
+        m_body->setVisible(expanded);
+        m_none->setVisible(services.isEmpty());
+        const auto& rows = m_rows->show(services.size());
+        m_selectedRow = -1;
+        for (qsizetype i = 0; i < services.size(); ++i) {
+            rows[i]->set(services[i], services[i].id == selected, now);
+            rows[i]->onClick = [tab = m_tab, id = services[i].id] { tab->selectService(id); };
+            if (services[i].id == selected)
+                m_selectedRow = int(i);
+        }
+        update();
+    }
+    // Puts the detail under the selected row; false when this card does not hold the selection.
+    bool holdDetail(QWidget* detail)
+    {
+        if (m_selectedRow < 0)
+            return false;
+        m_rowsLayout->removeWidget(detail);
+        detail->setParent(m_body);
+        m_rowsLayout->insertWidget(m_rowsLayout->indexOf(m_rows->at(m_selectedRow)) + 1, detail);
+        return true;
+    }
+    const App& app() const { return m_app; }
+    QString headText() const { return m_name->text() + QStringLiteral(" | ") + m_line->text() + QStringLiteral(" | ") + m_health->text() + QStringLiteral(" | ") + m_count->text(); }
+    QString noneText() const { return m_none->isHidden() ? QString() : m_none->text(); }
+    int rowCount() const { return int(m_rows->shown()); }
+    ServiceRow* row(int i) const { return m_rows->at(i); }
+    QColor accent() const { return m_accent; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        Panel::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_accent);
+        p.drawRoundedRect(QRectF(0, 0, 8, height()), 4, 4);
+        p.fillRect(QRectF(4, 0, 4, height()), QColor(26, 32, 38));
+    }
+
+private:
+    QWidget* buildHead()
+    {
+        auto* head = new Clickable(this);
+        head->onClick = [tab = m_tab, this] { tab->toggleApp(m_app.id); };
+        auto* row = new QHBoxLayout(head);
+        row->setContentsMargins(20, 16, 20, 16);
+        row->setSpacing(14);
+        m_tile = new IconTile(44, 12, QStringLiteral("cpu"), 20, head);
+        row->addWidget(m_tile);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(3);
+        m_name = makeLabel(QString(), 15, QFont::Bold, QColor::fromRgb(color::onSurface), head);
+        m_line = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), head);
+        text->addWidget(m_name);
+        text->addWidget(m_line);
+        row->addLayout(text, 1);
+        auto* right = new QVBoxLayout;
+        right->setSpacing(3);
+        m_health = makeLabel(QString(), 12, QFont::Bold, QColor(0x4a, 0xe1, 0x76), head);
+        m_health->setAlignment(Qt::AlignRight);
+        m_count = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), head);
+        m_count->setAlignment(Qt::AlignRight);
+        right->addWidget(m_health);
+        right->addWidget(m_count);
+        row->addLayout(right);
+        m_chevron = new IconWidget(QStringLiteral("chevron-down"), QColor::fromRgb(color::outline), 16, head);
+        row->addWidget(m_chevron);
+        return head;
+    }
+    QWidget* buildHeadings()
+    {
+        auto* headings = new QWidget(m_body);
+        headings->setFixedHeight(28);
+        auto* hl = new QHBoxLayout(headings);
+        hl->setContentsMargins(24, 0, 24 + 40, 0);
+        hl->setSpacing(12);
+        const char* titles[] = {"SERVICE", "REGIONS", "STATUS", "LAST DEPLOY"};
+        for (int i = 0; i < 4; ++i)
+            hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
+                          int(kRowColumns[i] * 10));
+        hl->addSpacing(220);
+        return headings;
+    }
+
+    UiContext& m_ui;
+    KoyebAppsTab* m_tab;
+    App m_app;
+    QColor m_accent = QColor(0x4a, 0xe1, 0x76);
+    IconTile* m_tile = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_line = nullptr;
+    QLabel* m_health = nullptr;
+    QLabel* m_count = nullptr;
+    IconWidget* m_chevron = nullptr;
+    QWidget* m_body = nullptr;
+    QLabel* m_none = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    std::unique_ptr<WidgetPool<ServiceRow>> m_rows;
+    int m_selectedRow = -1;
+};
+
+} // namespace koyebview
+
+using namespace koyebview;
+
+KoyebAppsTab::KoyebAppsTab(UiContext& ui, KoyebClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+{
+    m_apps = ui.app.queries.use(appsQuery(client, token));
+    m_services = ui.app.queries.use(servicesQuery(client, token));
+    m_redeploy = redeployMutation(client, ui.app.store, ui.app.queries);
+    m_pause = pauseMutation(client, ui.app.store, ui.app.queries);
+    m_resume = resumeMutation(client, ui.app.store, ui.app.queries);
+    m_createApp = createAppMutation(client, ui.app.store, ui.app.queries);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(32, 24, 32, 24);
+    page->setSpacing(14);
+    page->addLayout(buildTop());
+    m_skeleton = new SkeletonRows(ui.animations, 3, {0.08, 0.4, 0.2}, 76, this);
+    page->addWidget(m_skeleton);
+    m_empty = makeLabel(QStringLiteral("No apps found. Create your first app to get started."), 13, QFont::Normal,
+                        QColor::fromRgb(color::outlineVariant), this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(24, 48, 24, 48);
+    page->addWidget(m_empty);
+    auto* cards = new QVBoxLayout;
+    cards->setSpacing(12);
+    page->addLayout(cards);
+    page->addStretch(1);
+    m_cards = std::make_unique<WidgetPool<AppCard>>([this, cards] {
+        auto* card = new AppCard(m_ui, this, this);
+        cards->addWidget(card);
+        return card;
+    });
+    m_detail = new KoyebServiceDetail(ui, client, token, this);
+    m_detail->hide();
+    connect(m_detail, &KoyebServiceDetail::closeRequested, this, [this] { selectService(QString()); });
+    m_form = buildForm();
+    onQueryChange(m_apps.get(), this, [this] { sync(); });
+    onQueryChange(m_services.get(), this, [this] { sync(); });
+    sync();
+}
+
+KoyebAppsTab::~KoyebAppsTab()
+{
+    // The dialog lives on the window; it goes with the tab.
+    if (m_modal)
+        delete m_modal.data();
+}
+
+QLayout* KoyebAppsTab::buildTop()
+{
+    auto* top = new QHBoxLayout;
+    m_title = makeLabel(QString(), 15, QFont::Bold, QColor::fromRgb(color::onSurface), this);
+    top->addWidget(m_title, 1);
+    ButtonLook look = buttonlook::tinted(0xff818cf8, 0.12, 0.25);
+    look.padY = 6;
+    look.fontPx = 12;
+    auto* add = new Button(QStringLiteral("New App"), look, this);
+    add->setIconName(QStringLiteral("plus"));
+    connect(add, &QPushButton::clicked, this, &KoyebAppsTab::openDialog);
+    top->addWidget(add);
+    return top;
+}
+
+QWidget* KoyebAppsTab::buildForm()
+{
+    auto* form = new QWidget(this);
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    col->addWidget(makeLabel(QStringLiteral("App name *"), 12, QFont::DemiBold, QColor::fromRgb(color::onSurfaceVariant), form));
+    m_nameField = new QLineEdit(form);
+    m_nameField->setPlaceholderText(QStringLiteral("my-app"));
+    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"));
+    col->addWidget(m_nameField);
+    // The failure stays in the dialog, under the button, rather than in a toast.
+    m_create = new ActionButton(QStringLiteral("Create App"), QStringLiteral("plus"), [this] { return createApp(); },
+                                ActionVariant::Primary, false, &m_ui.animations, nullptr, form);
+    col->addWidget(m_create);
+    m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), form);
+    m_formError->setWordWrap(true);
+    col->addWidget(m_formError);
+    connect(m_nameField, &QLineEdit::textChanged, this,
+            [this] { m_create->setDisabledFlag(m_nameField->text().trimmed().isEmpty()); });
+    m_create->setDisabledFlag(true);
+    form->hide();
+    return form;
+}
+
+void KoyebAppsTab::openDialog()
+{
+    if (m_modal)
+        return;
+    m_form->show();
+    m_modal = new ModalFrame(window(), QStringLiteral("New Koyeb App"), m_form);
+    connect(m_modal, &ModalFrame::closeRequested, this, &KoyebAppsTab::closeDialog);
+}
+
+void KoyebAppsTab::closeDialog()
+{
+    if (!m_modal)
+        return;
+    if (QWidget* content = m_modal->takeContent()) {
+        content->setParent(this);
+        content->hide();
+    }
+    m_nameField->clear();
+    m_formError->clear();
+    m_modal->deleteLater();
+    m_modal = nullptr;
+}
+
+QCoro::Task<std::optional<QString>> KoyebAppsTab::createApp()
+{
+    const QString name = m_nameField->text().trimmed();
+    if (name.isEmpty())
+        return actionDone();
+    m_formError->clear();
+    const QJsonObject payload{{QStringLiteral("name"), name}};
+    return failureOf(thenWhileAlive(m_createApp->mutateAsync(payload), this, [this](const Result<QJsonValue>& r) {
+        if (r)
+            closeDialog();
+        else
+            m_formError->setText(QStringLiteral("Error: ") + r.error().message);
+    }));
+}
+
+QCoro::Task<std::optional<QString>> KoyebAppsTab::redeploy(const QString& id) { return failureOf(m_redeploy->mutateAsync(id)); }
+QCoro::Task<std::optional<QString>> KoyebAppsTab::pause(const QString& id) { return failureOf(m_pause->mutateAsync(id)); }
+QCoro::Task<std::optional<QString>> KoyebAppsTab::resume(const QString& id) { return failureOf(m_resume->mutateAsync(id)); }
+
+void KoyebAppsTab::toggleApp(const QString& appId)
+{
+    if (!m_expanded.remove(appId))
+        m_expanded.insert(appId);
+    sync();
+}
+
+void KoyebAppsTab::selectService(const QString& serviceId)
+{
+    m_selected = serviceId;
+    sync();
+}
+
+void KoyebAppsTab::hideEvent(QHideEvent*)
+{
+    // Selection, dialog and folding belong to one visit of the tab.
+    closeDialog();
+    if (!m_selected.isEmpty() || !m_expanded.isEmpty()) {
+        m_selected.clear();
+        m_expanded.clear();
+        sync();
+    }
+}
+
+void KoyebAppsTab::sync()
+{
+    const QueryState& state = m_apps->state();
+    const QList<App>& apps = state.value<QList<App>>();
+    const QList<Service>& services = m_services->value<QList<Service>>();
+    m_title->setText(QStringLiteral("Apps (") + QString::number(apps.size()) + QLatin1Char(')'));
+    m_skeleton->setVisible(state.isLoading());
+    m_empty->setVisible(!state.isLoading() && apps.isEmpty());
+    QHash<QString, QList<Service>> byApp;
+    for (const Service& s : services)
+        byApp[s.app_id].append(s);
+    const qint64 now = m_ui.app.clock.nowMs();
+    const auto& cards = m_cards->show(apps.size());
+    for (qsizetype i = 0; i < apps.size(); ++i)
+        cards[i]->set(apps[i], byApp.value(apps[i].id), m_expanded.contains(apps[i].id), m_selected, now);
+    placeDetail();
+}
+
+void KoyebAppsTab::placeDetail()
+{
+    for (qsizetype i = 0; i < m_cards->shown(); ++i) {
+        AppCard* card = m_cards->at(i);
+        if (!isExpanded(card->app().id))
+            continue;
+        for (int r = 0; r < card->rowCount(); ++r)
+            if (card->row(r)->service().id == m_selected && card->holdDetail(m_detail)) {
+                m_detail->setService(card->row(r)->service());
+                m_detail->show();
+                return;
+            }
+    }
+    m_detail->hide();
+}
+
+QString KoyebAppsTab::dialogError() const { return m_formError->text(); }
+QString KoyebAppsTab::titleText() const { return m_title->text(); }
+QString KoyebAppsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+int KoyebAppsTab::cardCount() const { return int(m_cards->shown()); }
+QString KoyebAppsTab::cardHead(int i) const { return m_cards->at(i)->headText(); }
+QString KoyebAppsTab::cardNone(int i) const { return m_cards->at(i)->noneText(); }
+QColor KoyebAppsTab::cardAccent(int i) const { return m_cards->at(i)->accent(); }
+int KoyebAppsTab::rowCount(int card) const { return m_cards->at(card)->rowCount(); }
+QString KoyebAppsTab::rowStatus(int card, int row) const { return m_cards->at(card)->row(row)->statusText(); }
+QStringList KoyebAppsTab::rowActions(int card, int row) const { return m_cards->at(card)->row(row)->offered(); }
+
+ActionButton* KoyebAppsTab::rowButton(int card, int row, int which) const
+{
+    ServiceRow* r = m_cards->at(card)->row(row);
+    return which == 0 ? r->redeployButton() : which == 1 ? r->pauseButton() : r->resumeButton();
+}
+
+} // namespace corvane

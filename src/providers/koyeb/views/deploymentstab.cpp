@@ -1,0 +1,271 @@
+#include "deploymentstab.h"
+
+#include "core/appstore.h"
+#include "core/query/querycache.h"
+#include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/popups.h"
+#include "core/views/widgets.h"
+#include "koyebwidgets.h"
+#include "providers/koyeb/status.h"
+#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace koyeb;
+
+namespace {
+constexpr qreal kColumns[] = {1.5, 2, 1, 1, 1};
+constexpr int kPadX = 24;
+constexpr int kGap = 12;
+constexpr int kAction = 120;
+
+QList<QRect> columns(const QRect& row)
+{
+    const int inner = row.width() - 2 * kPadX - kAction - 5 * kGap;
+    QList<QRect> out;
+    int x = row.left() + kPadX;
+    for (qreal c : kColumns) {
+        const int w = int(inner * c / 6.5);
+        out.append(QRect(x, row.top(), w, row.height()));
+        x += w + kGap;
+    }
+    out.append(QRect(row.right() - kPadX - kAction + 1, row.top(), kAction, row.height()));
+    return out;
+}
+
+QColor failedOrGreen(bool failed) { return failed ? QColor(0xff, 0xb4, 0xab) : QColor(0x4a, 0xe1, 0x76); }
+} // namespace
+
+QRect KoyebDeploymentDelegate::cancelRect(const QRect& row)
+{
+    const QRect last = columns(row)[5];
+    return QRect(last.right() - 80, row.top() + (row.height() - 26) / 2, 80, 26);
+}
+
+void KoyebDeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const Deployment* d = static_cast<const RecordsModel<Deployment>*>(index.model())->item(index);
+    if (!d)
+        return;
+    const QRect row = option.rect;
+    const QList<QRect> cols = columns(row);
+    const bool failed = deploymentFailed(d->status);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (failed)
+        p->fillRect(row, QColor(255, 180, 171, 8));
+    if (option.state & QStyle::State_MouseOver)
+        p->fillRect(row, QColor(47, 53, 60, 38));
+    p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
+    p->setPen(Qt::NoPen);
+    p->setBrush(failedOrGreen(failed));
+    p->drawEllipse(QRectF(cols[0].left(), row.center().y() - 4, 8, 8));
+    p->setFont(sans(13, QFont::DemiBold));
+    p->setPen(QColor::fromRgb(color::onSurface));
+    const QString name = serviceNameOf(d->service_id, *m_services);
+    p->drawText(cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                p->fontMetrics().elidedText(name, Qt::ElideRight, cols[0].width() - 16));
+    paintCommit(p, cols[1], *d);
+    p->setFont(mono(12));
+    p->setPen(QColor::fromRgb(color::onSurfaceVariant));
+    p->drawText(cols[2], Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("v") + d->version);
+    koyebview::paintPill(*p, QPoint(cols[3].left(), row.center().y() - 10), deploymentLook(d->status), false);
+    p->setFont(sans(11));
+    p->setPen(QColor::fromRgb(color::outline));
+    const QString age = durationText(*d) + QStringLiteral(" · ") + formatTimeAgo(d->created_at, m_clock.nowMs());
+    p->drawText(cols[4], Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(age, Qt::ElideRight, cols[4].width()));
+    if (deploymentCancellable(d->status))
+        paintCancel(p, row, d->id);
+    p->restore();
+}
+
+void KoyebDeploymentDelegate::paintCommit(QPainter* p, const QRect& cell, const Deployment& d) const
+{
+    const Git git = commitOf(d);
+    const QString message = git.message.isEmpty() ? QStringLiteral("No message") : git.message.left(50);
+    p->setFont(sans(12));
+    p->setPen(QColor::fromRgb(color::onSurface));
+    const QRect top(cell.left(), cell.top() + 10, cell.width(), 18);
+    p->drawText(top, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(message, Qt::ElideRight, cell.width()));
+    p->setFont(mono(10));
+    p->setPen(QColor::fromRgb(color::outline));
+    p->drawText(QRect(cell.left(), top.bottom() + 2, cell.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
+                p->fontMetrics().elidedText(commitLine(d), Qt::ElideRight, cell.width()));
+}
+
+// The cancel button: a cross, "Confirm?" while armed, faded while the cancellation runs.
+void KoyebDeploymentDelegate::paintCancel(QPainter* p, const QRect& row, const QString& id) const
+{
+    const QRect r = cancelRect(row);
+    const bool armed = m_actions && m_actions->isArmed(id);
+    p->setOpacity(m_actions && m_actions->isRunning(id) ? 0.5 : 1.0);
+    p->setPen(QPen(alpha(color::error, 0.25), 1));
+    p->setBrush(alpha(color::error, armed ? 0.15 : 0.08));
+    const QRectF pill = armed ? QRectF(r) : QRectF(r.right() - 30, r.top(), 30, r.height());
+    p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    if (armed) {
+        p->setFont(sans(11, QFont::DemiBold));
+        p->setPen(QColor::fromRgb(color::error));
+        p->drawText(pill, Qt::AlignCenter, QStringLiteral("Confirm?"));
+    } else {
+        p->drawPixmap(int(pill.center().x()) - 6, int(pill.center().y()) - 6,
+                      icons::pixmap(u"x", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
+    }
+    p->setOpacity(1);
+}
+
+bool KoyebDeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const Deployment* d = static_cast<const RecordsModel<Deployment>*>(model)->item(index);
+    if (!d)
+        return false;
+    if (deploymentCancellable(d->status) && cancelRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        emit cancelPressed(d->id);
+        return true;
+    }
+    if (m_actions)
+        m_actions->disarm();
+    return false;
+}
+
+KoyebDeploymentsTab::KoyebDeploymentsTab(UiContext& ui, KoyebClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+{
+    m_deployments = ui.app.queries.use(allDeploymentsQuery(client, token));
+    m_services = ui.app.queries.use(servicesQuery(client, token));
+    m_cancel = cancelDeploymentMutation(client, ui.app.store, ui.app.queries);
+    m_actions = new RowActions(&ui.popups, this);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(32, 24, 32, 24);
+    page->setSpacing(16);
+    page->addWidget(buildPills());
+    auto* panel = new SectionPanel(QStringLiteral("Deployments"), this);
+    m_count = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), panel, true);
+    panel->header()->addWidget(m_count);
+    panel->header()->addStretch();
+    panel->body()->addWidget(buildTable(panel), 1);
+    page->addWidget(panel, 1);
+
+    connect(m_delegate, &KoyebDeploymentDelegate::cancelPressed, this, &KoyebDeploymentsTab::pressCancel);
+    connect(m_actions, &RowActions::changed, m_list->viewport(), qOverload<>(&QWidget::update));
+    onQueryChange(m_deployments.get(), this, [this] { sync(); });
+    onQueryChange(m_services.get(), this, [this] { sync(); });
+    sync();
+}
+
+KoyebDeploymentsTab::~KoyebDeploymentsTab() = default;
+
+QWidget* KoyebDeploymentsTab::buildPills()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new IconWidget(QStringLiteral("funnel"), QColor::fromRgb(color::outline), 14, bar));
+    for (const DeployFilter& f : deployFilters()) {
+        auto* pill = new Button(f.label, buttonlook::tab(false, 12, 5), bar);
+        pill->setProperty("filterKey", f.key);
+        connect(pill, &QPushButton::clicked, this, [this, key = f.key] { setFilter(key); });
+        row->addWidget(pill);
+        m_pills << pill;
+    }
+    row->addStretch();
+    return bar;
+}
+
+QWidget* KoyebDeploymentsTab::buildTable(QWidget* panel)
+{
+    auto* table = new QWidget(panel);
+    auto* col = new QVBoxLayout(table);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* headings = new QWidget(table);
+    headings->setFixedHeight(30);
+    auto* hl = new QHBoxLayout(headings);
+    hl->setContentsMargins(kPadX, 0, kPadX + kAction + kGap, 0);
+    hl->setSpacing(kGap);
+    const char* titles[] = {"SERVICE", "COMMIT", "VERSION", "STATUS", "DURATION"};
+    for (int i = 0; i < 5; ++i)
+        hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
+                      int(kColumns[i] * 10));
+    col->addWidget(headings);
+    m_skeleton = new SkeletonRows(m_ui.animations, 6, {0.15, 0.3, 0.1, 0.1, 0.1, 0.1}, 48, table);
+    col->addWidget(m_skeleton);
+    m_empty = makeLabel(QStringLiteral("No deployments found"), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), table);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(24, 48, 24, 48);
+    col->addWidget(m_empty);
+    m_model = new RecordsModel<Deployment>(this);
+    m_delegate = new KoyebDeploymentDelegate(m_ui.app.clock, &m_serviceList, m_actions, this);
+    m_list = new QListView(table);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    col->addWidget(m_list, 1);
+    return table;
+}
+
+void KoyebDeploymentsTab::setSearch(const QString& text)
+{
+    m_search = text;
+    sync();
+}
+
+void KoyebDeploymentsTab::setFilter(const QString& key)
+{
+    m_filter = key;
+    sync();
+}
+
+void KoyebDeploymentsTab::hideEvent(QHideEvent*)
+{
+    // The status filter is the tab's own while it is shown.
+    if (m_filter != u"all")
+        setFilter(QStringLiteral("all"));
+}
+
+void KoyebDeploymentsTab::pressCancel(const QString& id)
+{
+    m_actions->press<QJsonValue>(id, true, [this, id] { return m_cancel->mutateAsync(id); });
+}
+
+void KoyebDeploymentsTab::sync()
+{
+    const QueryState& state = m_deployments->state();
+    const QList<Deployment>& all = state.value<QList<Deployment>>();
+    m_serviceList = m_services->value<QList<Service>>();
+    const QList<Deployment> shown = filterDeployments(all, m_serviceList, m_search, m_filter);
+    for (Button* pill : m_pills)
+        pill->setLook(buttonlook::tab(pill->property("filterKey").toString() == m_filter, 12, 5));
+    m_count->setText(QString::number(shown.size()) + QStringLiteral(" / ") + QString::number(all.size()));
+    const bool loading = state.isLoading();
+    m_skeleton->setVisible(loading);
+    m_empty->setVisible(!loading && shown.isEmpty());
+    m_list->setVisible(!loading && !shown.isEmpty());
+    m_model->setItems(shown);
+    m_list->viewport()->update();
+}
+
+QString KoyebDeploymentsTab::countText() const { return m_count->text(); }
+QString KoyebDeploymentsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+
+} // namespace corvane

@@ -1,0 +1,89 @@
+// The Deployments tab: status pills, the newest deployments of every service as a painted list (service, commit,
+// version, status, duration and a two-step cancel for those still on their way up), filtered by the search text.
+#pragma once
+
+#include "core/views/uicontext.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "recordsmodel.h"
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QListView;
+
+namespace corvane {
+
+class Button;
+class RowActions;
+
+class KoyebDeploymentDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 58;
+
+    KoyebDeploymentDelegate(const Clock& clock, const QList<koyeb::Service>* services, RowActions* actions, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_clock(clock), m_services(services), m_actions(actions) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), kRowHeight}; }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    static QRect cancelRect(const QRect& row);
+
+signals:
+    void cancelPressed(const QString& deploymentId);
+
+private:
+    void paintCommit(QPainter* p, const QRect& cell, const koyeb::Deployment& d) const;
+    void paintCancel(QPainter* p, const QRect& row, const QString& id) const;
+
+    const Clock& m_clock;
+    const QList<koyeb::Service>* m_services;
+    RowActions* m_actions;
+};
+
+class KoyebDeploymentsTab final : public QWidget {
+    Q_OBJECT
+public:
+    KoyebDeploymentsTab(UiContext& ui, KoyebClient& client, const QString& token, QWidget* parent = nullptr);
+    ~KoyebDeploymentsTab() override;
+
+    void setSearch(const QString& text);
+    void setFilter(const QString& key);
+    QString filter() const { return m_filter; }
+    void pressCancel(const QString& deploymentId);
+    QString countText() const;
+    QString emptyText() const; // shown when nothing is listed, else empty
+    const QList<koyeb::Deployment>& shown() const { return m_model->items(); }
+    RowActions* actions() const { return m_actions; }
+    QListView* list() const { return m_list; }
+
+protected:
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QWidget* buildPills();
+    QWidget* buildTable(QWidget* panel);
+    void sync();
+
+    UiContext& m_ui;
+    std::unique_ptr<QueryHandle> m_deployments;
+    std::unique_ptr<QueryHandle> m_services;
+    std::unique_ptr<Mutation<QString, QJsonValue>> m_cancel;
+    QString m_search;
+    QString m_filter = QStringLiteral("all");
+    QList<koyeb::Service> m_serviceList;
+
+    RowActions* m_actions = nullptr;
+    QList<Button*> m_pills;
+    QLabel* m_count = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QLabel* m_empty = nullptr;
+    QListView* m_list = nullptr;
+    RecordsModel<koyeb::Deployment>* m_model = nullptr;
+    KoyebDeploymentDelegate* m_delegate = nullptr;
+};
+
+} // namespace corvane

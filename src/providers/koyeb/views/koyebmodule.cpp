@@ -1,0 +1,29 @@
+#include "koyebmodule.h"
+
+#include "core/appstore.h"
+#include "core/views/uicontext.h"
+#include "koyebview.h"
+#include "providers/kit/querykit.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "providers/koyeb/palette.h"
+
+namespace corvane {
+
+KoyebModule::KoyebModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, std::move(base))
+{
+    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Koyeb));
+}
+
+QList<QueryKind> KoyebModule::queryKinds() const { return koyeb::queryKinds(); }
+
+std::optional<PaletteSource> KoyebModule::paletteSource(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return PaletteSource{koyeb::appsQuery(m_client, token),
+                         [](const QueryState& s) { return koyeb::paletteItems(s.value<QList<koyeb::App>>()); }};
+}
+
+QWidget* KoyebModule::createView(UiContext& ui) { return new KoyebView(ui, m_client); }
+
+} // namespace corvane

@@ -1,0 +1,27 @@
+// Koyeb as one provider module: its client, the kinds of its cached data, its palette list and its page.
+#pragma once
+
+#include "providers/kit/providermodule.h"
+#include "providers/koyeb/koyebclient.h"
+
+namespace corvane {
+
+class AppStore;
+
+class KoyebModule final : public ProviderModule {
+public:
+    // The store receives the status the answers tell.
+    KoyebModule(RequestWithBackoff& request, QUrl base, AppStore& store);
+
+    ProviderKey key() const override { return ProviderKey::Koyeb; }
+    QList<QueryKind> queryKinds() const override;
+    std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    QWidget* createView(UiContext& ui) override;
+
+    KoyebClient& client() { return m_client; }
+
+private:
+    mutable KoyebClient m_client;
+};
+
+} // namespace corvane

@@ -1,0 +1,118 @@
+// The Secrets tab: the organisation's secrets as a painted list (name, type, age, masked value, copy name and a
+// two-step delete) and the form that creates one. Values are never fetched; what is typed in the form goes to
+// Koyeb only and is cleared when the form closes.
+#pragma once
+
+#include "core/scheduler.h"
+#include "core/views/uicontext.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "recordsmodel.h"
+
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+
+namespace corvane {
+
+class ActionButton;
+class Button;
+class ProviderErrorPanel;
+class RowActions;
+class SectionPanel;
+
+class KoyebSecretDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 56;
+    enum class Part { None, Reveal, Copy, Delete };
+
+    KoyebSecretDelegate(const Clock& clock, const QSet<QString>* revealed, const QString* copied, RowActions* actions,
+                        QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_clock(clock), m_revealed(revealed), m_copied(copied), m_actions(actions) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), kRowHeight}; }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    static QRect partRect(const QRect& row, Part part);
+    Part partAt(const QRect& row, QPoint at, const QString& id) const;
+
+signals:
+    void pressed(const QString& id, KoyebSecretDelegate::Part part);
+
+private:
+    void paintButtons(QPainter* p, const QRect& row, const koyeb::Secret& s) const;
+
+    const Clock& m_clock;
+    const QSet<QString>* m_revealed;
+    const QString* m_copied;
+    RowActions* m_actions;
+};
+
+class KoyebSecretsTab final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCopiedMs = 1500;
+
+    KoyebSecretsTab(UiContext& ui, KoyebClient& client, const QString& token, QWidget* parent = nullptr);
+    ~KoyebSecretsTab() override;
+
+    void setFormOpen(bool open);
+    bool formOpen() const { return m_formOpen; }
+    QLineEdit* nameField() const { return m_name; }
+    QLineEdit* valueField() const { return m_value; }
+    // Creates the secret of the form; ends with the failure's message, or none. Closes the form when done.
+    QCoro::Task<std::optional<QString>> create();
+    QString formError() const;
+    void press(const QString& id, KoyebSecretDelegate::Part part);
+    QString titleText() const;
+    QString emptyText() const;
+    bool errorShown() const;
+    bool isRevealed(const QString& id) const { return m_revealed.contains(id); }
+    QString copied() const { return m_copied; }
+    const QList<koyeb::Secret>& shown() const { return m_model->items(); }
+    RowActions* actions() const { return m_actions; }
+    QListView* list() const { return m_list; }
+    KoyebSecretDelegate* delegate() const { return m_delegate; }
+
+protected:
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QLayout* buildHeader(QWidget* panel);
+    QWidget* buildForm(QWidget* panel);
+    QWidget* buildTable(QWidget* panel);
+    void sync();
+
+    UiContext& m_ui;
+    std::unique_ptr<QueryHandle> m_secrets;
+    std::unique_ptr<Mutation<koyeb::NewSecret, QJsonValue>> m_create;
+    std::unique_ptr<Mutation<QString, QJsonValue>> m_delete;
+    QSet<QString> m_revealed;
+    QString m_copied;
+    ScheduledCall m_copiedEnd;
+    bool m_formOpen = false;
+
+    RowActions* m_actions = nullptr;
+    ProviderErrorPanel* m_error = nullptr;
+    SectionPanel* m_panel = nullptr;
+    Button* m_toggle = nullptr;
+    QWidget* m_form = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_value = nullptr;
+    QLabel* m_formError = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QLabel* m_empty = nullptr;
+    QWidget* m_table = nullptr;
+    QListView* m_list = nullptr;
+    RecordsModel<koyeb::Secret>* m_model = nullptr;
+    KoyebSecretDelegate* m_delegate = nullptr;
+};
+
+} // namespace corvane

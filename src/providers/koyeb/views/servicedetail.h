@@ -1,0 +1,87 @@
+// The detail panel of the selected service: head with status and version, port, scaling, regions and healthy
+// instances, the deployment history, and the app's domains and the service's instances. Five requests per refresh
+// of one service, whatever the number of services.
+#pragma once
+
+#include "core/views/uicontext.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "providers/views/providerwidgets.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvane {
+
+class StatusPill;
+
+namespace koyebview {
+class HistoryRow;
+class DomainRow;
+class InstanceRow;
+} // namespace koyebview
+
+class KoyebServiceDetail final : public QWidget {
+    Q_OBJECT
+public:
+    KoyebServiceDetail(UiContext& ui, KoyebClient& client, const QString& token, QWidget* parent = nullptr);
+    ~KoyebServiceDetail() override;
+
+    // The service from its row (name and type shown while the detail loads).
+    void setService(const koyeb::Service& service);
+    QString serviceId() const { return m_service.id; }
+    QString nameText() const;
+    QString statusText() const;
+    // "Port", "Scaling", "Regions", "Instances" values; empty while the detail has not loaded.
+    QStringList cells() const;
+    QStringList historyLines() const;
+    QString domainsTitle() const;
+    QString instancesTitle() const;
+    QStringList domainLines() const;
+
+signals:
+    void closeRequested();
+
+private:
+    QLayout* buildHead();
+    QWidget* buildCells();
+    QWidget* buildHistory();
+    QWidget* buildLists();
+    QWidget* buildSide(const QString& icon, QLabel** title, QWidget** skeleton, QLabel** empty, QVBoxLayout** rows);
+    void syncHead();
+    void syncInstances();
+    void syncHistory();
+    void syncDomains();
+
+    UiContext& m_ui;
+    KoyebClient& m_client;
+    QString m_token;
+    koyeb::Service m_service;
+    std::unique_ptr<QueryHandle> m_detail;
+    std::unique_ptr<QueryHandle> m_deployments;
+    std::unique_ptr<QueryHandle> m_instances;
+    std::unique_ptr<QueryHandle> m_domains;
+
+    QLabel* m_name = nullptr;
+    QLabel* m_type = nullptr;
+    StatusPill* m_pill = nullptr;
+    QLabel* m_version = nullptr;
+    QWidget* m_cellsBox = nullptr;
+    QList<QLabel*> m_cells;
+    QWidget* m_historySkeleton = nullptr;
+    QLabel* m_historyEmpty = nullptr;
+    std::unique_ptr<WidgetPool<koyebview::HistoryRow>> m_history;
+    QLabel* m_domainsTitle = nullptr;
+    QWidget* m_domainsSkeleton = nullptr;
+    QLabel* m_domainsEmpty = nullptr;
+    std::unique_ptr<WidgetPool<koyebview::DomainRow>> m_domainRows;
+    QLabel* m_instancesTitle = nullptr;
+    QWidget* m_instancesSkeleton = nullptr;
+    QLabel* m_instancesEmpty = nullptr;
+    std::unique_ptr<WidgetPool<koyebview::InstanceRow>> m_instanceRows;
+};
+
+} // namespace corvane
