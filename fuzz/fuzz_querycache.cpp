@@ -9,6 +9,7 @@
 #include "host/localstorage.h"
 #include "providers/github/githubqueries.h"
 #include "providers/koyeb/koyebqueries.h"
+#include "providers/render/renderqueries.h"
 #include "providers/vercel/vercelqueries.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ void registerKinds(QueryCache& cache)
     for (const QueryKind& kind : github::queryKinds())
         cache.registerKind(kind);
     for (const QueryKind& kind : koyeb::queryKinds())
+        cache.registerKind(kind);
+    for (const QueryKind& kind : render::queryKinds())
         cache.registerKind(kind);
 }
 

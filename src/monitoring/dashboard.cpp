@@ -65,10 +65,14 @@ RenderSummary renderSummary(const QList<render::Service>& services)
 {
     RenderSummary s;
     s.total = int(services.size());
-    for (const render::Service& service : services)
+    for (const render::Service& service : services) {
         s.active += service.isSuspended() ? 0 : 1;
+        s.billing += service.suspendedForBilling() ? 1 : 0;
+        s.alerting += service.isSuspended() && !service.suspendedByUser() ? 1 : 0;
+    }
     s.suspended = s.total - s.active;
-    s.status = s.suspended > 0 ? CardState::Error : s.total == 0 ? CardState::Idle : CardState::Ok;
+    // A service the user suspended is a choice, not a fault.
+    s.status = s.alerting > 0 ? CardState::Error : s.total == 0 ? CardState::Idle : CardState::Ok;
     return s;
 }
 
@@ -104,10 +108,12 @@ KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
 std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
                                              const ResendSummary& resend)
 {
-    if (render.suspended > 0)
-        return DashboardAlert{QStringLiteral("Render: ") + QString::number(render.suspended) +
+    if (render.alerting > 0)
+        return DashboardAlert{QStringLiteral("Render: ") + QString::number(render.alerting) +
                                   QStringLiteral(" servicio(s) suspendido(s)"),
-                              QStringLiteral("La cuota de horas del free tier puede estar agotada."), QStringLiteral("render")};
+                              render.billing > 0 ? QStringLiteral("La cuota de horas del free tier puede estar agotada.")
+                                                 : QStringLiteral("Revisa el estado del servicio en Render."),
+                              QStringLiteral("render")};
     if (vercel.status == CardState::Error)
         return DashboardAlert{QStringLiteral("Vercel: Deployment fallido detectado"),
                               QStringLiteral("Revisa los logs del último deployment."), QStringLiteral("vercel")};
@@ -186,8 +192,9 @@ ProviderCardText renderCard(bool configured, const RenderSummary& s)
     ProviderCardText c;
     c.label = s.suspended > 0 ? QStringLiteral("Suspended") : QStringLiteral("Live");
     c.headline = QString::number(s.active) + QStringLiteral(" / ") + QString::number(s.total) + QStringLiteral(" activos");
-    c.detail = s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
-                               : QStringLiteral("Todos los servicios operando correctamente");
+    c.detail = s.billing > 0     ? QString::number(s.billing) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
+               : s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s)")
+                                 : QStringLiteral("Todos los servicios operando correctamente");
     c.errorDisplay = s.status == CardState::Error;
     return c;
 }

@@ -30,6 +30,8 @@ struct RenderSummary {
     int total = 0;
     int active = 0;
     int suspended = 0;
+    int billing = 0;  // suspended for billing: the only suspension that speaks of the quota
+    int alerting = 0; // suspended other than by the user alone
     CardState status = CardState::Idle;
 };
 RenderSummary renderSummary(const QList<render::Service>& services);

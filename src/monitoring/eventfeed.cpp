@@ -35,9 +35,13 @@ FeedEvent vercelEvent(Rule rule, const vercel::Deployment& d)
 
 FeedEvent renderEvent(const render::Service& s)
 {
-    return {QStringLiteral("render-sus-") + s.id, s.updatedAt.text, ProviderKey::Render, QStringLiteral("warning"),
-            QStringLiteral("Render — ") + s.name + QStringLiteral(" suspended"),
-            QStringLiteral("Service ") + s.name + QStringLiteral(" is suspended. Free tier hours may be exhausted.")};
+    // Only a billing suspension speaks of the quota; one the user chose is news, not a warning.
+    QString description = QStringLiteral("Service ") + s.name + QStringLiteral(" is suspended.");
+    if (s.suspendedForBilling())
+        description += QStringLiteral(" Free tier hours may be exhausted.");
+    return {QStringLiteral("render-sus-") + s.id, s.updatedAt.text, ProviderKey::Render,
+            s.suspendedByUser() ? QStringLiteral("info") : QStringLiteral("warning"),
+            QStringLiteral("Render — ") + s.name + QStringLiteral(" suspended"), description};
 }
 
 FeedEvent resendEvent(const resend::Email& e)

@@ -1,6 +1,7 @@
 #include "core/timetext.h"
 #include "monitoring/dashboard.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(r.status, CardState::Error);
         const ProviderCardText rc = renderCard(true, r);
         QCOMPARE(rc.label, QStringLiteral("Suspended"));
-        QCOMPARE(rc.detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
+        QCOMPARE(rc.detail, QStringLiteral("1 servicio(s) suspendido(s)"));
         QVERIFY(rc.errorDisplay);
         QCOMPARE(roundHalfUp(r.active * 100.0 / r.total), 50);
 
@@ -175,7 +176,19 @@ private slots:
         QList<resend::Email> emails{email(kNow - kHour, QStringLiteral("bounced"))};
         const ResendSummary bouncing = resendSummary(emails, localMidnight(kNow));
         QCOMPARE(dashboardAlert(suspended, failed, bouncing)->message, QStringLiteral("Render: 1 servicio(s) suspendido(s)"));
-        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
+        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->detail, QStringLiteral("Revisa el estado del servicio en Render."));
+        // The quota is named only when billing suspended a service; the user's own suspension is no alert.
+        auto suspendedBy = [](const char* who) {
+            return renderSummary({read<render::Service>({{QStringLiteral("suspended"), QStringLiteral("suspended")},
+                                                         {QStringLiteral("suspenders"), QJsonArray{QLatin1String(who)}}})});
+        };
+        const RenderSummary billing = suspendedBy("billing");
+        QCOMPARE(dashboardAlert(billing, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
+        QCOMPARE(renderCard(true, billing).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
+        const RenderSummary byUser = suspendedBy("user");
+        QCOMPARE(byUser.status, CardState::Ok);
+        QCOMPARE(dashboardAlert(byUser, failed, bouncing)->view, QStringLiteral("vercel"));
+        QCOMPARE(renderCard(true, byUser).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
         QCOMPARE(dashboardAlert(renderSummary({}), failed, bouncing)->view, QStringLiteral("vercel"));
         QCOMPARE(dashboardAlert(renderSummary({}), vercelSummary({}, kNow), bouncing)->view, QStringLiteral("resend"));
     }

@@ -19,10 +19,11 @@ QJsonObject koyebService(const QString& id, const QString& status, const QString
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("api")}, {QStringLiteral("app_id"), QStringLiteral("app1")},
             {QStringLiteral("status"), status}, {QStringLiteral("updated_at"), at}};
 }
-QJsonObject renderService(const QString& id, const QString& suspended, const QString& at)
+QJsonObject renderService(const QString& id, const QString& suspended, const QString& at, const QStringList& suspenders = {})
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("worker")},
-            {QStringLiteral("suspended"), suspended}, {QStringLiteral("updatedAt"), at}};
+            {QStringLiteral("suspended"), suspended}, {QStringLiteral("updatedAt"), at},
+            {QStringLiteral("suspenders"), QJsonArray::fromStringList(suspenders)}};
 }
 // The four lists as the providers answer them; the feed sees them through the records' reader.
 struct JsonInputs {
@@ -65,10 +66,19 @@ private slots:
         QTest::newRow("vercel ready") << deployment(QStringLiteral("d2"), QStringLiteral("READY"), kNow + 1) << 0 << "vercel-ok-d2"
                                       << "info" << "Vercel — web deployed successfully" << "Deployment d2 is now READY."
                                       << "2026-01-01T00:00:00.001Z";
-        QTest::newRow("render suspended") << renderService(QStringLiteral("s1"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"))
-                                          << 1 << "render-sus-s1" << "warning" << "Render — worker suspended"
-                                          << "Service worker is suspended. Free tier hours may be exhausted."
-                                          << "2025-12-31T10:00:00Z";
+        QTest::newRow("render suspended for billing")
+            << renderService(QStringLiteral("s1"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"), {QStringLiteral("billing")})
+            << 1 << "render-sus-s1" << "warning" << "Render — worker suspended"
+            << "Service worker is suspended. Free tier hours may be exhausted." << "2025-12-31T10:00:00Z";
+        // Only billing speaks of the quota; a service the user suspended is no warning.
+        QTest::newRow("render suspended by an admin")
+            << renderService(QStringLiteral("s2"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"), {QStringLiteral("admin")})
+            << 1 << "render-sus-s2" << "warning" << "Render — worker suspended" << "Service worker is suspended."
+            << "2025-12-31T10:00:00Z";
+        QTest::newRow("render suspended by the user")
+            << renderService(QStringLiteral("s3"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00Z"), {QStringLiteral("user")})
+            << 1 << "render-sus-s3" << "info" << "Render — worker suspended" << "Service worker is suspended."
+            << "2025-12-31T10:00:00Z";
         QTest::newRow("two recipients")
             << QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("to"), QJsonArray{QStringLiteral("a@x.io"), QStringLiteral("b@x.io")}},
                            {QStringLiteral("subject"), QStringLiteral("Hola")}, {QStringLiteral("last_event"), QStringLiteral("bounced")},

@@ -1,0 +1,192 @@
+#include "renderqueries.h"
+
+#include "core/appstore.h"
+
+namespace corvane::render {
+
+namespace {
+
+constexpr ProviderKey kRender = ProviderKey::Render;
+
+QueryKey keyOf(const char* kind, const QString& token, std::initializer_list<QJsonValue> rest = {})
+{
+    return kit::key(kRender, QLatin1String(kind), token, rest);
+}
+
+template <class T> using ByIdRead = QCoro::Task<Result<T>> (RenderClient::*)(QString, QString, Abort);
+
+// A query of one service's data: enabled only with a token and a service.
+template <class T>
+QueryOptions byId(RenderClient& client, const QString& token, const char* kind, const QString& id, ByIdRead<T> read,
+                  kit::Freshness freshness)
+{
+    return kit::query<T>(keyOf(kind, token, {id}),
+                         [&client, token, id, read](Abort abort) { return (client.*read)(token, id, std::move(abort)); },
+                         !token.isEmpty() && !id.isEmpty(), freshness);
+}
+
+} // namespace
+
+QueryKey servicesKey(const QString& token) { return keyOf("services", token); }
+
+QueryKey deploymentsKey(const QString& token, const QString& serviceId, int limit)
+{
+    return keyOf("deployments", token, {serviceId, limit});
+}
+
+QueryOptions servicesQuery(RenderClient& client, const QString& token)
+{
+    return kit::query<QList<Service>>(servicesKey(token),
+                                      [&client, token](Abort abort) { return client.listServices(token, std::move(abort)); },
+                                      !token.isEmpty(), {30000, 60000});
+}
+
+QueryOptions serviceQuery(RenderClient& client, const QString& token, const QString& serviceId)
+{
+    return byId<Service>(client, token, "service", serviceId, &RenderClient::getService, {30000, 60000});
+}
+
+QueryOptions deploysQuery(RenderClient& client, const QString& token, const QString& serviceId, int limit)
+{
+    return kit::query<QList<Deploy>>(
+        deploymentsKey(token, serviceId, limit),
+        [&client, token, serviceId, limit](Abort abort) { return client.listDeploys(token, serviceId, limit, std::move(abort)); },
+        !token.isEmpty() && !serviceId.isEmpty(), {30000, 120000});
+}
+
+QueryOptions ownersQuery(RenderClient& client, const QString& token)
+{
+    return kit::query<QList<Owner>>(keyOf("owner", token),
+                                    [&client, token](Abort abort) { return client.listOwners(token, std::move(abort)); },
+                                    !token.isEmpty(), {30000, 300000});
+}
+
+QueryOptions envVarsQuery(RenderClient& client, const QString& token, const QString& serviceId)
+{
+    QueryOptions o = byId<QList<EnvVar>>(client, token, "envvars", serviceId, &RenderClient::listEnvVars, {60000, 60000});
+    o.persist = false; // holds the variables' values
+    return o;
+}
+
+QueryOptions customDomainsQuery(RenderClient& client, const QString& token, const QString& serviceId)
+{
+    return byId<QList<CustomDomain>>(client, token, "customdomains", serviceId, &RenderClient::listCustomDomains, {60000, 60000});
+}
+
+QList<QueryKind> queryKinds()
+{
+    auto p = [](const char* kind) { return kit::prefix(kRender, QLatin1String(kind)); };
+    return {kit::kind<QList<Service>>(p("services")),       kit::kind<Service>(p("service")),
+            kit::kind<QList<Deploy>>(p("deployments")),     kit::kind<QList<Owner>>(p("owner")),
+            kit::kind<QList<EnvVar>>(p("envvars"), false),  kit::kind<QList<CustomDomain>>(p("customdomains"))};
+}
+
+DeployWatch::DeployWatch(RenderClient& client, QueryCache& cache, QString token, QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_cache(cache)
+    , m_token(std::move(token))
+{
+}
+
+void DeployWatch::setServices(const QList<Service>& services)
+{
+    QStringList ids;
+    for (qsizetype i = 0; i < services.size() && ids.size() < kWatchedServices; ++i)
+        ids.append(services.at(i).id);
+    if (ids == m_ids)
+        return;
+    // Entries of services still listed are kept, so a reordered list costs no request.
+    std::vector<std::unique_ptr<QueryHandle>> next;
+    next.reserve(std::size_t(ids.size()));
+    for (const QString& id : ids) {
+        const qsizetype old = m_ids.indexOf(id);
+        if (old >= 0 && m_handles[std::size_t(old)]) {
+            next.push_back(std::move(m_handles[std::size_t(old)]));
+            continue;
+        }
+        auto handle = m_cache.use(deploysQuery(m_client, m_token, id, kWatchLimit));
+        onQueryChange(handle.get(), this, [this] { emit changed(); });
+        next.push_back(std::move(handle));
+    }
+    m_handles = std::move(next);
+    m_ids = ids;
+    emit changed();
+}
+
+QList<Deploy> DeployWatch::deploys() const
+{
+    QList<Deploy> out;
+    for (const auto& h : m_handles)
+        out += h->value<QList<Deploy>>();
+    return out;
+}
+
+QHash<QString, Deploy> DeployWatch::newestByService() const
+{
+    QHash<QString, Deploy> out;
+    for (const auto& h : m_handles) {
+        const QList<Deploy>& list = h->value<QList<Deploy>>();
+        const Deploy* newest = nullptr;
+        for (const Deploy& d : list)
+            if (!newest || d.createdAt.ms.value_or(0) > newest->createdAt.ms.value_or(0))
+                newest = &d;
+        if (newest)
+            out.insert(newest->serviceId, *newest);
+    }
+    return out;
+}
+
+bool DeployWatch::loading() const
+{
+    return std::any_of(m_handles.cbegin(), m_handles.cend(), [](const auto& h) { return h->state().isLoading(); });
+}
+
+namespace {
+QueryKey deploymentsPrefix() { return kit::prefix(kRender, QStringLiteral("deployments")); }
+QueryKey servicesPrefix() { return kit::prefix(kRender, QStringLiteral("services")); }
+} // namespace
+
+std::unique_ptr<Mutation<DeployInput>> deployMutation(RenderClient& client, AppStore& store, QueryCache& cache)
+{
+    kit::Action<DeployInput> a;
+    a.run = [&client](QString token, DeployInput in) {
+        return client.triggerDeploy(token, in.serviceId, DeployOptions{in.clearCache, {}});
+    };
+    a.invalidates = {deploymentsPrefix()};
+    return kit::mutation(store, cache, kRender, std::move(a));
+}
+
+std::unique_ptr<Mutation<QString>> suspendMutation(RenderClient& client, AppStore& store, QueryCache& cache)
+{
+    kit::Action<QString> a;
+    a.run = [&client](QString token, QString id) { return client.suspendService(token, id); };
+    a.invalidates = {servicesPrefix()};
+    return kit::mutation(store, cache, kRender, std::move(a));
+}
+
+std::unique_ptr<Mutation<QString>> resumeMutation(RenderClient& client, AppStore& store, QueryCache& cache)
+{
+    kit::Action<QString> a;
+    a.run = [&client](QString token, QString id) { return client.resumeService(token, id); };
+    a.invalidates = {servicesPrefix()};
+    return kit::mutation(store, cache, kRender, std::move(a));
+}
+
+std::unique_ptr<Mutation<CancelInput>> cancelDeployMutation(RenderClient& client, AppStore& store, QueryCache& cache)
+{
+    kit::Action<CancelInput> a;
+    a.run = [&client](QString token, CancelInput in) { return client.cancelDeploy(token, in.serviceId, in.deployId); };
+    a.invalidates = {deploymentsPrefix()};
+    return kit::mutation(store, cache, kRender, std::move(a));
+}
+
+std::unique_ptr<Mutation<QJsonObject>> createServiceMutation(RenderClient& client, AppStore& store, QueryCache& cache)
+{
+    kit::Action<QJsonObject> a;
+    a.run = [&client](QString token, QJsonObject payload) { return client.createService(token, payload); };
+    a.invalidatesFor = [](const QString& token, const QJsonObject&) { return QList<QueryKey>{servicesKey(token)}; };
+    return kit::mutation(store, cache, kRender, std::move(a));
+}
+
+} // namespace corvane::render

@@ -1,0 +1,206 @@
+#include "createdialog.h"
+
+#include "core/views/button.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "renderwidgets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+namespace {
+
+QWidget* labelled(const QString& label, QWidget* control, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(5);
+    col->addWidget(makeLabel(label, 11, QFont::DemiBold, QColor::fromRgb(color::outline), box));
+    control->setParent(box);
+    col->addWidget(control);
+    return box;
+}
+
+QString inputStyle()
+{
+    return QStringLiteral("background: #080f14; color: #dde3eb; border: 1px solid #242b31; border-radius: 8px; padding: 7px 10px;");
+}
+
+ButtonLook createLook(bool enabled)
+{
+    ButtonLook l = buttonlook::primary();
+    if (!enabled) {
+        l.fill = l.hoverFill = QColor::fromRgb(color::line);
+        l.text = l.hoverText = QColor::fromRgb(color::outlineVariant);
+        l.disabledOpacity = 1;
+    }
+    return l;
+}
+
+} // namespace
+
+RenderCreateDialog::RenderCreateDialog(UiContext& ui, RenderClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_owners(ui.app.queries.use(render::ownersQuery(client, token)))
+    , m_mutation(render::createServiceMutation(client, ui.app.store, ui.app.queries))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    addChoice(QStringLiteral("Workspace"), QStringLiteral("owner"), {});
+    m_ownerRow = choice(QStringLiteral("owner"))->parentWidget();
+    addChoice(QStringLiteral("Type"), QStringLiteral("type"), render::serviceTypeChoices());
+    addText(QStringLiteral("Name *"), QStringLiteral("name"), QStringLiteral("my-service"));
+    addText(QStringLiteral("Repo URL *"), QStringLiteral("repo"), QStringLiteral("https://github.com/user/repo"));
+    addText(QStringLiteral("Branch"), QStringLiteral("branch"), QStringLiteral("main"));
+    auto* pair = new QWidget(this);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    addChoice(QStringLiteral("Plan"), QStringLiteral("plan"), render::planChoices(), pair);
+    addChoice(QStringLiteral("Region"), QStringLiteral("region"), render::regionChoices(), pair);
+    col->addWidget(pair);
+    addChoice(QStringLiteral("Runtime"), QStringLiteral("runtime"), render::runtimeChoices());
+    m_runtimeRow = choice(QStringLiteral("runtime"))->parentWidget();
+    m_scheduleRow = addText(QStringLiteral("Schedule *"), QStringLiteral("schedule"), QStringLiteral("0 * * * *"))->parentWidget();
+    m_publishRow = addText(QStringLiteral("Publish Path"), QStringLiteral("publishPath"), QStringLiteral("public"))->parentWidget();
+    addText(QStringLiteral("Build Command (optional)"), QStringLiteral("buildCommand"), QStringLiteral("npm run build"));
+    m_startRow = addText(QStringLiteral("Start Command (optional)"), QStringLiteral("startCommand"), QStringLiteral("npm start"))->parentWidget();
+    m_create = new Button(QStringLiteral("Create Service"), createLook(false), this);
+    connect(m_create, &QPushButton::clicked, this, &RenderCreateDialog::submit);
+    col->addWidget(m_create);
+    m_error = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(rendercolour::kRed), this);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    col->addWidget(m_error);
+    onQueryChange(m_owners.get(), this, [this] { syncOwners(); });
+    syncOwners();
+}
+
+RenderCreateDialog::~RenderCreateDialog() = default;
+
+QLineEdit* RenderCreateDialog::addText(const QString& label, const QString& name, const QString& placeholder)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setPlaceholderText(placeholder);
+    edit->setStyleSheet(inputStyle());
+    connect(edit, &QLineEdit::textChanged, this, &RenderCreateDialog::syncFields);
+    layout()->addWidget(labelled(label, edit, this));
+    return edit;
+}
+
+QComboBox* RenderCreateDialog::addChoice(const QString& label, const QString& name, const QList<render::Choice>& choices,
+                                         QWidget* host)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->setStyleSheet(inputStyle());
+    for (const render::Choice& c : choices)
+        box->addItem(c.label, c.key);
+    connect(box, &QComboBox::currentIndexChanged, this, &RenderCreateDialog::syncFields);
+    QWidget* w = labelled(label, box, host ? host : this);
+    if (host)
+        host->layout()->addWidget(w);
+    else
+        layout()->addWidget(w);
+    return box;
+}
+
+QLineEdit* RenderCreateDialog::field(const QString& name) const { return findChild<QLineEdit*>(name); }
+QComboBox* RenderCreateDialog::choice(const QString& name) const { return findChild<QComboBox*>(name); }
+QString RenderCreateDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }
+
+// The workspaces the key sees; the choice shows only when there is more than one, and starts at the first.
+void RenderCreateDialog::syncOwners()
+{
+    QComboBox* owner = choice(QStringLiteral("owner"));
+    const QList<render::Owner>& owners = m_owners->value<QList<render::Owner>>();
+    const QString kept = owner->currentData().toString();
+    QSignalBlocker block(owner);
+    owner->clear();
+    for (const render::Owner& o : owners)
+        owner->addItem(o.name.isEmpty() ? o.email : o.name, o.id);
+    const int again = owner->findData(kept);
+    owner->setCurrentIndex(again >= 0 ? again : owners.isEmpty() ? -1 : 0);
+    m_ownerRow->setVisible(owners.size() > 1);
+    syncFields();
+}
+
+void RenderCreateDialog::syncFields()
+{
+    const render::CreateServiceForm f = form();
+    const bool isStatic = f.type == u"static_site";
+    m_runtimeRow->setVisible(!isStatic);
+    m_startRow->setVisible(!isStatic);
+    m_scheduleRow->setVisible(f.type == u"cron_job");
+    m_publishRow->setVisible(isStatic);
+    const bool enabled = render::canCreate(f) && !m_running;
+    m_create->setEnabled(enabled);
+    m_create->setLook(createLook(enabled));
+    m_create->setText(m_running ? QStringLiteral("Creating…") : QStringLiteral("Create Service"));
+}
+
+render::CreateServiceForm RenderCreateDialog::form() const
+{
+    render::CreateServiceForm f;
+    auto text = [this](const char* n) { return field(QLatin1String(n))->text(); };
+    auto key = [this](const char* n) { return choice(QLatin1String(n))->currentData().toString(); };
+    f.ownerId = key("owner");
+    f.type = key("type");
+    f.name = text("name");
+    f.repo = text("repo");
+    f.branch = text("branch");
+    f.plan = key("plan");
+    f.region = key("region");
+    f.runtime = key("runtime");
+    f.buildCommand = text("buildCommand");
+    f.startCommand = text("startCommand");
+    f.schedule = text("schedule");
+    f.publishPath = text("publishPath");
+    return f;
+}
+
+void RenderCreateDialog::submit()
+{
+    const render::CreateServiceForm f = form();
+    if (m_running || !render::canCreate(f))
+        return;
+    m_running = true;
+    m_error->hide();
+    syncFields();
+    QCoro::connect(m_mutation->mutateAsync(render::createServiceBody(f)), this,
+                   [this](const Result<QJsonValue>& r) { finished(r); });
+}
+
+void RenderCreateDialog::finished(const Result<QJsonValue>& r)
+{
+    m_running = false;
+    if (!r) {
+        m_error->setText(QStringLiteral("Error: ") + r.error().message);
+        m_error->show();
+        syncFields();
+        return;
+    }
+    for (const char* n : {"name", "repo", "branch", "buildCommand", "startCommand", "schedule"})
+        field(QLatin1String(n))->clear();
+    syncFields();
+    emit created();
+}
+
+void RenderCreateDialog::clearOnClose()
+{
+    for (const char* n : {"name", "repo", "branch"})
+        field(QLatin1String(n))->clear();
+}
+
+} // namespace corvane

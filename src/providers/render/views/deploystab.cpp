@@ -1,0 +1,358 @@
+#include "deploystab.h"
+
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
+#include "renderwidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace rendercolour;
+using render::Deploy;
+using render::DeployFilter;
+using render::Service;
+
+void RenderDeploysModel::setDeploys(const QList<Deploy>& shown, const QList<Service>& services)
+{
+    if (shown == m_shown && services == m_services)
+        return;
+    beginResetModel();
+    m_shown = shown;
+    m_services = services;
+    endResetModel();
+}
+
+QVariant RenderDeploysModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_shown.at(index.row()).id;
+    return {};
+}
+
+namespace {
+constexpr qreal kShares[] = {2, 2, 1.5, 1, 1};
+constexpr int kPadX = 20;
+constexpr int kGap = 12;
+constexpr int kActionWidth = 120;
+
+QList<QRect> columnRects(const QRect& row, int height)
+{
+    const int inner = row.width() - 2 * kPadX - kActionWidth - 5 * kGap;
+    QList<QRect> out;
+    int x = row.left() + kPadX;
+    for (qreal share : kShares) {
+        const int w = int(inner * share / 7.5);
+        out.append(QRect(x, row.top(), w, height));
+        x += w + kGap;
+    }
+    return out;
+}
+
+void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
+{
+    p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+}
+
+class ColumnHeadings final : public QWidget {
+public:
+    explicit ColumnHeadings(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont f = sans(10, QFont::Bold);
+        f.setLetterSpacing(QFont::PercentageSpacing, 110);
+        p.setFont(f);
+        p.setPen(QColor::fromRgb(color::outlineVariant));
+        const char* titles[] = {"SERVICE", "COMMIT", "STATUS", "DURATION", "WHEN"};
+        const QList<QRect> cols = columnRects(rect(), height());
+        for (int i = 0; i < 5; ++i)
+            p.drawText(cols[i], Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(titles[i]));
+    }
+};
+
+ButtonLook pillLook(bool selected)
+{
+    ButtonLook l;
+    l.fill = l.hoverFill = selected ? QColor(255, 255, 255, 20) : QColor(47, 53, 60, 77);
+    l.text = l.hoverText = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
+    l.radius = 11;
+    l.padX = 12;
+    l.padY = 4;
+    l.fontPx = 11;
+    l.weight = QFont::DemiBold;
+    return l;
+}
+} // namespace
+
+QRect RenderDeployDelegate::cancelRect(const QRect& row)
+{
+    return QRect(row.right() - kPadX - 30 + 1, row.top() + (kRowHeight - 28) / 2, 30, 28);
+}
+
+QSize RenderDeployDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), kRowHeight};
+}
+
+void RenderDeployDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const RenderDeploysModel*>(index.model());
+    const Deploy& d = model->shown().at(index.row());
+    const QRect row = option.rect;
+    const bool failed = render::drawnFailed(d.status);
+    const bool building = render::groupOf(d.status) == render::DeployGroup::InProgress;
+    const QColor c = QColor::fromRgb(ofStatus(d.status));
+    const qreal dpr = p->device()->devicePixelRatioF();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (failed)
+        p->fillRect(row, alpha(kRed, 0.03));
+    p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
+    const QList<QRect> cols = columnRects(row, kRowHeight);
+    p->setPen(Qt::NoPen);
+    p->setBrush(c);
+    p->drawEllipse(QPointF(cols[0].left() + 4, row.center().y()), 4, 4);
+    p->setFont(sans(13, QFont::DemiBold));
+    p->setPen(failed ? c : QColor::fromRgb(color::onSurface));
+    drawElided(p, cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, model->nameOf(d));
+    p->setFont(sans(12));
+    p->setPen(QColor::fromRgb(color::onSurfaceVariant));
+    const QString message = d.commit && !d.commit->message.isEmpty() ? d.commit->message.left(50) : QStringLiteral("—");
+    drawElided(p, QRect(cols[1].left(), row.top() + 10, cols[1].width(), 18), Qt::AlignVCenter | Qt::AlignLeft, message);
+    p->setFont(mono(10));
+    p->setPen(QColor::fromRgb(color::outlineVariant));
+    p->drawText(QRect(cols[1].left(), row.top() + 30, cols[1].width(), 14), Qt::AlignVCenter | Qt::AlignLeft, render::shortRef(d));
+    // The status pill, with its icon.
+    QFont pillFont = sans(10, QFont::Bold);
+    p->setFont(pillFont);
+    const QString label = render::statusLabel(d.status).toUpper();
+    const int pw = p->fontMetrics().horizontalAdvance(label) + 34;
+    const QRectF pr(cols[2].left(), row.center().y() - 11, std::min(pw, cols[2].width() + kGap), 22);
+    p->setPen(Qt::NoPen);
+    p->setBrush(alpha(ofStatus(d.status), 0.1));
+    p->drawRoundedRect(pr, 11, 11);
+    p->drawPixmap(QPointF(pr.left() + 9, pr.center().y() - 6),
+                  icons::pixmap(failed ? u"x" : building ? u"clock" : u"check", c, 12, dpr));
+    p->setPen(c);
+    drawElided(p, pr.adjusted(25, 0, -6, 0).toRect(), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p->setFont(mono(11));
+    p->setPen(QColor::fromRgb(color::outline));
+    p->drawText(cols[3], Qt::AlignVCenter | Qt::AlignLeft, render::durationText(d.createdAt, d.finishedAt));
+    p->setFont(sans(12));
+    drawElided(p, cols[4], Qt::AlignVCenter | Qt::AlignLeft, formatTimeAgo(d.createdAt, m_clock.nowMs()));
+    if (building) {
+        const bool armed = m_actions && m_actions->isArmed(d.id);
+        const QRect a = armed ? cancelRect(row).adjusted(-56, 0, 0, 0) : cancelRect(row);
+        p->setPen(QPen(alpha(kRed, 0.25), 1));
+        p->setBrush(alpha(kRed, armed ? 0.15 : 0.08));
+        p->drawRoundedRect(QRectF(a).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        p->drawPixmap(QPointF(a.left() + 8, a.center().y() - 7), icons::pixmap(u"x", QColor::fromRgb(kRed), 14, dpr));
+        if (armed) {
+            p->setFont(sans(11, QFont::DemiBold));
+            p->setPen(QColor::fromRgb(kRed));
+            p->drawText(a.adjusted(26, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Confirm?"));
+        }
+    }
+    p->restore();
+}
+
+bool RenderDeployDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const Deploy& d = static_cast<const RenderDeploysModel*>(model)->shown().at(index.row());
+    const bool building = render::groupOf(d.status) == render::DeployGroup::InProgress;
+    const QRect a = cancelRect(option.rect).adjusted(m_actions && m_actions->isArmed(d.id) ? -56 : 0, 0, 0, 0);
+    if (building && a.contains(mouse->position().toPoint())) {
+        emit cancelPressed(d.serviceId, d.id);
+        return true;
+    }
+    if (m_actions)
+        m_actions->disarm();
+    return false;
+}
+
+RenderDeploysTab::RenderDeploysTab(UiContext& ui, RenderClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_client(client)
+    , m_token(token)
+    , m_cancel(render::cancelDeployMutation(client, ui.app.store, ui.app.queries))
+    , m_actions(new RowActions(&ui.popups, this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 20);
+    m_content = new QWidget(this);
+    auto* col = new QVBoxLayout(m_content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    col->addWidget(buildPills());
+    col->addWidget(buildTable(), 1);
+    outer->addWidget(m_content, 1);
+    m_error = new RenderErrorBox(QStringLiteral("Failed to load deployments"), this);
+    outer->addWidget(m_error);
+    m_services = ui.app.queries.use(render::servicesQuery(client, token));
+    onQueryChange(m_services.get(), this, [this] { sync(); });
+    connect(m_actions, &RowActions::changed, m_view->viewport(), [this] { m_view->viewport()->update(); });
+    sync();
+}
+
+RenderDeploysTab::~RenderDeploysTab() = default;
+
+QWidget* RenderDeploysTab::buildPills()
+{
+    auto* box = new QWidget(m_content);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new IconWidget(QStringLiteral("funnel"), QColor::fromRgb(color::outlineVariant), 14, box));
+    const QStringList labels = {QStringLiteral("All"), QStringLiteral("Live"), QStringLiteral("Building"), QStringLiteral("Failed"),
+                                QStringLiteral("Canceled")};
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* pill = new Button(labels[i], pillLook(i == 0), box);
+        connect(pill, &QPushButton::clicked, this, [this, i] { setFilter(DeployFilter(i)); });
+        row->addWidget(pill);
+        m_pills.append(pill);
+    }
+    row->addStretch();
+    return box;
+}
+
+QWidget* RenderDeploysTab::buildTable()
+{
+    m_panel = new SectionPanel(QStringLiteral("Deployments"), m_content);
+    m_panel->header()->addStretch();
+    m_menuButton = new Button(QStringLiteral("Select service"), buttonlook::secondary(), m_panel);
+    m_menuButton->setIconName(QStringLiteral("chevron-down"));
+    connect(m_menuButton, &QPushButton::clicked, this, &RenderDeploysTab::showMenu);
+    m_panel->header()->addWidget(m_menuButton);
+    m_panel->body()->addWidget(new ColumnHeadings(m_panel));
+    m_panel->body()->addWidget(panelRule(m_panel));
+    m_skeleton = new SkeletonRows(m_ui.animations, 6, {0.5, 0.5, 0.3, 0.2, 0.2, 0.2}, 48, m_panel);
+    m_panel->body()->addWidget(m_skeleton);
+    m_emptyBox = new QWidget(m_panel);
+    auto* e = new QVBoxLayout(m_emptyBox);
+    e->setContentsMargins(0, 40, 0, 40);
+    e->addWidget(new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, m_emptyBox), 0, Qt::AlignHCenter);
+    e->addWidget(makeLabel(QStringLiteral("No deployments found"), 13, QFont::Normal, QColor::fromRgb(color::outline), m_emptyBox), 0,
+                 Qt::AlignHCenter);
+    m_panel->body()->addWidget(m_emptyBox);
+    m_model = new RenderDeploysModel;
+    m_model->setParent(this);
+    m_delegate = new RenderDeployDelegate(m_ui.app.clock, m_actions, this);
+    m_view = new QListView(m_panel);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setUniformItemSizes(true);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    makeTransparent(m_view);
+    connect(m_delegate, &RenderDeployDelegate::cancelPressed, this, &RenderDeploysTab::pressCancel);
+    m_panel->body()->addWidget(m_view, 1);
+    return m_panel;
+}
+
+void RenderDeploysTab::showMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: #1a2026; color: #dde3eb; min-width: 200px; }"
+                                       "QMenu::item:selected { color: #bdc2ff; background: rgba(129,140,248,0.1); }"));
+    for (const Service& s : m_services->value<QList<Service>>()) {
+        QAction* a = menu->addAction(s.name);
+        const QString id = s.id;
+        connect(a, &QAction::triggered, this, [this, id] { chooseService(id); });
+    }
+    m_menuButton->setIconName(QStringLiteral("chevron-up"));
+    connect(menu, &QObject::destroyed, m_menuButton, [button = m_menuButton] { button->setIconName(QStringLiteral("chevron-down")); });
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+}
+
+void RenderDeploysTab::chooseService(const QString& serviceId)
+{
+    m_chosen = serviceId;
+    sync();
+}
+
+void RenderDeploysTab::useService(const QString& serviceId)
+{
+    if (m_deploys && m_deploys->options().key == render::deploymentsKey(m_token, serviceId, 50))
+        return;
+    m_deploys.reset();
+    if (serviceId.isEmpty())
+        return;
+    m_deploys = m_ui.app.queries.use(render::deploysQuery(m_client, m_token, serviceId, 50));
+    onQueryChange(m_deploys.get(), this, [this] { sync(); });
+}
+
+void RenderDeploysTab::setSearch(const QString& text)
+{
+    m_search = text;
+    sync();
+}
+
+void RenderDeploysTab::setFilter(DeployFilter filter)
+{
+    m_filter = filter;
+    for (int i = 0; i < m_pills.size(); ++i)
+        m_pills[i]->setLook(pillLook(i == int(filter)));
+    sync();
+}
+
+void RenderDeploysTab::sync()
+{
+    const QList<Service>& services = m_services->value<QList<Service>>();
+    QString shownId = m_chosen;
+    if (shownId.isEmpty() && !services.isEmpty())
+        shownId = services.first().id;
+    useService(shownId);
+    const QueryState* s = m_deploys ? &m_deploys->state() : nullptr;
+    const QList<Deploy> fetched = s ? s->value<QList<Deploy>>() : QList<Deploy>();
+    m_model->setDeploys(render::filterDeploys(fetched, services, m_search, m_filter), services);
+    const bool failed = s && s->isError() && !s->isFetching;
+    m_error->setVisible(failed);
+    m_content->setVisible(!failed);
+    m_error->setMessage(s && s->error ? std::optional<QString>(s->error->message) : std::nullopt);
+    m_panel->setTitle(QStringLiteral("Deployments ") + QString::number(m_model->shown().size()) + QStringLiteral(" / ") +
+                      QString::number(fetched.size()));
+    m_menuButton->setText(shownId.isEmpty() ? QStringLiteral("Select service")
+                                            : render::serviceNameOf(shownId, services, QStringLiteral("Select service")));
+    const bool loading = s && s->isLoading();
+    m_skeleton->setVisible(loading);
+    m_emptyBox->setVisible(!loading && m_model->shown().isEmpty());
+    m_view->setVisible(!loading && !m_model->shown().isEmpty());
+}
+
+void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& deployId)
+{
+    const render::CancelInput in{serviceId, deployId};
+    m_actions->press<QJsonValue>(deployId, true, [this, in] { return m_cancel->mutateAsync(in); });
+}
+
+QString RenderDeploysTab::countText() const { return m_panel->title(); }
+QString RenderDeploysTab::serviceText() const { return m_menuButton->text(); }
+QString RenderDeploysTab::emptyText() const { return m_emptyBox->isVisible() ? QStringLiteral("No deployments found") : QString(); }
+bool RenderDeploysTab::errorShown() const { return m_error->isVisible(); }
+
+} // namespace corvane

@@ -1,0 +1,30 @@
+#include "rendermodule.h"
+
+#include "core/appstore.h"
+#include "core/views/uicontext.h"
+#include "providers/kit/querykit.h"
+#include "providers/render/palette.h"
+#include "providers/render/renderqueries.h"
+#include "renderview.h"
+
+namespace corvane {
+
+RenderModule::RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, std::move(base))
+{
+    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Render));
+}
+
+QList<QueryKind> RenderModule::queryKinds() const { return render::queryKinds(); }
+
+std::optional<PaletteSource> RenderModule::paletteSource(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return PaletteSource{render::servicesQuery(m_client, token), [](const QueryState& s) {
+                             return render::paletteItems(s.value<QList<render::Service>>());
+                         }};
+}
+
+QWidget* RenderModule::createView(UiContext& ui) { return new RenderView(ui, m_client); }
+
+} // namespace corvane

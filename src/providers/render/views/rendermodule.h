@@ -1,0 +1,27 @@
+// Render as one provider module: its client, the kinds of its cached data, its palette list and its page.
+#pragma once
+
+#include "providers/kit/providermodule.h"
+#include "providers/render/renderclient.h"
+
+namespace corvane {
+
+class AppStore;
+
+class RenderModule final : public ProviderModule {
+public:
+    // The store receives the status the answers tell.
+    RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store);
+
+    ProviderKey key() const override { return ProviderKey::Render; }
+    QList<QueryKind> queryKinds() const override;
+    std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    QWidget* createView(UiContext& ui) override;
+
+    RenderClient& client() { return m_client; }
+
+private:
+    mutable RenderClient m_client;
+};
+
+} // namespace corvane

@@ -1,0 +1,45 @@
+#include "renderwidgets.h"
+
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+QRgb rendercolour::ofStatus(const QString& status)
+{
+    if (render::drawnFailed(status))
+        return kRed;
+    return render::groupOf(status) == render::DeployGroup::InProgress ? kAmber : kGreen;
+}
+
+RenderErrorBox::RenderErrorBox(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 40, 0, 40);
+    auto* box = new Panel(this);
+    box->setLook(alpha(rendercolour::kRed, 0.08), alpha(rendercolour::kRed, 0.2), 12);
+    box->setMaximumWidth(480);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(24, 18, 24, 18);
+    auto* t = makeLabel(title, 14, QFont::DemiBold, QColor::fromRgb(rendercolour::kRed), box);
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    m_message = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), box);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    col->addWidget(m_message);
+    outer->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void RenderErrorBox::setMessage(const std::optional<QString>& message)
+{
+    m_message->setText(message && !message->isEmpty() ? *message : QStringLiteral("Unknown error"));
+}
+
+QString RenderErrorBox::message() const { return m_message->text(); }
+
+} // namespace corvane

@@ -1,0 +1,35 @@
+// Small pieces the Render tabs share: the centred failure box and the state colours.
+#pragma once
+
+#include "providers/render/overview.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace corvane {
+
+namespace rendercolour {
+inline constexpr QRgb kGreen = 0xff4ae176;
+inline constexpr QRgb kAmber = 0xfff59e0b;
+inline constexpr QRgb kRed = 0xffffb4ab;
+inline constexpr QRgb kIndigo = 0xff818cf8;
+inline constexpr QRgb kLink = 0xffbdc2ff;
+// Red for failed and canceled, amber while in progress, green otherwise.
+QRgb ofStatus(const QString& status);
+} // namespace rendercolour
+
+// "Failed to load …" in red over the failure message (or "Unknown error"), on a faint red box.
+class RenderErrorBox final : public QWidget {
+    Q_OBJECT
+public:
+    RenderErrorBox(const QString& title, QWidget* parent = nullptr);
+    void setMessage(const std::optional<QString>& message);
+    QString message() const;
+
+private:
+    QLabel* m_message;
+};
+
+} // namespace corvane

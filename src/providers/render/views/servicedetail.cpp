@@ -1,0 +1,468 @@
+#include "servicedetail.h"
+
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/externallink.h"
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providers/render/overview.h"
+#include "providers/render/services.h"
+#include "renderwidgets.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace rendercolour;
+using render::Deploy;
+using render::Service;
+
+// ---- environment variables ------------------------------------------------------------------------------
+
+void RenderEnvModel::setVariables(const QList<render::EnvVar>& vars)
+{
+    if (vars == m_vars)
+        return;
+    beginResetModel();
+    m_vars = vars;
+    endResetModel();
+}
+
+void RenderEnvModel::toggle(const QString& key)
+{
+    if (!m_revealed.remove(key))
+        m_revealed.insert(key);
+    // Variables sharing a key are shown together.
+    if (!m_vars.isEmpty())
+        emit dataChanged(index(0), index(int(m_vars.size()) - 1));
+}
+
+QString RenderEnvModel::shownValue(int row) const
+{
+    const render::EnvVar& v = m_vars.at(row);
+    return revealed(v.key) ? v.value : render::hiddenValue(v.value);
+}
+
+QVariant RenderEnvModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_vars.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_vars.at(index.row()).key;
+    return {};
+}
+
+QRect RenderEnvDelegate::eyeRect(const QRect& row) { return QRect(row.right() - 14 - 24, row.center().y() - 12, 24, 24); }
+
+QSize RenderEnvDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), 36};
+}
+
+void RenderEnvDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const RenderEnvModel*>(index.model());
+    const render::EnvVar& v = model->at(index.row());
+    const QRect row = option.rect;
+    const qreal dpr = p->device()->devicePixelRatioF();
+    p->save();
+    p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
+    p->drawPixmap(QPointF(row.left() + 14, row.center().y() - 6), icons::pixmap(u"lock", QColor::fromRgb(color::outlineVariant), 12, dpr));
+    p->setFont(mono(11));
+    const int half = (row.width() - 40) / 2;
+    p->setPen(QColor::fromRgb(color::onSurfaceVariant));
+    const QRect keyRect(row.left() + 34, row.top(), half - 20, row.height());
+    p->drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(v.key, Qt::ElideRight, keyRect.width()));
+    const QRect eye = eyeRect(row);
+    const QRect valueRect(keyRect.right() + 10, row.top(), eye.left() - keyRect.right() - 16, row.height());
+    p->setPen(QColor::fromRgb(color::outline));
+    const QString shown = model->shownValue(index.row());
+    p->drawText(valueRect, Qt::AlignVCenter | Qt::AlignRight, p->fontMetrics().elidedText(shown, Qt::ElideLeft, valueRect.width()));
+    const bool open = model->revealed(v.key);
+    p->drawPixmap(QPointF(eye.left() + 5, eye.top() + 5), icons::pixmap(open ? u"eye-off" : u"eye", QColor::fromRgb(color::outline), 14, dpr));
+    p->restore();
+}
+
+bool RenderEnvDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !eyeRect(option.rect).contains(mouse->position().toPoint()))
+        return false;
+    auto* env = static_cast<RenderEnvModel*>(model);
+    env->toggle(env->at(index.row()).key);
+    return true;
+}
+
+// ---- rows -----------------------------------------------------------------------------------------------
+
+namespace renderdetail {
+
+class DeployRow final : public QWidget {
+public:
+    explicit DeployRow(QWidget* parent) : QWidget(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(10);
+        m_icon = new IconWidget(QStringLiteral("check"), QColor::fromRgb(kGreen), 14, this);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(2);
+        m_message = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::onSurface), this);
+        col->addWidget(m_message);
+        m_line = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outlineVariant), this, true);
+        col->addWidget(m_line);
+        row->addLayout(col, 1);
+        m_status = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgb(kGreen), this, true);
+        row->addWidget(m_status);
+    }
+    void set(const Deploy& d, qint64 now)
+    {
+        const bool failed = render::drawnFailed(d.status);
+        const QColor c = QColor::fromRgb(failed ? kRed : kGreen);
+        m_icon->setIcon(failed ? QStringLiteral("x") : QStringLiteral("check"), c);
+        m_message->setText(d.commit && !d.commit->message.isEmpty() ? d.commit->message : QStringLiteral("No message"));
+        setLabelColour(m_message, failed ? c : QColor::fromRgb(color::onSurface));
+        m_line->setText(render::shortRef(d) + QStringLiteral(" · ") + formatTimeAgo(d.createdAt, now) + QStringLiteral(" · ") +
+                        render::durationText(d.createdAt, d.finishedAt, true));
+        m_status->setText(d.status.toUpper());
+        setLabelColour(m_status, c);
+    }
+
+private:
+    IconWidget* m_icon;
+    QLabel* m_message;
+    QLabel* m_line;
+    QLabel* m_status;
+};
+
+class DomainRow final : public QWidget {
+public:
+    explicit DomainRow(QWidget* parent) : QWidget(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 8, 14, 8);
+        m_link = new ExternalLink(QString(), QUrl(), this, 12);
+        m_link->setFont(mono(11));
+        row->addWidget(m_link, 1);
+        m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 10);
+        m_badge->setParent(this);
+        row->addWidget(m_badge);
+        row->addWidget(new IconWidget(QStringLiteral("external-link"), QColor::fromRgb(color::outline), 12, this));
+    }
+    void set(const render::CustomDomain& d)
+    {
+        m_link->setText(d.domain);
+        m_link->setUrl(QUrl(QStringLiteral("https://") + d.domain));
+        const QRgb c = d.verified ? kGreen : kAmber;
+        setChip(m_badge, d.verified ? QStringLiteral("verified") : QStringLiteral("pending"), QColor::fromRgb(c).name(),
+                css(alpha(c, 0.1)));
+    }
+
+private:
+    ExternalLink* m_link;
+    QLabel* m_badge;
+};
+
+} // namespace renderdetail
+
+using renderdetail::DeployRow;
+using renderdetail::DomainRow;
+
+// ---- detail ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QLabel* capsLabel(const QString& text, QWidget* parent)
+{
+    auto* l = makeLabel(text, 10, QFont::Bold, QColor::fromRgb(color::outline), parent);
+    QFont f = l->font();
+    f.setCapitalization(QFont::AllUppercase);
+    l->setFont(f);
+    return l;
+}
+
+QWidget* factCell(const QString& label, QWidget* value, QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(capsLabel(label, cell));
+    value->setParent(cell);
+    col->addWidget(value);
+    return cell;
+}
+
+} // namespace
+
+RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, const QString& token, const QString& serviceId,
+                                         std::function<void()> close, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_close(std::move(close))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_modes = new QStackedWidget(this);
+    outer->addWidget(m_modes);
+    auto* body = new Panel(m_modes);
+    body->setLook(QColor(14, 20, 26, 153), Qt::transparent, 0);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(24, 18, 24, 20);
+    col->setSpacing(16);
+    col->addWidget(buildHead());
+    col->addWidget(buildFacts());
+    col->addWidget(buildDeploys());
+    col->addWidget(buildLists());
+    m_modes->addWidget(body);
+    m_error = new RenderErrorBox(QStringLiteral("Failed to load service"), m_modes);
+    m_modes->addWidget(m_error);
+
+    QueryCache& q = ui.app.queries;
+    m_service = q.use(render::serviceQuery(client, token, serviceId));
+    m_deploys = q.use(render::deploysQuery(client, token, serviceId, 10));
+    m_envVars = q.use(render::envVarsQuery(client, token, serviceId));
+    m_domains = q.use(render::customDomainsQuery(client, token, serviceId));
+    for (QueryHandle* h : {m_service.get(), m_deploys.get(), m_envVars.get(), m_domains.get()})
+        onQueryChange(h, this, [this] { sync(); });
+    sync();
+}
+
+RenderServiceDetail::~RenderServiceDetail() = default;
+
+QWidget* RenderServiceDetail::buildHead()
+{
+    auto* head = new QWidget(this);
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_tile = new Panel(head);
+    m_tile->setFixedSize(40, 40);
+    auto* t = new QHBoxLayout(m_tile);
+    t->setContentsMargins(0, 0, 0, 0);
+    m_tileIcon = new IconWidget(QStringLiteral("cpu"), QColor::fromRgb(kGreen), 18, m_tile);
+    t->addWidget(m_tileIcon, 0, Qt::AlignCenter);
+    row->addWidget(m_tile);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    m_name = makeLabel(QString(), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), head);
+    text->addWidget(m_name);
+    auto* badges = new QHBoxLayout;
+    badges->setSpacing(6);
+    m_type = capsLabel(QString(), head);
+    badges->addWidget(m_type);
+    m_plan = makeChip(QString(), QColor::fromRgb(kLink).name(), css(alpha(kLink, 0.1)), 10);
+    m_plan->setParent(head);
+    badges->addWidget(m_plan);
+    m_branch = makeChip(QString(), QColor::fromRgb(kGreen).name(), css(alpha(kGreen, 0.08)), 10, true);
+    m_branch->setParent(head);
+    badges->addWidget(m_branch);
+    badges->addStretch();
+    text->addLayout(badges);
+    row->addLayout(text, 1);
+    auto* close = new Button(QString(), buttonlook::closeIcon(), head);
+    close->setIconName(QStringLiteral("x"));
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (m_close)
+            m_close();
+    });
+    row->addWidget(close, 0, Qt::AlignTop);
+    return head;
+}
+
+QWidget* RenderServiceDetail::buildFacts()
+{
+    m_facts = new QWidget(this);
+    auto* row = new QHBoxLayout(m_facts);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    auto* url = new QWidget;
+    auto* u = new QHBoxLayout(url);
+    u->setContentsMargins(0, 0, 0, 0);
+    u->setSpacing(6);
+    u->addWidget(new IconWidget(QStringLiteral("globe"), QColor::fromRgb(kLink), 12, url));
+    m_url = new ExternalLink(QString(), QUrl(), url, 12);
+    u->addWidget(m_url);
+    m_urlNone = makeLabel(QStringLiteral("—"), 12, QFont::Normal, QColor::fromRgb(color::outline), url);
+    u->addWidget(m_urlNone);
+    u->addStretch();
+    row->addWidget(factCell(QStringLiteral("URL"), url, m_facts), 2);
+    m_autoDeploy = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::outline));
+    row->addWidget(factCell(QStringLiteral("Auto Deploy"), m_autoDeploy, m_facts), 1);
+    m_instances = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::onSurface));
+    row->addWidget(factCell(QStringLiteral("Instances"), m_instances, m_facts), 1);
+    m_health = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), nullptr, true);
+    row->addWidget(factCell(QStringLiteral("Health Check"), m_health, m_facts), 1);
+    return m_facts;
+}
+
+QWidget* RenderServiceDetail::buildDeploys()
+{
+    auto* panel = new SectionPanel(QStringLiteral("Recent Deployments"), this);
+    panel->header()->insertWidget(0, new IconWidget(QStringLiteral("activity"), QColor::fromRgb(color::outline), 13, panel));
+    m_deploySkeleton = new SkeletonRows(m_ui.animations, 3, {0.6, 0.3}, 36, panel);
+    panel->body()->addWidget(m_deploySkeleton);
+    m_deployEmpty = makeLabel(QStringLiteral("No deployments"), 12, QFont::Normal, QColor::fromRgb(color::outline), panel);
+    m_deployEmpty->setContentsMargins(16, 12, 16, 12);
+    panel->body()->addWidget(m_deployEmpty);
+    auto* body = panel->body();
+    m_deployRows = std::make_unique<WidgetPool<DeployRow>>([panel, body] {
+        auto* r = new DeployRow(panel);
+        body->addWidget(r);
+        return r;
+    });
+    return panel;
+}
+
+QWidget* RenderServiceDetail::buildLists()
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    m_envPanel = new SectionPanel(QStringLiteral("Env Vars (0)"), box);
+    m_envPanel->header()->insertWidget(0, new IconWidget(QStringLiteral("lock"), QColor::fromRgb(color::outline), 13, m_envPanel));
+    m_envSkeleton = new SkeletonRows(m_ui.animations, 3, {0.4, 0.3}, 32, m_envPanel);
+    m_envPanel->body()->addWidget(m_envSkeleton);
+    m_envEmpty = makeLabel(QStringLiteral("No env vars"), 12, QFont::Normal, QColor::fromRgb(color::outline), m_envPanel);
+    m_envEmpty->setContentsMargins(16, 12, 16, 12);
+    m_envPanel->body()->addWidget(m_envEmpty);
+    m_env = new RenderEnvModel;
+    m_env->setParent(this);
+    m_envView = new QListView(m_envPanel);
+    m_envView->setModel(m_env);
+    m_envView->setItemDelegate(new RenderEnvDelegate(m_envView));
+    m_envView->setFrameShape(QFrame::NoFrame);
+    m_envView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_envView->setFocusPolicy(Qt::NoFocus);
+    m_envView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    makeTransparent(m_envView);
+    m_envPanel->body()->addWidget(m_envView);
+    row->addWidget(m_envPanel, 1, Qt::AlignTop);
+
+    m_domainPanel = new SectionPanel(QStringLiteral("Custom Domains (0)"), box);
+    m_domainPanel->header()->insertWidget(0, new IconWidget(QStringLiteral("globe"), QColor::fromRgb(color::outline), 13, m_domainPanel));
+    m_domainSkeleton = new SkeletonRows(m_ui.animations, 2, {0.5, 0.2}, 32, m_domainPanel);
+    m_domainPanel->body()->addWidget(m_domainSkeleton);
+    m_domainEmpty = makeLabel(QStringLiteral("No custom domains"), 12, QFont::Normal, QColor::fromRgb(color::outline), m_domainPanel);
+    m_domainEmpty->setContentsMargins(16, 12, 16, 12);
+    m_domainPanel->body()->addWidget(m_domainEmpty);
+    auto* scroll = new QScrollArea(m_domainPanel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(220);
+    makeTransparent(scroll);
+    auto* inner = new QWidget;
+    auto* list = new QVBoxLayout(inner);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    scroll->setWidget(inner);
+    m_domainRows = std::make_unique<WidgetPool<DomainRow>>([inner, list] {
+        auto* r = new DomainRow(inner);
+        list->addWidget(r);
+        return r;
+    });
+    m_domainPanel->body()->addWidget(scroll);
+    row->addWidget(m_domainPanel, 1, Qt::AlignTop);
+    return box;
+}
+
+void RenderServiceDetail::sync()
+{
+    const QueryState& s = m_service->state();
+    m_modes->setCurrentIndex(s.isError() && !s.isFetching ? 1 : 0);
+    m_error->setMessage(s.error ? std::optional<QString>(s.error->message) : std::nullopt);
+    syncHead();
+    syncDeploys();
+    syncLists();
+    adjustSize();
+    emit heightChanged();
+}
+
+void RenderServiceDetail::syncHead()
+{
+    const QueryState& s = m_service->state();
+    const Service* svc = s.hasData ? &s.value<Service>() : nullptr;
+    const QString type = svc ? svc->type : QString();
+    const QRgb c = type == u"web_service" ? kGreen : type == u"static_site" ? kLink : kAmber;
+    m_tile->setLook(alpha(c, 0.1), Qt::transparent, 10);
+    m_tileIcon->setIcon(QStringLiteral("cpu"), QColor::fromRgb(c));
+    m_name->setText(s.isLoading() ? QStringLiteral("Loading...") : svc && !svc->name.isEmpty() ? svc->name : QStringLiteral("Service"));
+    m_type->setText(type.isEmpty() ? QStringLiteral("—") : render::typeLabel(type));
+    const QString plan = svc ? svc->serviceDetails.plan : QString();
+    m_plan->setText(render::planLabel(plan));
+    m_plan->setVisible(!plan.isEmpty());
+    const QString branch = svc ? svc->branchName() : QString();
+    m_branch->setText(branch);
+    m_branch->setVisible(!branch.isEmpty());
+    m_facts->setVisible(svc != nullptr);
+    if (!svc)
+        return;
+    const QString host = render::hostOf(svc->serviceDetails.url);
+    m_url->setText(host);
+    m_url->setUrl(QUrl(QStringLiteral("https://") + host));
+    m_url->setVisible(!host.isEmpty());
+    m_urlNone->setVisible(host.isEmpty());
+    m_autoDeploy->setText(svc->autoDeploy.isEmpty() ? QStringLiteral("—") : svc->autoDeploy);
+    setLabelColour(m_autoDeploy, QColor::fromRgb(svc->autoDeploy == u"yes" ? kGreen : color::outline));
+    m_instances->setText(svc->instances() > 0 ? QString::number(svc->instances()) : QStringLiteral("—"));
+    m_health->setText(svc->healthCheck().isEmpty() ? QStringLiteral("—") : svc->healthCheck());
+}
+
+void RenderServiceDetail::syncDeploys()
+{
+    const QueryState& s = m_deploys->state();
+    const QList<Deploy>& list = s.value<QList<Deploy>>();
+    m_deploySkeleton->setVisible(s.isLoading());
+    m_deployEmpty->setVisible(!s.isLoading() && list.isEmpty());
+    const qint64 now = m_ui.app.clock.nowMs();
+    const auto& rows = m_deployRows->show(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        rows[i]->set(list[i], now);
+}
+
+void RenderServiceDetail::syncLists()
+{
+    const QueryState& e = m_envVars->state();
+    const QList<render::EnvVar>& vars = e.value<QList<render::EnvVar>>();
+    m_env->setVariables(vars);
+    m_envPanel->setTitle(QStringLiteral("Env Vars (") + QString::number(vars.size()) + QLatin1Char(')'));
+    m_envSkeleton->setVisible(e.isLoading());
+    m_envEmpty->setVisible(!e.isLoading() && vars.isEmpty());
+    m_envView->setVisible(!vars.isEmpty());
+    m_envView->setFixedHeight(int(std::min<qsizetype>(220, vars.size() * 36 + 2)));
+
+    const QueryState& d = m_domains->state();
+    const QList<render::CustomDomain>& domains = d.value<QList<render::CustomDomain>>();
+    m_domainPanel->setTitle(QStringLiteral("Custom Domains (") + QString::number(domains.size()) + QLatin1Char(')'));
+    m_domainSkeleton->setVisible(d.isLoading());
+    m_domainEmpty->setVisible(!d.isLoading() && domains.isEmpty());
+    const auto& rows = m_domainRows->show(domains.size());
+    for (qsizetype i = 0; i < domains.size(); ++i)
+        rows[i]->set(domains[i]);
+}
+
+QString RenderServiceDetail::nameText() const { return m_name->text(); }
+QString RenderServiceDetail::envTitle() const { return m_envPanel->title(); }
+bool RenderServiceDetail::errorShown() const { return m_modes->currentIndex() == 1; }
+
+QStringList RenderServiceDetail::facts() const
+{
+    return {m_url->isVisible() ? m_url->text() : QStringLiteral("—"), m_autoDeploy->text(), m_instances->text(), m_health->text()};
+}
+
+} // namespace corvane

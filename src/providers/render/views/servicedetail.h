@@ -1,0 +1,124 @@
+// The detail unfolded under a service: head, four facts, its recent deploys, its environment variables (values
+// hidden until revealed) and its custom domains.
+#pragma once
+
+#include "core/views/uicontext.h"
+#include "providers/render/renderqueries.h"
+#include "providers/views/providerwidgets.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+
+namespace corvane {
+
+class ExternalLink;
+class IconWidget;
+class Panel;
+class RenderErrorBox;
+class SectionPanel;
+
+namespace renderdetail {
+class DeployRow;
+class DomainRow;
+} // namespace renderdetail
+
+// The variables with the keys whose values are shown; a value never leaves this model.
+class RenderEnvModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    void setVariables(const QList<render::EnvVar>& vars);
+    void toggle(const QString& key);
+    bool revealed(const QString& key) const { return m_revealed.contains(key); }
+    // What a row shows for its value: bullets while hidden.
+    QString shownValue(int row) const;
+    const render::EnvVar& at(int row) const { return m_vars.at(row); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_vars.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<render::EnvVar> m_vars;
+    QSet<QString> m_revealed;
+};
+
+class RenderEnvDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    static QRect eyeRect(const QRect& row);
+};
+
+class RenderServiceDetail final : public QWidget {
+    Q_OBJECT
+public:
+    RenderServiceDetail(UiContext& ui, RenderClient& client, const QString& token, const QString& serviceId,
+                        std::function<void()> close, QWidget* parent = nullptr);
+    ~RenderServiceDetail() override;
+
+    RenderEnvModel* envModel() const { return m_env; }
+    QString nameText() const;
+    QString envTitle() const;
+    QStringList facts() const; // URL, Auto Deploy, Instances, Health Check
+    bool errorShown() const;
+
+signals:
+    void heightChanged();
+
+private:
+    QWidget* buildHead();
+    QWidget* buildFacts();
+    QWidget* buildDeploys();
+    QWidget* buildLists();
+    void sync();
+    void syncHead();
+    void syncDeploys();
+    void syncLists();
+
+    UiContext& m_ui;
+    std::function<void()> m_close;
+    std::unique_ptr<QueryHandle> m_service;
+    std::unique_ptr<QueryHandle> m_deploys;
+    std::unique_ptr<QueryHandle> m_envVars;
+    std::unique_ptr<QueryHandle> m_domains;
+
+    QStackedWidget* m_modes = nullptr;
+    RenderErrorBox* m_error = nullptr;
+    Panel* m_tile = nullptr;
+    IconWidget* m_tileIcon = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_type = nullptr;
+    QLabel* m_plan = nullptr;
+    QLabel* m_branch = nullptr;
+    QWidget* m_facts = nullptr;
+    ExternalLink* m_url = nullptr;
+    QLabel* m_urlNone = nullptr;
+    QLabel* m_autoDeploy = nullptr;
+    QLabel* m_instances = nullptr;
+    QLabel* m_health = nullptr;
+    QWidget* m_deploySkeleton = nullptr;
+    QLabel* m_deployEmpty = nullptr;
+    std::unique_ptr<WidgetPool<renderdetail::DeployRow>> m_deployRows;
+    SectionPanel* m_envPanel = nullptr;
+    QWidget* m_envSkeleton = nullptr;
+    QLabel* m_envEmpty = nullptr;
+    RenderEnvModel* m_env = nullptr;
+    QListView* m_envView = nullptr;
+    SectionPanel* m_domainPanel = nullptr;
+    QWidget* m_domainSkeleton = nullptr;
+    QLabel* m_domainEmpty = nullptr;
+    std::unique_ptr<WidgetPool<renderdetail::DomainRow>> m_domainRows;
+};
+
+} // namespace corvane

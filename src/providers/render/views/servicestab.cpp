@@ -1,0 +1,627 @@
+#include "servicestab.h"
+
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "createdialog.h"
+#include "providers/render/services.h"
+#include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
+#include "renderwidgets.h"
+#include "servicedetail.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace rendercolour;
+using render::Service;
+using render::ServiceState;
+
+// ---- model ----------------------------------------------------------------------------------------------
+
+namespace {
+bool sameRows(const QList<Service>& a, const QList<Service>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Service& x, const Service& y) { return x.id == y.id; });
+}
+} // namespace
+
+bool RenderServicesModel::changesRows(const QList<Service>& shown) const { return !sameRows(shown, m_shown); }
+
+void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
+{
+    if (shown == m_shown && failed == m_failed)
+        return;
+    m_failed = failed;
+    if (sameRows(shown, m_shown)) {
+        m_shown = shown;
+        if (!m_shown.isEmpty())
+            emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
+        return;
+    }
+    beginResetModel();
+    m_shown = shown;
+    m_expanded.clear();
+    m_expandedRow = -1;
+    endResetModel();
+}
+
+void RenderServicesModel::setExpanded(const QString& id)
+{
+    if (id == m_expanded)
+        return;
+    if (m_expandedRow >= 0) {
+        const int old = m_expandedRow;
+        beginRemoveRows(index(old, 0), 0, 0);
+        m_expanded.clear();
+        m_expandedRow = -1;
+        endRemoveRows();
+        emit dataChanged(index(old, 0), index(old, 0));
+    }
+    const int row = rowOf(id);
+    if (row >= 0) {
+        beginInsertRows(index(row, 0), 0, 0);
+        m_expanded = id;
+        m_expandedRow = row;
+        endInsertRows();
+        emit dataChanged(index(row, 0), index(row, 0));
+    }
+}
+
+int RenderServicesModel::rowOf(const QString& id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (m_shown.at(i).id == id)
+            return i;
+    return -1;
+}
+
+const Service* RenderServicesModel::service(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() != 0 || index.row() >= m_shown.size())
+        return nullptr;
+    return &m_shown.at(index.row());
+}
+
+// A child index carries its parent row + 1 as internal id; top-level rows carry 0.
+QModelIndex RenderServicesModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row < m_shown.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
+    if (parent.internalId() != 0 || row != 0 || parent.row() != m_expandedRow)
+        return {};
+    return createIndex(0, 0, quintptr(parent.row() + 1));
+}
+
+QModelIndex RenderServicesModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int RenderServicesModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(m_shown.size());
+    return parent.internalId() == 0 && parent.row() == m_expandedRow ? 1 : 0;
+}
+
+QVariant RenderServicesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == IsDetailRole)
+        return index.internalId() != 0;
+    const Service* s = service(index);
+    if (!s)
+        return {};
+    if (role == ExpandedRole)
+        return index.row() == m_expandedRow;
+    if (role == StateRole)
+        return int(stateOf(*s));
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return s->name;
+    return {};
+}
+
+// ---- delegate -------------------------------------------------------------------------------------------
+
+QStringList serviceActions(ServiceState state)
+{
+    switch (state) {
+    case ServiceState::Live: return {QStringLiteral("Deploy"), QStringLiteral("Suspend")};
+    case ServiceState::Suspended: return {QStringLiteral("Resume")};
+    case ServiceState::Failed: return {QStringLiteral("Redeploy")};
+    }
+    return {};
+}
+
+namespace {
+constexpr int kPadX = 20;
+constexpr int kGap = 12;
+constexpr qreal kShares[] = {2, 2, 1, 1};
+constexpr int kMins[] = {160, 140, 70, 70};
+
+QList<QRect> columnRects(const QRect& row, int height)
+{
+    const int inner = row.width() - 2 * kPadX - RenderServiceDelegate::kActionWidth - 4 * kGap;
+    QList<QRect> out;
+    int x = row.left() + kPadX;
+    for (int i = 0; i < 4; ++i) {
+        const int w = std::max(kMins[i], int(inner * kShares[i] / 6));
+        out.append(QRect(x, row.top(), w, height));
+        x += w + kGap;
+    }
+    return out;
+}
+
+struct TypeStyle {
+    QColor tile;
+    QColor icon;
+};
+TypeStyle typeStyle(const QString& type)
+{
+    if (type == u"web_service")
+        return {alpha(kGreen, 0.1), QColor::fromRgb(kGreen)};
+    if (type == u"static_site")
+        return {alpha(kLink, 0.1), QColor::fromRgb(kLink)};
+    if (type == u"cron_job")
+        return {alpha(kAmber, 0.1), QColor::fromRgb(kAmber)};
+    if (type == u"background_worker")
+        return {alpha(kRed, 0.1), QColor::fromRgb(kRed)};
+    if (type == u"private_service")
+        return {alpha(kLink, 0.08), QColor::fromRgb(kLink)};
+    return {QColor(47, 53, 60, 102), QColor::fromRgb(color::outline)};
+}
+
+struct Pill {
+    QString label;
+    QRgb colour;
+};
+Pill pillOf(ServiceState s)
+{
+    switch (s) {
+    case ServiceState::Live: return {QStringLiteral("Live"), kGreen};
+    case ServiceState::Suspended: return {QStringLiteral("Suspended"), kAmber};
+    case ServiceState::Failed: return {QStringLiteral("Failed"), kRed};
+    }
+    return {};
+}
+
+QString iconOf(const QString& action)
+{
+    if (action == u"Resume")
+        return QStringLiteral("play");
+    if (action == u"Suspend" || action == u"Confirm?")
+        return QStringLiteral("pause");
+    return QStringLiteral("refresh-cw");
+}
+
+void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
+{
+    p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+}
+
+class ColumnHeadings final : public QWidget {
+public:
+    explicit ColumnHeadings(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont f = sans(10, QFont::Bold);
+        f.setLetterSpacing(QFont::PercentageSpacing, 110);
+        p.setFont(f);
+        p.setPen(QColor::fromRgb(color::outlineVariant));
+        const char* titles[] = {"NAME & TYPE", "ENDPOINT", "STATUS", "LAST DEPLOYED"};
+        const QList<QRect> cols = columnRects(rect(), height());
+        for (int i = 0; i < 4; ++i)
+            p.drawText(cols[i], Qt::AlignVCenter | (i == 2 ? Qt::AlignHCenter : Qt::AlignLeft), QString::fromLatin1(titles[i]));
+    }
+};
+} // namespace
+
+QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state) const
+{
+    QStringList out = serviceActions(state);
+    for (QString& l : out)
+        if (l == u"Suspend" && m_actions && m_actions->isArmed(s.id + QStringLiteral("/Suspend")))
+            l = QStringLiteral("Confirm?");
+    return out;
+}
+
+QList<QRect> RenderServiceDelegate::buttonRects(const QRect& row, const QStringList& labels)
+{
+    const QFontMetrics fm(sans(12, QFont::DemiBold));
+    QList<QRect> out;
+    int right = row.right() - kPadX;
+    for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+        const int w = 22 + 13 + 5 + fm.horizontalAdvance(labels[i]);
+        out.prepend(QRect(right - w + 1, row.top() + (kRowHeight - 28) / 2, w, 28));
+        right -= w + 6;
+    }
+    return out;
+}
+
+QSize RenderServiceDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(RenderServicesModel::IsDetailRole).toBool())
+        return QStyledItemDelegate::sizeHint(option, index);
+    return {option.rect.width(), kRowHeight};
+}
+
+void RenderServiceDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const RenderServicesModel*>(index.model());
+    const Service* s = model->service(index);
+    if (!s)
+        return;
+    const ServiceState state = model->stateOf(*s);
+    const bool expanded = index.data(RenderServicesModel::ExpandedRole).toBool();
+    const QRect row = option.rect;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QColor bg = state == ServiceState::Failed      ? alpha(kRed, 0.04)
+                : state == ServiceState::Suspended ? alpha(kAmber, 0.02)
+                : expanded                         ? QColor(66, 153, 225, 13)
+                                                   : QColor(Qt::transparent);
+    if ((option.state & QStyle::State_MouseOver) && !expanded)
+        bg = QColor(47, 53, 60, 51);
+    p->fillRect(row, bg);
+    p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
+    paintCells(p, row, *s, state);
+    paintButtons(p, row, *s, state);
+    p->restore();
+}
+
+void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
+{
+    const QList<QRect> cols = columnRects(row, kRowHeight);
+    const qreal dpr = p->device()->devicePixelRatioF();
+    const bool failed = state == ServiceState::Failed;
+    // Name & type, beside the type tile.
+    const TypeStyle ts = typeStyle(s.type);
+    const QRectF tile(cols[0].left(), row.center().y() - 18 + 0.5, 36, 36);
+    p->setPen(Qt::NoPen);
+    p->setBrush(ts.tile);
+    p->drawRoundedRect(tile, 9, 9);
+    p->drawPixmap(QPointF(tile.center().x() - 8, tile.center().y() - 8), icons::pixmap(u"cpu", ts.icon, 16, dpr));
+    const QRect text = cols[0].adjusted(48, 0, 0, 0);
+    p->setFont(sans(13, QFont::DemiBold));
+    p->setPen(failed ? QColor::fromRgb(kRed) : QColor::fromRgb(color::onSurface));
+    drawElided(p, QRect(text.left(), row.top() + 12, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, s.name);
+    QFont caps = sans(9, QFont::Bold);
+    caps.setCapitalization(QFont::AllUppercase);
+    p->setFont(caps);
+    p->setPen(QColor::fromRgb(color::outlineVariant));
+    drawElided(p, QRect(text.left(), row.top() + 32, text.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, render::typeLabel(s.type));
+    // Endpoint.
+    p->setFont(mono(11));
+    const QString url = render::hostOf(s.serviceDetails.url);
+    p->setPen(failed ? QColor::fromRgb(kRed) : QColor::fromRgb(color::onSurfaceVariant));
+    drawElided(p, cols[1], Qt::AlignLeft | Qt::AlignVCenter, failed ? QStringLiteral("Build Failed") : url.isEmpty() ? QStringLiteral("—") : url);
+    // Status pill, centred.
+    const Pill pill = pillOf(state);
+    p->setFont(sans(11, QFont::DemiBold));
+    const int pw = p->fontMetrics().horizontalAdvance(pill.label) + 28;
+    const QRectF pr(cols[2].center().x() - pw / 2.0, row.center().y() - 11, pw, 22);
+    p->setPen(QPen(alpha(pill.colour, 0.2), 1));
+    p->setBrush(alpha(pill.colour, 0.1));
+    p->drawRoundedRect(pr.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor::fromRgb(pill.colour));
+    p->drawEllipse(QPointF(pr.left() + 11, pr.center().y()), 3, 3);
+    p->setPen(QColor::fromRgb(pill.colour));
+    p->drawText(pr.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.label);
+    // Last deployed.
+    p->setFont(sans(12));
+    p->setPen(QColor::fromRgb(color::outline));
+    drawElided(p, cols[3], Qt::AlignLeft | Qt::AlignVCenter, formatTimeAgo(s.updatedAt, m_clock.nowMs()));
+}
+
+void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
+{
+    const QStringList shown = labels(s, state);
+    const QStringList names = serviceActions(state);
+    const QList<QRect> rects = buttonRects(row, shown);
+    const qreal dpr = p->device()->devicePixelRatioF();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool warning = names[i] == u"Suspend";
+        const QRgb c = warning ? kAmber : kIndigo;
+        const bool running = m_actions && m_actions->isRunning(s.id + QLatin1Char('/') + names[i]);
+        p->setOpacity(running ? 0.5 : 1.0);
+        p->setPen(QPen(alpha(c, 0.25), 1));
+        p->setBrush(alpha(c, 0.12));
+        p->drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        p->drawPixmap(QPointF(rects[i].left() + 10, rects[i].center().y() - 6), icons::pixmap(iconOf(shown[i]), QColor::fromRgb(c), 13, dpr));
+        p->setFont(sans(12, QFont::DemiBold));
+        p->setPen(QColor::fromRgb(c));
+        p->drawText(rects[i].adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, shown[i]);
+        p->setOpacity(1);
+    }
+}
+
+bool RenderServiceDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* m = static_cast<const RenderServicesModel*>(model);
+    const Service* s = m->service(index);
+    if (!s || mouse->button() != Qt::LeftButton)
+        return false;
+    const ServiceState state = m->stateOf(*s);
+    const QList<QRect> rects = buttonRects(option.rect, labels(*s, state));
+    const QStringList names = serviceActions(state);
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(mouse->position().toPoint())) {
+            emit actionPressed(s->id, names[i]);
+            return true;
+        }
+    // The action column never folds or unfolds the row.
+    const QRect actionColumn(option.rect.right() - kPadX - kActionWidth, option.rect.top(), kActionWidth + kPadX, option.rect.height());
+    if (m_actions)
+        m_actions->disarm();
+    if (!actionColumn.contains(mouse->position().toPoint()))
+        emit toggled(s->id);
+    return true;
+}
+
+// ---- tab ------------------------------------------------------------------------------------------------
+
+RenderServicesTab::RenderServicesTab(UiContext& ui, RenderClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_client(client)
+    , m_token(token)
+    , m_watch(std::make_unique<render::DeployWatch>(client, ui.app.queries, token))
+    , m_deploy(render::deployMutation(client, ui.app.store, ui.app.queries))
+    , m_suspend(render::suspendMutation(client, ui.app.store, ui.app.queries))
+    , m_resume(render::resumeMutation(client, ui.app.store, ui.app.queries))
+    , m_actions(new RowActions(&ui.popups, this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 20);
+    outer->setSpacing(14);
+    m_content = new QWidget(this);
+    auto* col = new QVBoxLayout(m_content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    auto* top = new QHBoxLayout;
+    m_total = makeLabel(QString(), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), m_content);
+    top->addWidget(m_total, 1);
+    auto* create = new Button(QStringLiteral("New Service"), buttonlook::tinted(kIndigo, 0.12, 0.25), m_content);
+    create->setIconName(QStringLiteral("plus"));
+    connect(create, &QPushButton::clicked, this, &RenderServicesTab::openCreate);
+    top->addWidget(create);
+    col->addLayout(top);
+    col->addWidget(buildTable(), 1);
+    outer->addWidget(m_content, 1);
+    m_error = new RenderErrorBox(QStringLiteral("Failed to load services"), this);
+    outer->addWidget(m_error);
+    outer->addStretch(0);
+
+    m_services = ui.app.queries.use(render::servicesQuery(client, token));
+    onQueryChange(m_services.get(), this, [this] { sync(); });
+    connect(m_watch.get(), &render::DeployWatch::changed, this, [this] { sync(); });
+    connect(m_actions, &RowActions::changed, m_view->viewport(), [this] { m_view->viewport()->update(); });
+    sync();
+}
+
+RenderServicesTab::~RenderServicesTab()
+{
+    if (m_modal)
+        closeCreate(false);
+}
+
+QWidget* RenderServicesTab::buildTable()
+{
+    m_panel = new SectionPanel(QStringLiteral("Services"), m_content);
+    m_panel->body()->addWidget(new ColumnHeadings(m_panel));
+    m_panel->body()->addWidget(panelRule(m_panel));
+    m_skeleton = new SkeletonRows(m_ui.animations, 4, {0.6, 0.5, 0.3, 0.3}, 52, m_panel);
+    m_panel->body()->addWidget(m_skeleton);
+    m_emptyBox = new QWidget(m_panel);
+    auto* e = new QVBoxLayout(m_emptyBox);
+    e->setContentsMargins(0, 40, 0, 40);
+    auto* globe = new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, m_emptyBox);
+    e->addWidget(globe, 0, Qt::AlignHCenter);
+    m_empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), m_emptyBox);
+    e->addWidget(m_empty, 0, Qt::AlignHCenter);
+    m_panel->body()->addWidget(m_emptyBox);
+    m_model = new RenderServicesModel;
+    m_model->setParent(this);
+    m_delegate = new RenderServiceDelegate(m_ui.app.clock, m_actions, this);
+    m_view = new QTreeView(m_panel);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setHeaderHidden(true);
+    m_view->setRootIsDecorated(false);
+    m_view->setIndentation(0);
+    m_view->setUniformRowHeights(false);
+    m_view->setMouseTracking(true);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->setItemsExpandable(false);
+    makeTransparent(m_view);
+    connect(m_delegate, &RenderServiceDelegate::toggled, this, &RenderServicesTab::toggle);
+    connect(m_delegate, &RenderServiceDelegate::actionPressed, this, &RenderServicesTab::pressAction);
+    m_panel->body()->addWidget(m_view, 1);
+    return m_panel;
+}
+
+void RenderServicesTab::setSearch(const QString& text)
+{
+    m_search = text;
+    sync();
+}
+
+void RenderServicesTab::sync()
+{
+    const QueryState& s = m_services->state();
+    const QList<Service>& all = s.value<QList<Service>>();
+    m_watch->setServices(all);
+    const bool failedLoad = s.isError() && !s.isFetching;
+    m_error->setVisible(failedLoad);
+    m_content->setVisible(!failedLoad);
+    m_error->setMessage(s.error ? std::optional<QString>(s.error->message) : std::nullopt);
+    syncRows(all);
+    const qsizetype shown = m_model->shown().size();
+    m_total->setText(QStringLiteral("Services (") + QString::number(all.size()) + QLatin1Char(')'));
+    m_panel->setTitle(QStringLiteral("Services ") + QString::number(shown) + QStringLiteral(" / ") + QString::number(all.size()));
+    const bool loading = s.isLoading();
+    m_skeleton->setVisible(loading);
+    const bool empty = !loading && shown == 0;
+    m_empty->setText(render::searchActive(m_search) ? QStringLiteral("No services match your search")
+                                                    : QStringLiteral("No services configured"));
+    m_emptyBox->setVisible(empty);
+    m_view->setVisible(!empty && !loading);
+}
+
+// New rows replace the table's rows; the unfolded detail steps aside meanwhile and comes back under its row
+// (or goes, when its row is no longer shown).
+void RenderServicesTab::syncRows(const QList<Service>& all)
+{
+    const QList<Service> shown = render::filterServices(all, m_search);
+    const QSet<QString> failed = render::failedServices(m_watch->newestByService());
+    if (!m_model->changesRows(shown)) {
+        m_model->setServices(shown, failed);
+        return;
+    }
+    const QString expanded = m_model->expanded();
+    const int scroll = m_view->verticalScrollBar()->value();
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->setParent(this);
+    }
+    m_model->setServices(shown, failed);
+    if (m_detail && m_model->rowOf(expanded) >= 0) {
+        m_model->setExpanded(expanded);
+        attachDetail();
+    } else if (m_detail) {
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    m_view->doItemsLayout();
+    m_view->verticalScrollBar()->setValue(scroll);
+}
+
+void RenderServicesTab::attachDetail()
+{
+    const QModelIndex parent = m_model->index(m_model->rowOf(m_model->expanded()), 0);
+    if (!parent.isValid() || !m_detail)
+        return;
+    m_view->expand(parent);
+    // The table may drop the slot, never the detail.
+    auto* slot = new QWidget;
+    auto* l = new QVBoxLayout(slot);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_detail);
+    m_detail->show();
+    m_view->setIndexWidget(m_model->index(0, 0, parent), slot);
+}
+
+void RenderServicesTab::collapse()
+{
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    m_model->setExpanded(QString());
+}
+
+void RenderServicesTab::toggle(const QString& id)
+{
+    const bool closing = m_model->expanded() == id;
+    collapse();
+    const int row = m_model->rowOf(id);
+    if (closing || row < 0)
+        return;
+    m_model->setExpanded(id);
+    // The detail's own close button folds it on the next turn, never inside its click.
+    m_detail = new RenderServiceDetail(m_ui, m_client, m_token, id, [this, id] {
+        QMetaObject::invokeMethod(this, [this, id] {
+            if (m_model->expanded() == id)
+                toggle(id);
+        }, Qt::QueuedConnection);
+    });
+    connect(m_detail, &RenderServiceDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
+    attachDetail();
+    m_view->scrollTo(m_model->index(row, 0));
+}
+
+void RenderServicesTab::pressAction(const QString& id, const QString& action)
+{
+    const QString key = id + QLatin1Char('/') + action;
+    if (action == u"Suspend") {
+        m_actions->press<QJsonValue>(key, true, [this, id] { return m_suspend->mutateAsync(id); });
+        return;
+    }
+    if (action == u"Resume") {
+        m_actions->press<QJsonValue>(key, false, [this, id] { return m_resume->mutateAsync(id); });
+        return;
+    }
+    m_actions->press<QJsonValue>(key, false, [this, id] { return m_deploy->mutateAsync(render::DeployInput{id}); });
+}
+
+void RenderServicesTab::openCreate()
+{
+    if (m_modal)
+        return;
+    if (!m_dialog) {
+        m_dialog = new RenderCreateDialog(m_ui, m_client, m_token, this);
+        connect(m_dialog, &RenderCreateDialog::created, this, [this] { closeCreate(false); });
+    }
+    auto* frame = new ModalFrame(window(), QStringLiteral("New Render Service"), m_dialog);
+    connect(frame, &ModalFrame::closeRequested, this, [this] { closeCreate(true); });
+    m_modal = frame;
+    m_dialog->show();
+    frame->show();
+    frame->raise();
+}
+
+// The dialog keeps its fields between openings: it leaves the frame before the frame goes.
+void RenderServicesTab::closeCreate(bool dismissed)
+{
+    if (!m_modal)
+        return;
+    if (dismissed)
+        m_dialog->clearOnClose();
+    m_modal->takeContent();
+    m_dialog->hide();
+    m_dialog->setParent(this);
+    m_modal->deleteLater();
+    m_modal = nullptr;
+}
+
+RenderCreateDialog* RenderServicesTab::createDialog() const { return m_modal ? m_dialog : nullptr; }
+
+QString RenderServicesTab::countText() const { return m_panel->title(); }
+QString RenderServicesTab::emptyText() const { return m_emptyBox->isVisible() ? m_empty->text() : QString(); }
+bool RenderServicesTab::errorShown() const { return m_error->isVisible(); }
+
+} // namespace corvane
+namespace corvane {
+RenderServiceDetail* RenderServicesTab::detail() const { return m_detail; }
+} // namespace corvane

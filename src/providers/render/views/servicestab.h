@@ -1,0 +1,148 @@
+// The Render services list: a model/view table with a painted row, the actions that fit each service's state,
+// the detail unfolded under a row, and the "New Render Service" dialog. Built once; a refresh updates the rows
+// in place and keeps the unfolded detail.
+#pragma once
+
+#include "core/views/uicontext.h"
+#include "providers/render/overview.h"
+#include "providers/render/renderqueries.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QTreeView;
+
+namespace corvane {
+
+class Button;
+class ModalFrame;
+class RenderCreateDialog;
+class RenderErrorBox;
+class RenderServiceDetail;
+class RowActions;
+class SectionPanel;
+
+// Top-level rows are services; the expanded one has a single child row that holds the detail.
+class RenderServicesModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole, StateRole };
+
+    bool changesRows(const QList<render::Service>& shown) const;
+    void setServices(const QList<render::Service>& shown, const QSet<QString>& failed);
+    void setExpanded(const QString& id);
+    QString expanded() const { return m_expanded; }
+    int rowOf(const QString& id) const;
+    const QList<render::Service>& shown() const { return m_shown; }
+    const render::Service* service(const QModelIndex& index) const;
+    render::ServiceState stateOf(const render::Service& s) const { return render::stateOf(s, m_failed); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<render::Service> m_shown;
+    QSet<QString> m_failed;
+    QString m_expanded;
+    int m_expandedRow = -1;
+};
+
+// The row actions of a state: live "Deploy" and "Suspend", suspended "Resume", failed "Redeploy".
+QStringList serviceActions(render::ServiceState state);
+
+class RenderServiceDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 60;
+    static constexpr int kActionWidth = 200;
+
+    RenderServiceDelegate(const Clock& clock, RowActions* actions, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_clock(clock), m_actions(actions) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // The shown labels of a row's buttons ("Confirm?" once Suspend is armed) and where they sit.
+    QStringList labels(const render::Service& s, render::ServiceState state) const;
+    static QList<QRect> buttonRects(const QRect& row, const QStringList& labels);
+
+signals:
+    void toggled(const QString& id);
+    // `action` is the button's own name ("Deploy", "Suspend", "Resume", "Redeploy").
+    void actionPressed(const QString& id, const QString& action);
+
+private:
+    void paintCells(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state) const;
+    void paintButtons(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state) const;
+
+    const Clock& m_clock;
+    RowActions* m_actions;
+};
+
+class RenderServicesTab final : public QWidget {
+    Q_OBJECT
+public:
+    RenderServicesTab(UiContext& ui, RenderClient& client, const QString& token, QWidget* parent = nullptr);
+    ~RenderServicesTab() override;
+
+    void setSearch(const QString& text);
+    void toggle(const QString& id);
+    void pressAction(const QString& id, const QString& action);
+    void openCreate();
+
+    RenderServicesModel* model() const { return m_model; }
+    RowActions* actions() const { return m_actions; }
+    QTreeView* view() const { return m_view; }
+    RenderServiceDelegate* delegate() const { return m_delegate; }
+    RenderServiceDetail* detail() const;
+    RenderCreateDialog* createDialog() const;
+    QString countText() const;
+    QString emptyText() const;
+    bool errorShown() const;
+
+private:
+    QWidget* buildTable();
+    void sync();
+    void syncRows(const QList<render::Service>& all);
+    void attachDetail();
+    void collapse();
+    void closeCreate(bool dismissed);
+
+    UiContext& m_ui;
+    RenderClient& m_client;
+    QString m_token;
+    QString m_search;
+    std::unique_ptr<QueryHandle> m_services;
+    std::unique_ptr<render::DeployWatch> m_watch;
+    std::unique_ptr<Mutation<render::DeployInput>> m_deploy;
+    std::unique_ptr<Mutation<QString>> m_suspend;
+    std::unique_ptr<Mutation<QString>> m_resume;
+
+    RowActions* m_actions;
+    RenderErrorBox* m_error = nullptr;
+    QWidget* m_content = nullptr;
+    QLabel* m_total = nullptr;
+    SectionPanel* m_panel = nullptr;
+    QTreeView* m_view = nullptr;
+    RenderServicesModel* m_model = nullptr;
+    RenderServiceDelegate* m_delegate = nullptr;
+    QWidget* m_skeleton = nullptr;
+    QWidget* m_emptyBox = nullptr;
+    QLabel* m_empty = nullptr;
+    QPointer<RenderServiceDetail> m_detail;
+    QPointer<ModalFrame> m_modal;
+    RenderCreateDialog* m_dialog = nullptr;
+};
+
+} // namespace corvane
