@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane {
 
@@ -78,16 +79,22 @@ RenderSummary renderSummary(const QList<render::Service>& services)
 
 ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight)
 {
-    ResendSummary s;
-    int bounced = 0;
+    resend::TodayTotals today;
     for (const resend::Email& e : emails) {
         const auto created = e.created_at.ms;
         if (!created || *created < midnight)
             continue;
-        ++s.sent;
-        bounced += e.last_event == u"bounced" ? 1 : 0;
+        ++today.sent;
+        today.bounced += e.last_event == u"bounced" ? 1 : 0;
     }
-    s.bounceRate = s.sent > 0 ? bounced * 100.0 / s.sent : 0;
+    return resendSummary(today);
+}
+
+ResendSummary resendSummary(const resend::TodayTotals& today)
+{
+    ResendSummary s;
+    s.sent = int(std::min<qint64>(today.sent, std::numeric_limits<int>::max()));
+    s.bounceRate = today.sent > 0 ? double(today.bounced) * 100.0 / double(today.sent) : 0;
     s.status = s.bounceRate > 2 ? CardState::Warn : CardState::Ok;
     return s;
 }
@@ -206,8 +213,8 @@ ProviderCardText resendCard(bool configured, const ResendSummary& s)
     ProviderCardText c;
     c.label = s.bounceRate > 2 ? QStringLiteral("Warning") : QStringLiteral("Operational");
     c.headline = QString::number(s.sent) + QStringLiteral(" emails enviados");
-    c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + oneDecimal(s.bounceRate) + QStringLiteral("% · ") +
-                                      QString::number(std::max(0, 100 - s.sent)) + QStringLiteral(" créditos restantes")
+    // Resend tells no remaining credits, so the card shows none.
+    c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + oneDecimal(s.bounceRate) + QStringLiteral("%")
                                 : QStringLiteral("Sin rebotes detectados hoy");
     return c;
 }

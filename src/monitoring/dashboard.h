@@ -41,8 +41,10 @@ struct ResendSummary {
     double bounceRate = 0; // percent
     CardState status = CardState::Ok;
 };
-// `midnight`: the start of today in local time (see localMidnight()).
+// `midnight`: the start of today in local time (see localMidnight()); an unreadable time is never today's.
 ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight);
+// From today's totals (the account's metrics, or the e-mails counted since midnight).
+ResendSummary resendSummary(const resend::TodayTotals& today);
 
 struct KoyebSummary {
     int total = 0;

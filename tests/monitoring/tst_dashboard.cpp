@@ -117,11 +117,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("1 of 20") << 1 << 20 << "Warning" << "Bounce rate: 5.0% · 80 créditos restantes"
+        QTest::newRow("1 of 20") << 1 << 20 << "Warning" << "Bounce rate: 5.0%"
                                  << "Resend: Bounce rate elevado (5.0%)";
-        QTest::newRow("exactly 2 %") << 1 << 50 << "Operational" << "Bounce rate: 2.0% · 50 créditos restantes" << "";
+        QTest::newRow("exactly 2 %") << 1 << 50 << "Operational" << "Bounce rate: 2.0%" << "";
         QTest::newRow("none sent") << 0 << 0 << "Operational" << "Sin rebotes detectados hoy" << "";
-        QTest::newRow("over the quota") << 30 << 120 << "Warning" << "Bounce rate: 25.0% · 0 créditos restantes"
+        QTest::newRow("over the quota") << 30 << 120 << "Warning" << "Bounce rate: 25.0%"
                                         << "Resend: Bounce rate elevado (25.0%)";
     }
     void resendBounceRate()

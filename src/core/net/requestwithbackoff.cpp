@@ -73,11 +73,27 @@ std::optional<BackoffEntry> RequestWithBackoff::entry(const QString& origin) con
     return *it;
 }
 
+void RequestWithBackoff::paceOrigin(const QString& origin, qint64 intervalMs)
+{
+    if (intervalMs > 0)
+        m_paceMs.insert(origin, intervalMs);
+    else
+        m_paceMs.remove(origin);
+}
+
 QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, RequestInit init)
 {
     const QString origin = backoff::originKey(url.toString());
     if (const auto it = m_state.constFind(origin); it != m_state.constEnd() && m_clock.nowMs() < it->until) {
         if (!co_await sleepUnlessAborted(m_scheduler, it->until - m_clock.nowMs(), init.signal))
+            co_return Error{nettext::cancelled()};
+    }
+    if (const auto pace = m_paceMs.constFind(origin); pace != m_paceMs.constEnd()) {
+        // Each request takes the next free slot before it waits, so the order of asking is the order of leaving.
+        const qint64 now = m_clock.nowMs();
+        const qint64 slot = std::max(now, m_nextSlot.value(origin));
+        m_nextSlot.insert(origin, slot + *pace);
+        if (slot > now && !co_await sleepUnlessAborted(m_scheduler, slot - now, init.signal))
             co_return Error{nettext::cancelled()};
     }
     if (init.signal && init.signal->isAborted())

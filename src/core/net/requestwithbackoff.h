@@ -63,11 +63,17 @@ public:
 
     std::optional<BackoffEntry> entry(const QString& origin) const;
 
+    // Spaces the requests to `origin` at least `intervalMs` apart, in the order they were asked for, so a burst
+    // (a page opening five lists) stays under a provider's per-second limit instead of meeting 429s.
+    void paceOrigin(const QString& origin, qint64 intervalMs);
+
 private:
     HttpGateway& m_gateway;
     Scheduler& m_scheduler;
     const Clock& m_clock;
     QHash<QString, BackoffEntry> m_state;
+    QHash<QString, qint64> m_paceMs;   // per origin
+    QHash<QString, qint64> m_nextSlot; // the earliest time the next request to that origin may leave
 };
 
 } // namespace corvane

@@ -13,7 +13,7 @@ struct Email {
     QStringList to; // a single address text reads as a list of one
     QString subject;
     QString last_event;
-    Instant created_at;
+    Instant created_at; // "2023-04-03 22:13:42.674981+00" as Resend writes it
     bool operator==(const Email&) const = default;
     static constexpr auto fields()
     {
@@ -37,16 +37,59 @@ struct Domain {
     }
 };
 
+// The list never carries the key's secret, and this record has no place for one.
+struct ApiKey {
+    QString id;
+    QString name;
+    Instant created_at;
+    bool operator==(const ApiKey&) const = default;
+    static constexpr auto fields()
+    {
+        return std::tuple{record::idField("id", &ApiKey::id), field("name", &ApiKey::name),
+                          field("created_at", &ApiKey::created_at)};
+    }
+};
+
+// An audience or, where the account has them, a segment (audiences are deprecated). Neither list gives a member
+// count today: it stays absent rather than reading as 0.
 struct Audience {
     QString id;
     QString name;
-    qint64 member_count = 0;
+    std::optional<qint64> member_count;
     Instant created_at;
     bool operator==(const Audience&) const = default;
     static constexpr auto fields()
     {
         return std::tuple{record::idField("id", &Audience::id), field("name", &Audience::name),
                           field("member_count", &Audience::member_count), field("created_at", &Audience::created_at)};
+    }
+};
+
+// Today's sending totals: from the account's metrics, or counted from the e-mails sent since local midnight.
+struct TodayTotals {
+    qint64 sent = 0;
+    qint64 delivered = 0;
+    qint64 opened = 0;
+    qint64 bounced = 0;
+    bool counted = false;  // counted from the e-mail list, not read from the metrics
+    bool complete = true;  // false when the count stopped at its bound before reaching midnight
+    bool operator==(const TodayTotals&) const = default;
+    static constexpr auto fields()
+    {
+        return std::tuple{field("sent", &TodayTotals::sent), field("delivered", &TodayTotals::delivered),
+                          field("opened", &TodayTotals::opened), field("bounced", &TodayTotals::bounced),
+                          field("counted", &TodayTotals::counted), field("complete", &TodayTotals::complete)};
+    }
+};
+
+// One page of the e-mail list and whether more follow.
+struct EmailPage {
+    QList<Email> data;
+    bool has_more = false;
+    bool operator==(const EmailPage&) const = default;
+    static constexpr auto fields()
+    {
+        return std::tuple{field("data", &EmailPage::data), field("has_more", &EmailPage::has_more)};
     }
 };
 

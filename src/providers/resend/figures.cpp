@@ -1,0 +1,186 @@
+#include "figures.h"
+
+#include "resendclient.h"
+
+#include <cmath>
+
+namespace corvane::resend {
+
+Figures figuresOf(const TodayTotals& t)
+{
+    Figures f;
+    f.sent = t.sent;
+    f.delivered = t.delivered;
+    f.opened = t.opened;
+    f.bounced = t.bounced;
+    f.bounceRate = t.sent > 0 ? double(t.bounced) * 100.0 / double(t.sent) : 0;
+    f.bounceWarning = f.bounceRate > 2;
+    return f;
+}
+
+TodayTotals countedToday(const QList<Email>& emails, qint64 midnightMs)
+{
+    TodayTotals t;
+    t.counted = true;
+    countToday(t, emails, midnightMs);
+    return t;
+}
+
+QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+namespace {
+QString counted(qsizetype n, const char* noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) + (n == 1 ? QString() : QStringLiteral("s"));
+}
+} // namespace
+
+QString countsLine(qsizetype keys, qsizetype domains, qsizetype audiences)
+{
+    return counted(keys, "API key") + QStringLiteral(" · ") + counted(domains, "domain") + QStringLiteral(" · ") +
+           counted(audiences, "audience");
+}
+
+std::array<int, 7> activityCounts(const QList<Email>& emails, qint64 nowMs)
+{
+    std::array<int, 7> counts{};
+    for (const Email& e : emails) {
+        if (!e.created_at.ms)
+            continue;
+        const qint64 age = nowMs - *e.created_at.ms;
+        if (age < 0)
+            continue;
+        const qint64 bucket = std::min<qint64>(age / 3600000, 6);
+        ++counts[std::size_t(6 - bucket)];
+    }
+    return counts;
+}
+
+QList<int> activityHeights(const std::array<int, 7>& counts)
+{
+    const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
+    QList<int> out;
+    for (int c : counts)
+        out.append(std::max(8, int(std::lround(c * 100.0 / most))));
+    return out;
+}
+
+QStringList activityColours()
+{
+    QStringList out;
+    for (int i = 0; i < 6; ++i)
+        out.append(QStringLiteral("rgba(129,140,248,%1)").arg(0.1 + i / 6.0 * 0.3, 0, 'f', 2));
+    out.append(QStringLiteral("#818cf8"));
+    return out;
+}
+
+namespace {
+const QString kGreen = QStringLiteral("#4ae176");
+const QString kAccent = QStringLiteral("#bdc2ff");
+const QString kRed = QStringLiteral("#ffb4ab");
+const QString kAmber = QStringLiteral("#f59e0b");
+const QString kIndigo = QStringLiteral("#818cf8");
+const QString kGrey = QStringLiteral("#909097");
+const QString kGreyBg = QStringLiteral("rgba(47,53,60,0.5)");
+} // namespace
+
+EventStyle eventStyle(const QString& event)
+{
+    static const QHash<QString, EventStyle> table{
+        {QStringLiteral("delivered"), {QStringLiteral("Delivered"), kGreen, QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("rgba(74,225,118,0.15)"), QStringLiteral("circle-check"), true}},
+        {QStringLiteral("sent"), {QStringLiteral("Sent"), kAccent, QStringLiteral("rgba(189,194,255,0.1)"), QStringLiteral("rgba(189,194,255,0.1)"), QStringLiteral("send"), true}},
+        {QStringLiteral("bounced"), {QStringLiteral("Bounced"), kRed, QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.15)"), QStringLiteral("circle-x"), true}},
+        {QStringLiteral("complained"), {QStringLiteral("Complained"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("triangle-alert"), true}},
+        {QStringLiteral("opened"), {QStringLiteral("Opened"), kAccent, QStringLiteral("rgba(189,194,255,0.08)"), QStringLiteral("rgba(189,194,255,0.15)"), QStringLiteral("eye"), true}},
+        {QStringLiteral("clicked"), {QStringLiteral("Clicked"), kGreen, QStringLiteral("rgba(74,225,118,0.08)"), QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("mouse-pointer-click"), true}},
+        // The further events the API sends: waiting ones indigo, held back amber, lost red, withdrawn grey.
+        {QStringLiteral("queued"), {QStringLiteral("Queued"), kIndigo, QStringLiteral("rgba(129,140,248,0.1)"), QStringLiteral("rgba(129,140,248,0.15)"), QStringLiteral("clock"), true}},
+        {QStringLiteral("scheduled"), {QStringLiteral("Scheduled"), kIndigo, QStringLiteral("rgba(129,140,248,0.1)"), QStringLiteral("rgba(129,140,248,0.15)"), QStringLiteral("clock"), true}},
+        {QStringLiteral("delivery_delayed"), {QStringLiteral("Delayed"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("clock"), true}},
+        {QStringLiteral("suppressed"), {QStringLiteral("Suppressed"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("shield"), true}},
+        {QStringLiteral("failed"), {QStringLiteral("Failed"), kRed, QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.15)"), QStringLiteral("circle-x"), true}},
+        {QStringLiteral("canceled"), {QStringLiteral("Canceled"), kGrey, kGreyBg, kGreyBg, QStringLiteral("x"), true}},
+    };
+    if (const auto it = table.constFind(event); it != table.constEnd())
+        return *it;
+    return {event, kGrey, kGreyBg, kGreyBg, QString(), false};
+}
+
+QStringList eventFilters()
+{
+    return {QStringLiteral("all"), QStringLiteral("delivered"), QStringLiteral("sent"), QStringLiteral("bounced"),
+            QStringLiteral("opened"), QStringLiteral("clicked"), QStringLiteral("complained")};
+}
+
+QString filterLabel(const QString& filter)
+{
+    if (filter.isEmpty())
+        return filter;
+    return filter.left(1).toUpper() + filter.mid(1);
+}
+
+bool searching(const QString& search) { return !search.trimmed().isEmpty(); }
+
+QList<Email> filterEmails(const QList<Email>& emails, const QString& search, const QString& event)
+{
+    const bool bySearch = searching(search);
+    const bool byEvent = event != u"all" && !event.isEmpty();
+    if (!bySearch && !byEvent)
+        return emails;
+    QList<Email> out;
+    for (const Email& e : emails) {
+        if (bySearch) {
+            const bool hit = e.subject.contains(search, Qt::CaseInsensitive) ||
+                             std::any_of(e.to.begin(), e.to.end(), [&](const QString& a) { return a.contains(search, Qt::CaseInsensitive); }) ||
+                             e.from.contains(search, Qt::CaseInsensitive);
+            if (!hit)
+                continue;
+        }
+        if (byEvent && e.last_event != event)
+            continue;
+        out.append(e);
+    }
+    return out;
+}
+
+QString recipientOf(const Email& e) { return e.to.isEmpty() ? QStringLiteral("—") : e.to.first(); }
+
+QString avatarLetters(const QString& recipient)
+{
+    const qsizetype at = recipient.indexOf(QLatin1Char('@'));
+    return (at < 0 ? recipient : recipient.left(at)).left(2).toUpper();
+}
+
+QString subjectText(const Email& e) { return e.subject.isEmpty() ? QStringLiteral("(no subject)") : e.subject; }
+
+QString recipientsText(const Email& e) { return e.to.join(QStringLiteral(", ")); }
+
+StatusStyle domainStatus(const QString& status)
+{
+    const QString greyBg = QStringLiteral("rgba(47,53,60,0.4)");
+    const QString redBg = QStringLiteral("rgba(255,180,171,0.1)");
+    const QString amberBg = QStringLiteral("rgba(245,158,11,0.1)");
+    const QString clock = QStringLiteral("clock");
+    if (status == u"verified")
+        return {status, kGreen, QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("circle-check"), kGreen,
+                QStringLiteral("rgba(74,225,118,0.1)")};
+    if (status == u"pending")
+        return {status, kAmber, amberBg, clock, kAmber, amberBg};
+    if (status == u"partially_verified")
+        return {QStringLiteral("Partially Verified"), kAmber, amberBg, clock, kAmber, amberBg};
+    if (status == u"failed")
+        return {QStringLiteral("Failed"), kRed, redBg, QStringLiteral("circle-x"), kRed, redBg};
+    if (status == u"partially_failed")
+        return {QStringLiteral("Partially Failed"), kRed, redBg, QStringLiteral("circle-x"), kRed, redBg};
+    const QString text = status == u"not_started" ? QStringLiteral("Not Started") : status;
+    return {text, QStringLiteral("#45464d"), greyBg, clock, kAmber, amberBg};
+}
+
+QString memberCountText(const Audience& a)
+{
+    return a.member_count ? QString::number(*a.member_count) : QStringLiteral("—");
+}
+
+QString shortIdText(const QString& id) { return QStringLiteral("ID: ") + id.left(12) + QStringLiteral("..."); }
+
+} // namespace corvane::resend

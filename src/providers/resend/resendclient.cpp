@@ -1,0 +1,178 @@
+#include "resendclient.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace corvane {
+
+namespace resend {
+
+namespace {
+
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// Only an answer that refuses the key itself ends the search for another source.
+bool refusesKey(const Error& e) { return e.httpStatus == 401 || e.httpStatus == 403; }
+
+} // namespace
+
+QString metricsPath(qint64 midnightMs, const QString& timeZoneId)
+{
+    const QString zone = timeZoneId.isEmpty() ? QStringLiteral("UTC") : timeZoneId;
+    return QStringLiteral("/emails/metrics?start_date=") + encoded(isoUtcMs(midnightMs)) + QStringLiteral("&timezone=") +
+           encoded(zone) + QStringLiteral("&metrics=sent,delivered,opened,bounced");
+}
+
+QString emailsPagePath(int limit, const QString& after)
+{
+    QString path = QStringLiteral("/emails?limit=") + QString::number(limit);
+    if (!after.isEmpty())
+        path += QStringLiteral("&after=") + encoded(after);
+    return path;
+}
+
+std::optional<TodayTotals> totalsOf(const QJsonValue& answer)
+{
+    const QJsonValue totals = answer.toObject().value(QLatin1String("totals"));
+    if (!totals.isObject())
+        return std::nullopt;
+    const QJsonObject o = totals.toObject();
+    // A count that is missing, not a number or negative reads as 0.
+    auto count = [&o](const char* name) { return std::max<qint64>(0, qint64(o.value(QLatin1String(name)).toDouble())); };
+    TodayTotals t;
+    t.sent = count("sent");
+    t.delivered = count("delivered");
+    t.opened = count("opened");
+    t.bounced = count("bounced");
+    return t;
+}
+
+bool countToday(TodayTotals& totals, const QList<Email>& page, qint64 midnightMs)
+{
+    bool reachedYesterday = false;
+    for (const Email& e : page) {
+        // A time that cannot be read is never today's.
+        if (!e.created_at.ms)
+            continue;
+        if (*e.created_at.ms < midnightMs) {
+            reachedYesterday = true;
+            continue;
+        }
+        const QString& ev = e.last_event;
+        ++totals.sent;
+        totals.delivered += ev == u"delivered" || ev == u"opened" || ev == u"clicked" ? 1 : 0;
+        totals.opened += ev == u"opened" ? 1 : 0;
+        totals.bounced += ev == u"bounced" ? 1 : 0;
+    }
+    return reachedYesterday;
+}
+
+} // namespace resend
+
+using namespace resend;
+
+ResendClient::ResendClient(RequestWithBackoff& request, QUrl base)
+    : m_http(request, std::move(base), {qMakePair(QByteArray("Content-Type"), QByteArray("application/json"))})
+{
+}
+
+ResendClient::Read<QList<Email>> ResendClient::listEmails(QString token, int limit, Abort abort)
+{
+    return readList<Email>(m_http.read(token, QStringLiteral("/emails?limit=") + QString::number(limit),
+                                       statusFailure(QStringLiteral("Resend API error: ")), std::move(abort)),
+                           "data");
+}
+
+ResendClient::Read<EmailPage> ResendClient::listEmailsPage(QString token, int limit, QString after, Abort abort)
+{
+    return readRecords<EmailPage>(m_http.read(token, emailsPagePath(limit, after),
+                                              statusFailure(QStringLiteral("Resend API error: ")), std::move(abort)),
+                                  [](const QJsonValue& answer) -> Result<EmailPage> {
+                                      EmailPage page;
+                                      page.data = record::fromJson<QList<Email>>(record::listMember(answer, "data"));
+                                      page.has_more = answer.toObject().value(QLatin1String("has_more")).toBool();
+                                      return page;
+                                  });
+}
+
+ResendClient::Read<TodayTotals> ResendClient::emailMetrics(QString token, qint64 midnightMs, QString timeZoneId, Abort abort)
+{
+    return readRecords<TodayTotals>(m_http.read(token, metricsPath(midnightMs, timeZoneId),
+                                                statusFailure(QStringLiteral("Resend metrics error: ")), std::move(abort)),
+                                    [](const QJsonValue& answer) -> Result<TodayTotals> {
+                                        if (auto totals = totalsOf(answer))
+                                            return *totals;
+                                        return Error{QStringLiteral("Resend metrics error: no totals")};
+                                    });
+}
+
+namespace {
+
+QCoro::Task<Result<TodayTotals>> countSinceMidnight(ResendClient* client, QString token, qint64 midnightMs, Abort abort)
+{
+    TodayTotals totals;
+    totals.counted = true;
+    QString after;
+    for (int page = 0; page < kTodayMaxPages; ++page) {
+        Result<EmailPage> read = co_await client->listEmailsPage(token, kTodayPageSize, after, abort);
+        if (!read)
+            co_return read.error();
+        const EmailPage& got = read.value();
+        if (countToday(totals, got.data, midnightMs) || !got.has_more || got.data.isEmpty())
+            co_return totals;
+        after = got.data.last().id;
+    }
+    totals.complete = false;
+    co_return totals;
+}
+
+QCoro::Task<Result<TodayTotals>> metricsOrCount(ResendClient* client, QString token, qint64 midnightMs, QString zone,
+                                               Abort abort)
+{
+    Result<TodayTotals> metrics = co_await client->emailMetrics(token, midnightMs, zone, abort);
+    if (metrics || refusesKey(metrics.error()) || (abort && abort->isAborted()))
+        co_return metrics;
+    co_return co_await countSinceMidnight(client, token, midnightMs, abort);
+}
+
+QCoro::Task<Result<QList<Audience>>> segmentsOrAudiences(ProviderHttp* http, QString token, Abort abort)
+{
+    const FailureText failure = statusFailure(QStringLiteral("Resend audiences error: "));
+    Result<QJsonValue> segments = co_await http->read(token, QStringLiteral("/segments"), failure, abort);
+    if (segments)
+        co_return record::fromJson<QList<Audience>>(record::listMember(segments.value(), "data"));
+    if (refusesKey(segments.error()) || segments.error().httpStatus == 0)
+        co_return segments.error();
+    Result<QJsonValue> audiences = co_await http->read(token, QStringLiteral("/audiences"), failure, abort);
+    if (!audiences)
+        co_return audiences.error();
+    co_return record::fromJson<QList<Audience>>(record::listMember(audiences.value(), "data"));
+}
+
+} // namespace
+
+ResendClient::Read<TodayTotals> ResendClient::todayTotals(QString token, qint64 midnightMs, QString timeZoneId, Abort abort)
+{
+    return metricsOrCount(this, std::move(token), midnightMs, std::move(timeZoneId), std::move(abort));
+}
+
+ResendClient::Read<QList<Domain>> ResendClient::listDomains(QString token, Abort abort)
+{
+    return readList<Domain>(m_http.read(token, QStringLiteral("/domains"),
+                                        statusFailure(QStringLiteral("Resend domains error: ")), std::move(abort)),
+                            "data");
+}
+
+ResendClient::Read<QList<ApiKey>> ResendClient::listApiKeys(QString token, Abort abort)
+{
+    return readList<ApiKey>(m_http.read(token, QStringLiteral("/api-keys"),
+                                        statusFailure(QStringLiteral("Resend API keys error: ")), std::move(abort)),
+                            "data");
+}
+
+ResendClient::Read<QList<Audience>> ResendClient::listAudiences(QString token, Abort abort)
+{
+    return segmentsOrAudiences(&m_http, std::move(token), std::move(abort));
+}
+
+} // namespace corvane
