@@ -143,9 +143,12 @@ void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures&
 {
     m_card = card;
     const QColor colour = dashboardStatusColour(card.status);
-    m_dot->setColour(colour, true);
-    m_dot->setLoading(card.loading, &m_ui.animations);
-    m_dot->setPulsing(!card.loading && (card.status == u"error" || card.status == u"idle"), &m_ui.animations);
+    if (card.loading) {
+        m_dot->setLoading(true, &m_ui.animations);
+    } else {
+        m_dot->setColour(colour, true);
+        m_dot->setPulsing(card.status == u"error" || card.status == u"idle", &m_ui.animations);
+    }
     m_label->setText(card.text.label);
     setLabelColour(m_label, card.loading ? QColor::fromRgb(color::onSurface) : colour);
     m_age->setText(card.text.age.value_or(QString()));
