@@ -420,7 +420,7 @@ int main(int argc, char** argv)
     }
     content->setGeometry(window.rect());
     window.show();
-    settle(live ? 3000 : 400);
+    settle(live ? 3000 : cli.isSet(refuseOpt) ? 3600 : 400); // a refused token is told after two retries
 
     for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
         store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
