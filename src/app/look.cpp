@@ -72,10 +72,17 @@ namespace {
 // Never reaches the network: answers provider reads with made-up data (when asked to) and fails the rest.
 class LookTransport final : public Transport {
 public:
-    LookTransport(bool demo, qint64 now) : m_demo(demo), m_now(now) {}
+    LookTransport(bool demo, qint64 now, bool refuse = false) : m_demo(demo), m_now(now), m_refuse(refuse) {}
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal>) override
     {
+        if (m_refuse) { // every provider refuses the token
+            HttpResponse refused;
+            refused.status = 401;
+            refused.body = "{\"error\":{\"code\":\"forbidden\",\"message\":\"Not authorized\"}}";
+            refused.finalUrl = request.url;
+            co_return refused;
+        }
         const std::optional<QByteArray> body = m_demo ? look::answer(request, m_now) : std::nullopt;
         if (!body)
             co_return Error{QStringLiteral("offline")};
@@ -89,6 +96,7 @@ public:
 private:
     bool m_demo;
     qint64 m_now;
+    bool m_refuse;
 };
 
 // Offers one made-up update; a download shows the asked progress and then waits, or fails with a message.
@@ -311,6 +319,9 @@ int main(int argc, char** argv)
     const QCommandLineOption helpOpt(QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog."));
     const QCommandLineOption noPanelsOpt(QStringLiteral("no-panels"), QStringLiteral("Topology: hide the side panels."));
     const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
+    const QCommandLineOption refuseOpt(QStringLiteral("refuse"), QStringLiteral("With --tokens: every provider refuses its token."));
+    const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"));
+    cli.addOptions({refuseOpt, sizeOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -342,7 +353,7 @@ int main(int argc, char** argv)
     if (live)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
-    LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs());
+    LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs(), cli.isSet(refuseOpt));
     QtTransport real(settings.value().trustedCaCertificates);
     ManualNetworkStatus network;
     ListResourceSource resources;
@@ -375,6 +386,8 @@ int main(int argc, char** argv)
 
     QWidget window;
     window.resize(settings.value().window.initialSize);
+    if (const QStringList wh = cli.value(sizeOpt).split(u'x'); wh.size() == 2)
+        window.resize(wh[0].toInt(), wh[1].toInt());
     window.setAutoFillBackground(true);
     AnimationDriver animations(scheduler, clock);
     PopupHost popups(&window, scheduler, clock, animations);
@@ -410,7 +423,7 @@ int main(int argc, char** argv)
     }
     content->setGeometry(window.rect());
     window.show();
-    settle(live ? 3000 : 400);
+    settle(live ? 3000 : cli.isSet(refuseOpt) ? 3600 : 400); // a refused token is told after two retries
 
     for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
         store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),

@@ -22,6 +22,8 @@
 #include "host/platform/desktop.h"
 #include "host/settings.h"
 #include "host/views/mainwindow.h"
+#include "monitoring/feedsources.h"
+#include "monitoring/newerrors.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 
@@ -194,6 +196,19 @@ int main(int argc, char** argv)
             if (!window.isVisible())
                 QCoreApplication::exit(0);
         });
+
+    // A failure that appears while the window is hidden or minimised reaches the desktop, once.
+    FeedSources feedWatch(queries, store, program.dashboardQueries());
+    NewErrorEvents newErrors;
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
+        QSet<ProviderKey> answered;
+        for (ProviderKey key : kFeedProviders)
+            if (feedWatch.status(key).updatedAt > 0)
+                answered.insert(key);
+        for (const FeedEvent& e : newErrors.take(deriveFeed(feedWatch.inputs()), answered))
+            if (!window.isVisible() || window.isMinimized())
+                tray.showMessage(e.title, e.description, e.severity);
+    });
 
     StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
     if (cli.isSet(probeOption))

@@ -2,6 +2,8 @@
 
 #include "cataloguesource.h"
 #include "core/views/settingsview.h"
+#include "monitoring/views/dashboardview.h"
+#include "monitoring/views/notificationsview.h"
 #include "topology/views/topologyview.h"
 #include "host/settings.h"
 #include "providers/github/githubqueries.h"
@@ -79,8 +81,20 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
     return ui;
 }
 
+DashboardQueryFor Program::dashboardQueries() const
+{
+    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
+        const ProviderModule* m = module(key);
+        return m ? m->dashboardQuery(token) : std::nullopt;
+    };
+}
+
 QWidget* Program::createView(const QString& id, UiContext& ui)
 {
+    if (id == u"dashboard")
+        return new DashboardView(ui, dashboardQueries());
+    if (id == u"notifications")
+        return new NotificationsView(ui, dashboardQueries());
     if (id == u"settings")
         return new SettingsView(ui);
     if (id == u"topology")

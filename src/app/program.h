@@ -10,6 +10,7 @@
 #include "core/views/uicontext.h"
 #include "host/net/httpgateway.h"
 #include "host/vaultservice.h"
+#include "monitoring/feedsources.h"
 #include "providers/kit/providermodule.h"
 #include "topology/healthpolling.h"
 #include "topology/views/topologycontext.h"
@@ -76,6 +77,8 @@ public:
 
     // The view context for one window, with the palette fed by the modules.
     UiContext uiContext(AnimationDriver& animations, PopupHost& popups);
+    // Each provider's list for the dashboard and the event feed, through its module.
+    DashboardQueryFor dashboardQueries() const;
     // The page for a view id; null for an id without a page yet.
     QWidget* createView(const QString& id, UiContext& ui);
 };

@@ -231,4 +231,89 @@ ProviderCardText koyebCard(bool configured, const KoyebSummary& s)
     return c;
 }
 
+ProviderCardText failedCard(const QString& message)
+{
+    return {QStringLiteral("Error"), QStringLiteral("Sin datos"),
+            message.isEmpty() ? QStringLiteral("La consulta falló.") : message, true, std::nullopt};
+}
+
+QString countText(int count, bool lowerBound)
+{
+    return QString::number(count) + (lowerBound ? QStringLiteral("+") : QString());
+}
+
+static QString displayName(ProviderKey key)
+{
+    QString name = providerKeyName(key);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
+                                  qint64 now, qint64 midnight, int pageSize)
+{
+    DashboardFigures f;
+    auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
+    auto configured = [&](ProviderKey key) { return status(key).state != SourceState::NotConfigured; };
+
+    if (configured(ProviderKey::Vercel))
+        f.vercel = vercelSummary(inputs.vercelDeployments, now);
+    else
+        f.vercel.status = CardState::Idle;
+    if (configured(ProviderKey::Render))
+        f.render = renderSummary(inputs.renderServices);
+    if (configured(ProviderKey::Resend))
+        f.resend = resendSummary(inputs.resendEmails, midnight);
+    if (configured(ProviderKey::Koyeb))
+        f.koyeb = koyebSummary(inputs.koyebServices);
+
+    ProviderCardText texts[4] = {vercelCard(configured(ProviderKey::Vercel), f.vercel, now),
+                                 renderCard(configured(ProviderKey::Render), f.render),
+                                 resendCard(configured(ProviderKey::Resend), f.resend),
+                                 koyebCard(configured(ProviderKey::Koyeb), f.koyeb)};
+    // A full page of today's items says only that there were at least that many.
+    const bool vercelBound = inputs.vercelDeployments.size() >= pageSize && f.vercel.count >= pageSize;
+    const bool resendBound = inputs.resendEmails.size() >= pageSize && f.resend.sent >= pageSize;
+    if (configured(ProviderKey::Vercel) && vercelBound)
+        texts[0].headline = countText(f.vercel.count, true) + QStringLiteral(" deployments hoy");
+    if (configured(ProviderKey::Resend) && resendBound)
+        texts[2].headline = countText(f.resend.sent, true) + QStringLiteral(" emails enviados");
+    const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
+
+    std::optional<ProviderKey> firstFailed;
+    for (int i = 0; i < 4; ++i) {
+        const ProviderKey key = kFeedProviders[i];
+        const SourceStatus s = status(key);
+        DashboardCard& card = f.cards[std::size_t(i)];
+        card.key = key;
+        card.configured = s.state != SourceState::NotConfigured;
+        card.loading = s.state == SourceState::Loading;
+        card.failed = s.state == SourceState::Error;
+        if (card.failed) {
+            card.status = QStringLiteral("error");
+            card.text = failedCard(s.error);
+            if (!firstFailed)
+                firstFailed = key;
+        } else if (card.loading) {
+            card.status = QStringLiteral("loading");
+            card.text = texts[i];
+            card.text.label = QStringLiteral("Cargando...");
+            card.text.age.reset();
+        } else {
+            card.status = card.configured ? cardStateName(states[i]) : QStringLiteral("idle");
+            card.text = texts[i];
+        }
+    }
+
+    f.alert = dashboardAlert(f.render, f.vercel, f.resend);
+    if (!f.alert && firstFailed)
+        f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
+                                 status(*firstFailed).error, providerKeyName(*firstFailed)};
+    f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
+    f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
+    f.rows = recentRows(feed.events);
+    return f;
+}
+
 } // namespace corvane

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "eventfeed.h"
-
-#include "eventfeed.h"
+#include "feedsources.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -91,11 +90,44 @@ struct ProviderCardText {
     QString detail;
     bool errorDisplay = false;
     std::optional<QString> age; // top right, Vercel only
+    bool operator==(const ProviderCardText&) const = default;
 };
 ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now);
 ProviderCardText renderCard(bool configured, const RenderSummary& s);
 ProviderCardText resendCard(bool configured, const ResendSummary& s);
 ProviderCardText koyebCard(bool configured, const KoyebSummary& s);
+
+// One card as the view draws it: the status name ("ok", "warn", "error", "idle" or "loading") and its texts. A
+// failed query shows as an error card with the failure text, never as its last figures or as zeros.
+struct DashboardCard {
+    ProviderKey key = ProviderKey::Vercel;
+    QString status;
+    ProviderCardText text;
+    bool configured = false;
+    bool loading = false;
+    bool failed = false;
+    bool operator==(const DashboardCard&) const = default;
+};
+ProviderCardText failedCard(const QString& message);
+
+// A list that fills its whole page may hold only part of the day: its count is a lower bound ("20+").
+QString countText(int count, bool lowerBound);
+
+struct DashboardFigures {
+    VercelSummary vercel;
+    RenderSummary render;
+    ResendSummary resend;
+    KoyebSummary koyeb;
+    std::array<DashboardCard, 4> cards; // Vercel, Render, Resend, Koyeb
+    std::optional<DashboardAlert> alert;
+    std::array<int, 6> series{};
+    TrafficTotals totals;
+    QList<RecentRow> rows;
+};
+using SourceStatuses = QMap<ProviderKey, SourceStatus>;
+// `pageSize`: how many items one page of the Vercel and Resend lists holds.
+DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
+                                  qint64 now, qint64 midnight, int pageSize = 20);
 
 // "5.0": fixed point with one decimal.
 QString oneDecimal(double value);

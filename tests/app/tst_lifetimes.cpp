@@ -2,6 +2,8 @@
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
+#include "monitoring/views/dashboardview.h"
+#include "monitoring/views/notificationsview.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
@@ -39,7 +41,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -58,6 +60,8 @@ private slots:
         QTest::newRow("health poller") << Owner::HealthPoller;
         QTest::newRow("provider page during a fetch") << Owner::ProviderPage;
         QTest::newRow("env-var form saving") << Owner::EnvVarSave;
+        QTest::newRow("dashboard during a fetch") << Owner::Dashboard;
+        QTest::newRow("notifications history during a fetch") << Owner::History;
     }
     void destroyedWhileSuspended()
     {
@@ -125,6 +129,16 @@ private slots:
             auto* page = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window);
             f.time.advance(kLatency / 2);
             delete page;
+            break;
+        }
+        case Owner::Dashboard:
+        case Owner::History: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            QWidget* view = owner == Owner::Dashboard
+                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), &f.window))
+                                : new NotificationsView(f.ui, f.program.dashboardQueries(), &f.window);
+            f.time.advance(kLatency / 2);
+            delete view;
             break;
         }
         case Owner::EnvVarSave: {

@@ -23,6 +23,13 @@ public:
     virtual QList<QueryKind> queryKinds() const = 0;
     // The list the command palette searches, for this token; none when the provider offers none.
     virtual std::optional<PaletteSource> paletteSource(const QString& token) const = 0;
+    // The list the dashboard and the event feed read for this token (Vercel's deployments, Render's and Koyeb's
+    // services, Resend's e-mails); none while the provider offers none, which counts as not configured.
+    virtual std::optional<QueryOptions> dashboardQuery(const QString& token) const
+    {
+        Q_UNUSED(token);
+        return std::nullopt;
+    }
     // The provider's page; the caller owns it.
     virtual QWidget* createView(UiContext& ui) = 0;
 };

@@ -26,6 +26,13 @@ std::optional<PaletteSource> VercelModule::paletteSource(const QString& token) c
                          }};
 }
 
+std::optional<QueryOptions> VercelModule::dashboardQuery(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return vercel::deploymentsQuery(m_client, token);
+}
+
 QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client, nullptr, m_githubRepos); }
 
 } // namespace corvane

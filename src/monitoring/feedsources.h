@@ -1,0 +1,64 @@
+// The providers' lists behind the dashboard and the event feed, held live for the current tokens, and what each
+// provider's query says about itself (not configured, loading, failed, answered).
+#pragma once
+
+#include "eventfeed.h"
+
+#include "core/query/querycache.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+class AppStore;
+
+enum class SourceState { NotConfigured, Loading, Error, Ready };
+
+struct SourceStatus {
+    SourceState state = SourceState::NotConfigured;
+    QString error;          // the query's failure text while it is failed
+    qint64 updatedAt = 0;   // last successful answer, 0 for none
+    bool fetching = false;
+    bool operator==(const SourceStatus&) const = default;
+};
+
+// Null: the provider offers no list for its token. A query that failed stays failed even when it still holds an
+// older list, so a refused token never reads as "ok" or as zeros.
+SourceStatus sourceStatus(const QueryState* state);
+
+// The query a provider's list comes from for a token; none when it has none.
+using DashboardQueryFor = std::function<std::optional<QueryOptions>(ProviderKey, const QString& token)>;
+
+inline constexpr ProviderKey kFeedProviders[] = {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend,
+                                                  ProviderKey::Koyeb};
+
+class FeedSources final : public QObject {
+    Q_OBJECT
+public:
+    FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, QObject* parent = nullptr);
+    ~FeedSources() override;
+
+    // The lists as their queries hold them now; a provider without a list contributes an empty one.
+    FeedInputs inputs() const;
+    SourceStatus status(ProviderKey key) const;
+    bool anyFetching() const;
+
+signals:
+    // Something a view shows may differ: a list, a status, a fetching flag, a token.
+    void changed();
+
+private:
+    void rebind();
+
+    QueryCache& m_cache;
+    AppStore& m_store;
+    DashboardQueryFor m_queryFor;
+    std::map<ProviderKey, std::unique_ptr<QueryHandle>> m_handles;
+};
+
+} // namespace corvane

@@ -1,0 +1,446 @@
+#include "dashboardview.h"
+
+#include "core/appstore.h"
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/providerlogo.h"
+#include "core/views/widgets.h"
+
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+
+QColor dashboardAccent(ProviderKey key)
+{
+    switch (key) {
+    case ProviderKey::Vercel: return QColor(0x4a, 0xe1, 0x76);
+    case ProviderKey::Render: return QColor(0x46, 0xe3, 0xb7);
+    case ProviderKey::Resend: return QColor(0xbd, 0xc2, 0xff);
+    case ProviderKey::Koyeb: return QColor(0x13, 0xc6, 0x83);
+    default: return QColor::fromRgb(color::outline);
+    }
+}
+
+QColor dashboardStatusColour(const QString& status)
+{
+    if (status == u"ok")
+        return QColor(0x4a, 0xe1, 0x76);
+    if (status == u"warn")
+        return QColor(0xfc, 0xd3, 0x4d);
+    if (status == u"error")
+        return QColor(0xff, 0xb4, 0xab);
+    if (status == u"idle")
+        return QColor(0xbe, 0xc6, 0xe0);
+    if (status == u"loading")
+        return QColor(0x90, 0x90, 0x97);
+    return QColor(0x45, 0x46, 0x4d);
+}
+
+namespace {
+
+const QColor kErrorBorder(255, 180, 171, 64);
+const QColor kCardBorder(51, 65, 85, 128);
+
+QString providerTitle(ProviderKey key)
+{
+    QString name = providerKeyName(key);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+// A rounded panel with the dashboard's card fill.
+class DashPanel final : public QWidget {
+public:
+    explicit DashPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), alpha(color::surface2, 0.6), kCardBorder, 12);
+    }
+};
+
+struct BadgeText {
+    const char* text;
+    Tone tone;
+};
+
+BadgeText severityBadge(const QString& severity)
+{
+    if (severity == u"error")
+        return {"Alert", Tone::Error};
+    if (severity == u"warning")
+        return {"Warning", Tone::Warning};
+    if (severity == u"success")
+        return {"Success", Tone::Ok};
+    return {"Info", Tone::Info};
+}
+
+} // namespace
+
+DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_key(key)
+{
+    setObjectName(QStringLiteral("dashboard-card-") + providerKeyName(key));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(new ProviderLogo(key, LogoSize::Large, this));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(4);
+    names->addWidget(makeLabel(providerTitle(key), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(6);
+    m_dot = new DotWidget(8, this);
+    statusRow->addWidget(m_dot);
+    m_label = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::onSurface), this);
+    statusRow->addWidget(m_label);
+    statusRow->addStretch(1);
+    names->addLayout(statusRow);
+    top->addLayout(names, 1);
+    m_age = makeLabel(QString(), 11, QFont::Normal, alpha(color::outline, 0.6), this, true);
+    top->addWidget(m_age, 0, Qt::AlignTop);
+    top->addWidget(new IconWidget(QStringLiteral("arrow-right"), QColor::fromRgb(color::outline), 16, this), 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    m_skeleton = new SkeletonRows(ui.animations, 2, {0.6, 0.8}, 18, this);
+    column->addWidget(m_skeleton);
+    m_headline = makeLabel(QString(), 22, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+    column->addWidget(m_headline);
+    m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::bodyText), this);
+    m_detail->setWordWrap(true);
+    column->addWidget(m_detail);
+    if (key == ProviderKey::Vercel) {
+        m_bars = new BarsWidget(32, 4, 2, this);
+        column->addWidget(m_bars);
+    } else if (key == ProviderKey::Render) {
+        m_share = new ShareBar(6, this);
+        column->addWidget(m_share);
+    }
+    column->addStretch(1);
+    setMinimumHeight(170);
+}
+
+void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures& figures)
+{
+    m_card = card;
+    const QColor colour = dashboardStatusColour(card.status);
+    if (card.loading) {
+        m_dot->setLoading(true, &m_ui.animations);
+    } else {
+        m_dot->setColour(colour, true);
+        m_dot->setPulsing(card.status == u"error" || card.status == u"idle", &m_ui.animations);
+    }
+    m_label->setText(card.text.label);
+    setLabelColour(m_label, card.loading ? QColor::fromRgb(color::onSurface) : colour);
+    m_age->setText(card.text.age.value_or(QString()));
+    m_age->setVisible(card.text.age.has_value());
+    m_skeleton->setVisible(card.loading);
+    m_headline->setVisible(!card.loading);
+    m_detail->setVisible(!card.loading);
+    m_headline->setText(card.text.headline);
+    m_detail->setText(card.text.detail);
+    const bool errorDisplay = card.text.errorDisplay || card.failed;
+    setLabelColour(m_headline, errorDisplay ? QColor::fromRgb(color::error) : QColor::fromRgb(color::onSurface));
+    const bool visual = card.configured && !card.loading && !card.failed;
+    if (m_bars) {
+        m_bars->setVisible(visual);
+        QList<int> heights(figures.vercel.heights.begin(), figures.vercel.heights.end());
+        m_bars->setBars(heights, QList<QColor>(8, QColor(0x4a, 0xe1, 0x76)));
+    }
+    if (m_share) {
+        m_share->setVisible(visual && figures.render.total > 0);
+        const qreal share = figures.render.total > 0 ? std::round(figures.render.active * 100.0 / figures.render.total) : 0;
+        const QColor fill = figures.render.status == CardState::Error ? QColor(0xff, 0xb4, 0xab) : QColor(0x46, 0xe3, 0xb7);
+        m_share->setShare(share, fill, fill);
+    }
+    update();
+}
+
+void DashboardCardWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool errorDisplay = m_card.text.errorDisplay || m_card.failed;
+    const QColor border = m_hover ? dashboardAccent(m_key) : errorDisplay ? kErrorBorder : kCardBorder;
+    const QRectF frame = QRectF(rect()).adjusted(0.5, m_hover ? 0.5 : 2.5, -0.5, m_hover ? -2.5 : -0.5);
+    paintPanel(p, frame, alpha(color::surface2, 0.6), border, 12);
+    QLinearGradient line(frame.left() + 12, 0, frame.right() - 12, 0);
+    QColor accent = dashboardAccent(m_key);
+    line.setColorAt(0, Qt::transparent);
+    line.setColorAt(0.5, accent);
+    line.setColorAt(1, Qt::transparent);
+    p.fillRect(QRectF(frame.left() + 12, frame.top(), frame.width() - 24, 1), line);
+}
+
+void DashboardCardWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void DashboardCardWidget::enterEvent(QEnterEvent*)
+{
+    m_hover = true;
+    update();
+}
+
+void DashboardCardWidget::leaveEvent(QEvent*)
+{
+    m_hover = false;
+    update();
+}
+
+DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(queryFor), this))
+{
+    setObjectName(QStringLiteral("dashboard"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Header bar.
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("dashboard-header"));
+    header->setFixedHeight(64);
+    header->setStyleSheet(QStringLiteral("#dashboard-header { background: rgba(14,20,26,0.8); border-bottom: 1px solid #242b31; }"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(32, 0, 32, 0);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* crumb = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), header);
+    crumb->setTextFormat(Qt::RichText);
+    crumb->setText(QStringLiteral("ADMIN <span style=\"color:#45464d\">›</span> <span style=\"color:#4ae176\">DASHBOARD</span>"));
+    titles->addWidget(crumb);
+    titles->addWidget(makeLabel(QStringLiteral("System Overview"), 18, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
+    headerRow->addLayout(titles);
+    headerRow->addStretch(1);
+    auto* chip = new QWidget(header);
+    chip->setObjectName(QStringLiteral("updated-chip"));
+    chip->setStyleSheet(QStringLiteral("#updated-chip { background: #161c22; border: 1px solid #242b31; border-radius: 8px; }"));
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(10, 6, 12, 6);
+    chipRow->setSpacing(6);
+    chipRow->addWidget(new IconWidget(QStringLiteral("clock"), QColor(0x4a, 0xe1, 0x76), 14, chip));
+    m_updated = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::bodyText), chip, true);
+    chipRow->addWidget(m_updated);
+    headerRow->addWidget(chip);
+    m_refresh = new Button(QStringLiteral("Refresh"), buttonlook::secondary(), header);
+    m_refresh->setIconName(QStringLiteral("refresh-cw"));
+    ButtonLook refreshLook = m_refresh->look();
+    refreshLook.spinTurnMs = 800;
+    m_refresh->setLook(refreshLook);
+    connect(m_refresh, &QPushButton::clicked, this, &DashboardView::refreshAll);
+    headerRow->addWidget(m_refresh);
+    outer->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    makeTransparent(scroll);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(32, 24, 32, 32);
+    column->setSpacing(20);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    // Alert banner.
+    m_banner = new QWidget(body);
+    m_banner->setObjectName(QStringLiteral("alert-banner"));
+    m_banner->setStyleSheet(QStringLiteral("#alert-banner { background: rgba(255,180,171,0.06); border: 1px solid rgba(255,180,171,0.25); border-radius: 12px; }"));
+    m_banner->setAttribute(Qt::WA_StyledBackground);
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(16, 12, 16, 12);
+    bannerRow->setSpacing(12);
+    bannerRow->addWidget(new IconWidget(QStringLiteral("triangle-alert"), QColor(0xff, 0xb4, 0xab), 20, m_banner));
+    auto* bannerTexts = new QVBoxLayout;
+    bannerTexts->setSpacing(2);
+    m_bannerMessage = makeLabel(QString(), 14, QFont::DemiBold, QColor(0xff, 0xb4, 0xab), m_banner);
+    m_bannerDetail = makeLabel(QString(), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), m_banner);
+    m_bannerDetail->setWordWrap(true);
+    bannerTexts->addWidget(m_bannerMessage);
+    bannerTexts->addWidget(m_bannerDetail);
+    bannerRow->addLayout(bannerTexts, 1);
+    ButtonLook seeNow = buttonlook::primary();
+    seeNow.fill = QColor(0xff, 0xb4, 0xab);
+    seeNow.hoverFill = QColor(0xff, 0xc4, 0xbd);
+    seeNow.text = QColor(0x69, 0x00, 0x05);
+    m_bannerButton = new Button(QStringLiteral("Ver ahora"), seeNow, m_banner);
+    connect(m_bannerButton, &QPushButton::clicked, this, [this] {
+        if (!m_bannerView.isEmpty())
+            m_ui.app.store.setActiveView(m_bannerView);
+    });
+    bannerRow->addWidget(m_bannerButton);
+    m_banner->hide();
+    column->addWidget(m_banner);
+
+    // Cards.
+    auto* grid = new QGridLayout;
+    grid->setSpacing(16);
+    for (int i = 0; i < 4; ++i) {
+        auto* card = new DashboardCardWidget(ui, kFeedProviders[i], body);
+        connect(card, &DashboardCardWidget::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("settings")); });
+        grid->addWidget(card, i / 2, i % 2);
+        m_cards.append(card);
+    }
+    column->addLayout(grid);
+
+    // Recent events and traffic, two to one.
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(16);
+    auto* recent = new DashPanel(body);
+    auto* recentColumn = new QVBoxLayout(recent);
+    recentColumn->setContentsMargins(20, 16, 20, 16);
+    recentColumn->setSpacing(10);
+    auto* recentHead = new QHBoxLayout;
+    recentHead->addWidget(makeLabel(QStringLiteral("Eventos recientes"), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), recent));
+    recentHead->addStretch(1);
+    m_allLogs = new Button(QStringLiteral("Ver todos los logs"), buttonlook::ghost(QColor::fromRgb(color::primary), QColor::fromRgb(color::onSurface)), recent);
+    connect(m_allLogs, &QPushButton::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("notifications")); });
+    recentHead->addWidget(m_allLogs);
+    recentColumn->addLayout(recentHead);
+    m_recent = new QVBoxLayout;
+    m_recent->setSpacing(8);
+    recentColumn->addLayout(m_recent);
+    recentColumn->addStretch(1);
+    lower->addWidget(recent, 2);
+
+    auto* traffic = new DashPanel(body);
+    auto* trafficColumn = new QVBoxLayout(traffic);
+    trafficColumn->setContentsMargins(20, 16, 20, 16);
+    trafficColumn->setSpacing(10);
+    auto* trafficHead = new QHBoxLayout;
+    trafficHead->setSpacing(8);
+    trafficHead->addWidget(new IconWidget(QStringLiteral("chart-column"), QColor(0xbd, 0xc2, 0xff), 16, traffic));
+    trafficHead->addWidget(makeLabel(QStringLiteral("Traffic Insights"), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), traffic));
+    trafficHead->addStretch(1);
+    trafficColumn->addLayout(trafficHead);
+    m_series = new BarsWidget(80, 6, 4, traffic);
+    trafficColumn->addWidget(m_series);
+    for (const char* label : {"Deployments activos", "Servicios totales", "Emails hoy"}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(makeLabel(QString::fromUtf8(label), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), traffic));
+        row->addStretch(1);
+        auto* value = makeLabel(QStringLiteral("0"), 13, QFont::Medium, QColor::fromRgb(color::onSurface), traffic, true);
+        row->addWidget(value);
+        m_totals.append(value);
+        trafficColumn->addLayout(row);
+    }
+    ButtonLook allLook = buttonlook::tinted(0xff00b954, 0.15, 0.0);
+    allLook.text = QColor(0x4a, 0xe1, 0x76);
+    m_refreshAll = new Button(QStringLiteral(" Actualizar todo"), allLook, traffic);
+    m_refreshAll->setIconName(QStringLiteral("refresh-cw"));
+    connect(m_refreshAll, &QPushButton::clicked, this, &DashboardView::refreshAll);
+    trafficColumn->addWidget(m_refreshAll);
+    lower->addWidget(traffic, 1);
+    column->addLayout(lower);
+    column->addStretch(1);
+
+    connect(m_sources, &FeedSources::changed, this, &DashboardView::recompute);
+    recompute();
+}
+
+DashboardView::~DashboardView() = default;
+
+DashboardCardWidget* DashboardView::card(ProviderKey key) const
+{
+    for (DashboardCardWidget* c : m_cards)
+        if (c->shown().key == key)
+            return c;
+    return nullptr;
+}
+
+QList<QLabel*> DashboardView::recentTitles() const
+{
+    QList<QLabel*> titles;
+    for (int i = 0; i < m_recent->count(); ++i)
+        if (QWidget* row = m_recent->itemAt(i)->widget())
+            if (auto* title = row->findChild<QLabel*>(QStringLiteral("recent-title")))
+                titles.append(title);
+    return titles;
+}
+
+void DashboardView::showEvent(QShowEvent*) { syncHeader(); }
+
+void DashboardView::refreshAll() { m_ui.app.queries.invalidate(); }
+
+void DashboardView::syncHeader()
+{
+    const SourceStatus vercel = m_sources->status(ProviderKey::Vercel);
+    m_updated->setText(QStringLiteral("Actualizado ") +
+                       (vercel.updatedAt > 0 ? formatTimeAgoEs(vercel.updatedAt, m_ui.app.clock.nowMs()) : QStringLiteral("—")));
+    m_refresh->setBusy(vercel.fetching, &m_ui.animations);
+    m_refreshAll->setBusy(m_sources->anyFetching(), &m_ui.animations);
+}
+
+void DashboardView::recompute()
+{
+    const FeedInputs inputs = m_sources->inputs();
+    SourceStatuses statuses;
+    for (ProviderKey key : kFeedProviders)
+        statuses.insert(key, m_sources->status(key));
+    const qint64 now = m_ui.app.clock.nowMs();
+    m_figures = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now));
+
+    for (int i = 0; i < 4; ++i)
+        m_cards[i]->set(m_figures.cards[std::size_t(i)], m_figures);
+
+    m_banner->setVisible(m_figures.alert.has_value());
+    m_bannerView = m_figures.alert ? m_figures.alert->view : QString();
+    m_bannerMessage->setText(m_figures.alert ? m_figures.alert->message : QString());
+    m_bannerDetail->setText(m_figures.alert ? m_figures.alert->detail : QString());
+
+    clearLayout(m_recent);
+    QList<RecentRow> rows = m_figures.rows;
+    if (rows.isEmpty())
+        rows = {{QStringLiteral("—"), QStringLiteral("success"), QStringLiteral("Sistema iniciado correctamente")},
+                {QStringLiteral("—"), QStringLiteral("info"), QStringLiteral("Todos los servicios en monitoreo activo")}};
+    for (const RecentRow& r : rows) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(12);
+        auto* time = makeLabel(r.time, 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), row, true);
+        time->setFixedWidth(64);
+        line->addWidget(time);
+        auto* badge = new BadgeWidget(row);
+        const BadgeText b = severityBadge(r.severity);
+        badge->set(b.tone, QString::fromLatin1(b.text).toUpper());
+        line->addWidget(badge);
+        auto* title = makeLabel(r.title, 13, QFont::Normal, QColor::fromRgb(color::onSurface), row);
+        title->setObjectName(QStringLiteral("recent-title"));
+        line->addWidget(title, 1);
+        m_recent->addWidget(row);
+    }
+
+    m_series->setBars(QList<int>(m_figures.series.begin(), m_figures.series.end()),
+                      {QColor(74, 225, 118, 26), QColor(74, 225, 118, 51), QColor(74, 225, 118, 77),
+                       QColor(74, 225, 118, 102), QColor(74, 225, 118, 128), QColor(0x4a, 0xe1, 0x76)});
+    m_totals[0]->setText(QString::number(m_figures.totals.activeDeployments));
+    m_totals[1]->setText(QString::number(m_figures.totals.totalServices));
+    m_totals[2]->setText(QString::number(m_figures.totals.emailsToday));
+    syncHeader();
+}
+
+} // namespace corvane

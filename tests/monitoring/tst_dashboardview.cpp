@@ -1,0 +1,213 @@
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/widgets.h"
+#include "monitoring/views/dashboardview.h"
+#include "uifixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QJsonObject deployment(const QString& uid, const QString& state, qint64 createdAt)
+{
+    return {{QStringLiteral("uid"), uid}, {QStringLiteral("name"), QStringLiteral("web")},
+            {QStringLiteral("readyState"), state}, {QStringLiteral("createdAt"), double(createdAt)}};
+}
+
+struct DashboardFixture : UiFixture {
+    int status = 200; // of the deployments list
+    QJsonArray list;
+
+    DashboardFixture()
+    {
+        transport.handler = [this](const HttpRequest& r) {
+            if (r.url.path() == u"/v6/deployments")
+                return Result<HttpResponse>(response(status, status == 200 ? json({{QStringLiteral("deployments"), list}})
+                                                                           : QByteArray("{\"error\":{\"code\":\"forbidden\"}}")));
+            return Result<HttpResponse>(response(200, "{}"));
+        };
+    }
+    DashboardView* open()
+    {
+        auto* view = new DashboardView(ui, program.dashboardQueries(), &window);
+        view->resize(1200, 800);
+        return view;
+    }
+    void settle() { time.advance(30000); }
+};
+
+Instant at(qint64 ms) { return Instant{ms, isoUtcMs(ms)}; }
+
+vercel::Deployment dep(const QString& state, qint64 createdAt)
+{
+    vercel::Deployment d;
+    d.uid = QStringLiteral("u");
+    d.name = QStringLiteral("web");
+    d.readyState = state;
+    d.createdAt = at(createdAt);
+    return d;
+}
+
+} // namespace
+
+class TestDashboardView : public QObject {
+    Q_OBJECT
+private slots:
+    void noneConfigured()
+    {
+        DashboardFixture f;
+        DashboardView* view = f.open();
+        for (ProviderKey key : kFeedProviders) {
+            const DashboardCard& card = view->card(key)->shown();
+            QCOMPARE(card.text.label, QStringLiteral("Not configured"));
+            QCOMPARE(card.text.headline, QStringLiteral("Connect in Settings"));
+            QVERIFY(card.text.errorDisplay);
+        }
+        QVERIFY(view->banner()->isHidden());
+        QCOMPARE(view->figures().series, (std::array<int, 6>{}));
+        for (QLabel* total : view->totalValues())
+            QCOMPARE(total->text(), QStringLiteral("0"));
+        QStringList titles;
+        for (QLabel* t : view->recentTitles())
+            titles << t->text();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Sistema iniciado correctamente"),
+                                      QStringLiteral("Todos los servicios en monitoreo activo")}));
+        QCOMPARE(view->updatedLabel()->text(), QStringLiteral("Actualizado —"));
+        QVERIFY(f.transport.requests.isEmpty());
+    }
+
+    void loadingThenAnswered()
+    {
+        DashboardFixture f;
+        f.transport.delayMs = 1000;
+        f.list = {deployment(QStringLiteral("a"), QStringLiteral("ERROR"), f.time.nowMs() - 23 * 3600000LL)};
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        DashboardView* view = f.open();
+        f.time.runDue();
+        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("loading"));
+        QCOMPARE(view->card(ProviderKey::Vercel)->label()->text(), QStringLiteral("Cargando..."));
+        QVERIFY(view->card(ProviderKey::Vercel)->headline()->isHidden());
+        QVERIFY(view->refreshButton()->isBusy());
+        f.settle();
+        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("error"));
+        QCOMPARE(view->card(ProviderKey::Vercel)->label()->text(), QStringLiteral("Error"));
+        QCOMPARE(view->card(ProviderKey::Vercel)->headline()->text(), QStringLiteral("1 deployments hoy"));
+        QVERIFY(!view->banner()->isHidden());
+        QCOMPARE(view->bannerMessage()->text(), QStringLiteral("Vercel: Deployment fallido detectado"));
+        QVERIFY(!view->refreshButton()->isBusy());
+        QCOMPARE(view->recentTitles().first()->text(), QStringLiteral("Vercel — web deployment failed"));
+
+        QTest::mouseClick(view->bannerButton(), Qt::LeftButton);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("vercel"));
+        QTest::mouseClick(view->allLogsButton(), Qt::LeftButton);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("notifications"));
+        QTest::mouseClick(view->card(ProviderKey::Koyeb), Qt::LeftButton);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("settings"));
+    }
+
+    // A refused token shows as the error card with its reason, never as "ok" or "0 deployments hoy".
+    void failedQueryIsNoZero()
+    {
+        DashboardFixture f;
+        f.status = 403;
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        DashboardView* view = f.open();
+        f.settle();
+        const DashboardCard& card = view->card(ProviderKey::Vercel)->shown();
+        QVERIFY(card.failed);
+        QCOMPARE(card.status, QStringLiteral("error"));
+        QCOMPARE(card.text.label, QStringLiteral("Error"));
+        QVERIFY(!card.text.headline.contains(QStringLiteral("deployments hoy")));
+        QVERIFY(!card.text.detail.contains(QStringLiteral("tok")));
+        QVERIFY(!view->banner()->isHidden());
+        QVERIFY(view->bannerMessage()->text().startsWith(QStringLiteral("Vercel: ")));
+        QTest::mouseClick(view->bannerButton(), Qt::LeftButton);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("vercel"));
+
+        // An answer that follows a refresh puts the figures back.
+        f.status = 200;
+        QTest::mouseClick(view->refreshAllButton(), Qt::LeftButton);
+        f.settle();
+        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("ok"));
+        QVERIFY(view->banner()->isHidden());
+    }
+
+    void refreshInvalidatesEverything()
+    {
+        DashboardFixture f;
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        DashboardView* view = f.open();
+        f.settle();
+        const qsizetype before = f.transport.requests.size();
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        f.time.runDue();
+        QCOMPARE(f.transport.requests.size(), before + 1);
+    }
+
+    void destroyedWhileFetching()
+    {
+        DashboardFixture f;
+        f.transport.delayMs = 5000;
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        DashboardView* view = f.open();
+        f.time.runDue();
+        delete view;
+        f.settle();
+    }
+
+    void alertPriority_data()
+    {
+        QTest::addColumn<bool>("renderSuspended");
+        QTest::addColumn<bool>("vercelError");
+        QTest::addColumn<int>("bounced"); // of 20 e-mails today
+        QTest::addColumn<bool>("koyebFailed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("render first") << true << true << 5 << true << "Render: 1 servicio(s) suspendido(s)";
+        QTest::newRow("vercel second") << false << true << 5 << true << "Vercel: Deployment fallido detectado";
+        QTest::newRow("bounces third") << false << false << 1 << true << "Resend: Bounce rate elevado (5.0%)";
+        QTest::newRow("failed query last") << false << false << 0 << true << "Koyeb: No se pudieron leer los datos";
+        QTest::newRow("2 % is fine") << false << false << 0 << false << "";
+    }
+    void alertPriority()
+    {
+        QFETCH(bool, renderSuspended);
+        QFETCH(bool, vercelError);
+        QFETCH(int, bounced);
+        QFETCH(bool, koyebFailed);
+        QFETCH(QString, message);
+        const qint64 now = 1767268800000;
+        FeedInputs in;
+        in.vercelDeployments = {dep(vercelError ? QStringLiteral("ERROR") : QStringLiteral("READY"), now - 3600000)};
+        render::Service s;
+        s.suspended = renderSuspended ? QStringLiteral("suspended") : QStringLiteral("not_suspended");
+        in.renderServices = {s};
+        for (int i = 0; i < 20; ++i) {
+            resend::Email e;
+            e.created_at = at(now - 60000);
+            e.last_event = i < bounced ? QStringLiteral("bounced") : QStringLiteral("delivered");
+            in.resendEmails.append(e);
+        }
+        SourceStatuses st;
+        for (ProviderKey key : kFeedProviders)
+            st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
+        if (koyebFailed)
+            st[ProviderKey::Koyeb] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401"), 0, false};
+        const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
+        QCOMPARE(fig.alert ? fig.alert->message : QString(), message);
+        // Twenty of twenty e-mails today fill the page: the count is a lower bound.
+        QCOMPARE(fig.cards[2].text.headline, QStringLiteral("20+ emails enviados"));
+        QCOMPARE(fig.cards[3].failed, koyebFailed);
+    }
+};
+
+QTEST_MAIN(TestDashboardView)
+#include "tst_dashboardview.moc"
