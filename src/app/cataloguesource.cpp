@@ -2,6 +2,8 @@
 
 #include "core/query/querycache.h"
 #include "program.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "providers/koyeb/views/koyebmodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -11,6 +13,8 @@ namespace corvane {
 // Each provider's lists that become resources, held for as long as a library shows them.
 struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> vercelProjects;
+    std::unique_ptr<QueryHandle> koyebApps;
+    std::unique_ptr<QueryHandle> koyebServices;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -33,6 +37,10 @@ QList<ResourceEntry> CatalogueSource::entries() const
     if (const auto lists = m_lists.lock()) {
         if (lists->vercelProjects)
             in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
+        if (lists->koyebApps)
+            in.koyebApps = lists->koyebApps->value<QList<koyeb::App>>();
+        if (lists->koyebServices)
+            in.koyebServices = lists->koyebServices->value<QList<koyeb::Service>>();
     }
     return buildCatalogue(in);
 }
@@ -46,6 +54,13 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto* vercel = m_program.find<VercelModule>()) {
         lists->vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
         onQueryChange(lists->vercelProjects.get(), this, [this] { emit changed(); });
+    }
+    if (auto* km = m_program.find<KoyebModule>()) {
+        const QString token = tokens.value(ProviderKey::Koyeb);
+        lists->koyebApps = m_program.queries.use(koyeb::appsQuery(km->client(), token));
+        lists->koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
+        onQueryChange(lists->koyebApps.get(), this, [this] { emit changed(); });
+        onQueryChange(lists->koyebServices.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;
