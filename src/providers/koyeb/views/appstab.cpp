@@ -436,17 +436,6 @@ void KoyebAppsTab::selectService(const QString& serviceId)
     sync();
 }
 
-void KoyebAppsTab::hideEvent(QHideEvent*)
-{
-    // Selection, dialog and folding belong to one visit of the tab.
-    closeDialog();
-    if (!m_selected.isEmpty() || !m_expanded.isEmpty()) {
-        m_selected.clear();
-        m_expanded.clear();
-        sync();
-    }
-}
-
 void KoyebAppsTab::sync()
 {
     const QueryState& state = m_apps->state();
