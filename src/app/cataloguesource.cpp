@@ -4,6 +4,8 @@
 #include "program.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/githubmodule.h"
+#include "providers/koyeb/koyebqueries.h"
+#include "providers/koyeb/views/koyebmodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -14,6 +16,8 @@ namespace corvane {
 struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> vercelProjects;
     std::unique_ptr<QueryHandle> githubRepos;
+    std::unique_ptr<QueryHandle> koyebApps;
+    std::unique_ptr<QueryHandle> koyebServices;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -38,6 +42,10 @@ QList<ResourceEntry> CatalogueSource::entries() const
             in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
         if (lists->githubRepos)
             in.githubRepos = lists->githubRepos->value<QList<github::Repo>>();
+        if (lists->koyebApps)
+            in.koyebApps = lists->koyebApps->value<QList<koyeb::App>>();
+        if (lists->koyebServices)
+            in.koyebServices = lists->koyebServices->value<QList<koyeb::Service>>();
     }
     return buildCatalogue(in);
 }
@@ -55,6 +63,13 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto* githubModule = m_program.find<GitHubModule>()) {
         lists->githubRepos = m_program.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
         onQueryChange(lists->githubRepos.get(), this, [this] { emit changed(); });
+    }
+    if (auto* km = m_program.find<KoyebModule>()) {
+        const QString token = tokens.value(ProviderKey::Koyeb);
+        lists->koyebApps = m_program.queries.use(koyeb::appsQuery(km->client(), token));
+        lists->koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
+        onQueryChange(lists->koyebApps.get(), this, [this] { emit changed(); });
+        onQueryChange(lists->koyebServices.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;

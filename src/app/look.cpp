@@ -36,6 +36,9 @@
 #ifndef _WIN32
 #include "host/platform/linux/secretservicebackend.h"
 #endif
+#include "providers/koyeb/views/appstab.h"
+#include "providers/koyeb/views/koyebview.h"
+#include "providers/koyeb/views/secretstab.h"
 #include "providers/vercel/deployments.h"
 #include "providers/github/views/githubview.h"
 #include "providers/vercel/views/deploymentdetail.h"
@@ -257,6 +260,24 @@ void driveEnv(EnvVarsTab* tab, const VercelSteps& s)
     settle(s.wait);
 }
 
+// Koyeb: --expand unfolds the first app and selects its first service (Apps) or opens the form (Secrets);
+// --dialog opens "New Koyeb App".
+void driveKoyeb(KoyebView* koyeb, const VercelSteps& s)
+{
+    if (!s.tab.isEmpty())
+        koyeb->selectTab(s.tab);
+    settle(s.wait);
+    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.expand) {
+        apps->toggleApp(QStringLiteral("app-shop"));
+        apps->selectService(QStringLiteral("svc-api"));
+    }
+    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.dialog)
+        apps->openDialog();
+    if (auto* secrets = koyeb->findChild<KoyebSecretsTab*>(); secrets && s.expand)
+        secrets->setFormOpen(true);
+    settle(s.wait);
+}
+
 void driveVercel(VercelView* vercel, const VercelSteps& s)
 {
     if (!s.tab.isEmpty())
@@ -346,7 +367,7 @@ int main(int argc, char** argv)
     auto memory = std::make_unique<MemorySecretBackend>();
     if (cli.isSet(tokensOpt))
         for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
-                                  std::pair{ProviderKey::Github, "look-github"}})
+                                  std::pair{ProviderKey::Github, "look-github"}, std::pair{ProviderKey::Koyeb, "look-koyeb"}})
             memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
     std::unique_ptr<SecretBackend> backend = std::move(memory);
 #ifndef _WIN32
@@ -445,6 +466,8 @@ int main(int argc, char** argv)
             github->chooseRepo(cli.value(repoOpt));
         settle(live ? 2500 : 300);
     }
+    if (auto* koyeb = window.findChild<KoyebView*>())
+        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, 300});
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();
         header->palette()->input()->setText(cli.value(paletteOpt));

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QUrlQuery>
 
 namespace corvane::look {
 
@@ -213,6 +215,102 @@ std::optional<QByteArray> githubAnswer(const QString& path)
     return std::nullopt;
 }
 
+// Koyeb: made-up apps, services, deployments, secrets and regions in the published list shapes.
+QString koyebAgo(qint64 now, qint64 minutes) { return QDateTime::fromMSecsSinceEpoch(now - minutes * 60000, Qt::UTC).toString(Qt::ISODateWithMs); }
+
+QJsonObject koyebList(const char* member, const QJsonArray& items)
+{
+    return QJsonObject{{s(member), items}, {s("limit"), 100}, {s("offset"), 0}, {s("count"), items.size()}, {s("has_next"), false}};
+}
+
+QJsonArray koyebServices(qint64 now)
+{
+    const char* rows[][5] = {{"svc-api", "api", "WEB", "HEALTHY", "app-shop"},        {"svc-worker", "worker", "WORKER", "DEGRADED", "app-shop"},
+                             {"svc-web", "storefront", "WEB", "HEALTHY", "app-shop"}, {"svc-cron", "nightly-cron", "WORKER", "PAUSED", "app-tools"},
+                             {"svc-db", "postgres", "DATABASE", "HEALTHY", "app-tools"}, {"svc-docs", "docs", "", "STARTING", "app-docs"}};
+    QJsonArray list;
+    int i = 0;
+    for (const auto& r : rows) {
+        QJsonObject o{{s("id"), s(r[0])}, {s("name"), s(r[1])}, {s("status"), s(r[3])}, {s("app_id"), s(r[4])},
+                      {s("updated_at"), koyebAgo(now, 12 + 95 * i++)}, {s("active_deployment_id"), QString(s("dep-") + s(r[0]))}};
+        if (r[2][0])
+            o.insert(s("type"), s(r[2]));
+        list.append(o);
+    }
+    return list;
+}
+
+QJsonArray koyebDeployments(qint64 now, const QString& only)
+{
+    const char* rows[][5] = {{"svc-api", "HEALTHY", "Cache product pages", "main", "41"},   {"svc-worker", "ERROR", "Retry failed webhooks", "main", "17"},
+                             {"svc-web", "PROVISIONING", "New checkout flow", "feature/checkout", "88"},
+                             {"svc-api", "CANCELED", "Try the new pool size", "perf", "40"}, {"svc-cron", "STOPPED", "Nightly export", "main", "6"},
+                             {"svc-docs", "STARTING", "Document the API", "docs", "3"},       {"svc-db", "HEALTHY", "", "", "2"}};
+    QJsonArray list;
+    int i = 0;
+    for (const auto& r : rows) {
+        if (!only.isEmpty() && only != s(r[0]))
+            continue;
+        const qint64 at = 20 + 70 * i;
+        QJsonObject git{{s("sha"), QStringLiteral("%1f3a9c2d7e").arg(i)}, {s("branch"), s(r[3])}};
+        if (r[2][0])
+            git.insert(s("message"), s(r[2]));
+        QJsonObject d{{s("id"), QStringLiteral("dep-%1-%2").arg(s(r[0])).arg(i)}, {s("service_id"), s(r[0])}, {s("status"), s(r[1])},
+                      {s("version"), s(r[4])}, {s("created_at"), koyebAgo(now, at)},
+                      {s("metadata"), QJsonObject{{s("trigger"), QJsonObject{{s("git"), git}}}}}};
+        if (s(r[1]) == u"HEALTHY" || s(r[1]) == u"ERROR" || s(r[1]) == u"CANCELED")
+            d.insert(s(r[1]) == u"HEALTHY" ? s("succeeded_at") : s("terminated_at"),
+                     QDateTime::fromMSecsSinceEpoch(now - at * 60000 + 95000 + i * 7000, Qt::UTC).toString(Qt::ISODateWithMs));
+        list.append(d);
+        ++i;
+    }
+    return list;
+}
+
+QJsonValue koyebRead(const QString& path, const QUrlQuery& query, qint64 now)
+{
+    if (path == u"/v1/apps")
+        return koyebList("apps", QJsonArray{QJsonObject{{s("id"), s("app-shop")}, {s("name"), s("shop")}, {s("status"), s("HEALTHY")}, {s("updated_at"), koyebAgo(now, 30)}},
+                                            QJsonObject{{s("id"), s("app-tools")}, {s("name"), s("internal-tools")}, {s("status"), s("HEALTHY")}, {s("updated_at"), koyebAgo(now, 300)}},
+                                            QJsonObject{{s("id"), s("app-docs")}, {s("name"), s("docs")}, {s("status"), s("STARTING")}, {s("updated_at"), koyebAgo(now, 5)}}});
+    if (path == u"/v1/services")
+        return koyebList("services", koyebServices(now));
+    if (path.startsWith(u"/v1/services/"))
+        for (const QJsonValue& v : koyebServices(now))
+            if (path.endsWith(v[s("id")].toString())) {
+                QJsonObject o = v.toObject();
+                o.insert(s("version"), s("41"));
+                return QJsonObject{{s("service"), o}};
+            }
+    if (path == u"/v1/deployments")
+        return koyebList("deployments", koyebDeployments(now, query.queryItemValue(s("service_id"))));
+    if (path.startsWith(u"/v1/deployments/"))
+        return QJsonObject{{s("deployment"), QJsonObject{{s("id"), path.section(QLatin1Char('/'), -1)},
+                                                          {s("definition"), QJsonObject{{s("ports"), QJsonArray{QJsonObject{{s("port"), 8080}, {s("protocol"), s("http")}}}},
+                                                                                        {s("scalings"), QJsonArray{QJsonObject{{s("scopes"), QJsonArray{s("region:fra")}}, {s("min"), 1}, {s("max"), 3}}}},
+                                                                                        {s("regions"), QJsonArray{s("fra"), s("was")}}}}}}};
+    if (path == u"/v1/instances")
+        return koyebList("instances", QJsonArray{QJsonObject{{s("id"), s("i-1")}, {s("region"), s("fra")}, {s("status"), s("HEALTHY")}},
+                                                 QJsonObject{{s("id"), s("i-2")}, {s("region"), s("was")}, {s("status"), s("HEALTHY")}},
+                                                 QJsonObject{{s("id"), s("i-3")}, {s("region"), s("fra")}, {s("status"), s("STARTING")}}});
+    if (path == u"/v1/domains")
+        return koyebList("domains", QJsonArray{QJsonObject{{s("id"), s("dom-1")}, {s("name"), s("shop-acme.koyeb.app")}, {s("type"), s("AUTOASSIGNED")}, {s("status"), s("ACTIVE")}},
+                                               QJsonObject{{s("id"), s("dom-2")}, {s("name"), s("shop.example.com")}, {s("type"), s("CUSTOM")}, {s("status"), s("PENDING")}}});
+    if (path == u"/v1/secrets")
+        return koyebList("secrets", QJsonArray{QJsonObject{{s("id"), s("sec-1")}, {s("name"), s("DATABASE_URL")}, {s("type"), s("SIMPLE")}, {s("updated_at"), koyebAgo(now, 60 * 26)}},
+                                               QJsonObject{{s("id"), s("sec-2")}, {s("name"), s("STRIPE_KEY")}, {s("type"), s("SIMPLE")}, {s("updated_at"), koyebAgo(now, 60 * 24 * 9)}},
+                                               QJsonObject{{s("id"), s("sec-3")}, {s("name"), s("ghcr-pull")}, {s("type"), s("REGISTRY")}, {s("updated_at"), koyebAgo(now, 90)}}});
+    if (path == u"/v1/catalog/regions") {
+        QJsonArray regions;
+        const char* rows[][3] = {{"fra", "Frankfurt", "metropolitan"}, {"was", "Washington, D.C.", "metropolitan"}, {"sin", "Singapore", "metropolitan"},
+                                 {"par", "Paris", "metropolitan"},     {"sfo", "San Francisco", "metropolitan"},   {"tyo", "Tokyo", "metropolitan"}};
+        for (const auto& r : rows)
+            regions.append(QJsonObject{{s("id"), s(r[0])}, {s("name"), s(r[1])}, {s("status"), s("AVAILABLE")}, {s("scope"), s(r[2])}, {s("datacenters"), QJsonArray{QString(s(r[0]) + s("1"))}}});
+        return QJsonObject{{s("regions"), regions}, {s("limit"), 100}, {s("offset"), 0}, {s("count"), regions.size()}};
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
@@ -221,6 +319,10 @@ std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
         return vercelAnswer(request.url.path(), now);
     if (request.url.host() == u"api.github.com" && request.method == "GET")
         return githubAnswer(request.url.path());
+    if (request.url.host() == u"app.koyeb.com" && request.method == "GET") {
+        const QJsonValue koyeb = koyebRead(request.url.path(), QUrlQuery(request.url), now);
+        return koyeb.isObject() ? std::optional(body(koyeb)) : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -187,9 +187,11 @@ public:
         m_chevron->setIcon(expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), QColor::fromRgb(color::outline));
         m_body->setVisible(expanded);
         m_none->setVisible(services.isEmpty());
-        const auto& rows = m_rows->show(services.size());
+        // A folded card makes no rows: a hundred apps open as a hundred heads.
+        const qsizetype shown = expanded ? services.size() : 0;
+        const auto& rows = m_rows->show(shown);
         m_selectedRow = -1;
-        for (qsizetype i = 0; i < services.size(); ++i) {
+        for (qsizetype i = 0; i < shown; ++i) {
             rows[i]->set(services[i], services[i].id == selected, now);
             rows[i]->onClick = [tab = m_tab, id = services[i].id] { tab->selectService(id); };
             if (services[i].id == selected)
@@ -432,17 +434,6 @@ void KoyebAppsTab::selectService(const QString& serviceId)
 {
     m_selected = serviceId;
     sync();
-}
-
-void KoyebAppsTab::hideEvent(QHideEvent*)
-{
-    // Selection, dialog and folding belong to one visit of the tab.
-    closeDialog();
-    if (!m_selected.isEmpty() || !m_expanded.isEmpty()) {
-        m_selected.clear();
-        m_expanded.clear();
-        sync();
-    }
 }
 
 void KoyebAppsTab::sync()

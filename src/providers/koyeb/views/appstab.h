@@ -64,9 +64,6 @@ public:
     QCoro::Task<std::optional<QString>> pause(const QString& serviceId);
     QCoro::Task<std::optional<QString>> resume(const QString& serviceId);
 
-protected:
-    void hideEvent(QHideEvent*) override;
-
 private:
     QLayout* buildTop();
     QWidget* buildForm();

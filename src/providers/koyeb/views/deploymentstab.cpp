@@ -236,13 +236,6 @@ void KoyebDeploymentsTab::setFilter(const QString& key)
     sync();
 }
 
-void KoyebDeploymentsTab::hideEvent(QHideEvent*)
-{
-    // The status filter is the tab's own while it is shown.
-    if (m_filter != u"all")
-        setFilter(QStringLiteral("all"));
-}
-
 void KoyebDeploymentsTab::pressCancel(const QString& id)
 {
     m_actions->press<QJsonValue>(id, true, [this, id] { return m_cancel->mutateAsync(id); });

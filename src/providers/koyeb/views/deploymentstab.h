@@ -60,9 +60,6 @@ public:
     RowActions* actions() const { return m_actions; }
     QListView* list() const { return m_list; }
 
-protected:
-    void hideEvent(QHideEvent*) override;
-
 private:
     QWidget* buildPills();
     QWidget* buildTable(QWidget* panel);

@@ -278,12 +278,6 @@ void KoyebSecretsTab::setFormOpen(bool open)
     sync();
 }
 
-void KoyebSecretsTab::hideEvent(QHideEvent*)
-{
-    if (m_formOpen)
-        setFormOpen(false);
-}
-
 QCoro::Task<std::optional<QString>> KoyebSecretsTab::create()
 {
     const QString name = m_name->text().trimmed();

@@ -81,9 +81,6 @@ public:
     QListView* list() const { return m_list; }
     KoyebSecretDelegate* delegate() const { return m_delegate; }
 
-protected:
-    void hideEvent(QHideEvent*) override;
-
 private:
     QLayout* buildHeader(QWidget* panel);
     QWidget* buildForm(QWidget* panel);

@@ -19,6 +19,15 @@ using namespace koyeb;
 
 namespace koyebview {
 
+constexpr int kSideMax = 220;
+
+// A side list is as tall as its rows, up to kSideMax, then scrolls.
+void fitSide(QLabel* title, qsizetype rows, int rowHeight)
+{
+    if (auto* scroll = title->parentWidget()->findChild<QScrollArea*>(QStringLiteral("sideList")))
+        scroll->setFixedHeight(std::min<int>(kSideMax, int(rows) * rowHeight));
+}
+
 QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
 {
     auto* l = makeLabel(text, px, QFont::Normal, QColor::fromRgb(color::outline), parent);
@@ -31,6 +40,7 @@ class HistoryRow final : public QWidget {
 public:
     HistoryRow(AnimationDriver& driver, QWidget* parent) : QWidget(parent)
     {
+        setMinimumHeight(64);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 6, 0, 6);
         col->setSpacing(3);
@@ -265,9 +275,10 @@ QWidget* KoyebServiceDetail::buildSide(const QString& icon, QLabel** title, QWid
     *empty = muted(QString(), panel);
     col->addWidget(*empty);
     auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("sideList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(220);
+    scroll->setMaximumHeight(kSideMax);
     makeTransparent(scroll);
     auto* list = new QWidget;
     *rows = new QVBoxLayout(list);
@@ -348,6 +359,7 @@ void KoyebServiceDetail::syncInstances()
     m_instancesTitle->setText(QStringLiteral("Instances (") + QString::number(list.size()) + QLatin1Char(')'));
     m_instancesSkeleton->setVisible(state.isLoading());
     m_instancesEmpty->setVisible(!state.isLoading() && list.isEmpty());
+    fitSide(m_instancesTitle, list.size(), 30);
     const auto& rows = m_instanceRows->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
         rows[i]->set(list[i]);
@@ -371,6 +383,7 @@ void KoyebServiceDetail::syncDomains()
     m_domainsTitle->setText(QStringLiteral("Domains (") + QString::number(list.size()) + QLatin1Char(')'));
     m_domainsSkeleton->setVisible(state.isLoading());
     m_domainsEmpty->setVisible(!state.isLoading() && list.isEmpty());
+    fitSide(m_domainsTitle, list.size(), 30);
     const auto& rows = m_domainRows->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
         rows[i]->set(list[i]);
