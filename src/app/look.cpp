@@ -55,6 +55,7 @@
 #include "topology/workflowstore.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -424,6 +425,12 @@ int main(int argc, char** argv)
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
                                 cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
         driveVercel(vercel, steps);
+    }
+    // "New Vercel Project" with --repo: the GitHub list, that repository chosen.
+    if (auto* form = window.findChild<NewProjectForm*>(); form && form->isVisible() && form->githubBox() && cli.isSet(repoOpt)) {
+        form->githubBox()->setChecked(true);
+        settle(live ? 2500 : 300);
+        form->githubRepoBox()->setCurrentIndex(std::max(0, form->githubRepoBox()->findData(cli.value(repoOpt))));
     }
     if (auto* github = window.findChild<GitHubView*>()) {
         if (cli.isSet(tabOpt))
