@@ -340,7 +340,7 @@ int main(int argc, char** argv)
             memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
     std::unique_ptr<SecretBackend> backend = std::move(memory);
 #ifndef _WIN32
-    if (live)
+    if (live && !cli.isSet(tokensOpt)) // with --tokens, made-up tokens (a validating mock takes any)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
     LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs());
