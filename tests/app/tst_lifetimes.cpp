@@ -109,7 +109,8 @@ private slots:
             MemoryLocalStorage storage;
             WorkflowStore workflows(storage, f.time, f.time);
             const QString id = workflows.createWorkflow(QStringLiteral("w"));
-            NodeInput node = customNode(QStringLiteral("https://status.example.com/health"), {0, 0}, QStringLiteral("abcdefgh"));
+            NodeInput node = customNode(QStringLiteral("status"), {0, 0}, QStringLiteral("abcdefgh"));
+            node.healthEndpoint = QStringLiteral("https://status.example.com/health");
             workflows.addNode(id, node);
             QVERIFY(workflows.workflow(id)->nodes.first().healthEndpoint);
             auto poller = std::make_unique<HealthPoller>(workflows, f.store, f.gateway, f.time, f.time);
