@@ -58,6 +58,7 @@
 #include "topology/workflowstore.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -371,7 +372,7 @@ int main(int argc, char** argv)
             memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
     std::unique_ptr<SecretBackend> backend = std::move(memory);
 #ifndef _WIN32
-    if (live)
+    if (live && !cli.isSet(tokensOpt)) // with --tokens, made-up tokens (a validating mock takes any)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
     LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs(), cli.isSet(refuseOpt));
@@ -458,6 +459,12 @@ int main(int argc, char** argv)
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
                                 cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
         driveVercel(vercel, steps);
+    }
+    // "New Vercel Project" with --repo: the GitHub list, that repository chosen.
+    if (auto* form = window.findChild<NewProjectForm*>(); form && form->isVisible() && form->githubBox() && cli.isSet(repoOpt)) {
+        form->githubBox()->setChecked(true);
+        settle(live ? 2500 : 300);
+        form->githubRepoBox()->setCurrentIndex(std::max(0, form->githubRepoBox()->findData(cli.value(repoOpt))));
     }
     if (auto* github = window.findChild<GitHubView*>()) {
         if (cli.isSet(tabOpt))

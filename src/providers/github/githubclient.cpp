@@ -63,7 +63,8 @@ namespace {
 
 HttpHeaders fixedHeaders()
 {
-    return {{QByteArray("Accept"), QByteArray("application/vnd.github+json")},
+    // The published answers are declared as application/json only; GitHub's own type first, that one as the fallback.
+    return {{QByteArray("Accept"), QByteArray("application/vnd.github+json, application/json")},
             {QByteArray("X-GitHub-Api-Version"), QByteArray("2022-11-28")},
             {QByteArray("User-Agent"), QByteArray("Corvane/1.0")}};
 }

@@ -69,6 +69,8 @@ QWidget* ProviderPage::buildNotConfigured()
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setFixedWidth(400);
+    // Placed with an alignment, a wrapped label would get its one-line height and clip its second line.
+    text->setMinimumHeight(text->heightForWidth(400));
     box->addWidget(text, 0, Qt::AlignHCenter);
     ButtonLook go = buttonlook::primary();
     go.fontPx = 12;

@@ -95,7 +95,7 @@ private slots:
         const HttpRequest& r = f.transport.requests.first();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(headerValue(r.headers, "authorization"), "Bearer " + kToken.toUtf8());
-        QCOMPARE(headerValue(r.headers, "accept"), QByteArray("application/vnd.github+json"));
+        QCOMPARE(headerValue(r.headers, "accept"), QByteArray("application/vnd.github+json, application/json"));
         QCOMPARE(headerValue(r.headers, "x-github-api-version"), QByteArray("2022-11-28"));
         QCOMPARE(headerValue(r.headers, "user-agent"), QByteArray("Corvane/1.0"));
     }

@@ -58,7 +58,8 @@ void RepoDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     int x = textLeft;
     for (const github::RepoDetail& d : github::repoDetails(*r)) {
         p->setPen(d.warning ? QColor::fromRgb(color::warning) : kSlate);
-        const int w = std::min(p->fontMetrics().horizontalAdvance(d.text), textLeft + textWidth - x);
+        // A little room past the measured width: rounding must not cut a word that fits.
+        const int w = std::min(p->fontMetrics().horizontalAdvance(d.text) + 4, textLeft + textWidth - x);
         if (w <= 0)
             break;
         p->drawText(QRect(x, card.top() + 36, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
