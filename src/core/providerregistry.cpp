@@ -74,7 +74,7 @@ static QList<ProviderInfo> buildRegistry()
                                QStringLiteral("/user"), QStringLiteral("ghp_"),
                                QStringLiteral("https://github.com/settings/tokens"));
     github.placeholder = QStringLiteral("ghp_... o github_pat_...");
-    github.testHeaders = {{"Accept", "application/vnd.github+json"},
+    github.testHeaders = {{"Accept", "application/vnd.github+json, application/json"},
                           {"User-Agent", "Corvane/1.0"},
                           {"X-GitHub-Api-Version", "2022-11-28"}};
     github.hideWorkspaceId = true;
