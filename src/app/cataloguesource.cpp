@@ -2,6 +2,8 @@
 
 #include "core/query/querycache.h"
 #include "program.h"
+#include "providers/render/renderqueries.h"
+#include "providers/render/views/rendermodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -11,6 +13,7 @@ namespace corvane {
 // Each provider's lists that become resources, held for as long as a library shows them.
 struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> vercelProjects;
+    std::unique_ptr<QueryHandle> renderServices;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -33,6 +36,8 @@ QList<ResourceEntry> CatalogueSource::entries() const
     if (const auto lists = m_lists.lock()) {
         if (lists->vercelProjects)
             in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
+        if (lists->renderServices)
+            in.renderServices = lists->renderServices->value<QList<render::Service>>();
     }
     return buildCatalogue(in);
 }
@@ -46,6 +51,10 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto* vercel = m_program.find<VercelModule>()) {
         lists->vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
         onQueryChange(lists->vercelProjects.get(), this, [this] { emit changed(); });
+    }
+    if (auto* renderModule = m_program.find<RenderModule>()) {
+        lists->renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
+        onQueryChange(lists->renderServices.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;

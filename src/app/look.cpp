@@ -41,6 +41,8 @@
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/views/projectstab.h"
+#include "providers/render/views/renderview.h"
+#include "providers/render/views/servicestab.h"
 #include "providers/vercel/views/vercelview.h"
 #include "topology/healthpolling.h"
 #include "topology/library.h"
@@ -263,6 +265,22 @@ void driveVercel(VercelView* vercel, const VercelSteps& s)
     if (auto* tab = vercel->findChild<EnvVarsTab*>())
         driveEnv(tab, s);
 }
+// The Render page: a tab, the first service unfolded, or the creation dialog open.
+void driveRender(RenderView* render, const VercelSteps& s)
+{
+    if (!s.tab.isEmpty())
+        render->selectTab(s.tab);
+    settle(s.wait);
+    auto* tab = render->findChild<RenderServicesTab*>();
+    if (tab && s.expand && !tab->model()->shown().isEmpty()) {
+        tab->toggle(tab->model()->shown().first().id);
+        settle(s.wait);
+    }
+    if (tab && s.dialog) {
+        tab->openCreate();
+        settle(s.wait);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -334,6 +352,8 @@ int main(int argc, char** argv)
         for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
                                   std::pair{ProviderKey::Github, "look-github"}})
             memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
+    if (cli.isSet(tokensOpt))
+        memory->entries.insert(providerKeyName(ProviderKey::Render) + QStringLiteral(".Corvane"), QStringLiteral("look-render"));
     std::unique_ptr<SecretBackend> backend = std::move(memory);
 #ifndef _WIN32
     if (live)
@@ -421,6 +441,10 @@ int main(int argc, char** argv)
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
                                 cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
         driveVercel(vercel, steps);
+    }
+    if (auto* render = window.findChild<RenderView*>()) {
+        const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
+        driveRender(render, steps);
     }
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();

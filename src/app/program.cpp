@@ -4,6 +4,7 @@
 #include "core/views/settingsview.h"
 #include "topology/views/topologyview.h"
 #include "host/settings.h"
+#include "providers/render/views/rendermodule.h"
 #include "providers/vercel/views/vercelmodule.h"
 
 namespace corvane {
@@ -13,6 +14,7 @@ ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& 
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
     modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
+    modules.push_back(std::make_unique<RenderModule>(request, base(ProviderKey::Render), store));
     return modules;
 }
 
