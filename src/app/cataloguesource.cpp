@@ -6,6 +6,8 @@
 #include "providers/github/views/githubmodule.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/koyeb/views/koyebmodule.h"
+#include "providers/render/renderqueries.h"
+#include "providers/render/views/rendermodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -18,6 +20,7 @@ struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> githubRepos;
     std::unique_ptr<QueryHandle> koyebApps;
     std::unique_ptr<QueryHandle> koyebServices;
+    std::unique_ptr<QueryHandle> renderServices;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -46,6 +49,8 @@ QList<ResourceEntry> CatalogueSource::entries() const
             in.koyebApps = lists->koyebApps->value<QList<koyeb::App>>();
         if (lists->koyebServices)
             in.koyebServices = lists->koyebServices->value<QList<koyeb::Service>>();
+        if (lists->renderServices)
+            in.renderServices = lists->renderServices->value<QList<render::Service>>();
     }
     return buildCatalogue(in);
 }
@@ -70,6 +75,10 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
         lists->koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
         onQueryChange(lists->koyebApps.get(), this, [this] { emit changed(); });
         onQueryChange(lists->koyebServices.get(), this, [this] { emit changed(); });
+    }
+    if (auto* renderModule = m_program.find<RenderModule>()) {
+        lists->renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
+        onQueryChange(lists->renderServices.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;

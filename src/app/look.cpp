@@ -46,6 +46,8 @@
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/views/projectstab.h"
+#include "providers/render/views/renderview.h"
+#include "providers/render/views/servicestab.h"
 #include "providers/vercel/views/vercelview.h"
 #include "topology/healthpolling.h"
 #include "topology/library.h"
@@ -295,6 +297,22 @@ void driveVercel(VercelView* vercel, const VercelSteps& s)
     if (auto* tab = vercel->findChild<EnvVarsTab*>())
         driveEnv(tab, s);
 }
+// The Render page: a tab, the first service unfolded, or the creation dialog open.
+void driveRender(RenderView* render, const VercelSteps& s)
+{
+    if (!s.tab.isEmpty())
+        render->selectTab(s.tab);
+    settle(s.wait);
+    auto* tab = render->findChild<RenderServicesTab*>();
+    if (tab && s.expand && !tab->model()->shown().isEmpty()) {
+        tab->toggle(tab->model()->shown().first().id);
+        settle(s.wait);
+    }
+    if (tab && s.dialog) {
+        tab->openCreate();
+        settle(s.wait);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -370,6 +388,8 @@ int main(int argc, char** argv)
         for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
                                   std::pair{ProviderKey::Github, "look-github"}, std::pair{ProviderKey::Koyeb, "look-koyeb"}})
             memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
+    if (cli.isSet(tokensOpt))
+        memory->entries.insert(providerKeyName(ProviderKey::Render) + QStringLiteral(".Corvane"), QStringLiteral("look-render"));
     std::unique_ptr<SecretBackend> backend = std::move(memory);
 #ifndef _WIN32
     if (live && !cli.isSet(tokensOpt)) // with --tokens, made-up tokens (a validating mock takes any)
@@ -475,6 +495,10 @@ int main(int argc, char** argv)
     }
     if (auto* koyeb = window.findChild<KoyebView*>())
         driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, 300});
+    if (auto* render = window.findChild<RenderView*>()) {
+        const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
+        driveRender(render, steps);
+    }
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();
         header->palette()->input()->setText(cli.value(paletteOpt));

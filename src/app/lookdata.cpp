@@ -1,5 +1,7 @@
 #include "lookdata.h"
 
+#include "core/timetext.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -311,6 +313,78 @@ QJsonValue koyebRead(const QString& path, const QUrlQuery& query, qint64 now)
     return {};
 }
 
+// Render: services of each type and state, deploys of every status group, a team workspace.
+QJsonObject renderService(int i, qint64 now)
+{
+    const char* names[] = {"api-gateway", "web-frontend", "nightly-report", "queue-worker", "docs-site", "auth-service"};
+    const char* types[] = {"web_service", "web_service", "cron_job", "background_worker", "static_site", "private_service"};
+    const bool suspended = i == 3;
+    return QJsonObject{{s("id"), s("srv-%1").arg(i)},
+                       {s("name"), s(names[i])},
+                       {s("type"), s(types[i])},
+                       {s("branch"), i == 1 ? s("develop") : s("main")},
+                       {s("autoDeploy"), i == 2 ? s("no") : s("yes")},
+                       {s("suspended"), suspended ? s("suspended") : s("not_suspended")},
+                       {s("suspenders"), suspended ? QJsonArray{s("user")} : QJsonArray{}},
+                       {s("updatedAt"), isoUtcMs(now - (i + 1) * 3600000LL)},
+                       {s("serviceDetails"), QJsonObject{{s("url"), s("https://%1.onrender.com").arg(s(names[i]))},
+                                                         {s("plan"), i == 0 ? s("pro_plus") : s("starter")},
+                                                         {s("numInstances"), i == 0 ? 3 : 1},
+                                                         {s("healthCheckPath"), i == 0 ? s("/healthz") : s("")}}}};
+}
+
+QJsonArray renderDeploys(const QString& serviceId, qint64 now)
+{
+    const int n = serviceId.mid(4).toInt();
+    const char* statuses[] = {"live", "build_in_progress", "live", "build_failed", "canceled", "live"};
+    const char* messages[] = {"Bump dependencies", "Add rate limiting to /v2", "Fix flaky retry", "Refactor queue consumer",
+                              "Update docs", "Rotate session keys"};
+    QJsonArray out;
+    for (int k = 0; k < 4; ++k) {
+        const int pick = (n + k) % 6;
+        const QString status = k == 0 ? s(statuses[n % 6]) : s("live");
+        const qint64 created = now - (n * 7 + k * 90 + 5) * 60000LL;
+        QJsonObject d{{s("id"), s("dep-%1%2").arg(n).arg(k)},
+                      {s("status"), status},
+                      {s("createdAt"), isoUtcMs(created)},
+                      {s("commit"), QJsonObject{{s("id"), s("a1b2c3d4e5f6%1%2").arg(n).arg(k)}, {s("message"), s(messages[pick])}}}};
+        if (status != u"build_in_progress")
+            d.insert(s("finishedAt"), isoUtcMs(created + (65 + 40 * k) * 1000LL));
+        out.append(QJsonObject{{s("deploy"), d}, {s("cursor"), s("c%1").arg(k)}});
+    }
+    return out;
+}
+
+std::optional<QByteArray> renderAnswer(const QString& path, qint64 now)
+{
+    QJsonValue answer;
+    if (path == u"/v1/services") {
+        QJsonArray list;
+        for (int i = 0; i < 6; ++i)
+            list.append(QJsonObject{{s("service"), renderService(i, now)}, {s("cursor"), s("c%1").arg(i)}});
+        answer = list;
+    } else if (path == u"/v1/owners") {
+        answer = QJsonArray{QJsonObject{{s("owner"), QJsonObject{{s("id"), s("tea-1")}, {s("name"), s("Acme Platform")},
+                                                                 {s("email"), s("ops@acme.example")}, {s("type"), s("team")}}},
+                                        {s("cursor"), s("o1")}}};
+    } else if (path.endsWith(u"/deploys")) {
+        answer = renderDeploys(path.section(QLatin1Char('/'), 3, 3), now);
+    } else if (path.endsWith(u"/env-vars")) {
+        answer = QJsonArray{QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("DATABASE_URL")}, {s("value"), s("postgres://made-up")}}}},
+                            QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("NODE_ENV")}, {s("value"), s("production")}}}}};
+    } else if (path.endsWith(u"/custom-domains")) {
+        answer = QJsonArray{QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s("cdm-1")}, {s("name"), s("api.acme.example")},
+                                                                        {s("verificationStatus"), s("verified")}}}},
+                            QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s("cdm-2")}, {s("name"), s("edge.acme.example")},
+                                                                        {s("verificationStatus"), s("unverified")}}}}};
+    } else if (path.startsWith(u"/v1/services/")) {
+        answer = renderService(path.section(QLatin1Char('/'), 3, 3).mid(4).toInt() % 6, now);
+    }
+    if (answer.isUndefined())
+        return std::nullopt;
+    return body(answer);
+}
+
 } // namespace
 
 std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
@@ -323,6 +397,8 @@ std::optional<QByteArray> answer(const HttpRequest& request, qint64 now)
         const QJsonValue koyeb = koyebRead(request.url.path(), QUrlQuery(request.url), now);
         return koyeb.isObject() ? std::optional(body(koyeb)) : std::nullopt;
     }
+    if (request.url.host() == u"api.render.com" && request.method == "GET")
+        return renderAnswer(request.url.path(), now);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/githubmodule.h"
 #include "providers/koyeb/views/koyebmodule.h"
+#include "providers/render/views/rendermodule.h"
 #include "providers/vercel/views/vercelmodule.h"
 
 namespace corvane {
@@ -34,9 +35,10 @@ ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& 
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
     modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
+    modules.push_back(std::make_unique<RenderModule>(request, base(ProviderKey::Render), store));
+    modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
     modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
     offerGitHubRepos(modules);
-    modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
     return modules;
 }
 

@@ -118,7 +118,7 @@ QComboBox* RenderCreateDialog::addChoice(const QString& label, const QString& na
 
 QLineEdit* RenderCreateDialog::field(const QString& name) const { return findChild<QLineEdit*>(name); }
 QComboBox* RenderCreateDialog::choice(const QString& name) const { return findChild<QComboBox*>(name); }
-QString RenderCreateDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }
+QString RenderCreateDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 // The workspaces the key sees; the choice shows only when there is more than one, and starts at the first.
 void RenderCreateDialog::syncOwners()

@@ -352,7 +352,7 @@ void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& depl
 
 QString RenderDeploysTab::countText() const { return m_panel->title(); }
 QString RenderDeploysTab::serviceText() const { return m_menuButton->text(); }
-QString RenderDeploysTab::emptyText() const { return m_emptyBox->isVisible() ? QStringLiteral("No deployments found") : QString(); }
-bool RenderDeploysTab::errorShown() const { return m_error->isVisible(); }
+QString RenderDeploysTab::emptyText() const { return !m_emptyBox->isHidden() ? QStringLiteral("No deployments found") : QString(); }
+bool RenderDeploysTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

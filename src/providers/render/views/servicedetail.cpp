@@ -462,7 +462,7 @@ bool RenderServiceDetail::errorShown() const { return m_modes->currentIndex() ==
 
 QStringList RenderServiceDetail::facts() const
 {
-    return {m_url->isVisible() ? m_url->text() : QStringLiteral("—"), m_autoDeploy->text(), m_instances->text(), m_health->text()};
+    return {!m_url->isHidden() ? m_url->text() : QStringLiteral("—"), m_autoDeploy->text(), m_instances->text(), m_health->text()};
 }
 
 } // namespace corvane

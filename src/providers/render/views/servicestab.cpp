@@ -427,8 +427,9 @@ RenderServicesTab::RenderServicesTab(UiContext& ui, RenderClient& client, const 
 
 RenderServicesTab::~RenderServicesTab()
 {
+    // The open dialog goes with its frame.
     if (m_modal)
-        closeCreate(false);
+        delete m_modal.data();
 }
 
 QWidget* RenderServicesTab::buildTable()
@@ -618,8 +619,8 @@ void RenderServicesTab::closeCreate(bool dismissed)
 RenderCreateDialog* RenderServicesTab::createDialog() const { return m_modal ? m_dialog : nullptr; }
 
 QString RenderServicesTab::countText() const { return m_panel->title(); }
-QString RenderServicesTab::emptyText() const { return m_emptyBox->isVisible() ? m_empty->text() : QString(); }
-bool RenderServicesTab::errorShown() const { return m_error->isVisible(); }
+QString RenderServicesTab::emptyText() const { return !m_emptyBox->isHidden() ? m_empty->text() : QString(); }
+bool RenderServicesTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane
 namespace corvane {
