@@ -2,6 +2,8 @@
 
 #include "core/query/querycache.h"
 #include "program.h"
+#include "providers/resend/resendqueries.h"
+#include "providers/resend/views/resendmodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -11,6 +13,8 @@ namespace corvane {
 // Each provider's lists that become resources, held for as long as a library shows them.
 struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> vercelProjects;
+    std::unique_ptr<QueryHandle> resendDomains;
+    std::unique_ptr<QueryHandle> resendAudiences;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -33,6 +37,10 @@ QList<ResourceEntry> CatalogueSource::entries() const
     if (const auto lists = m_lists.lock()) {
         if (lists->vercelProjects)
             in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
+        if (lists->resendDomains)
+            in.resendDomains = lists->resendDomains->value<QList<resend::Domain>>();
+        if (lists->resendAudiences)
+            in.resendAudiences = lists->resendAudiences->value<QList<resend::Audience>>();
     }
     return buildCatalogue(in);
 }
@@ -46,6 +54,13 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto* vercel = m_program.find<VercelModule>()) {
         lists->vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
         onQueryChange(lists->vercelProjects.get(), this, [this] { emit changed(); });
+    }
+    if (auto* resend = m_program.find<ResendModule>()) {
+        const QString token = tokens.value(ProviderKey::Resend);
+        lists->resendDomains = m_program.queries.use(resend::domainsQuery(resend->client(), token));
+        lists->resendAudiences = m_program.queries.use(resend::audiencesQuery(resend->client(), token));
+        onQueryChange(lists->resendDomains.get(), this, [this] { emit changed(); });
+        onQueryChange(lists->resendAudiences.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;

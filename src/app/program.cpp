@@ -5,6 +5,7 @@
 #include "topology/views/topologyview.h"
 #include "host/settings.h"
 #include "providers/vercel/views/vercelmodule.h"
+#include "providers/resend/views/resendmodule.h"
 
 namespace corvane {
 
@@ -13,6 +14,7 @@ ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& 
     auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
     ProviderModules modules;
     modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
+    modules.push_back(std::make_unique<ResendModule>(request, base(ProviderKey::Resend), store));
     return modules;
 }
 
