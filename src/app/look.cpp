@@ -37,6 +37,9 @@
 #endif
 #include "providers/vercel/deployments.h"
 #include "providers/vercel/views/deploymentdetail.h"
+#include "providers/resend/views/emailstab.h"
+#include "providers/resend/views/listtabs.h"
+#include "providers/resend/views/resendview.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/overviewtab.h"
@@ -263,6 +266,19 @@ void driveVercel(VercelView* vercel, const VercelSteps& s)
     if (auto* tab = vercel->findChild<EnvVarsTab*>())
         driveEnv(tab, s);
 }
+
+// The Resend page: its reads are paced at two a second, so the first paint waits for all five.
+void driveResend(ResendView* resend, const QString& tab, bool expand)
+{
+    if (!tab.isEmpty())
+        resend->selectTab(tab);
+    settle(3200);
+    if (auto* emails = resend->findChild<ResendEmailsTab*>(); emails && expand && !emails->shown().isEmpty())
+        emails->toggle(emails->shown().first().id);
+    if (auto* keys = resend->findChild<ResendApiKeysTab*>(); keys && expand && !keys->shown().isEmpty())
+        keys->toggle(keys->shown().first().id);
+    settle(300);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,9 +299,9 @@ int main(int argc, char** argv)
     const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
     const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
-    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel tab to select."), QStringLiteral("key"));
+    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel or Resend tab to select."), QStringLiteral("key"));
     const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
-    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
+    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment (Resend: the first e-mail or key)."));
     const QCommandLineOption liveOpt(QStringLiteral("live"),
                                      QStringLiteral("Read the APIs of the user settings file (the validating mocks, say) with the stored tokens."));
     const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));
@@ -422,6 +438,8 @@ int main(int argc, char** argv)
                                 cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
         driveVercel(vercel, steps);
     }
+    if (auto* resend = window.findChild<ResendView*>())
+        driveResend(resend, cli.value(tabOpt), cli.isSet(expandOpt));
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();
         header->palette()->input()->setText(cli.value(paletteOpt));
