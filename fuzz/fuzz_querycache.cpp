@@ -7,6 +7,7 @@
 #include "core/query/querycache.h"
 #include "core/query/querypersister.h"
 #include "host/localstorage.h"
+#include "providers/resend/resendqueries.h"
 #include "providers/vercel/vercelqueries.h"
 
 #include <QHash>
@@ -21,6 +22,8 @@ constexpr qint64 kNow = 1767225600000; // 2026-01-01
 void registerKinds(QueryCache& cache)
 {
     for (const QueryKind& kind : vercel::queryKinds())
+        cache.registerKind(kind);
+    for (const QueryKind& kind : resend::queryKinds())
         cache.registerKind(kind);
 }
 

@@ -45,6 +45,9 @@ using Records = std::tuple<
     resend::Email,
     resend::Domain,
     resend::Audience,
+    resend::ApiKey,
+    resend::TodayTotals,
+    resend::EmailPage,
     koyeb::App,
     koyeb::Service,
     github::Repo>;

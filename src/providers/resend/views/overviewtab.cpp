@@ -335,7 +335,7 @@ void ResendOverviewTab::syncStats()
     auto shown = [&](qint64 v) -> QString {
         if (!t.hasData)
             return QStringLiteral("—");
-        return QString::number(v) + (totals.complete ? QString() : QStringLiteral("+"));
+        return QString::number(v) + (totals.capped ? QStringLiteral("+") : QString());
     };
     m_stats[0]->set(shown(f.sent), color::accentLight);
     m_stats[1]->set(shown(f.delivered), kGreen);

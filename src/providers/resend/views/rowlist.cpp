@@ -147,6 +147,7 @@ ListFrame::ListFrame(AnimationDriver& animations, Spec spec, RowDelegate::Paint 
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setUniformItemSizes(false);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->setAttribute(Qt::WA_Hover);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     makeTransparent(m_view);
