@@ -10,6 +10,7 @@
 #include "providers/github/githubqueries.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/render/renderqueries.h"
+#include "providers/resend/resendqueries.h"
 #include "providers/vercel/vercelqueries.h"
 
 #include <QHash>
@@ -30,6 +31,8 @@ void registerKinds(QueryCache& cache)
     for (const QueryKind& kind : koyeb::queryKinds())
         cache.registerKind(kind);
     for (const QueryKind& kind : render::queryKinds())
+        cache.registerKind(kind);
+    for (const QueryKind& kind : resend::queryKinds())
         cache.registerKind(kind);
 }
 

@@ -8,6 +8,8 @@
 #include "providers/koyeb/views/koyebmodule.h"
 #include "providers/render/renderqueries.h"
 #include "providers/render/views/rendermodule.h"
+#include "providers/resend/resendqueries.h"
+#include "providers/resend/views/resendmodule.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "topology/catalogue.h"
@@ -21,6 +23,8 @@ struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> koyebApps;
     std::unique_ptr<QueryHandle> koyebServices;
     std::unique_ptr<QueryHandle> renderServices;
+    std::unique_ptr<QueryHandle> resendDomains;
+    std::unique_ptr<QueryHandle> resendAudiences;
 };
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
@@ -51,6 +55,10 @@ QList<ResourceEntry> CatalogueSource::entries() const
             in.koyebServices = lists->koyebServices->value<QList<koyeb::Service>>();
         if (lists->renderServices)
             in.renderServices = lists->renderServices->value<QList<render::Service>>();
+        if (lists->resendDomains)
+            in.resendDomains = lists->resendDomains->value<QList<resend::Domain>>();
+        if (lists->resendAudiences)
+            in.resendAudiences = lists->resendAudiences->value<QList<resend::Audience>>();
     }
     return buildCatalogue(in);
 }
@@ -79,6 +87,13 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto* renderModule = m_program.find<RenderModule>()) {
         lists->renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
         onQueryChange(lists->renderServices.get(), this, [this] { emit changed(); });
+    }
+    if (auto* resend = m_program.find<ResendModule>()) {
+        const QString token = tokens.value(ProviderKey::Resend);
+        lists->resendDomains = m_program.queries.use(resend::domainsQuery(resend->client(), token));
+        lists->resendAudiences = m_program.queries.use(resend::audiencesQuery(resend->client(), token));
+        onQueryChange(lists->resendDomains.get(), this, [this] { emit changed(); });
+        onQueryChange(lists->resendAudiences.get(), this, [this] { emit changed(); });
     }
     m_lists = lists;
     return lists;

@@ -42,6 +42,9 @@
 #include "providers/vercel/deployments.h"
 #include "providers/github/views/githubview.h"
 #include "providers/vercel/views/deploymentdetail.h"
+#include "providers/resend/views/emailstab.h"
+#include "providers/resend/views/listtabs.h"
+#include "providers/resend/views/resendview.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/overviewtab.h"
@@ -313,6 +316,19 @@ void driveRender(RenderView* render, const VercelSteps& s)
         settle(s.wait);
     }
 }
+
+// The Resend page: its reads are paced at two a second, so the first paint waits for all five.
+void driveResend(ResendView* resend, const QString& tab, bool expand)
+{
+    if (!tab.isEmpty())
+        resend->selectTab(tab);
+    settle(3200);
+    if (auto* emails = resend->findChild<ResendEmailsTab*>(); emails && expand && !emails->shown().isEmpty())
+        emails->toggle(emails->shown().first().id);
+    if (auto* keys = resend->findChild<ResendApiKeysTab*>(); keys && expand && !keys->shown().isEmpty())
+        keys->toggle(keys->shown().first().id);
+    settle(300);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -333,10 +349,10 @@ int main(int argc, char** argv)
     const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
     const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
-    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel or GitHub tab to select."), QStringLiteral("key"));
+    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel, Render, Koyeb, Resend or GitHub tab to select."), QStringLiteral("key"));
     const QCommandLineOption repoOpt(QStringLiteral("repo"), QStringLiteral("GitHub: choose this repository (its branches)."), QStringLiteral("full name"));
     const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
-    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment."));
+    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment (Resend: the first e-mail or key)."));
     const QCommandLineOption liveOpt(QStringLiteral("live"),
                                      QStringLiteral("Read the APIs of the user settings file (the validating mocks, say) with the stored tokens."));
     const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));

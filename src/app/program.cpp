@@ -11,6 +11,7 @@
 #include "providers/koyeb/views/koyebmodule.h"
 #include "providers/render/views/rendermodule.h"
 #include "providers/vercel/views/vercelmodule.h"
+#include "providers/resend/views/resendmodule.h"
 
 namespace corvane {
 
@@ -39,6 +40,7 @@ ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& 
     modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
     modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
     offerGitHubRepos(modules);
+    modules.push_back(std::make_unique<ResendModule>(request, base(ProviderKey::Resend), store));
     return modules;
 }
 

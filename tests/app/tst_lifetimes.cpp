@@ -4,6 +4,9 @@
 #include "core/query/mutation.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
+#include "providers/resend/views/listtabs.h"
+#include "providers/resend/views/resendmodule.h"
+#include "providers/resend/views/resendview.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
@@ -41,7 +44,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -62,6 +65,8 @@ private slots:
         QTest::newRow("env-var form saving") << Owner::EnvVarSave;
         QTest::newRow("dashboard during a fetch") << Owner::Dashboard;
         QTest::newRow("notifications history during a fetch") << Owner::History;
+        QTest::newRow("Resend page during paced reads") << Owner::ResendPage;
+        QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
     }
     void destroyedWhileSuspended()
     {
@@ -150,6 +155,23 @@ private slots:
             QCoro::connect(tab->save(), this, [&callbacks](const std::optional<QString>&) { ++callbacks; });
             callbacks = -1; // the save's own ending still arrives (its receiver lives); it must be the only one
             delete tab;
+            break;
+        }
+        case Owner::ResendPage: {
+            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            auto* page = new ResendView(f.ui, f.program.find<ResendModule>()->client(), &f.window);
+            f.time.advance(kLatency / 2); // the first read is out, the others wait for their slots
+            delete page;
+            break;
+        }
+        case Owner::ResendCopied: {
+            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            resend::ApiKey key;
+            key.id = QStringLiteral("k1");
+            key.name = QStringLiteral("Production");
+            auto* detail = new KeyDetail(f.ui, key, [](const QString&) { return true; }, &f.window);
+            detail->copy();
+            delete detail; // its 2 s reset must not run into it
             break;
         }
         }

@@ -72,13 +72,13 @@ struct TodayTotals {
     qint64 opened = 0;
     qint64 bounced = 0;
     bool counted = false;  // counted from the e-mail list, not read from the metrics
-    bool complete = true;  // false when the count stopped at its bound before reaching midnight
+    bool capped = false;   // the count stopped at its bound before reaching midnight
     bool operator==(const TodayTotals&) const = default;
     static constexpr auto fields()
     {
         return std::tuple{field("sent", &TodayTotals::sent), field("delivered", &TodayTotals::delivered),
                           field("opened", &TodayTotals::opened), field("bounced", &TodayTotals::bounced),
-                          field("counted", &TodayTotals::counted), field("complete", &TodayTotals::complete)};
+                          field("counted", &TodayTotals::counted), field("capped", &TodayTotals::capped)};
     }
 };
 

@@ -122,7 +122,7 @@ QCoro::Task<Result<TodayTotals>> countSinceMidnight(ResendClient* client, QStrin
             co_return totals;
         after = got.data.last().id;
     }
-    totals.complete = false;
+    totals.capped = true;
     co_return totals;
 }
 

@@ -150,6 +150,20 @@ private slots:
         QVERIFY(emails && emails.value().isEmpty()); // a wrong type reads as empty
     }
 
+    void recordFallbacks()
+    {
+        const auto page = record::fromJson<EmailPage>(QJsonObject{{QStringLiteral("data"), QJsonArray{email(QStringLiteral("e1"), QStringLiteral("x"))}},
+                                                                  {QStringLiteral("has_more"), QStringLiteral("yes")}});
+        QCOMPARE(page.data.size(), 1);
+        QVERIFY(!page.has_more); // a wrong type is false, not true
+        QVERIFY(!page.data.first().created_at.ms);
+        const auto totals = record::fromJson<TodayTotals>(QJsonObject{{QStringLiteral("sent"), QStringLiteral("many")}});
+        QCOMPARE(totals.sent, 0);
+        QVERIFY(!totals.capped);
+        const auto key = record::fromJson<ApiKey>(QJsonObject{{QStringLiteral("id"), 7}, {QStringLiteral("token"), QStringLiteral("re_x")}});
+        QVERIFY(!record::toJson(key).toObject().contains(QStringLiteral("token"))); // nothing but the listed members is kept
+    }
+
     void audiencesFallBackWhereSegmentsDoNotAnswer()
     {
         Fixture f;
@@ -243,7 +257,7 @@ private slots:
         if (requests > 1)
             QCOMPARE(f.pathOf(2), QStringLiteral("/emails?limit=100&after=p0-99"));
         QCOMPARE(t.value().sent, sent);
-        QCOMPARE(t.value().complete, complete);
+        QCOMPARE(!t.value().capped, complete);
         QVERIFY(t.value().counted);
         if (complete) {
             QCOMPARE(t.value().bounced, 1);

@@ -1,0 +1,253 @@
+#include "emailstab.h"
+
+#include "core/clock.h"
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providers/providererror.h"
+#include "providers/resend/figures.h"
+#include "providers/resend/resendqueries.h"
+#include "rowlist.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace resend;
+
+namespace {
+
+const QList<Column> kColumns{{QStringLiteral("Recipient"), 2}, {QStringLiteral("Subject"), 3}, {QStringLiteral("Event"), 1},
+                             {QStringLiteral("Sent"), 1}, {QString(), 0, 40}};
+
+ButtonLook pillLook(bool selected)
+{
+    ButtonLook look;
+    look.fill = selected ? QColor(255, 255, 255, 20) : QColor(47, 53, 60, 77);
+    look.hoverFill = selected ? look.fill : QColor(47, 53, 60, 128);
+    look.text = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
+    look.radius = 11;
+    look.padX = 10;
+    look.padY = 3;
+    look.fontPx = 10;
+    look.weight = QFont::DemiBold;
+    return look;
+}
+
+// A labelled cell of the details grid.
+QWidget* detailCell(const QString& label, QLabel** value, QWidget* parent)
+{
+    auto* cell = new Panel(parent);
+    cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 6);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(12, 8, 12, 8);
+    col->setSpacing(4);
+    auto* l = makeLabel(label.toUpper(), 9, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), cell);
+    QFont f = l->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    l->setFont(f);
+    col->addWidget(l);
+    *value = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::bodyText), cell);
+    (*value)->setWordWrap(true);
+    (*value)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(*value);
+    return cell;
+}
+
+} // namespace
+
+EmailDetail::EmailDetail(const Email& e, qint64 nowMs, QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("emailDetail"));
+    setStyleSheet(QStringLiteral("#emailDetail { background: rgba(22,28,34,0.4); border-bottom: 1px solid #242b31; }"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 20, 24, 20);
+    col->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(QStringLiteral("Email Details"), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    top->addStretch();
+    auto* close = new Button(QString(), buttonlook::closeIcon(), this);
+    close->setIconName(QStringLiteral("x"));
+    connect(close, &QPushButton::clicked, this, &EmailDetail::closeRequested);
+    top->addWidget(close);
+    col->addLayout(top);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(8);
+    const QStringList labels{QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Subject"), QStringLiteral("Event")};
+    for (int i = 0; i < labels.size(); ++i) {
+        QLabel* value = nullptr;
+        grid->addWidget(detailCell(labels[i], &value, this), i / 2, i % 2);
+        m_values.append(value);
+    }
+    col->addLayout(grid);
+    const EventStyle style = eventStyle(e.last_event);
+    m_values[0]->setText(e.from);
+    m_values[1]->setText(recipientsText(e));
+    m_values[2]->setText(subjectText(e));
+    m_values[3]->setText(e.last_event);
+    if (style.known)
+        setLabelColour(m_values[3], fromCss(style.colour));
+    m_sent = makeLabel(QStringLiteral("Sent ") + formatTimeAgo(e.created_at, nowMs) + QStringLiteral(" · ") + localDateTime(e.created_at),
+                       11, QFont::Normal, QColor::fromRgb(color::outlineVariant), this);
+    col->addWidget(m_sent);
+}
+
+QStringList EmailDetail::values() const
+{
+    QStringList out;
+    for (const QLabel* l : m_values)
+        out.append(l->text());
+    return out;
+}
+
+QString EmailDetail::sentLine() const { return m_sent->text(); }
+
+ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+{
+    setObjectName(QStringLiteral("resend-emails"));
+    m_emails = ui.app.queries.use(emailsQuery(client, token, kEmailsTabLimit));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(32, 24, 32, 24);
+    page->setSpacing(16);
+    m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_emails->refetch(); }, this);
+    page->addWidget(m_error);
+    page->addWidget(buildPills());
+    ListFrame::Spec spec{QStringLiteral("Emails"), kColumns, 5, {0.4, 0.65, 0.3, 0.25}, QStringLiteral("mail"), 57};
+    m_frame = new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this);
+    m_frame->delegate()->onPress = [this](int item) {
+        if (item >= 0 && item < m_shown.size())
+            toggle(m_shown[item].id);
+    };
+    page->addWidget(m_frame, 1);
+    onQueryChange(m_emails.get(), this, [this] { sync(); });
+    sync();
+}
+
+ResendEmailsTab::~ResendEmailsTab() = default;
+
+QWidget* ResendEmailsTab::buildPills()
+{
+    auto* row = new QWidget(this);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    l->addWidget(new IconWidget(QStringLiteral("funnel"), QColor::fromRgb(color::outlineVariant), 13, row));
+    for (const QString& f : eventFilters()) {
+        auto* pill = new Button(filterLabel(f), pillLook(f == m_event), row);
+        connect(pill, &QPushButton::clicked, this, [this, f] { setEventFilter(f); });
+        m_pills.append(pill);
+        l->addWidget(pill);
+    }
+    l->addStretch();
+    return row;
+}
+
+void ResendEmailsTab::setSearch(const QString& text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    syncRows();
+}
+
+void ResendEmailsTab::setEventFilter(const QString& event)
+{
+    m_event = event;
+    const QStringList filters = eventFilters();
+    for (qsizetype i = 0; i < m_pills.size(); ++i)
+        m_pills[i]->setLook(pillLook(filters[i] == m_event));
+    syncRows();
+}
+
+void ResendEmailsTab::toggle(const QString& id)
+{
+    m_expanded = m_expanded == id ? QString() : id;
+    syncRows();
+}
+
+void ResendEmailsTab::sync()
+{
+    const QueryState& s = m_emails->state();
+    m_error->setVisible(s.error.has_value());
+    if (s.error) {
+        m_error->setFailure(s.error->message);
+        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
+    }
+    syncRows();
+}
+
+void ResendEmailsTab::syncRows()
+{
+    const QueryState& s = m_emails->state();
+    const QList<Email>& all = s.value<QList<Email>>();
+    m_shown = filterEmails(all, m_search, m_event).mid(0, kMaxRows);
+    int expandedRow = -1;
+    for (qsizetype i = 0; i < m_shown.size() && expandedRow < 0; ++i)
+        if (m_shown[i].id == m_expanded)
+            expandedRow = int(i);
+    if (expandedRow < 0)
+        m_expanded.clear();
+
+    delete m_detail; // details are cheap and follow the data they show
+    m_frame->setCounts(m_shown.size(), all.size());
+    m_frame->model()->setRows(int(m_shown.size()), expandedRow);
+    if (expandedRow >= 0) {
+        auto* detail = new EmailDetail(m_shown[expandedRow], m_ui.app.clock.nowMs());
+        const QString id = m_expanded;
+        connect(detail, &EmailDetail::closeRequested, this, [this, id] {
+            if (m_expanded == id)
+                toggle(id);
+        }, Qt::QueuedConnection);
+        m_detail = detail;
+        m_frame->attachDetail(detail);
+    }
+    QString empty;
+    if (m_shown.isEmpty())
+        empty = searching(m_search) || m_event != u"all" ? QStringLiteral("No emails match filters") : QStringLiteral("No emails yet");
+    m_frame->setState(s.isLoading() && !s.hasData, empty);
+}
+
+void ResendEmailsTab::paintRow(QPainter& p, const RowPaint& row) const
+{
+    const Email& e = m_shown.at(row.item);
+    const EventStyle style = eventStyle(e.last_event);
+    const QColor colour = fromCss(style.colour);
+    if (e.last_event == u"bounced")
+        p.fillRect(row.rect, QColor(255, 180, 171, 8));
+    else if (row.expanded)
+        p.fillRect(row.rect, QColor(66, 153, 225, 13));
+    else if (row.hovered)
+        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    const QList<QRect> cells = columnRects(row.rect, kColumns);
+    const QString recipient = recipientOf(e);
+    const QRect avatar(cells[0].left(), cells[0].center().y() - 16, 32, 32);
+    p.setBrush(fromCss(style.avatarBackground));
+    QColor ring = colour;
+    ring.setAlpha(0x33);
+    p.setPen(QPen(ring, 1));
+    p.drawEllipse(avatar.adjusted(0, 0, -1, -1));
+    rowpaint::text(p, avatar, avatarLetters(recipient), sans(11, QFont::Bold), colour, Qt::AlignCenter);
+    rowpaint::text(p, cells[0].adjusted(44, 0, -8, 0), recipient, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
+    rowpaint::text(p, cells[1].adjusted(0, 0, -16, 0), subjectText(e), sans(13), QColor::fromRgb(color::outline));
+    rowpaint::pill(p, cells[2], style.label.toUpper(), sans(9, QFont::DemiBold), colour, fromCss(style.badgeBackground), 10, 8, 2,
+                   style.icon);
+    rowpaint::text(p, cells[3], formatTimeAgo(e.created_at, m_ui.app.clock.nowMs()), mono(11), QColor::fromRgb(color::outlineVariant));
+    rowpaint::chevron(p, cells[4], row.expanded, 12);
+    rowpaint::rule(p, row.rect);
+}
+
+QString ResendEmailsTab::countText() const { return m_frame->countText(); }
+
+QString ResendEmailsTab::emptyText() const { return m_frame->emptyText(); }
+
+} // namespace corvane

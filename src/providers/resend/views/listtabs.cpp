@@ -1,0 +1,344 @@
+#include "listtabs.h"
+
+#include "core/clock.h"
+#include "core/timetext.h"
+#include "core/views/button.h"
+#include "core/views/popups.h"
+#include "core/views/theme.h"
+#include "core/views/widgets.h"
+#include "providers/providererror.h"
+#include "providers/resend/figures.h"
+#include "providers/resend/resendqueries.h"
+#include "rowlist.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace theme;
+using namespace resend;
+
+bool writeSystemClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    // The clipboard may refuse silently (no owner, a locked session): read it back.
+    return clipboard->text() == text;
+}
+
+ResendListTab::ResendListTab(UiContext& ui, QueryOptions query, Texts texts, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_texts(std::move(texts))
+{
+    m_query = ui.app.queries.use(std::move(query));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(32, 24, 32, 24);
+    page->setSpacing(16);
+    m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_query->refetch(); }, this);
+    page->addWidget(m_error);
+}
+
+void ResendListTab::setFrame(ListFrame* frame)
+{
+    m_frame = frame;
+    static_cast<QVBoxLayout*>(layout())->addWidget(frame, 1);
+    onQueryChange(m_query.get(), this, [this] { sync(); });
+}
+
+QString ResendListTab::countText() const { return m_frame->countText(); }
+
+QString ResendListTab::emptyText() const { return m_frame->emptyText(); }
+
+void ResendListTab::setSearch(const QString& text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    syncRows();
+}
+
+void ResendListTab::sync()
+{
+    const QueryState& s = m_query->state();
+    m_error->setVisible(s.error.has_value());
+    if (s.error) {
+        m_error->setFailure(s.error->message);
+        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
+    }
+    syncRows();
+}
+
+void ResendListTab::syncRows()
+{
+    const QueryState& s = m_query->state();
+    const auto [shown, all] = refilter();
+    m_frame->detachDetail(this);
+    m_frame->setCounts(shown, all);
+    m_frame->model()->setRows(int(shown), expandedRow());
+    afterRows();
+    const QString empty = shown > 0 ? QString() : searching(m_search) ? m_texts.searchEmpty : m_texts.empty;
+    m_frame->setState(s.isLoading() && !s.hasData, empty);
+}
+
+// Domains.
+
+namespace {
+const QList<Column> kDomainColumns{{QStringLiteral("Domain Name"), 2}, {QStringLiteral("Status"), 1}, {QStringLiteral("Created"), 1.5}};
+const QList<Column> kKeyColumns{{QStringLiteral("Name"), 2}, {QStringLiteral("Created"), 1.5}, {QString(), 0, 40}};
+const QList<Column> kAudienceColumns{{QStringLiteral("Name"), 2}, {QStringLiteral("Members"), 1}, {QStringLiteral("Created"), 1.5}};
+} // namespace
+
+ResendDomainsTab::ResendDomainsTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent)
+    : ResendListTab(ui, domainsQuery(client, token),
+                    {QStringLiteral("No domains match your search"), QStringLiteral("No domains configured")}, parent)
+{
+    setObjectName(QStringLiteral("resend-domains"));
+    ListFrame::Spec spec{QStringLiteral("Domains"), kDomainColumns, 3, {0.5, 0.2, 0.3}, QStringLiteral("globe"), 61};
+    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    sync();
+}
+
+std::pair<qsizetype, qsizetype> ResendDomainsTab::refilter()
+{
+    const auto& all = m_query->value<QList<Domain>>();
+    m_shown = filterByName(all, m_search);
+    return {m_shown.size(), all.size()};
+}
+
+void ResendDomainsTab::paintRow(QPainter& p, const RowPaint& row) const
+{
+    const Domain& d = m_shown.at(row.item);
+    const StatusStyle s = domainStatus(d.status);
+    if (row.hovered)
+        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    const QList<QRect> cells = columnRects(row.rect, kDomainColumns);
+    const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
+    rowpaint::tile(p, tileRect, 6, fromCss(s.tileBackground), s.tileIcon, fromCss(s.tileColour), 16);
+    const QFont nameFont = sans(13, QFont::DemiBold);
+    QRect name = cells[0].adjusted(44, 0, -8, 0);
+    const int nameWidth = std::min(name.width(), QFontMetrics(nameFont).horizontalAdvance(d.name));
+    rowpaint::text(p, name, d.name, nameFont, QColor::fromRgb(color::onSurface));
+    if (d.region)
+        rowpaint::text(p, name.adjusted(nameWidth + 8, 0, 0, 0), *d.region, sans(10), QColor::fromRgb(color::outlineVariant));
+    rowpaint::pill(p, cells[1], s.text.toUpper(), sans(9, QFont::Bold), fromCss(s.colour), fromCss(s.background), 4, 8, 2);
+    rowpaint::text(p, cells[2], localDate(d.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
+    rowpaint::rule(p, row.rect);
+}
+
+// Audiences.
+
+ResendAudiencesTab::ResendAudiencesTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent)
+    : ResendListTab(ui, audiencesQuery(client, token),
+                    {QStringLiteral("No audiences match your search"), QStringLiteral("No audiences created yet")}, parent)
+{
+    setObjectName(QStringLiteral("resend-audiences"));
+    ListFrame::Spec spec{QStringLiteral("Audiences"), kAudienceColumns, 3, {0.4, 0.1, 0.2}, QStringLiteral("users"), 61};
+    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    sync();
+}
+
+std::pair<qsizetype, qsizetype> ResendAudiencesTab::refilter()
+{
+    const auto& all = m_query->value<QList<Audience>>();
+    m_shown = filterByName(all, m_search);
+    return {m_shown.size(), all.size()};
+}
+
+void ResendAudiencesTab::paintRow(QPainter& p, const RowPaint& row) const
+{
+    const Audience& a = m_shown.at(row.item);
+    if (row.hovered)
+        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    const QList<QRect> cells = columnRects(row.rect, kAudienceColumns);
+    const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
+    rowpaint::tile(p, tileRect, 8, alpha(color::accent, 0.1), QStringLiteral("user-plus"), QColor::fromRgb(color::accent), 14);
+    const QRect text = cells[0].adjusted(44, 0, -8, 0);
+    rowpaint::text(p, text.adjusted(0, 0, 0, -text.height() / 2 + 2), a.name, sans(13, QFont::DemiBold), QColor::fromRgb(color::onSurface),
+                   Qt::AlignLeft | Qt::AlignBottom);
+    rowpaint::text(p, text.adjusted(0, text.height() / 2 + 2, 0, 0), shortIdText(a.id), sans(10), QColor::fromRgb(color::outlineVariant),
+                   Qt::AlignLeft | Qt::AlignTop);
+    rowpaint::pill(p, cells[1], memberCountText(a), sans(12, QFont::DemiBold), QColor::fromRgb(color::accentLight),
+                   alpha(color::accent, 0.08), 6, 8, 2, QStringLiteral("users"));
+    rowpaint::text(p, cells[2], formatTimeAgo(a.created_at, m_ui.app.clock.nowMs()), sans(11), QColor::fromRgb(color::outlineVariant));
+    rowpaint::rule(p, row.rect);
+}
+
+// API keys.
+
+namespace {
+QWidget* keyCell(const QString& label, QLabel** value, bool monospace, QWidget* parent)
+{
+    auto* cell = new Panel(parent);
+    cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 6);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(12, 8, 12, 8);
+    col->setSpacing(4);
+    col->addWidget(makeLabel(label.toUpper(), 9, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), cell));
+    *value = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::bodyText), cell, monospace);
+    (*value)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    (*value)->setWordWrap(true);
+    col->addWidget(*value);
+    return cell;
+}
+} // namespace
+
+KeyDetail::KeyDetail(UiContext& ui, const ApiKey& key, ClipboardWrite clipboard, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(ui)
+    , m_id(key.id)
+    , m_clipboard(std::move(clipboard))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("keyDetail"));
+    setStyleSheet(QStringLiteral("#keyDetail { background: rgba(22,28,34,0.4); border-bottom: 1px solid #242b31; }"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 20, 24, 20);
+    col->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(key.name, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    top->addStretch();
+    auto* close = new Button(QString(), buttonlook::closeIcon(), this);
+    close->setIconName(QStringLiteral("x"));
+    connect(close, &QPushButton::clicked, this, &KeyDetail::closeRequested);
+    top->addWidget(close);
+    col->addLayout(top);
+    auto* cells = new QHBoxLayout;
+    cells->setSpacing(8);
+    QLabel* created = nullptr;
+    cells->addWidget(keyCell(QStringLiteral("ID"), &m_idText, true, this), 1);
+    cells->addWidget(keyCell(QStringLiteral("Created"), &created, false, this), 1);
+    m_idText->setText(key.id);
+    created->setText(localDateTime(key.created_at));
+    col->addLayout(cells);
+    // The list never carries the key itself: offer its identifier, labelled as what it is.
+    auto* copyRow = new QHBoxLayout;
+    copyRow->setSpacing(8);
+    copyRow->addWidget(makeLabel(QStringLiteral("Key identifier (not the secret key)"), 12, QFont::Normal,
+                                 QColor::fromRgb(color::outline), this));
+    copyRow->addStretch();
+    m_copy = new Button(QString(), ButtonLook(), this);
+    connect(m_copy, &QPushButton::clicked, this, &KeyDetail::copy);
+    copyRow->addWidget(m_copy);
+    col->addLayout(copyRow);
+    showCopy(QStringLiteral("Copy ID"), QStringLiteral("copy"), color::outline, 0);
+    col->addWidget(makeLabel(QStringLiteral("Created ") + formatTimeAgo(key.created_at, ui.app.clock.nowMs()), 10, QFont::Normal,
+                             QColor::fromRgb(color::outlineVariant), this));
+}
+
+QString KeyDetail::idText() const { return m_idText->text(); }
+
+void KeyDetail::showCopy(const QString& text, const QString& icon, QRgb colour, qreal fill)
+{
+    ButtonLook look;
+    look.fill = fill > 0 ? alpha(colour, fill) : QColor(255, 255, 255, 13);
+    look.hoverFill = look.fill;
+    look.text = QColor::fromRgb(colour);
+    look.radius = 6;
+    look.padX = 8;
+    look.padY = 4;
+    look.fontPx = 10;
+    look.iconPx = 12;
+    m_copy->setLook(look);
+    m_copy->setText(text);
+    m_copy->setIconName(icon);
+}
+
+void KeyDetail::copy()
+{
+    if (!m_clipboard || !m_clipboard(m_id)) {
+        showCopy(QStringLiteral("Copy failed"), QStringLiteral("circle-alert"), 0xffffb4ab, 0.15);
+        m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Copy failed"),
+                               QStringLiteral("The clipboard did not accept the key's ID.")});
+    } else {
+        showCopy(QStringLiteral("Copied"), QStringLiteral("check"), 0xff4ae176, 0.15);
+    }
+    // Each press keeps its own 2 s; the first to end brings "Copy ID" back.
+    m_resets.push_back(m_ui.app.scheduler.schedule(kCopiedMs, [this] {
+        showCopy(QStringLiteral("Copy ID"), QStringLiteral("copy"), color::outline, 0);
+    }));
+}
+
+ResendApiKeysTab::ResendApiKeysTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent)
+    : ResendListTab(ui, apiKeysQuery(client, token),
+                    {QStringLiteral("No API keys match your search"), QStringLiteral("No API keys found")}, parent)
+{
+    setObjectName(QStringLiteral("resend-apikeys"));
+    ListFrame::Spec spec{QStringLiteral("API Keys"), kKeyColumns, 4, {0.5, 0.4}, QStringLiteral("key"), 56};
+    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    frame()->delegate()->onPress = [this](int item) {
+        if (item >= 0 && item < m_shown.size())
+            toggle(m_shown[item].id);
+    };
+    sync();
+}
+
+std::pair<qsizetype, qsizetype> ResendApiKeysTab::refilter()
+{
+    const auto& all = m_query->value<QList<ApiKey>>();
+    m_shown = filterByName(all, m_search);
+    return {m_shown.size(), all.size()};
+}
+
+int ResendApiKeysTab::expandedRow() const
+{
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].id == m_expanded)
+            return int(i);
+    return -1;
+}
+
+void ResendApiKeysTab::toggle(const QString& id)
+{
+    m_expanded = m_expanded == id ? QString() : id;
+    syncRows();
+}
+
+void ResendApiKeysTab::afterRows()
+{
+    const int row = expandedRow();
+    if (row < 0) {
+        m_expanded.clear();
+        delete m_detail;
+        return;
+    }
+    // The detail of the same key lives on across refreshes, with its "Copied" state.
+    if (m_detail && m_detail->property("keyId").toString() != m_expanded)
+        delete m_detail;
+    if (!m_detail) {
+        auto* detail = new KeyDetail(m_ui, m_shown[row], m_clipboard, this);
+        detail->setProperty("keyId", m_expanded);
+        const QString id = m_expanded;
+        connect(detail, &KeyDetail::closeRequested, this, [this, id] {
+            if (m_expanded == id)
+                toggle(id);
+        }, Qt::QueuedConnection);
+        m_detail = detail;
+    }
+    frame()->attachDetail(m_detail);
+}
+
+void ResendApiKeysTab::paintRow(QPainter& p, const RowPaint& row) const
+{
+    const ApiKey& k = m_shown.at(row.item);
+    if (row.expanded)
+        p.fillRect(row.rect, QColor(66, 153, 225, 13));
+    else if (row.hovered)
+        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    const QList<QRect> cells = columnRects(row.rect, kKeyColumns);
+    const QRect tileRect(cells[0].left(), cells[0].center().y() - 14, 28, 28);
+    rowpaint::tile(p, tileRect, 6, alpha(color::accent, 0.1), QStringLiteral("key"), QColor::fromRgb(color::accent), 13);
+    rowpaint::text(p, cells[0].adjusted(40, 0, -8, 0), k.name, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
+    rowpaint::text(p, cells[1], localDate(k.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
+    rowpaint::chevron(p, cells[2], row.expanded, 10);
+    rowpaint::rule(p, row.rect);
+}
+
+} // namespace corvane

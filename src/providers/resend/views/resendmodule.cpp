@@ -1,0 +1,34 @@
+#include "resendmodule.h"
+
+#include "core/appstore.h"
+#include "core/net/requestwithbackoff.h"
+#include "core/views/uicontext.h"
+#include "providers/kit/querykit.h"
+#include "providers/resend/palette.h"
+#include "providers/resend/resendqueries.h"
+#include "resendview.h"
+
+namespace corvane {
+
+ResendModule::ResendModule(RequestWithBackoff& request, QUrl base, AppStore& store)
+    : m_client(request, base)
+{
+    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Resend));
+    // Opening the page reads five lists while the dashboard and the feed read too: paced, none meets a 429.
+    request.paceOrigin(backoff::originKey(base.toString()), resend::kPaceMs);
+}
+
+QList<QueryKind> ResendModule::queryKinds() const { return resend::queryKinds(); }
+
+std::optional<PaletteSource> ResendModule::paletteSource(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return PaletteSource{resend::emailsQuery(m_client, token), [](const QueryState& s) {
+                             return resend::paletteItems(s.value<QList<resend::Email>>());
+                         }};
+}
+
+QWidget* ResendModule::createView(UiContext& ui) { return new ResendView(ui, m_client); }
+
+} // namespace corvane

@@ -1,0 +1,27 @@
+// Resend as one provider module: its client, the kinds of its cached data, its palette list and its page.
+#pragma once
+
+#include "providers/kit/providermodule.h"
+#include "providers/resend/resendclient.h"
+
+namespace corvane {
+
+class AppStore;
+
+class ResendModule final : public ProviderModule {
+public:
+    // The store receives the status the answers tell; requests to the API's origin are paced to its limit.
+    ResendModule(RequestWithBackoff& request, QUrl base, AppStore& store);
+
+    ProviderKey key() const override { return ProviderKey::Resend; }
+    QList<QueryKind> queryKinds() const override;
+    std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    QWidget* createView(UiContext& ui) override;
+
+    ResendClient& client() { return m_client; }
+
+private:
+    mutable ResendClient m_client;
+};
+
+} // namespace corvane
