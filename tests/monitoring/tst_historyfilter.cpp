@@ -20,6 +20,9 @@ const QList<FeedEvent> kFeed = {
     ev("koyeb-deg-j", ProviderKey::Koyeb, "warning", "Koyeb — cache degraded"),
 };
 
+// Identifiers separated by blanks.
+QStringList list(const char* ids) { return QString::fromUtf8(ids).split(u' ', Qt::SkipEmptyParts); }
+
 } // namespace
 
 class TestHistoryFilter : public QObject {
@@ -33,13 +36,13 @@ private slots:
         QTest::addColumn<QStringList>("hidden");
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("all") << "" << "all" << "all" << QStringList{}
-                             << QStringList{"vercel-err-a", "render-sus-r", "resend-bounce-m", "koyeb-err-k", "koyeb-deg-j"};
-        QTest::newRow("search in title, any case") << "BOUNCED" << "all" << "all" << QStringList{} << QStringList{"resend-bounce-m"};
-        QTest::newRow("search in display name") << "koyeb" << "all" << "all" << QStringList{} << QStringList{"koyeb-err-k", "koyeb-deg-j"};
-        QTest::newRow("search in description") << "a@x.io" << "all" << "all" << QStringList{} << QStringList{"resend-bounce-m"};
+                             << list("vercel-err-a render-sus-r resend-bounce-m koyeb-err-k koyeb-deg-j");
+        QTest::newRow("search in title, any case") << "BOUNCED" << "all" << "all" << QStringList{} << list("resend-bounce-m");
+        QTest::newRow("search in display name") << "koyeb" << "all" << "all" << QStringList{} << list("koyeb-err-k koyeb-deg-j");
+        QTest::newRow("search in description") << "a@x.io" << "all" << "all" << QStringList{} << list("resend-bounce-m");
         QTest::newRow("render errors: none") << "" << "render" << "error" << QStringList{} << QStringList{};
-        QTest::newRow("severity") << "" << "all" << "error" << QStringList{} << QStringList{"vercel-err-a", "koyeb-err-k"};
-        QTest::newRow("cleared ones hidden") << "" << "koyeb" << "all" << QStringList{"koyeb-err-k"} << QStringList{"koyeb-deg-j"};
+        QTest::newRow("severity") << "" << "all" << "error" << QStringList{} << list("vercel-err-a koyeb-err-k");
+        QTest::newRow("cleared ones hidden") << "" << "koyeb" << "all" << list("koyeb-err-k") << list("koyeb-deg-j");
         QTest::newRow("search text is no pattern") << ".*" << "all" << "all" << QStringList{} << QStringList{};
     }
     void filters()

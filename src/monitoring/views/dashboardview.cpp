@@ -244,7 +244,7 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, QWidget*
     chipRow->addWidget(new IconWidget(QStringLiteral("clock"), QColor(0x4a, 0xe1, 0x76), 14, chip));
     m_updated = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::bodyText), chip, true);
     chipRow->addWidget(m_updated);
-    headerRow->addWidget(chip);
+    headerRow->addWidget(chip, 0, Qt::AlignVCenter);
     m_refresh = new Button(QStringLiteral("Refresh"), buttonlook::secondary(), header);
     m_refresh->setIconName(QStringLiteral("refresh-cw"));
     ButtonLook refreshLook = m_refresh->look();

@@ -81,7 +81,7 @@ public:
         line->addLayout(texts, 1);
         const QString c = hex(severityColour(e.severity));
         auto* pill = makeLabel(e.severity.toUpper(), 10, QFont::Bold, QColor::fromRgb(severityColour(e.severity)), this);
-        pill->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 9px; background: #15%1; border: 1px solid #30%1;").arg(c.mid(1)));
+        pill->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 9px; color: #%1; background: #15%1; border: 1px solid #30%1;").arg(c.mid(1)));
         line->addWidget(pill);
     }
 
