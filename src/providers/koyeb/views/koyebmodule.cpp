@@ -24,6 +24,13 @@ std::optional<PaletteSource> KoyebModule::paletteSource(const QString& token) co
                          [](const QueryState& s) { return koyeb::paletteItems(s.value<QList<koyeb::App>>()); }};
 }
 
+std::optional<QueryOptions> KoyebModule::dashboardQuery(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return koyeb::servicesQuery(m_client, token);
+}
+
 QWidget* KoyebModule::createView(UiContext& ui) { return new KoyebView(ui, m_client); }
 
 } // namespace corvane

@@ -25,6 +25,13 @@ std::optional<PaletteSource> RenderModule::paletteSource(const QString& token) c
                          }};
 }
 
+std::optional<QueryOptions> RenderModule::dashboardQuery(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return render::servicesQuery(m_client, token);
+}
+
 QWidget* RenderModule::createView(UiContext& ui) { return new RenderView(ui, m_client); }
 
 } // namespace corvane

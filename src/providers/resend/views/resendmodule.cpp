@@ -29,6 +29,13 @@ std::optional<PaletteSource> ResendModule::paletteSource(const QString& token) c
                          }};
 }
 
+std::optional<QueryOptions> ResendModule::dashboardQuery(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return resend::emailsQuery(m_client, token);
+}
+
 QWidget* ResendModule::createView(UiContext& ui) { return new ResendView(ui, m_client); }
 
 } // namespace corvane

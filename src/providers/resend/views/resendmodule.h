@@ -16,6 +16,7 @@ public:
     ProviderKey key() const override { return ProviderKey::Resend; }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     QWidget* createView(UiContext& ui) override;
 
     ResendClient& client() { return m_client; }
