@@ -74,7 +74,7 @@ public:
         row->addLayout(name, int(kRowColumns[0] * 10));
         m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
         row->addWidget(m_regions, int(kRowColumns[1] * 10), Qt::AlignLeft);
-        m_pill = new StatusPill(ui.animations, this);
+        m_pill = new KoyebStatusPill(ui.animations, this);
         row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
         m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
@@ -132,7 +132,7 @@ private:
     QLabel* m_name;
     QLabel* m_type;
     QLabel* m_regions;
-    StatusPill* m_pill;
+    KoyebStatusPill* m_pill;
     QLabel* m_deployed;
     ActionButton* m_redeploy;
     ActionButton* m_pause;

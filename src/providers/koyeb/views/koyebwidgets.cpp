@@ -49,9 +49,9 @@ void paintPill(QPainter& p, QPoint topLeft, const koyeb::StatusLook& look, bool 
 
 } // namespace koyebview
 
-StatusPill::StatusPill(AnimationDriver& driver, QWidget* parent) : QWidget(parent), m_driver(driver) {}
+KoyebStatusPill::KoyebStatusPill(AnimationDriver& driver, QWidget* parent) : QWidget(parent), m_driver(driver) {}
 
-void StatusPill::setLook(const koyeb::StatusLook& look, bool dot)
+void KoyebStatusPill::setLook(const koyeb::StatusLook& look, bool dot)
 {
     if (look == m_look && dot == m_dot)
         return;
@@ -62,9 +62,9 @@ void StatusPill::setLook(const koyeb::StatusLook& look, bool dot)
     update();
 }
 
-QSize StatusPill::sizeHint() const { return koyebview::pillSize(m_look, m_dot); }
+QSize KoyebStatusPill::sizeHint() const { return koyebview::pillSize(m_look, m_dot); }
 
-void StatusPill::syncPulse()
+void KoyebStatusPill::syncPulse()
 {
     if (m_look.pulses && m_dot && isVisible()) {
         if (!m_pulse.active())
@@ -78,10 +78,10 @@ void StatusPill::syncPulse()
     }
 }
 
-void StatusPill::showEvent(QShowEvent*) { syncPulse(); }
-void StatusPill::hideEvent(QHideEvent*) { syncPulse(); }
+void KoyebStatusPill::showEvent(QShowEvent*) { syncPulse(); }
+void KoyebStatusPill::hideEvent(QHideEvent*) { syncPulse(); }
 
-void StatusPill::paintEvent(QPaintEvent*)
+void KoyebStatusPill::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     koyebview::paintPill(p, QPoint(0, (height() - 20) / 2), m_look, m_dot, m_opacity);

@@ -19,10 +19,10 @@ QSize pillSize(const koyeb::StatusLook& look, bool dot);
 void paintPill(QPainter& p, QPoint topLeft, const koyeb::StatusLook& look, bool dot, qreal dotOpacity = 1.0);
 } // namespace koyebview
 
-class StatusPill final : public QWidget {
+class KoyebStatusPill final : public QWidget {
     Q_OBJECT
 public:
-    StatusPill(AnimationDriver& driver, QWidget* parent = nullptr);
+    KoyebStatusPill(AnimationDriver& driver, QWidget* parent = nullptr);
     void setLook(const koyeb::StatusLook& look, bool dot = true);
     const koyeb::StatusLook& look() const { return m_look; }
     QString text() const { return m_look.label; }

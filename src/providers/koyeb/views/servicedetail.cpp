@@ -59,7 +59,7 @@ public:
         bottom->setSpacing(8);
         m_version = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         bottom->addWidget(m_version);
-        m_badge = new StatusPill(driver, this);
+        m_badge = new KoyebStatusPill(driver, this);
         bottom->addWidget(m_badge);
         bottom->addStretch();
         col->addLayout(bottom);
@@ -85,7 +85,7 @@ private:
     QLabel* m_duration;
     QLabel* m_message;
     QLabel* m_version;
-    StatusPill* m_badge;
+    KoyebStatusPill* m_badge;
 };
 
 class DomainRow final : public QWidget {
@@ -196,7 +196,7 @@ QLayout* KoyebServiceDetail::buildHead()
     line->setSpacing(8);
     m_type = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), this);
     line->addWidget(m_type);
-    m_pill = new StatusPill(m_ui.animations, this);
+    m_pill = new KoyebStatusPill(m_ui.animations, this);
     line->addWidget(m_pill);
     m_version = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
     line->addWidget(m_version);

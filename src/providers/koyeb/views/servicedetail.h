@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace corvane {
 
-class StatusPill;
+class KoyebStatusPill;
 
 namespace koyebview {
 class HistoryRow;
@@ -67,7 +67,7 @@ private:
 
     QLabel* m_name = nullptr;
     QLabel* m_type = nullptr;
-    StatusPill* m_pill = nullptr;
+    KoyebStatusPill* m_pill = nullptr;
     QLabel* m_version = nullptr;
     QWidget* m_cellsBox = nullptr;
     QList<QLabel*> m_cells;

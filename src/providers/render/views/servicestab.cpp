@@ -29,96 +29,12 @@ using render::ServiceState;
 
 // ---- model ----------------------------------------------------------------------------------------------
 
-namespace {
-bool sameRows(const QList<Service>& a, const QList<Service>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Service& x, const Service& y) { return x.id == y.id; });
-}
-} // namespace
-
-bool RenderServicesModel::changesRows(const QList<Service>& shown) const { return !sameRows(shown, m_shown); }
-
 void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
 {
-    if (shown == m_shown && failed == m_failed)
+    if (shown == this->shown() && failed == m_failed)
         return;
     m_failed = failed;
-    if (sameRows(shown, m_shown)) {
-        m_shown = shown;
-        if (!m_shown.isEmpty())
-            emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
-        return;
-    }
-    beginResetModel();
-    m_shown = shown;
-    m_expanded.clear();
-    m_expandedRow = -1;
-    endResetModel();
-}
-
-void RenderServicesModel::setExpanded(const QString& id)
-{
-    if (id == m_expanded)
-        return;
-    if (m_expandedRow >= 0) {
-        const int old = m_expandedRow;
-        beginRemoveRows(index(old, 0), 0, 0);
-        m_expanded.clear();
-        m_expandedRow = -1;
-        endRemoveRows();
-        emit dataChanged(index(old, 0), index(old, 0));
-    }
-    const int row = rowOf(id);
-    if (row >= 0) {
-        beginInsertRows(index(row, 0), 0, 0);
-        m_expanded = id;
-        m_expandedRow = row;
-        endInsertRows();
-        emit dataChanged(index(row, 0), index(row, 0));
-    }
-}
-
-int RenderServicesModel::rowOf(const QString& id) const
-{
-    if (id.isEmpty())
-        return -1;
-    for (int i = 0; i < m_shown.size(); ++i)
-        if (m_shown.at(i).id == id)
-            return i;
-    return -1;
-}
-
-const Service* RenderServicesModel::service(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.internalId() != 0 || index.row() >= m_shown.size())
-        return nullptr;
-    return &m_shown.at(index.row());
-}
-
-// A child index carries its parent row + 1 as internal id; top-level rows carry 0.
-QModelIndex RenderServicesModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < m_shown.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row != 0 || parent.row() != m_expandedRow)
-        return {};
-    return createIndex(0, 0, quintptr(parent.row() + 1));
-}
-
-QModelIndex RenderServicesModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
-int RenderServicesModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(m_shown.size());
-    return parent.internalId() == 0 && parent.row() == m_expandedRow ? 1 : 0;
+    replaceRows(shown);
 }
 
 QVariant RenderServicesModel::data(const QModelIndex& index, int role) const
@@ -131,7 +47,7 @@ QVariant RenderServicesModel::data(const QModelIndex& index, int role) const
     if (!s)
         return {};
     if (role == ExpandedRole)
-        return index.row() == m_expandedRow;
+        return index.row() == expandedRow();
     if (role == StateRole)
         return int(stateOf(*s));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)

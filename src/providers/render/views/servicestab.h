@@ -6,6 +6,7 @@
 #include "core/views/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
+#include "providers/views/expandablerows.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -29,31 +30,19 @@ class RowActions;
 class SectionPanel;
 
 // Top-level rows are services; the expanded one has a single child row that holds the detail.
-class RenderServicesModel final : public QAbstractItemModel {
+class RenderServicesModel final : public ExpandableRowsModel<render::Service> {
     Q_OBJECT
 public:
     enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole, StateRole };
 
-    bool changesRows(const QList<render::Service>& shown) const;
     void setServices(const QList<render::Service>& shown, const QSet<QString>& failed);
-    void setExpanded(const QString& id);
-    QString expanded() const { return m_expanded; }
-    int rowOf(const QString& id) const;
-    const QList<render::Service>& shown() const { return m_shown; }
-    const render::Service* service(const QModelIndex& index) const;
+    const render::Service* service(const QModelIndex& index) const { return record(index); }
     render::ServiceState stateOf(const render::Service& s) const { return render::stateOf(s, m_failed); }
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& = {}) const override { return 1; }
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<render::Service> m_shown;
+    QString idOf(const render::Service& s) const override { return s.id; }
     QSet<QString> m_failed;
-    QString m_expanded;
-    int m_expandedRow = -1;
 };
 
 // The row actions of a state: live "Deploy" and "Suspend", suspended "Resume", failed "Redeploy".

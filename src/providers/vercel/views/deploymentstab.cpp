@@ -28,95 +28,10 @@ using vercel::Deployment;
 
 // ---- model ----------------------------------------------------------------------------------------------
 
-namespace {
-bool sameRows(const QList<Deployment>& a, const QList<Deployment>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const Deployment& x, const Deployment& y) { return x.uid == y.uid; });
-}
-} // namespace
-
-bool DeploymentsModel::changesRows(const QList<Deployment>& shown) const { return !sameRows(shown, m_shown); }
-
 void DeploymentsModel::setDeployments(const QList<Deployment>& shown)
 {
-    if (shown == m_shown)
-        return;
-    if (sameRows(shown, m_shown)) {
-        m_shown = shown;
-        emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
-        return;
-    }
-    beginResetModel();
-    m_shown = shown;
-    m_expanded.clear();
-    m_expandedRow = -1;
-    endResetModel();
-}
-
-void DeploymentsModel::setExpanded(const QString& uid)
-{
-    if (uid == m_expanded)
-        return;
-    if (m_expandedRow >= 0) {
-        const int old = m_expandedRow;
-        beginRemoveRows(index(old, 0), 0, 0);
-        m_expanded.clear();
-        m_expandedRow = -1;
-        endRemoveRows();
-        emit dataChanged(index(old, 0), index(old, 0));
-    }
-    const int row = rowOf(uid);
-    if (row >= 0) {
-        beginInsertRows(index(row, 0), 0, 0);
-        m_expanded = uid;
-        m_expandedRow = row;
-        endInsertRows();
-        emit dataChanged(index(row, 0), index(row, 0));
-    }
-}
-
-int DeploymentsModel::rowOf(const QString& uid) const
-{
-    if (uid.isEmpty())
-        return -1;
-    for (int i = 0; i < m_shown.size(); ++i)
-        if (m_shown.at(i).uid == uid)
-            return i;
-    return -1;
-}
-
-const Deployment* DeploymentsModel::deployment(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.internalId() != 0 || index.row() >= m_shown.size())
-        return nullptr;
-    return &m_shown.at(index.row());
-}
-
-// A child index carries its parent row + 1 as internal id; top-level rows carry 0.
-QModelIndex DeploymentsModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < m_shown.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row != 0 || parent.row() != m_expandedRow)
-        return {};
-    return createIndex(0, 0, quintptr(parent.row() + 1));
-}
-
-QModelIndex DeploymentsModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
-int DeploymentsModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(m_shown.size());
-    return parent.internalId() == 0 && parent.row() == m_expandedRow ? 1 : 0;
+    if (shown != this->shown())
+        replaceRows(shown);
 }
 
 QVariant DeploymentsModel::data(const QModelIndex& index, int role) const
@@ -130,7 +45,7 @@ QVariant DeploymentsModel::data(const QModelIndex& index, int role) const
     if (!d)
         return {};
     if (role == ExpandedRole)
-        return index.row() == m_expandedRow;
+        return index.row() == expandedRow();
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return d->name;
     return {};

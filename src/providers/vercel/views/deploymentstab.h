@@ -6,6 +6,7 @@
 #include "core/views/animationdriver.h"
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/expandablerows.h"
 #include "providers/views/providerwidgets.h"
 
 #include <QAbstractItemModel>
@@ -28,31 +29,17 @@ class ProviderErrorPanel;
 class RowActions;
 
 // Top-level rows are deployments; the expanded one has a single child row that holds the detail widget.
-class DeploymentsModel final : public QAbstractItemModel {
+class DeploymentsModel final : public ExpandableRowsModel<vercel::Deployment> {
     Q_OBJECT
 public:
     enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole };
 
-    // Whether `shown` holds other rows (other deployments, or another order) than the model: setting it then
-    // resets the model, expansion included. Equal rows with new values only repaint.
-    bool changesRows(const QList<vercel::Deployment>& shown) const;
     void setDeployments(const QList<vercel::Deployment>& shown);
-    void setExpanded(const QString& uid);
-    QString expanded() const { return m_expanded; }
-    int rowOf(const QString& uid) const;
-    const QList<vercel::Deployment>& shown() const { return m_shown; }
-    const vercel::Deployment* deployment(const QModelIndex& index) const;
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    const vercel::Deployment* deployment(const QModelIndex& index) const { return record(index); }
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<vercel::Deployment> m_shown;
-    QString m_expanded;
-    int m_expandedRow = -1;
+    QString idOf(const vercel::Deployment& d) const override { return d.uid; }
 };
 
 // Paints one deployment row: project, branch, commit, target, age, state badge, the action pill and the chevron.
