@@ -70,13 +70,14 @@ HttpHeaders fixedHeaders()
 }
 
 // Reads the first page and follows each `rel="next"` on the same origin, until the list ends, a page comes back
-// empty or kMaxItems are held.
+// empty, kMaxItems are held or as many pages were read as full pages of 100 would take (a server that pages a few
+// items at a time costs no more requests).
 template <class Item>
 QCoro::Task<Result<QList<Item>>> readPages(ProviderHttp* http, QString token, QString path, Abort abort)
 {
     QJsonArray items;
     const FailureText refused = failure(); // named: a temporary argument of an awaited call is no safe place
-    for (int page = 0; page < kMaxItems; ++page) {
+    for (int page = 0; page < kMaxItems / 100; ++page) {
         const Result<HttpResponse> answer = co_await http->readResponse(token, path, refused, abort);
         if (!answer)
             co_return answer.error();

@@ -80,14 +80,15 @@ QString withQuery(const QString& path, const QString& query)
     return path + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query;
 }
 
-// Every page of a list: `limit` sent, `offset` followed while `has_next`, at most kMaxItems items.
+// Every page of a list: `limit` sent, `offset` followed while `has_next`, at most kMaxItems items and as many
+// pages as full pages would take (a server that pages one item at a time costs no more requests).
 template <class Item>
 QCoro::Task<Result<QList<Item>>> readPages(ProviderHttp* http, QString token, QString path, const char* member,
                                            FailureText failure, Abort abort)
 {
     QList<Item> all;
     qsizetype offset = 0;
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         QString query = QStringLiteral("limit=") + QString::number(kPageSize);
         if (offset > 0)
             query += QStringLiteral("&offset=") + QString::number(offset);
@@ -97,7 +98,7 @@ QCoro::Task<Result<QList<Item>>> readPages(ProviderHttp* http, QString token, QS
         const QList<Item> page = record::fromJson<QList<Item>>(record::listMember(json.value(), member));
         all += page;
         const bool more = json.value().toObject().value(QLatin1String("has_next")).toBool();
-        if (!more || page.isEmpty() || all.size() >= kMaxItems)
+        if (!more || page.isEmpty() || all.size() >= kMaxItems || pages >= kMaxItems / kPageSize)
             break;
         offset += page.size();
     }

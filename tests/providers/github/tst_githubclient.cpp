@@ -197,30 +197,33 @@ private slots:
         QCOMPARE(headerValue(f.transport.requests.at(1).headers, "user-agent"), QByteArray("Corvane/1.0"));
     }
 
-    // A link that never ends stops at 1 000 entries; a link to another host never gets the token; a link back to
+    // A link that never ends stops at 1 000 entries, or after ten pages when each page holds one entry; a link to another host never gets the token; a link back to
     // the same page ends the list.
     void pagingBounds_data()
     {
         QTest::addColumn<QByteArray>("link");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("items");
-        QTest::newRow("endless") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 10 << 1000;
-        QTest::newRow("other host") << QByteArray("<https://evil.example/repos/octo/hello/branches?page=2>; rel=\"next\"") << 1 << 100;
-        QTest::newRow("other port") << QByteArray("<https://api.github.com:8443/x?page=2>; rel=\"next\"") << 1 << 100;
-        QTest::newRow("plain http") << QByteArray("<http://api.github.com/x?page=2>; rel=\"next\"") << 1 << 100;
-        QTest::newRow("same page") << QByteArray("<https://api.github.com/repos/octo/hello/branches?per_page=100>; rel=\"next\"") << 1 << 100;
-        QTest::newRow("only last") << QByteArray("<https://api.github.com/x?page=9>; rel=\"last\"") << 1 << 100;
+        QTest::addColumn<int>("perPage");
+        QTest::newRow("endless") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 10 << 1000 << 100;
+        QTest::newRow("endless, one a page") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 10 << 10 << 1;
+        QTest::newRow("other host") << QByteArray("<https://evil.example/repos/octo/hello/branches?page=2>; rel=\"next\"") << 1 << 100 << 100;
+        QTest::newRow("other port") << QByteArray("<https://api.github.com:8443/x?page=2>; rel=\"next\"") << 1 << 100 << 100;
+        QTest::newRow("plain http") << QByteArray("<http://api.github.com/x?page=2>; rel=\"next\"") << 1 << 100 << 100;
+        QTest::newRow("same page") << QByteArray("<https://api.github.com/repos/octo/hello/branches?per_page=100>; rel=\"next\"") << 1 << 100 << 100;
+        QTest::newRow("only last") << QByteArray("<https://api.github.com/x?page=9>; rel=\"last\"") << 1 << 100 << 100;
     }
     void pagingBounds()
     {
         QFETCH(QByteArray, link);
         QFETCH(int, requests);
         QFETCH(int, items);
+        QFETCH(int, perPage);
         Fixture f;
         int page = 0;
-        f.transport.handler = [&page, link](const HttpRequest&) {
+        f.transport.handler = [&page, link, perPage](const HttpRequest&) {
             QJsonArray branches;
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < perPage; ++i)
                 branches.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("b%1").arg(page * 100 + i)}});
             QByteArray l = link;
             const QByteArray number = "page=" + QByteArray::number(++page + 1);

@@ -230,18 +230,29 @@ private slots:
         QCOMPARE(f.pathOf(1), QStringLiteral("/v1/apps?limit=100&offset=2"));
     }
 
+    // A server that always says there is more stops at the item bound, and one that sends a single item a page
+    // stops at the page bound (never one request per item).
+    void pagingIsBounded_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("items");
+        QTest::newRow("full pages") << kPageSize << kMaxItems;
+        QTest::newRow("one item a page") << 1 << kMaxItems / kPageSize;
+    }
     void pagingIsBounded()
     {
+        QFETCH(int, perPage);
+        QFETCH(int, items);
         Fixture f;
-        f.transport.handler = [](const HttpRequest&) {
+        f.transport.handler = [perPage](const HttpRequest&) {
             QJsonArray page;
-            for (int i = 0; i < kPageSize; ++i)
+            for (int i = 0; i < perPage; ++i)
                 page.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}});
             return Result<HttpResponse>(response(200, json({{QStringLiteral("services"), page}, {QStringLiteral("has_next"), true}})));
         };
         const Result<QList<Service>> r = f.run(f.client.listServices(kToken));
         QVERIFY(r);
-        QCOMPARE(r.value().size(), kMaxItems);
+        QCOMPARE(r.value().size(), items);
         QCOMPARE(f.transport.requests.size(), kMaxItems / kPageSize);
     }
 
