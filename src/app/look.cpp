@@ -55,7 +55,7 @@
 #include "topology/healthpolling.h"
 #include "topology/library.h"
 #include "topology/views/editorscreen.h"
-#include "topology/views/inspectorpanels.h"
+#include "topology/views/sidepanels.h"
 #include "topology/views/topologycanvas.h"
 #include "topology/views/topologyscene.h"
 #include "topology/views/topologyview.h"

@@ -1,5 +1,5 @@
 #include "topology/autolayout.h"
-#include "topology/views/inspectorpanels.h"
+#include "topology/views/sidepanels.h"
 #include "topology/views/sceneitems.h"
 #include "topology/views/topologyscene.h"
 #include "topologyfixture.h"

@@ -1,7 +1,7 @@
 #include "core/views/button.h"
 #include "core/views/popups.h"
 #include "topology/views/dialogs.h"
-#include "topology/views/inspectorpanels.h"
+#include "topology/views/sidepanels.h"
 #include "topology/views/panelparts.h"
 #include "topology/views/resourcelibrary.h"
 #include "topology/views/settingsdrawer.h"

@@ -17,12 +17,12 @@ namespace corvane {
 
 using namespace theme;
 
-ProviderPage::ProviderPage(UiContext& ui, PageSpec spec, QWidget* parent)
+ProviderPage::ProviderPage(UiContext& ui, PageSetup setup, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
-    , m_spec(std::move(spec))
+    , m_setup(std::move(setup))
 {
-    setObjectName(providerKeyName(m_spec.provider) + QStringLiteral("-view"));
+    setObjectName(providerKeyName(m_setup.provider) + QStringLiteral("-view"));
     m_fade = new Tween(ui.animations, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,7 +32,7 @@ ProviderPage::ProviderPage(UiContext& ui, PageSpec spec, QWidget* parent)
     m_modes->addWidget(m_notConfigured);
     m_modes->addWidget(m_content);
     layout->addWidget(m_modes);
-    m_tab = m_spec.firstTab.isEmpty() && !m_spec.tabs.isEmpty() ? m_spec.tabs.first().key : m_spec.firstTab;
+    m_tab = m_setup.firstTab.isEmpty() && !m_setup.tabs.isEmpty() ? m_setup.tabs.first().key : m_setup.firstTab;
 }
 
 ProviderPage::~ProviderPage() = default;
@@ -44,7 +44,7 @@ void ProviderPage::start()
     // settings view that announced it may be in the middle of its own click.
     // A new Workspace ID is another account's view too.
     m_ui.app.store.watch(this,
-                         [key = m_spec.provider](const AppState& s) {
+                         [key = m_setup.provider](const AppState& s) {
                              return std::make_pair(s.tokens.value(key), s.workspaceIds.value(key));
                          },
                          [this](const auto&) {
@@ -60,12 +60,12 @@ QWidget* ProviderPage::buildNotConfigured()
     auto* box = new QVBoxLayout;
     box->setSpacing(16);
     box->setContentsMargins(40, 40, 40, 40);
-    if (m_spec.mark)
-        box->addWidget(m_spec.mark(48, page), 0, Qt::AlignHCenter);
-    box->addWidget(makeLabel(m_spec.name + QStringLiteral(" not configured"), 18, QFont::DemiBold,
+    if (m_setup.mark)
+        box->addWidget(m_setup.mark(48, page), 0, Qt::AlignHCenter);
+    box->addWidget(makeLabel(m_setup.name + QStringLiteral(" not configured"), 18, QFont::DemiBold,
                              QColor::fromRgb(color::onSurface), page),
                    0, Qt::AlignHCenter);
-    auto* text = makeLabel(m_spec.notConfiguredHelp, 13, QFont::Normal, QColor::fromRgb(color::outline), page);
+    auto* text = makeLabel(m_setup.notConfiguredHelp, 13, QFont::Normal, QColor::fromRgb(color::outline), page);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setFixedWidth(400);
@@ -98,11 +98,11 @@ QWidget* ProviderPage::buildContent()
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(32, 0, 32, 0);
     h->setSpacing(10);
-    if (m_spec.mark)
-        h->addWidget(m_spec.mark(28, header));
-    h->addWidget(makeLabel(m_spec.name, 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
+    if (m_setup.mark)
+        h->addWidget(m_setup.mark(28, header));
+    h->addWidget(makeLabel(m_setup.name, 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
     h->addSpacing(12);
-    for (const PageTab& t : std::as_const(m_spec.tabs)) {
+    for (const PageTab& t : std::as_const(m_setup.tabs)) {
         auto* b = new Button(t.label, buttonlook::tab(false, 11, 6), header);
         b->setIconName(t.icon);
         b->setProperty("tabKey", t.key);
@@ -133,7 +133,7 @@ QWidget* ProviderPage::buildContent()
     m_refresh = new Button(QStringLiteral("Refresh"), refreshLook, header);
     m_refresh->setIconName(QStringLiteral("refresh-cw"));
     connect(m_refresh, &QPushButton::clicked, this,
-            [this] { m_ui.app.queries.invalidate(QueryKey{providerKeyName(m_spec.provider)}); });
+            [this] { m_ui.app.queries.invalidate(QueryKey{providerKeyName(m_setup.provider)}); });
     h->addWidget(m_refresh);
     col->addWidget(header);
     col->addWidget(panelRule(content, QColor::fromRgb(color::line)));
@@ -160,8 +160,8 @@ void ProviderPage::clearTabs()
 
 void ProviderPage::applyToken()
 {
-    const QString token = m_ui.app.store.state().tokens.value(m_spec.provider);
-    const QString workspace = m_ui.app.store.state().workspaceIds.value(m_spec.provider);
+    const QString token = m_ui.app.store.state().tokens.value(m_setup.provider);
+    const QString workspace = m_ui.app.store.state().workspaceIds.value(m_setup.provider);
     const bool first = !m_busy && m_token.isEmpty() && m_current.isNull();
     if (!first && token == m_token && workspace == m_workspace)
         return;
@@ -191,8 +191,8 @@ void ProviderPage::selectTab(const QString& key)
 {
     if (key == m_tab || m_token.isEmpty())
         return;
-    const auto spec = std::find_if(m_spec.tabs.cbegin(), m_spec.tabs.cend(), [&](const PageTab& t) { return t.key == key; });
-    if (spec == m_spec.tabs.cend())
+    const auto found = std::find_if(m_setup.tabs.cbegin(), m_setup.tabs.cend(), [&](const PageTab& t) { return t.key == key; });
+    if (found == m_setup.tabs.cend())
         return;
     m_tab = key;
     for (Button* b : std::as_const(m_tabButtons))
@@ -203,7 +203,7 @@ void ProviderPage::selectTab(const QString& key)
     if (!page)
         return;
     QWidget* tab = page;
-    if (!spec->scrollsItself) {
+    if (!found->scrollsItself) {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setWidget(page);

@@ -33,7 +33,7 @@ struct PageTab {
     bool scrollsItself = false;
 };
 
-struct PageSpec {
+struct PageSetup {
     ProviderKey provider;
     QString name;                // "Vercel"
     QString notConfiguredHelp;   // one line under "<name> not configured"
@@ -47,7 +47,7 @@ class ProviderPage : public QWidget {
 public:
     static constexpr int kTabFadeMs = 150;
 
-    ProviderPage(UiContext& ui, PageSpec spec, QWidget* parent = nullptr);
+    ProviderPage(UiContext& ui, PageSetup setup, QWidget* parent = nullptr);
     ~ProviderPage() override;
 
     QString selectedTab() const { return m_tab; }
@@ -82,7 +82,7 @@ private:
     void applyToken();
     void clearTabs();
 
-    PageSpec m_spec;
+    PageSetup m_setup;
     QString m_token;
     QString m_workspace;
     QString m_tab;

@@ -7,7 +7,7 @@
 #include "core/views/widgets.h"
 #include "dialogs.h"
 #include "host/localstorage.h"
-#include "inspectorpanels.h"
+#include "sidepanels.h"
 #include "panelparts.h"
 #include "resourcelibrary.h"
 #include "settingsdrawer.h"

@@ -32,16 +32,16 @@ protected:
     }
 };
 
-PageSpec githubPage()
+PageSetup githubPage()
 {
-    PageSpec spec;
-    spec.provider = ProviderKey::Github;
-    spec.name = QStringLiteral("GitHub");
-    spec.notConfiguredHelp = QStringLiteral("Add your GitHub Personal Access Token in Settings to browse repos and branches.");
-    spec.mark = [](int side, QWidget* parent) { return makeGitHubTile(side >= 48 ? 48 : 28, parent); };
-    spec.tabs = {{QStringLiteral("repos"), QStringLiteral("Repos"), QStringLiteral("folder-git-2"), true},
+    PageSetup setup;
+    setup.provider = ProviderKey::Github;
+    setup.name = QStringLiteral("GitHub");
+    setup.notConfiguredHelp = QStringLiteral("Add your GitHub Personal Access Token in Settings to browse repos and branches.");
+    setup.mark = [](int side, QWidget* parent) { return makeGitHubTile(side >= 48 ? 48 : 28, parent); };
+    setup.tabs = {{QStringLiteral("repos"), QStringLiteral("Repos"), QStringLiteral("folder-git-2"), true},
                  {QStringLiteral("branches"), QStringLiteral("Branches"), QStringLiteral("git-branch"), true}};
-    return spec;
+    return setup;
 }
 
 } // namespace

@@ -47,18 +47,18 @@ private:
     bool m_large;
 };
 
-PageSpec koyebPage()
+PageSetup koyebPage()
 {
-    PageSpec spec;
-    spec.provider = ProviderKey::Koyeb;
-    spec.name = QStringLiteral("Koyeb");
-    spec.notConfiguredHelp = QStringLiteral("Add your Koyeb API token in Settings to monitor apps and services.");
-    spec.mark = [](int side, QWidget* parent) -> QWidget* { return new MarkTile(side >= 48 ? 48 : 28, side >= 48, parent); };
-    spec.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
+    PageSetup setup;
+    setup.provider = ProviderKey::Koyeb;
+    setup.name = QStringLiteral("Koyeb");
+    setup.notConfiguredHelp = QStringLiteral("Add your Koyeb API token in Settings to monitor apps and services.");
+    setup.mark = [](int side, QWidget* parent) -> QWidget* { return new MarkTile(side >= 48 ? 48 : 28, side >= 48, parent); };
+    setup.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
                  {QStringLiteral("apps"), QStringLiteral("Apps"), QStringLiteral("globe")},
                  {QStringLiteral("deployments"), QStringLiteral("Deployments"), QStringLiteral("chart-column"), true},
                  {QStringLiteral("secrets"), QStringLiteral("Secrets"), QStringLiteral("key")}};
-    return spec;
+    return setup;
 }
 
 } // namespace

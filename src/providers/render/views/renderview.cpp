@@ -15,13 +15,13 @@ using namespace theme;
 
 namespace {
 
-PageSpec renderPage()
+PageSetup renderPage()
 {
-    PageSpec spec;
-    spec.provider = ProviderKey::Render;
-    spec.name = QStringLiteral("Render");
-    spec.notConfiguredHelp = QStringLiteral("Add your Render API key in Settings to monitor services and deployments.");
-    spec.mark = [](int side, QWidget* parent) -> QWidget* {
+    PageSetup setup;
+    setup.provider = ProviderKey::Render;
+    setup.name = QStringLiteral("Render");
+    setup.notConfiguredHelp = QStringLiteral("Add your Render API key in Settings to monitor services and deployments.");
+    setup.mark = [](int side, QWidget* parent) -> QWidget* {
         const int s = side >= 48 ? 48 : 28;
         auto* tile = new Panel(parent);
         tile->setFixedSize(s, s);
@@ -32,10 +32,10 @@ PageSpec renderPage()
                      0, Qt::AlignCenter);
         return tile;
     };
-    spec.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
+    setup.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
                  {QStringLiteral("services"), QStringLiteral("Services"), QStringLiteral("server"), true},
                  {QStringLiteral("deployments"), QStringLiteral("Deployments"), QStringLiteral("chart-column"), true}};
-    return spec;
+    return setup;
 }
 
 } // namespace

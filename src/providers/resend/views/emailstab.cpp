@@ -122,8 +122,8 @@ ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QStr
     m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_emails->refetch(); }, this);
     page->addWidget(m_error);
     page->addWidget(buildPills());
-    ListFrame::Spec spec{QStringLiteral("Emails"), kColumns, 5, {0.4, 0.65, 0.3, 0.25}, QStringLiteral("mail"), 57};
-    m_frame = new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this);
+    ListFrame::Setup setup{QStringLiteral("Emails"), kColumns, 5, {0.4, 0.65, 0.3, 0.25}, QStringLiteral("mail"), 57};
+    m_frame = new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this);
     m_frame->delegate()->onPress = [this](int item) {
         if (item >= 0 && item < m_shown.size())
             toggle(m_shown[item].id);

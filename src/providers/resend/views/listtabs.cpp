@@ -101,8 +101,8 @@ ResendDomainsTab::ResendDomainsTab(UiContext& ui, ResendClient& client, const QS
                     {QStringLiteral("No domains match your search"), QStringLiteral("No domains configured")}, parent)
 {
     setObjectName(QStringLiteral("resend-domains"));
-    ListFrame::Spec spec{QStringLiteral("Domains"), kDomainColumns, 3, {0.5, 0.2, 0.3}, QStringLiteral("globe"), 61};
-    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    ListFrame::Setup setup{QStringLiteral("Domains"), kDomainColumns, 3, {0.5, 0.2, 0.3}, QStringLiteral("globe"), 61};
+    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     sync();
 }
 
@@ -140,8 +140,8 @@ ResendAudiencesTab::ResendAudiencesTab(UiContext& ui, ResendClient& client, cons
                     {QStringLiteral("No audiences match your search"), QStringLiteral("No audiences created yet")}, parent)
 {
     setObjectName(QStringLiteral("resend-audiences"));
-    ListFrame::Spec spec{QStringLiteral("Audiences"), kAudienceColumns, 3, {0.4, 0.1, 0.2}, QStringLiteral("users"), 61};
-    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    ListFrame::Setup setup{QStringLiteral("Audiences"), kAudienceColumns, 3, {0.4, 0.1, 0.2}, QStringLiteral("users"), 61};
+    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     sync();
 }
 
@@ -271,8 +271,8 @@ ResendApiKeysTab::ResendApiKeysTab(UiContext& ui, ResendClient& client, const QS
                     {QStringLiteral("No API keys match your search"), QStringLiteral("No API keys found")}, parent)
 {
     setObjectName(QStringLiteral("resend-apikeys"));
-    ListFrame::Spec spec{QStringLiteral("API Keys"), kKeyColumns, 4, {0.5, 0.4}, QStringLiteral("key"), 56};
-    setFrame(new ListFrame(ui.animations, spec, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    ListFrame::Setup setup{QStringLiteral("API Keys"), kKeyColumns, 4, {0.5, 0.4}, QStringLiteral("key"), 56};
+    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     frame()->delegate()->onPress = [this](int item) {
         if (item >= 0 && item < m_shown.size())
             toggle(m_shown[item].id);

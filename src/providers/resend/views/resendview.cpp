@@ -50,21 +50,21 @@ QWidget* notConfiguredTile(QWidget* parent)
     return tile;
 }
 
-PageSpec resendPage()
+PageSetup resendPage()
 {
-    PageSpec spec;
-    spec.provider = ProviderKey::Resend;
-    spec.name = QStringLiteral("Resend");
-    spec.notConfiguredHelp = QStringLiteral("Add your Resend API key in Settings to monitor email activity.");
-    spec.mark = [](int side, QWidget* parent) -> QWidget* {
+    PageSetup setup;
+    setup.provider = ProviderKey::Resend;
+    setup.name = QStringLiteral("Resend");
+    setup.notConfiguredHelp = QStringLiteral("Add your Resend API key in Settings to monitor email activity.");
+    setup.mark = [](int side, QWidget* parent) -> QWidget* {
         return side >= 48 ? notConfiguredTile(parent) : static_cast<QWidget*>(new EnvelopeTile(parent));
     };
-    spec.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
+    setup.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
                  {QStringLiteral("emails"), QStringLiteral("Emails"), QStringLiteral("mail"), true},
                  {QStringLiteral("domains"), QStringLiteral("Domains"), QStringLiteral("globe"), true},
                  {QStringLiteral("apikeys"), QStringLiteral("API Keys"), QStringLiteral("key"), true},
                  {QStringLiteral("audiences"), QStringLiteral("Audiences"), QStringLiteral("users"), true}};
-    return spec;
+    return setup;
 }
 
 template <class Tab> Tab* searchable(ProviderPage* page, Tab* tab)

@@ -120,24 +120,24 @@ private:
 
 } // namespace
 
-ListFrame::ListFrame(AnimationDriver& animations, Spec spec, RowDelegate::Paint paint, QWidget* parent)
+ListFrame::ListFrame(AnimationDriver& animations, Setup setup, RowDelegate::Paint paint, QWidget* parent)
     : SectionPanel(QString(), parent)
-    , m_spec(std::move(spec))
+    , m_setup(std::move(setup))
 {
     auto* head = new QHBoxLayout;
     head->setContentsMargins(24, 16, 24, 12);
     head->setSpacing(8);
-    head->addWidget(makeLabel(m_spec.title, 15, QFont::Bold, QColor::fromRgb(color::onSurface), this));
+    head->addWidget(makeLabel(m_setup.title, 15, QFont::Bold, QColor::fromRgb(color::onSurface), this));
     m_count = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this);
     head->addWidget(m_count);
     head->addStretch();
     body()->addLayout(head);
-    body()->addWidget(new Headings(m_spec.columns, this));
+    body()->addWidget(new Headings(m_setup.columns, this));
     body()->addWidget(panelRule(this));
 
     m_model = new UnfoldingModel;
     m_model->setParent(this);
-    m_delegate = new RowDelegate(m_spec.rowHeight, std::move(paint), this);
+    m_delegate = new RowDelegate(m_setup.rowHeight, std::move(paint), this);
     m_view = new QListView(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -153,13 +153,13 @@ ListFrame::ListFrame(AnimationDriver& animations, Spec spec, RowDelegate::Paint 
     makeTransparent(m_view);
     body()->addWidget(m_view, 1);
 
-    m_skeleton = new SkeletonRows(animations, m_spec.skeletonRows, m_spec.skeletonShares, m_spec.rowHeight, this);
+    m_skeleton = new SkeletonRows(animations, m_setup.skeletonRows, m_setup.skeletonShares, m_setup.rowHeight, this);
     body()->addWidget(m_skeleton);
     m_empty = new QWidget(this);
     auto* col = new QVBoxLayout(m_empty);
     col->setContentsMargins(24, 40, 24, 40);
     col->setSpacing(10);
-    auto* icon = new IconWidget(m_spec.emptyIcon, alpha(color::outlineVariant, 0.3), 24, m_empty);
+    auto* icon = new IconWidget(m_setup.emptyIcon, alpha(color::outlineVariant, 0.3), 24, m_empty);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     m_emptyText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_empty);
     m_emptyText->setAlignment(Qt::AlignCenter);

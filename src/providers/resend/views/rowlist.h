@@ -79,7 +79,7 @@ QList<QRect> columnRects(const QRect& row, const QList<Column>& columns);
 class ListFrame final : public SectionPanel {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString title;
         QList<Column> columns;
         int skeletonRows = 3;
@@ -87,12 +87,12 @@ public:
         QString emptyIcon;
         int rowHeight = 56;
     };
-    ListFrame(AnimationDriver& animations, Spec spec, RowDelegate::Paint paint, QWidget* parent = nullptr);
+    ListFrame(AnimationDriver& animations, Setup setup, RowDelegate::Paint paint, QWidget* parent = nullptr);
 
     UnfoldingModel* model() const { return m_model; }
     RowDelegate* delegate() const { return m_delegate; }
     QListView* view() const { return m_view; }
-    const QList<Column>& columns() const { return m_spec.columns; }
+    const QList<Column>& columns() const { return m_setup.columns; }
 
     void setCounts(qsizetype shown, qsizetype all);
     QString countText() const;
@@ -106,7 +106,7 @@ public:
     void detachDetail(QWidget* keeper);
 
 private:
-    Spec m_spec;
+    Setup m_setup;
     QLabel* m_count;
     UnfoldingModel* m_model;
     RowDelegate* m_delegate;

@@ -51,20 +51,20 @@ private:
     qreal m_mark;
 };
 
-PageSpec vercelPage()
+PageSetup vercelPage()
 {
-    PageSpec spec;
-    spec.provider = ProviderKey::Vercel;
-    spec.name = QStringLiteral("Vercel");
-    spec.notConfiguredHelp = QStringLiteral("Add your Vercel API token in Settings to monitor deployments and projects.");
-    spec.mark = [](int side, QWidget* parent) -> QWidget* {
+    PageSetup setup;
+    setup.provider = ProviderKey::Vercel;
+    setup.name = QStringLiteral("Vercel");
+    setup.notConfiguredHelp = QStringLiteral("Add your Vercel API token in Settings to monitor deployments and projects.");
+    setup.mark = [](int side, QWidget* parent) -> QWidget* {
         return side >= 48 ? new MarkTile(48, 12, 20, parent) : new MarkTile(28, 6, 14, parent);
     };
-    spec.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
+    setup.tabs = {{QStringLiteral("overview"), QStringLiteral("Overview"), QStringLiteral("layout-dashboard")},
                  {QStringLiteral("deployments"), QStringLiteral("Deployments"), QStringLiteral("git-branch"), true},
                  {QStringLiteral("projects"), QStringLiteral("Projects"), QStringLiteral("folder-kanban")},
                  {QStringLiteral("env"), QStringLiteral("Env Vars"), QStringLiteral("key")}};
-    return spec;
+    return setup;
 }
 
 } // namespace

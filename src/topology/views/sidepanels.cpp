@@ -1,4 +1,4 @@
-#include "inspectorpanels.h"
+#include "sidepanels.h"
 
 #include "core/views/button.h"
 #include "core/views/theme.h"
