@@ -11,6 +11,7 @@
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
+#include "monitoring/eventrecorder.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querycache.h"
@@ -425,6 +426,13 @@ int main(int argc, char** argv)
     Program program({settings.value(), clock, scheduler, storage, std::move(backend), live ? static_cast<Transport&>(real) : madeUp, network,
                      cli.isSet(resourcesOpt) ? &resources : nullptr});
     AppStore& store = program.store;
+    // The history lists the event log, which the running program fills from the providers' lists.
+    std::unique_ptr<FeedSources> historyFeed;
+    std::unique_ptr<EventRecorder> recorder;
+    if (cli.value(viewOpt) == u"notifications") {
+        historyFeed = std::make_unique<FeedSources>(program.queries, store, program.dashboardQueries());
+        recorder = std::make_unique<EventRecorder>(*historyFeed, store, program.events, clock);
+    }
     if (cli.isSet(workspaceOpt))
         store.setWorkspaceId(ProviderKey::Vercel, cli.value(workspaceOpt));
     store.setUser(LocalUser{});
@@ -486,6 +494,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
         store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
                                QStringLiteral("web-app — production")});
+    program.events.flush();
     if (settingsView && cli.isSet(errorOpt)) {
         settingsView->model().select(ProviderKey::Render);
         settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));

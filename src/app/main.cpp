@@ -13,6 +13,7 @@
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
 #include "host/localstorage.h"
+#include "monitoring/eventrecorder.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
 #include "host/platform/windows/wincredbackend.h"
@@ -28,6 +29,7 @@
 #include "host/views/traycontroller.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -165,7 +167,9 @@ int main(int argc, char** argv)
     Updater updater(updaterConfig(config), transport, *desktop.installer);
     UpdateNotice updateNotice(updater);
     SystemNetworkStatus network;
-    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network});
+    const QString eventLogPath =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
+    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath});
     AppStore& store = program.store;
     QueryCache& queries = program.queries;
     QThreadPool cacheWriter;
@@ -197,8 +201,10 @@ int main(int argc, char** argv)
                 QCoreApplication::exit(0);
         });
 
-    // A failure that appears while the window is hidden or minimised reaches the desktop, once.
+    // Every event is kept in the log; a failure that appears while the window is hidden or minimised reaches the
+    // desktop, once.
     FeedSources feedWatch(queries, store, program.dashboardQueries());
+    EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
     QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
         QSet<ProviderKey> answered;

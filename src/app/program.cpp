@@ -56,6 +56,7 @@ Program::Program(ProgramSeams seams)
     , poller(workflows, store, gateway, seams.scheduler, seams.clock)
     , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
     , topology{workflows, poller, seams.resources ? *seams.resources : *catalogue}
+    , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays})
 {
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
@@ -98,7 +99,7 @@ QWidget* Program::createView(const QString& id, UiContext& ui)
     if (id == u"dashboard")
         return new DashboardView(ui, dashboardQueries());
     if (id == u"notifications")
-        return new NotificationsView(ui, dashboardQueries());
+        return new NotificationsView(ui, events);
     if (id == u"settings")
         return new SettingsView(ui);
     if (id == u"topology")

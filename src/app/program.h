@@ -10,6 +10,7 @@
 #include "core/views/uicontext.h"
 #include "host/net/httpgateway.h"
 #include "host/vaultservice.h"
+#include "monitoring/eventlog.h"
 #include "monitoring/feedsources.h"
 #include "providers/kit/providermodule.h"
 #include "topology/healthpolling.h"
@@ -40,6 +41,8 @@ struct ProgramSeams {
     NetworkStatus& network;
     // The resource library's entries; null: the providers' catalogue.
     ResourceSource* resources = nullptr;
+    // The event log's file; empty: a log in memory (tests, the look tool).
+    QString eventLogPath = {};
 };
 
 using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
@@ -65,6 +68,7 @@ public:
     HealthPoller poller;
     std::unique_ptr<ResourceSource> catalogue;
     TopologyContext topology;
+    EventLog events;
 
     ProviderModule* module(ProviderKey key) const;
     template <class M> M* find() const

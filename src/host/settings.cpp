@@ -1,6 +1,8 @@
 #include "settings.h"
 
 #include "net/proxy.h"
+
+#include <cmath>
 #include "regularfile.h"
 #include "update/minisign.h"
 
@@ -199,7 +201,8 @@ Status applyUserSettings(AppSettings& s, const QString& path)
     const auto root = doc.object();
     if (auto unknown = unknownKey(root,
                                   {QStringLiteral("apiBaseUrls"), QStringLiteral("trustedCaCertificates"),
-                                   QStringLiteral("proxy"), QStringLiteral("updater")},
+                                   QStringLiteral("proxy"), QStringLiteral("updater"),
+                                   QStringLiteral("eventLogRetentionDays")},
                                   QString()))
         return Error{QStringLiteral("%1: %2").arg(path, *unknown)};
 
@@ -233,6 +236,15 @@ Status applyUserSettings(AppSettings& s, const QString& path)
         if (!proxy)
             return proxy.error();
         s.proxy = proxy.value();
+    }
+
+    if (root.contains(QLatin1String("eventLogRetentionDays"))) {
+        const QJsonValue days = root.value(QLatin1String("eventLogRetentionDays"));
+        const double n = days.toDouble(-1);
+        if (!days.isDouble() || n != std::floor(n) || n < 1 || n > kMaxEventLogRetentionDays)
+            return Error{QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to %1")
+                             .arg(kMaxEventLogRetentionDays)};
+        s.eventLogRetentionDays = int(n);
     }
 
     if (root.contains(QLatin1String("trustedCaCertificates"))) {

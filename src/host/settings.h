@@ -53,7 +53,11 @@ struct AppSettings {
     std::optional<QNetworkProxy> proxy;
     // Extra trust anchors, for TLS-inspecting proxies and loopback tests; added to the system ones.
     QList<QSslCertificate> trustedCaCertificates;
+    // How long the event log keeps what it has seen.
+    int eventLogRetentionDays = 30;
 };
+
+inline constexpr int kMaxEventLogRetentionDays = 3650;
 
 // The user settings file: <per-user config folder>/settings.json.
 QString defaultUserSettingsPath();

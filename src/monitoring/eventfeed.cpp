@@ -27,7 +27,7 @@ FeedEvent vercelEvent(Rule rule, const vercel::Deployment& d)
     if (rule == Rule::VercelError)
         return {QStringLiteral("vercel-err-") + d.uid, timestamp, ProviderKey::Vercel, QStringLiteral("error"),
                 QStringLiteral("Vercel — ") + d.name + QStringLiteral(" deployment failed"),
-                QStringLiteral("Deployment ") + d.uid + QStringLiteral(" failed with state ERROR.")};
+                QStringLiteral("Deployment ") + d.uid + QStringLiteral(" failed with state ERROR."), true};
     return {QStringLiteral("vercel-ok-") + d.uid, timestamp, ProviderKey::Vercel, QStringLiteral("info"),
             QStringLiteral("Vercel — ") + d.name + QStringLiteral(" deployed successfully"),
             QStringLiteral("Deployment ") + d.uid + QStringLiteral(" is now READY.")};
@@ -41,7 +41,7 @@ FeedEvent renderEvent(const render::Service& s)
         description += QStringLiteral(" Free tier hours may be exhausted.");
     return {QStringLiteral("render-sus-") + s.id, s.updatedAt.text, ProviderKey::Render,
             s.suspendedByUser() ? QStringLiteral("info") : QStringLiteral("warning"),
-            QStringLiteral("Render — ") + s.name + QStringLiteral(" suspended"), description};
+            QStringLiteral("Render — ") + s.name + QStringLiteral(" suspended"), description, s.suspendedForBilling()};
 }
 
 FeedEvent resendEvent(const resend::Email& e)
@@ -57,7 +57,7 @@ FeedEvent koyebEvent(Rule rule, const koyeb::Service& s)
         return {QStringLiteral("koyeb-err-") + s.id, s.updated_at.text, ProviderKey::Koyeb, QStringLiteral("error"),
                 QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" is ") + s.status,
                 QStringLiteral("Service ") + s.name + QStringLiteral(" in app ") + s.app_id + QStringLiteral(" has status ") +
-                    s.status + QStringLiteral(".")};
+                    s.status + QStringLiteral("."), true};
     return {QStringLiteral("koyeb-deg-") + s.id, s.updated_at.text, ProviderKey::Koyeb, QStringLiteral("warning"),
             QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" degraded"),
             QStringLiteral("Service ") + s.name + QStringLiteral(" is in DEGRADED state.")};

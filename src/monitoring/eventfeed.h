@@ -22,6 +22,8 @@ struct FeedEvent {
     QString severity; // "info", "warning", "error"
     QString title;
     QString description;
+    // Worth a desktop notification when new: a failure, or a service stopped by its provider's billing.
+    bool urgent = false;
     bool operator==(const FeedEvent&) const = default;
 };
 

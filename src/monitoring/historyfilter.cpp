@@ -1,5 +1,9 @@
 #include "historyfilter.h"
 
+#include "eventlog.h"
+
+#include <QDateTime>
+
 namespace corvane {
 
 QString sourceDisplayName(ProviderKey key)
@@ -13,25 +17,6 @@ QString sourceDisplayName(ProviderKey key)
     }
 }
 
-QList<FeedEvent> listedEvents(const QList<FeedEvent>& events, const QSet<QString>& hidden, const HistoryFilter& filter)
-{
-    QList<FeedEvent> out;
-    for (const FeedEvent& e : events) {
-        if (hidden.contains(e.id))
-            continue;
-        if (!filter.search.isEmpty() && !e.title.contains(filter.search, Qt::CaseInsensitive) &&
-            !e.description.contains(filter.search, Qt::CaseInsensitive) &&
-            !sourceDisplayName(e.source).contains(filter.search, Qt::CaseInsensitive))
-            continue;
-        if (filter.provider != u"all" && providerKeyName(e.source) != filter.provider)
-            continue;
-        if (filter.severity != u"all" && e.severity != filter.severity)
-            continue;
-        out.append(e);
-    }
-    return out;
-}
-
 QString titleAfterDash(const QString& title)
 {
     const qsizetype dash = title.indexOf(QChar(0x2014));
@@ -42,6 +27,42 @@ QString historyEmptyText(bool cleared)
 {
     return cleared ? QStringLiteral("History cleared. New events will appear here.")
                    : QStringLiteral("No events match the current filters.");
+}
+
+QString historyTime(qint64 atMs, qint64 nowMs)
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(atMs);
+    if (at.date() == QDateTime::fromMSecsSinceEpoch(nowMs).date())
+        return at.toString(QStringLiteral("HH:mm:ss"));
+    return at.toString(QStringLiteral("dd/MM HH:mm"));
+}
+
+namespace {
+QString csvCell(QString text)
+{
+    // Names and subjects come from outside: a leading =, +, - or @ would run as a formula when opened.
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
+        text.prepend(QLatin1Char('\''));
+    if (text.contains(QLatin1Char('"')) || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+} // namespace
+
+QByteArray historyCsv(const QList<LoggedEvent>& events)
+{
+    QString out = QStringLiteral("time,provider,severity,title,description\r\n");
+    for (const LoggedEvent& e : events) {
+        const QStringList cells{QDateTime::fromMSecsSinceEpoch(e.at).toOffsetFromUtc(
+                                    QDateTime::fromMSecsSinceEpoch(e.at).offsetFromUtc()).toString(Qt::ISODate),
+                                sourceDisplayName(e.source), e.severity, e.title, e.description};
+        QStringList quoted;
+        for (const QString& c : cells)
+            quoted << csvCell(c);
+        out += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
 }
 
 } // namespace corvane

@@ -1,5 +1,5 @@
-// What the notifications history lists: the feed without the events hidden by clearing, narrowed by the search
-// text and the provider and severity filters.
+// What the notifications history lists: the event log without what clearing hid, narrowed by the search text
+// (in the title, the description or the provider's name, any case) and the provider and severity filters.
 #pragma once
 
 #include "eventfeed.h"
@@ -16,11 +16,17 @@ struct HistoryFilter {
 
 QString sourceDisplayName(ProviderKey key); // "Vercel", "Render", "Resend", "Koyeb"
 
-QList<FeedEvent> listedEvents(const QList<FeedEvent>& events, const QSet<QString>& hidden, const HistoryFilter& filter);
-
 // The title without its leading provider name: what follows the em dash and its blank.
 QString titleAfterDash(const QString& title);
 
 QString historyEmptyText(bool cleared);
+
+// A logged event's time: "HH:mm:ss" on the day of `nowMs`, else "dd/MM HH:mm" (local time).
+QString historyTime(qint64 atMs, qint64 nowMs);
+
+struct LoggedEvent;
+// The rows as CSV (RFC 4180, CRLF, a header line): local time with its offset, provider, severity, title,
+// description. A cell that a spreadsheet would read as a formula is written as text.
+QByteArray historyCsv(const QList<LoggedEvent>& events);
 
 } // namespace corvane

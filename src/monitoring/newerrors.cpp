@@ -6,7 +6,7 @@ QList<FeedEvent> NewErrorEvents::take(const Feed& feed, const QSet<ProviderKey>&
 {
     QList<FeedEvent> fresh;
     for (const FeedEvent& e : feed.events) {
-        if (e.severity != u"error" || m_seen.contains(e.id))
+        if (!(e.urgent || e.severity == u"error") || m_seen.contains(e.id))
             continue;
         m_seen.insert(e.id);
         if (m_answeredBefore.contains(e.source))

@@ -1,4 +1,4 @@
-// Which error events of the feed are new: each is told once, and the events already present in a provider's
+// Which urgent events of the feed (failures, billing suspensions) are new: each is told once, and the events already present in a provider's
 // first answer (what went wrong before the program started) are taken as known.
 #pragma once
 

@@ -96,7 +96,13 @@ private slots:
         QTest::newRow("a list") << QByteArray("[]") << QStringLiteral("is not a JSON object");
         QTest::newRow("misspelt key") << QByteArray("{\"apiBaseUrl\":{\"vercel\":\"https://a.example\"}}")
                                       << QStringLiteral("unknown setting \"apiBaseUrl\" (the settings are apiBaseUrls, "
-                                                        "trustedCaCertificates, proxy, updater)");
+                                                        "trustedCaCertificates, proxy, updater, eventLogRetentionDays)");
+        QTest::newRow("retention of no days") << QByteArray("{\"eventLogRetentionDays\":0}")
+                                              << QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to 3650");
+        QTest::newRow("retention as text") << QByteArray("{\"eventLogRetentionDays\":\"30\"}")
+                                           << QStringLiteral("eventLogRetentionDays must be a whole number");
+        QTest::newRow("retention in part days") << QByteArray("{\"eventLogRetentionDays\":1.5}")
+                                                << QStringLiteral("eventLogRetentionDays must be a whole number");
         QTest::newRow("misspelt updater key") << QByteArray("{\"updater\":{\"endpiont\":\"https://r.example/l.json\"}}")
                                               << QStringLiteral("unknown setting \"updater.endpiont\"");
         QTest::newRow("base addresses as text") << QByteArray("{\"apiBaseUrls\":\"https://api.vercel.com\"}")
@@ -219,6 +225,15 @@ private slots:
                                      "{\"trustedCaCertificates\":[\"certs/proxy-ca.pem\", \"./certs/../certs/proxy-ca.pem\"]}"));
         QVERIFY2(s, qPrintable(s.errorMessage()));
         QCOMPARE(s.value().trustedCaCertificates.size(), 2);
+    }
+
+    void userFileSetsRetention()
+    {
+        QTemporaryDir dir;
+        auto s = buildSettings(write(dir, QStringLiteral("settings.json"), "{\"eventLogRetentionDays\":90}"));
+        QVERIFY2(s, qPrintable(s.errorMessage()));
+        QCOMPARE(s.value().eventLogRetentionDays, 90);
+        QCOMPARE(buildSettings(QString()).value().eventLogRetentionDays, 30);
     }
 
     void userFileSetsUpdaterAndProxy()

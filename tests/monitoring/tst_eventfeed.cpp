@@ -116,6 +116,8 @@ private slots:
         QTEST(e.title, "title");
         QTEST(e.description, "description");
         QTEST(e.timestamp, "timestamp");
+        // Failures and billing suspensions reach the desktop; the rest do not.
+        QCOMPARE(e.urgent, e.severity == u"error" || e.id == u"render-sus-s1");
         QCOMPARE(feed.stats.total, 1);
     }
 

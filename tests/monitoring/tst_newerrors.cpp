@@ -44,6 +44,18 @@ private slots:
         QVERIFY(n.take(feed({}), vercel).isEmpty());
         QVERIFY(n.take(feed({ev("vercel-err-new", ProviderKey::Vercel, "error")}), vercel).isEmpty());
     }
+
+    // A billing suspension is a warning that is told; another warning is not.
+    void billingSuspensionIsTold()
+    {
+        NewErrorEvents n;
+        const QSet<ProviderKey> render{ProviderKey::Render};
+        QVERIFY(n.take(feed({}), render).isEmpty());
+        FeedEvent billing = ev("render-sus-b", ProviderKey::Render, "warning");
+        billing.urgent = true;
+        const QList<FeedEvent> events{billing, ev("render-sus-u", ProviderKey::Render, "warning")};
+        QCOMPARE(ids(n.take(feed(events), render)), QStringList{QStringLiteral("render-sus-b")});
+    }
 };
 
 QTEST_MAIN(TestNewErrors)

@@ -1,4 +1,6 @@
 #include "core/views/button.h"
+#include "core/views/popups.h"
+#include "monitoring/eventrecorder.h"
 #include "monitoring/views/notificationsview.h"
 #include "uifixture.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace corvane;
@@ -23,6 +26,8 @@ QJsonObject deployment(const QString& uid, const QString& state, qint64 createdA
 
 struct HistoryFixture : UiFixture {
     QJsonArray list;
+    FeedSources feed{queries, store, program.dashboardQueries()};
+    EventRecorder recorder{feed, store, program.events, time};
     HistoryFixture()
     {
         const qint64 now = time.nowMs();
@@ -35,10 +40,16 @@ struct HistoryFixture : UiFixture {
         };
         store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
     }
+    // Lets the lists arrive and the log take them in.
+    void settle()
+    {
+        time.advance(1000);
+        program.events.flush();
+    }
     NotificationsView* open()
     {
-        auto* view = new NotificationsView(ui, program.dashboardQueries(), &window);
-        time.advance(1000);
+        auto* view = new NotificationsView(ui, program.events, &window);
+        settle();
         return view;
     }
 };
@@ -51,7 +62,7 @@ private slots:
     void noneConfigured()
     {
         UiFixture f;
-        NotificationsView view(f.ui, f.program.dashboardQueries());
+        NotificationsView view(f.ui, f.program.events);
         QVERIFY(view.listed().isEmpty());
         QCOMPARE(view.emptyLabel()->text(), QStringLiteral("No events match the current filters."));
         QCOMPARE(view.counters()[0]->text(), QStringLiteral("0 Info"));
@@ -64,7 +75,7 @@ private slots:
         HistoryFixture f;
         NotificationsView* view = f.open();
         QCOMPARE(view->listed().size(), 2);
-        QCOMPARE(view->rowTexts().first()->text(), QStringLiteral("<b>Vercel</b> — web deployment failed"));
+        QCOMPARE(view->rowTexts().first(), QStringLiteral("<b>Vercel</b> — web deployment failed"));
         view->severityFilter()->setCurrentIndex(1); // Error
         QCOMPARE(view->listed().size(), 1);
         view->providerFilter()->setCurrentIndex(2); // Render
@@ -77,8 +88,8 @@ private slots:
         QCOMPARE(view->listed().first().id, QStringLiteral("vercel-ok-b"));
     }
 
-    // Clearing hides what is listed now; later events are listed; counters keep counting the whole feed; a new
-    // view starts over.
+    // Clearing hides what is listed now; later events are listed; counters count the whole log; a new view (and
+    // a restarted program) keeps the clearing.
     void clearing()
     {
         HistoryFixture f;
@@ -91,16 +102,60 @@ private slots:
 
         f.list.prepend(deployment(QStringLiteral("c"), QStringLiteral("ERROR"), f.time.nowMs()));
         f.queries.invalidate();
-        f.time.advance(1000);
+        f.settle();
         QCOMPARE(view->listed().size(), 1);
         QCOMPARE(view->listed().first().id, QStringLiteral("vercel-err-c"));
         QCOMPARE(view->counters()[2]->text(), QStringLiteral("2 Critical"));
         delete view;
 
         NotificationsView* again = f.open();
-        QCOMPARE(again->listed().size(), 3);
-        QVERIFY(!again->cleared());
+        QCOMPARE(again->listed().size(), 1);
+        QVERIFY(again->cleared());
         QVERIFY(again->search()->text().isEmpty());
+    }
+
+    // Store notifications (a workflow node down among them) are kept once each, next to the feed's events.
+    void storeNotifications()
+    {
+        HistoryFixture f;
+        NotificationsView* view = f.open();
+        f.store.addNotification({QStringLiteral("render"), QStringLiteral("error"), QStringLiteral("api está caído"),
+                                 QStringLiteral("Workflow: Producción")});
+        f.store.addNotification({QStringLiteral("custom"), QStringLiteral("success"), QStringLiteral("Saved"), QString()});
+        f.settle();
+        QCOMPARE(view->listed().size(), 4);
+        QCOMPARE(view->rowTexts().first(), QStringLiteral("<b>Custom</b> — Saved"));
+        QCOMPARE(view->listed().first().severity, QStringLiteral("info"));
+        QCOMPARE(view->rowTexts()[1], QStringLiteral("<b>Render</b> — api está caído"));
+        view->providerFilter()->setCurrentIndex(2); // Render
+        QCOMPARE(view->listed().size(), 1);
+        // Another change of the store does not log them again.
+        f.store.setActiveView(QStringLiteral("dashboard"));
+        f.settle();
+        QCOMPARE(f.program.events.counts().total, 4);
+    }
+
+    void exportsWhatIsListed()
+    {
+        HistoryFixture f;
+        QTemporaryDir dir;
+        NotificationsView* view = f.open();
+        view->severityFilter()->setCurrentIndex(1); // Error
+        const QString path = dir.filePath(QStringLiteral("events.csv"));
+        view->setSavePathPrompt([path](const QString& suggested) {
+            return suggested == u"corvane-events.csv" ? path : QString();
+        });
+        QTest::mouseClick(view->exportButton(), Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3); // header, one error, the empty rest after the last line break
+        QVERIFY(lines[1].contains(",Vercel,error,Vercel — web deployment failed,"));
+
+        // A folder that cannot be written: a toast, no crash.
+        view->setSavePathPrompt([&dir](const QString&) { return dir.filePath(QStringLiteral("missing/sub/events.csv")); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not export the event history")));
+        QTest::mouseClick(view->exportButton(), Qt::LeftButton);
     }
 };
 

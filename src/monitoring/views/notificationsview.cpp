@@ -1,15 +1,27 @@
 #include "notificationsview.h"
 
-#include "core/timetext.h"
+#include "eventlogmodel.h"
+
+#include "core/clock.h"
 #include "core/views/button.h"
+#include "core/views/icons.h"
+#include "core/views/popups.h"
 #include "core/views/widgets.h"
+#include "host/logging.h"
+#include "monitoring/feedsources.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
-#include <QScrollArea>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace corvane {
 
@@ -22,13 +34,14 @@ struct SourceLook {
     QRgb colour;
 };
 
-SourceLook sourceLook(ProviderKey key)
+SourceLook sourceLook(const QString& source)
 {
-    switch (key) {
+    switch (providerKeyFromName(source).value_or(ProviderKey::Github)) {
+    case ProviderKey::Vercel: return {"cloud", 0xffbec6e0};
     case ProviderKey::Render: return {"server", 0xfff59e0b};
     case ProviderKey::Resend: return {"mail", 0xffbdc2ff};
     case ProviderKey::Koyeb: return {"terminal", 0xffffb4ab};
-    default: return {"cloud", 0xffbec6e0};
+    default: return {"activity", 0xffbec6e0};
     }
 }
 
@@ -41,62 +54,79 @@ QRgb severityColour(const QString& severity)
     return 0xff4ae176;
 }
 
-QString hex(QRgb rgb) { return QColor::fromRgb(rgb).name(); }
+constexpr int kRowHeight = 64;
 
-// One event row; error rows keep a faint red ground.
-class EventRow final : public QWidget {
+// One event row as the history draws it; error rows keep a faint red ground.
+class EventRowDelegate final : public QStyledItemDelegate {
 public:
-    EventRow(const FeedEvent& e, QWidget* parent) : QWidget(parent), m_error(e.severity == u"error")
+    EventRowDelegate(const Clock& clock, QObject* parent) : QStyledItemDelegate(parent), m_clock(clock) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        setAttribute(Qt::WA_Hover);
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(14);
-        auto* time = makeLabel(localTimeOfDay(e.timestamp), 12, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), this, true);
-        time->setFixedWidth(72);
-        line->addWidget(time);
+        const auto* model = static_cast<const EventLogModel*>(index.model());
+        const LoggedEvent& e = model->rows().at(index.row());
+        const QRect r = option.rect;
+        const bool hover = option.state & QStyle::State_MouseOver;
+        const bool error = e.severity == u"error";
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->fillRect(r, error ? QColor(255, 180, 171, hover ? 31 : 15) : hover ? QColor(47, 53, 60, 64) : QColor(Qt::transparent));
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(69, 70, 77, 38));
+        if (option.state & QStyle::State_HasFocus)
+            p->fillRect(QRect(r.left(), r.top(), 2, r.height()), QColor::fromRgb(color::primary));
+
+        int x = r.left() + 16;
+        p->setFont(theme::mono(12));
+        p->setPen(QColor(0xc6, 0xc6, 0xcd));
+        p->drawText(QRect(x, r.top(), 88, r.height()), Qt::AlignLeft | Qt::AlignVCenter, historyTime(e.at, m_clock.nowMs()));
+        x += 88 + 14;
+
         const SourceLook look = sourceLook(e.source);
-        auto* tile = new QWidget(this);
-        tile->setFixedSize(40, 40);
-        tile->setObjectName(QStringLiteral("tile"));
-        tile->setAttribute(Qt::WA_StyledBackground);
-        tile->setStyleSheet(QStringLiteral("#tile { background: #0e141a; border-radius: 8px; }"));
-        auto* tileRow = new QHBoxLayout(tile);
-        tileRow->setContentsMargins(10, 10, 10, 10);
-        tileRow->addWidget(new IconWidget(QString::fromLatin1(look.icon), QColor::fromRgb(look.colour), 20, tile));
-        line->addWidget(tile);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* text = makeLabel(QString(), 14, QFont::Normal, QColor(0xdd, 0xe3, 0xeb), this);
-        text->setObjectName(QStringLiteral("row-text"));
-        text->setTextFormat(Qt::RichText);
-        text->setText(QStringLiteral("<b>") + sourceDisplayName(e.source).toHtmlEscaped() + QStringLiteral("</b> — ") +
-                      titleAfterDash(e.title).toHtmlEscaped());
-        texts->addWidget(text);
-        auto* description = makeLabel(QString(), 12, QFont::Normal, QColor(198, 198, 205, 166), this);
-        description->setMinimumWidth(0);
-        description->setText(e.description);
-        description->setToolTip(e.description);
-        texts->addWidget(description);
-        line->addLayout(texts, 1);
-        const QString c = hex(severityColour(e.severity));
-        auto* pill = makeLabel(e.severity.toUpper(), 10, QFont::Bold, QColor::fromRgb(severityColour(e.severity)), this);
-        pill->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 9px; color: #%1; background: #15%1; border: 1px solid #30%1;").arg(c.mid(1)));
-        line->addWidget(pill);
+        const QRectF tile(x, r.top() + 12, 40, 40);
+        paintPanel(*p, tile, QColor(0x0e, 0x14, 0x1a), Qt::transparent, 8);
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        p->drawPixmap(QRectF(tile.left() + 10, tile.top() + 10, 20, 20),
+                      icons::pixmap(QString::fromLatin1(look.icon), QColor::fromRgb(look.colour), 20, dpr), QRectF());
+        x += 40 + 14;
+
+        const QString severity = e.severity.toUpper();
+        p->setFont(theme::sans(10, QFont::Bold));
+        const int pillWidth = p->fontMetrics().horizontalAdvance(severity) + 18;
+        const QRect pill(r.right() - 16 - pillWidth, r.center().y() - 9, pillWidth, 18);
+        const QColor c = QColor::fromRgb(severityColour(e.severity));
+        QColor fill = c, border = c;
+        fill.setAlpha(0x15);
+        border.setAlpha(0x30);
+        paintPanel(*p, QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), fill, border, 9);
+        p->setPen(c);
+        p->drawText(pill, Qt::AlignCenter, severity);
+
+        const int textWidth = pill.left() - 14 - x;
+        const QRect line1(x, r.top() + 12, textWidth, 20);
+        p->setPen(QColor(0xdd, 0xe3, 0xeb));
+        p->setFont(theme::sans(14, QFont::Bold));
+        const QString name = sourceDisplayName(e.source);
+        const int nameWidth = std::min(textWidth, p->fontMetrics().horizontalAdvance(name) + 1);
+        p->drawText(QRect(line1.left(), line1.top(), nameWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
+        p->setFont(theme::sans(14));
+        const int restWidth = textWidth - nameWidth;
+        p->drawText(QRect(line1.left() + nameWidth, line1.top(), restWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(QStringLiteral(" — ") + titleAfterDash(e.title), Qt::ElideRight, restWidth));
+        p->setFont(theme::sans(12));
+        p->setPen(QColor(198, 198, 205, 166));
+        p->drawText(QRect(x, r.top() + 34, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(e.description, Qt::ElideRight, textWidth));
+        p->restore();
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        QPainter p(this);
-        const bool hover = underMouse();
-        const QColor fill = m_error ? QColor(255, 180, 171, hover ? 31 : 15) : hover ? QColor(47, 53, 60, 64) : QColor(Qt::transparent);
-        p.fillRect(rect(), fill);
-        p.fillRect(QRect(0, height() - 1, width(), 1), QColor(69, 70, 77, 38));
+        return {option.rect.width(), kRowHeight};
     }
 
 private:
-    bool m_error;
+    const Clock& m_clock;
 };
 
 class FeedCard final : public QWidget {
@@ -113,10 +143,14 @@ protected:
 
 } // namespace
 
-NotificationsView::NotificationsView(UiContext& ui, DashboardQueryFor queryFor, QWidget* parent)
+NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
-    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(queryFor), this))
+    , m_log(log)
+    , m_model(new EventLogModel(log, this))
+    , m_askSavePath([this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export events"), suggested, QStringLiteral("CSV (*.csv)"));
+    })
 {
     setObjectName(QStringLiteral("notifications"));
     auto* outer = new QVBoxLayout(this);
@@ -141,20 +175,21 @@ NotificationsView::NotificationsView(UiContext& ui, DashboardQueryFor queryFor, 
     m_search->setFixedWidth(240);
     m_search->setClearButtonEnabled(true);
     m_search->setStyleSheet(QStringLiteral("#history-search { background: #080f14; border: 1px solid rgba(69,70,77,0.3); border-radius: 8px; padding: 6px 10px; color: #dde3eb; }"));
-    connect(m_search, &QLineEdit::textChanged, this, &NotificationsView::relist);
+    connect(m_search, &QLineEdit::textChanged, this, &NotificationsView::refilter);
     headerRow->addWidget(m_search);
     headerRow->addStretch(1);
-    m_clearHistory = new Button(QStringLiteral(" Clear history"), buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface)), header);
+    const ButtonLook ghost = buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface));
+    m_export = new Button(QStringLiteral(" Export CSV"), ghost, header);
+    m_export->setIconName(QStringLiteral("download"));
+    connect(m_export, &QPushButton::clicked, this, &NotificationsView::exportCsv);
+    headerRow->addWidget(m_export);
+    m_clearHistory = new Button(QStringLiteral(" Clear history"), ghost, header);
     m_clearHistory->setIconName(QStringLiteral("trash-2"));
     connect(m_clearHistory, &QPushButton::clicked, this, &NotificationsView::clear);
     headerRow->addWidget(m_clearHistory);
     outer->addWidget(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    makeTransparent(scroll);
-    auto* body = new QWidget(scroll);
+    auto* body = new QWidget(this);
     auto* centre = new QHBoxLayout(body);
     centre->setContentsMargins(32, 24, 32, 32);
     auto* content = new QWidget(body);
@@ -163,8 +198,7 @@ NotificationsView::NotificationsView(UiContext& ui, DashboardQueryFor queryFor, 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body, 1);
 
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
@@ -199,22 +233,34 @@ NotificationsView::NotificationsView(UiContext& ui, DashboardQueryFor queryFor, 
     cardHead->addWidget(makeLabel(QStringLiteral("CHRONOLOGICAL FEED"), 11, QFont::Bold, QColor::fromRgb(color::bodyText), card));
     cardHead->addStretch(1);
     m_provider = new QComboBox(card);
+    m_provider->setAccessibleName(QStringLiteral("Provider"));
     m_provider->addItem(QStringLiteral("All Services"), QStringLiteral("all"));
     for (ProviderKey key : kFeedProviders)
         m_provider->addItem(sourceDisplayName(key), providerKeyName(key));
     m_severity = new QComboBox(card);
+    m_severity->setAccessibleName(QStringLiteral("Severity"));
     m_severity->addItem(QStringLiteral("All Severities"), QStringLiteral("all"));
     m_severity->addItem(QStringLiteral("Error"), QStringLiteral("error"));
     m_severity->addItem(QStringLiteral("Warning"), QStringLiteral("warning"));
     m_severity->addItem(QStringLiteral("Info"), QStringLiteral("info"));
-    connect(m_provider, &QComboBox::currentIndexChanged, this, &NotificationsView::relist);
-    connect(m_severity, &QComboBox::currentIndexChanged, this, &NotificationsView::relist);
+    connect(m_provider, &QComboBox::currentIndexChanged, this, &NotificationsView::refilter);
+    connect(m_severity, &QComboBox::currentIndexChanged, this, &NotificationsView::refilter);
     cardHead->addWidget(m_provider);
     cardHead->addWidget(m_severity);
     cardColumn->addLayout(cardHead);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(0);
-    cardColumn->addLayout(m_rows);
+    m_list = new QListView(card);
+    m_list->setObjectName(QStringLiteral("history-list"));
+    m_list->setAccessibleName(QStringLiteral("Events"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new EventRowDelegate(ui.app.clock, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    makeTransparent(m_list);
+    cardColumn->addWidget(m_list, 1);
     m_empty = makeLabel(QString(), 13, QFont::Normal, QColor(0x45, 0x46, 0x4d), card);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(120);
@@ -225,55 +271,79 @@ NotificationsView::NotificationsView(UiContext& ui, DashboardQueryFor queryFor, 
     m_clearAll->setAccessibleName(QStringLiteral("Clear all events"));
     connect(m_clearAll, &QPushButton::clicked, this, &NotificationsView::clear);
     cardColumn->addWidget(m_clearAll, 0, Qt::AlignHCenter);
-    column->addWidget(card);
-    column->addStretch(1);
+    column->addWidget(card, 1);
 
-    connect(m_sources, &FeedSources::changed, this, &NotificationsView::feedChanged);
-    feedChanged();
+    connect(&m_log, &EventLog::appended, this, &NotificationsView::logChanged);
+    m_cleared = m_log.cleared();
+    logChanged();
 }
 
-QList<QLabel*> NotificationsView::rowTexts() const
+const QList<LoggedEvent>& NotificationsView::listed() const { return m_model->rows(); }
+
+QStringList NotificationsView::rowTexts() const
 {
-    QList<QLabel*> texts;
-    for (int i = 0; i < m_rows->count(); ++i)
-        if (QWidget* row = m_rows->itemAt(i)->widget())
-            texts.append(row->findChild<QLabel*>(QStringLiteral("row-text")));
+    QStringList texts;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        texts << m_model->index(i).data().toString();
     return texts;
 }
 
-void NotificationsView::clear()
-{
-    for (const FeedEvent& e : m_feed.events)
-        m_hidden.insert(e.id);
-    m_cleared = true;
-    relist();
-}
-
-void NotificationsView::feedChanged()
-{
-    Feed feed = deriveFeed(m_sources->inputs());
-    if (feed.events == m_feed.events && feed.stats == m_feed.stats && !m_counters.first()->text().isEmpty())
-        return;
-    m_feed = std::move(feed);
-    m_counters[0]->setText(QString::number(m_feed.stats.info) + QStringLiteral(" Info"));
-    m_counters[1]->setText(QString::number(m_feed.stats.warning) + QStringLiteral(" Warning"));
-    m_counters[2]->setText(QString::number(m_feed.stats.error) + QStringLiteral(" Critical"));
-    relist();
-}
-
-void NotificationsView::relist()
+HistoryFilter NotificationsView::currentFilter() const
 {
     HistoryFilter filter;
     filter.search = m_search->text();
     filter.provider = m_provider->currentData().toString();
     filter.severity = m_severity->currentData().toString();
-    m_listed = listedEvents(m_feed.events, m_hidden, filter);
-    clearLayout(m_rows);
-    for (const FeedEvent& e : m_listed)
-        m_rows->addWidget(new EventRow(e, nullptr));
+    return filter;
+}
+
+void NotificationsView::clear()
+{
+    m_log.clearListed();
+    m_cleared = true;
+    m_model->reload();
+    showState();
+}
+
+void NotificationsView::exportCsv()
+{
+    const QString path = m_askSavePath ? m_askSavePath(QStringLiteral("corvane-events.csv")) : QString();
+    if (path.isEmpty())
+        return;
+    const QList<LoggedEvent> rows = m_log.list(currentFilter(), 0, std::numeric_limits<int>::max());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(historyCsv(rows)) >= 0 && file.commit()) {
+        m_ui.popups.showToast({QStringLiteral("success"), QStringLiteral("Events exported"),
+                               QString::number(rows.size()) + QStringLiteral(" events saved to ") + QFileInfo(path).fileName()});
+        return;
+    }
+    qCWarning(lcUi) << "could not export the event history:" << file.errorString();
+    m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Export failed"), file.errorString()});
+}
+
+void NotificationsView::logChanged()
+{
+    m_stats = m_log.counts();
+    m_counters[0]->setText(QString::number(m_stats.info) + QStringLiteral(" Info"));
+    m_counters[1]->setText(QString::number(m_stats.warning) + QStringLiteral(" Warning"));
+    m_counters[2]->setText(QString::number(m_stats.error) + QStringLiteral(" Critical"));
+    m_model->reload();
+    showState();
+}
+
+void NotificationsView::refilter()
+{
+    m_model->setFilter(currentFilter());
+    showState();
+}
+
+void NotificationsView::showState()
+{
+    const bool none = m_model->rowCount() == 0;
     m_empty->setText(historyEmptyText(m_cleared));
-    m_empty->setVisible(m_listed.isEmpty());
-    m_clearAll->setVisible(!m_cleared && !m_listed.isEmpty());
+    m_empty->setVisible(none);
+    m_list->setVisible(!none);
+    m_clearAll->setVisible(!m_cleared && !none);
 }
 
 } // namespace corvane

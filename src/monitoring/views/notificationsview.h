@@ -1,58 +1,70 @@
-// The notifications history: the whole event feed with counts, search, provider and severity filters, and
-// clearing for as long as the view stays open.
+// The notifications history: the lasting event log with counts, search, provider and severity filters, clearing
+// that survives a restart, and export of what is listed as CSV.
 #pragma once
 
 #include "core/views/uicontext.h"
-#include "monitoring/feedsources.h"
-#include "monitoring/historyfilter.h"
+#include "monitoring/eventlog.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
+class QListView;
 
 namespace corvane {
 
 class Button;
+class EventLogModel;
 
 class NotificationsView final : public QWidget {
     Q_OBJECT
 public:
-    NotificationsView(UiContext& ui, DashboardQueryFor queryFor, QWidget* parent = nullptr);
+    NotificationsView(UiContext& ui, EventLog& log, QWidget* parent = nullptr);
 
-    const QList<FeedEvent>& listed() const { return m_listed; }
-    const FeedStats& stats() const { return m_feed.stats; }
+    // Asks where to save the CSV (a suggested file name in, the chosen path out, empty for none).
+    using SavePathPrompt = std::function<QString(const QString& suggested)>;
+    void setSavePathPrompt(SavePathPrompt prompt) { m_askSavePath = std::move(prompt); }
+
+    const QList<LoggedEvent>& listed() const;
+    const FeedStats& stats() const { return m_stats; }
     bool cleared() const { return m_cleared; }
     QLineEdit* search() const { return m_search; }
     QComboBox* providerFilter() const { return m_provider; }
     QComboBox* severityFilter() const { return m_severity; }
     Button* clearHistoryButton() const { return m_clearHistory; }
     Button* clearAllButton() const { return m_clearAll; }
+    Button* exportButton() const { return m_export; }
     QLabel* emptyLabel() const { return m_empty; }
+    QListView* list() const { return m_list; }
     QList<QLabel*> counters() const { return m_counters; }
-    QList<QLabel*> rowTexts() const;
+    QStringList rowTexts() const;
 
     void clear();
+    void exportCsv();
 
 private:
-    void feedChanged();
-    void relist();
+    void logChanged();
+    void refilter();
+    void showState();
+    HistoryFilter currentFilter() const;
 
     UiContext& m_ui;
-    FeedSources* m_sources;
-    Feed m_feed;
-    QList<FeedEvent> m_listed;
-    QSet<QString> m_hidden;
+    EventLog& m_log;
+    EventLogModel* m_model;
+    FeedStats m_stats;
     bool m_cleared = false;
+    SavePathPrompt m_askSavePath;
     QLineEdit* m_search;
     QComboBox* m_provider;
     QComboBox* m_severity;
     Button* m_clearHistory;
+    Button* m_export;
     Button* m_clearAll;
     QLabel* m_empty;
-    QVBoxLayout* m_rows;
+    QListView* m_list;
     QList<QLabel*> m_counters;
 };
 

@@ -1,0 +1,75 @@
+// The lasting event log: every feed event and every store notification, kept the first time it is seen, in an
+// SQLite file in the per-user data folder, for a number of days. Writes run on a thread of their own; reads wait
+// for the writes queued before them, so what a reader sees includes everything recorded so far.
+#pragma once
+
+#include "historyfilter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+namespace corvane {
+
+struct LoggedEvent {
+    QString id;
+    qint64 at = 0;     // when it happened (when first seen, for an event without a readable time)
+    QString source;    // a provider key name, or the service a store notification names
+    QString severity;  // "error", "warning" or "info"
+    QString title;
+    QString description;
+    bool operator==(const LoggedEvent&) const = default;
+};
+
+struct EventLogOptions {
+    QString path;           // empty: a log in memory, gone with the object
+    int retentionDays = 30; // events older than this are dropped, and never recorded
+    int maxPages = 0;       // > 0: the file stops growing at this many pages (a full disk, for tests)
+};
+
+class EventLogWorker;
+
+class EventLog final : public QObject {
+    Q_OBJECT
+public:
+    explicit EventLog(EventLogOptions options, QObject* parent = nullptr);
+    ~EventLog() override;
+
+    // Queues the events; those whose id the log already holds, and those older than the retention, are skipped.
+    void record(const QList<LoggedEvent>& events, qint64 nowMs);
+    // Waits until what was queued is written, and delivers `appended` for it.
+    void flush();
+
+    // Newest first, without what clearing hid; `offset`/`limit` page through it.
+    QList<LoggedEvent> list(const HistoryFilter& filter, int offset, int limit);
+    FeedStats counts();
+    // Hides everything held now; later events are listed. Kept across restarts.
+    void clearListed();
+    bool cleared();
+    // Drops what is older than the retention; also done at most hourly as events arrive.
+    void prune(qint64 nowMs);
+
+    // The file in use; empty for a log in memory. A file that could not be read was moved to `keptAside`.
+    QString path() const { return m_path; }
+    QString keptAside();
+
+signals:
+    // New events were written.
+    void appended();
+
+private:
+    template <class F> auto onWorker(F f);
+
+    QString m_path;
+    QThread* m_thread;
+    EventLogWorker* m_worker;
+};
+
+// The log's row for a store notification or a feed event.
+LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs);
+QString sourceDisplayName(const QString& source);
+
+} // namespace corvane

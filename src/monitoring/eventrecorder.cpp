@@ -1,0 +1,51 @@
+#include "eventrecorder.h"
+
+#include "core/appstore.h"
+#include "core/clock.h"
+
+namespace corvane {
+
+LoggedEvent loggedEvent(const Notification& n)
+{
+    // The log knows three severities; a success is news.
+    const QString severity = n.severity == u"error" || n.severity == u"warning" ? n.severity : QStringLiteral("info");
+    return {QStringLiteral("note-") + n.id, n.createdAt, n.service, severity, n.title, n.body};
+}
+
+EventRecorder::EventRecorder(FeedSources& feed, AppStore& store, EventLog& log, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_feed(feed)
+    , m_log(log)
+    , m_clock(clock)
+{
+    connect(&feed, &FeedSources::changed, this, &EventRecorder::feedChanged);
+    store.watch(this, [](const AppState& s) { return s.notifications; },
+                [this](const QList<Notification>& n) { notificationsChanged(n); });
+    feedChanged();
+    notificationsChanged(store.state().notifications);
+}
+
+void EventRecorder::feedChanged()
+{
+    const qint64 now = m_clock.nowMs();
+    QList<LoggedEvent> events;
+    for (const FeedEvent& e : deriveFeed(m_feed.inputs()).events)
+        events.append(loggedEvent(e, now));
+    m_log.record(events, now);
+}
+
+void EventRecorder::notificationsChanged(const QList<Notification>& notifications)
+{
+    QList<LoggedEvent> events;
+    QSet<QString> held;
+    for (const Notification& n : notifications) {
+        held.insert(n.id);
+        if (!m_notified.contains(n.id))
+            events.append(loggedEvent(n));
+    }
+    // A notification that left the store's list never comes back.
+    m_notified = std::move(held);
+    m_log.record(events, m_clock.nowMs());
+}
+
+} // namespace corvane
