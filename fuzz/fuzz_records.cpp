@@ -67,7 +67,8 @@ using Records = std::tuple<
     koyeb::Region,
     github::Repo,
     github::User,
-    github::Branch>;
+    github::Branch,
+    vercel::DayDeployments>;
 
 template <class T> void exercise(const QJsonValue& answer)
 {

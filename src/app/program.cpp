@@ -94,10 +94,18 @@ DashboardQueryFor Program::dashboardQueries() const
     };
 }
 
+DashboardQueryFor Program::dayQueries() const
+{
+    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
+        const ProviderModule* m = module(key);
+        return m ? m->dayQuery(token, context.clock) : std::nullopt;
+    };
+}
+
 QWidget* Program::createView(const QString& id, UiContext& ui)
 {
     if (id == u"dashboard")
-        return new DashboardView(ui, dashboardQueries());
+        return new DashboardView(ui, dashboardQueries(), dayQueries());
     if (id == u"notifications")
         return new NotificationsView(ui, events);
     if (id == u"settings")

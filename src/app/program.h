@@ -83,6 +83,8 @@ public:
     UiContext uiContext(AnimationDriver& animations, PopupHost& popups);
     // Each provider's list for the dashboard and the event feed, through its module.
     DashboardQueryFor dashboardQueries() const;
+    // Each provider's figures for today, where it offers them.
+    DashboardQueryFor dayQueries() const;
     // The page for a view id; null for an id without a page yet.
     QWidget* createView(const QString& id, UiContext& ui);
 };

@@ -251,20 +251,22 @@ static QString displayName(ProviderKey key)
 }
 
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, int pageSize)
+                                  qint64 now, qint64 midnight, const DayFigures& day, int pageSize)
 {
     DashboardFigures f;
     auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
     auto configured = [&](ProviderKey key) { return status(key).state != SourceState::NotConfigured; };
 
-    if (configured(ProviderKey::Vercel))
+    if (configured(ProviderKey::Vercel)) {
         f.vercel = vercelSummary(inputs.vercelDeployments, now);
-    else
+        if (day.vercel)
+            f.vercel.count = day.vercel->count;
+    } else
         f.vercel.status = CardState::Idle;
     if (configured(ProviderKey::Render))
         f.render = renderSummary(inputs.renderServices);
     if (configured(ProviderKey::Resend))
-        f.resend = resendSummary(inputs.resendEmails, midnight);
+        f.resend = day.resend ? resendSummary(*day.resend) : resendSummary(inputs.resendEmails, midnight);
     if (configured(ProviderKey::Koyeb))
         f.koyeb = koyebSummary(inputs.koyebServices);
 
@@ -273,8 +275,10 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
                                  resendCard(configured(ProviderKey::Resend), f.resend),
                                  koyebCard(configured(ProviderKey::Koyeb), f.koyeb)};
     // A full page of today's items says only that there were at least that many.
-    const bool vercelBound = inputs.vercelDeployments.size() >= pageSize && f.vercel.count >= pageSize;
-    const bool resendBound = inputs.resendEmails.size() >= pageSize && f.resend.sent >= pageSize;
+    const bool vercelBound = day.vercel ? day.vercel->lowerBound
+                                        : inputs.vercelDeployments.size() >= pageSize && f.vercel.count >= pageSize;
+    const bool resendBound = day.resend ? day.resend->capped
+                                        : inputs.resendEmails.size() >= pageSize && f.resend.sent >= pageSize;
     if (configured(ProviderKey::Vercel) && vercelBound)
         texts[0].headline = countText(f.vercel.count, true) + QStringLiteral(" deployments hoy");
     if (configured(ProviderKey::Resend) && resendBound)

@@ -125,9 +125,10 @@ struct DashboardFigures {
     QList<RecentRow> rows;
 };
 using SourceStatuses = QMap<ProviderKey, SourceStatus>;
-// `pageSize`: how many items one page of the Vercel and Resend lists holds.
+// `day`: the providers' own figures for today, counted over one page of the lists where absent; `pageSize`: how
+// many items one page of the Vercel and Resend lists holds.
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, int pageSize = 20);
+                                  qint64 now, qint64 midnight, const DayFigures& day = {}, int pageSize = 20);
 
 // "5.0": fixed point with one decimal.
 QString oneDecimal(double value);

@@ -22,11 +22,13 @@ SourceStatus sourceStatus(const QueryState* state)
     return s;
 }
 
-FeedSources::FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, QObject* parent)
+FeedSources::FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, DashboardQueryFor dayFor,
+                         QObject* parent)
     : QObject(parent)
     , m_cache(cache)
     , m_store(store)
     , m_queryFor(std::move(queryFor))
+    , m_dayFor(std::move(dayFor))
 {
     m_store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const TokenMap&) { rebind(); });
     rebind();
@@ -34,26 +36,48 @@ FeedSources::FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor q
 
 FeedSources::~FeedSources() = default;
 
+void FeedSources::bind(Handles& handles, ProviderKey key, std::optional<QueryOptions> options)
+{
+    auto it = handles.find(key);
+    if (!options) {
+        if (it != handles.end())
+            handles.erase(it);
+        return;
+    }
+    if (it != handles.end()) {
+        if (!(it->second->options().key == options->key))
+            it->second->setOptions(std::move(*options));
+        return;
+    }
+    auto handle = m_cache.use(std::move(*options));
+    onQueryChange(handle.get(), this, [this] { emit changed(); });
+    handles.emplace(key, std::move(handle));
+}
+
 void FeedSources::rebind()
 {
     for (ProviderKey key : kFeedProviders) {
-        std::optional<QueryOptions> options = m_queryFor(key, m_store.state().tokens.value(key));
-        auto it = m_handles.find(key);
-        if (!options) {
-            if (it != m_handles.end())
-                m_handles.erase(it);
-            continue;
-        }
-        if (it != m_handles.end()) {
-            if (!(it->second->options().key == options->key))
-                it->second->setOptions(std::move(*options));
-            continue;
-        }
-        auto handle = m_cache.use(std::move(*options));
-        onQueryChange(handle.get(), this, [this] { emit changed(); });
-        m_handles.emplace(key, std::move(handle));
+        const QString token = m_store.state().tokens.value(key);
+        bind(m_handles, key, m_queryFor(key, token));
+        if (m_dayFor)
+            bind(m_dayHandles, key, m_dayFor(key, token));
     }
     emit changed();
+}
+
+DayFigures FeedSources::day() const
+{
+    DayFigures day;
+    for (const auto& [key, handle] : m_dayHandles) {
+        const QueryState& s = handle->state();
+        if (!s.hasData)
+            continue;
+        if (key == ProviderKey::Vercel)
+            day.vercel = s.value<vercel::DayDeployments>();
+        else if (key == ProviderKey::Resend)
+            day.resend = s.value<resend::TodayTotals>();
+    }
+    return day;
 }
 
 FeedInputs FeedSources::inputs() const
@@ -82,9 +106,10 @@ SourceStatus FeedSources::status(ProviderKey key) const
 
 bool FeedSources::anyFetching() const
 {
-    for (const auto& [key, handle] : m_handles)
-        if (handle->state().isFetching)
-            return true;
+    for (const Handles* handles : {&m_handles, &m_dayHandles})
+        for (const auto& [key, handle] : *handles)
+            if (handle->state().isFetching)
+                return true;
     return false;
 }
 

@@ -37,14 +37,24 @@ using DashboardQueryFor = std::function<std::optional<QueryOptions>(ProviderKey,
 inline constexpr ProviderKey kFeedProviders[] = {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend,
                                                   ProviderKey::Koyeb};
 
+// The providers' own figures for today, where they offer them and have answered.
+struct DayFigures {
+    std::optional<vercel::DayDeployments> vercel;
+    std::optional<resend::TodayTotals> resend;
+    bool operator==(const DayFigures&) const = default;
+};
+
 class FeedSources final : public QObject {
     Q_OBJECT
 public:
-    FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, QObject* parent = nullptr);
+    // `dayFor`: the day figures' queries, held too when given.
+    FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, DashboardQueryFor dayFor = {},
+                QObject* parent = nullptr);
     ~FeedSources() override;
 
     // The lists as their queries hold them now; a provider without a list contributes an empty one.
     FeedInputs inputs() const;
+    DayFigures day() const;
     SourceStatus status(ProviderKey key) const;
     bool anyFetching() const;
 
@@ -57,8 +67,13 @@ private:
 
     QueryCache& m_cache;
     AppStore& m_store;
+    using Handles = std::map<ProviderKey, std::unique_ptr<QueryHandle>>;
+    void bind(Handles& handles, ProviderKey key, std::optional<QueryOptions> options);
+
     DashboardQueryFor m_queryFor;
-    std::map<ProviderKey, std::unique_ptr<QueryHandle>> m_handles;
+    DashboardQueryFor m_dayFor;
+    Handles m_handles;
+    Handles m_dayHandles;
 };
 
 } // namespace corvane

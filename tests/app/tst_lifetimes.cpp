@@ -140,7 +140,7 @@ private slots:
         case Owner::History: {
             f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
             QWidget* view = owner == Owner::Dashboard
-                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), &f.window))
+                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window))
                                 : new NotificationsView(f.ui, f.program.events, &f.window);
             f.time.advance(kLatency / 2);
             delete view;

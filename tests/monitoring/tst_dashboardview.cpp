@@ -38,7 +38,7 @@ struct DashboardFixture : UiFixture {
     }
     DashboardView* open()
     {
-        auto* view = new DashboardView(ui, program.dashboardQueries(), &window);
+        auto* view = new DashboardView(ui, program.dashboardQueries(), program.dayQueries(), &window);
         view->resize(1200, 800);
         return view;
     }
@@ -150,7 +150,8 @@ private slots:
         const qsizetype before = f.transport.requests.size();
         QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
         f.time.runDue();
-        QCOMPARE(f.transport.requests.size(), before + 1);
+        // Vercel's list and its count of the day.
+        QCOMPARE(f.transport.requests.size(), before + 2);
     }
 
     void destroyedWhileFetching()
@@ -206,6 +207,52 @@ private slots:
         // Twenty of twenty e-mails today fill the page: the count is a lower bound.
         QCOMPARE(fig.cards[2].text.headline, QStringLiteral("20+ emails enviados"));
         QCOMPARE(fig.cards[3].failed, koyebFailed);
+    }
+
+    // The providers' own day figures stand over the counts of one page; a lower bound shows as one.
+    void dayFigures_data()
+    {
+        QTest::addColumn<int>("deployments");
+        QTest::addColumn<bool>("moreDeployments");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("capped");
+        QTest::addColumn<QString>("vercelHeadline");
+        QTest::addColumn<QString>("resendHeadline");
+        QTest::newRow("exact") << 57 << false << 300 << false << "57 deployments hoy" << "300 emails enviados";
+        QTest::newRow("bounded") << 1000 << true << 2000 << true << "1000+ deployments hoy" << "2000+ emails enviados";
+    }
+    void dayFigures()
+    {
+        QFETCH(int, deployments);
+        QFETCH(bool, moreDeployments);
+        QFETCH(int, sent);
+        QFETCH(bool, capped);
+        const qint64 now = 1767268800000;
+        FeedInputs in;
+        for (int i = 0; i < 20; ++i) {
+            in.vercelDeployments.append(dep(QStringLiteral("READY"), now - 60000));
+            resend::Email e;
+            e.created_at = at(now - 60000);
+            e.last_event = QStringLiteral("delivered");
+            in.resendEmails.append(e);
+        }
+        SourceStatuses st;
+        for (ProviderKey key : kFeedProviders)
+            st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
+        DayFigures day;
+        day.vercel = vercel::DayDeployments{deployments, moreDeployments};
+        resend::TodayTotals totals;
+        totals.sent = sent;
+        totals.bounced = totals.sent / 20; // 5 %
+        totals.capped = capped;
+        day.resend = totals;
+        const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2, day);
+        QTEST(fig.cards[0].text.headline, "vercelHeadline");
+        QTEST(fig.cards[2].text.headline, "resendHeadline");
+        QCOMPARE(fig.resend.bounceRate, 5.0);
+        // Without them, a full page of today's items is a lower bound.
+        const DashboardFigures paged = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
+        QCOMPARE(paged.cards[0].text.headline, QStringLiteral("20+ deployments hoy"));
     }
 };
 

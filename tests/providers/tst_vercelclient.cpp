@@ -460,6 +460,61 @@ private slots:
         QCOMPARE(nextCursorOf(noTime), std::nullopt);
     }
 
+    // The day's count reads pages from `since`, each `until` the oldest of the one before, and stops at a short
+    // page, at one that reaches past the day, at a cursor that does not move, or after its last page (a lower bound).
+    void dayCount_data()
+    {
+        QTest::addColumn<QList<int>>("pageSizes"); // entries per answered page, one minute apart, in order
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("lowerBound");
+        QTest::newRow("one short page") << QList<int>{37} << 1 << 37 << false;
+        QTest::newRow("two pages, the second short") << QList<int>{100, 4} << 2 << 104 << false;
+        QTest::newRow("an empty day") << QList<int>{0} << 1 << 0 << false;
+        QTest::newRow("more than the pages hold") << QList<int>(kDayPages + 2, 100) << kDayPages << kDayPages * 100 << true;
+    }
+    void dayCount()
+    {
+        QFETCH(QList<int>, pageSizes);
+        Fixture f;
+        const qint64 since = 1700000000000;
+        const qint64 newest = since + 86400000 - 1;
+        f.transport.handler = [&](const HttpRequest&) {
+            const qsizetype i = f.transport.requests.size() - 1;
+            int before = 0;
+            for (qsizetype k = 0; k < i; ++k)
+                before += pageSizes.value(k);
+            QJsonArray items;
+            for (int n = 0; n < pageSizes.value(i); ++n)
+                items.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(before + n)},
+                                         {QStringLiteral("createdAt"), double(newest - (before + n) * 60)}});
+            return Result<HttpResponse>(response(200, json(QJsonObject{{QStringLiteral("deployments"), items}})));
+        };
+        const Result<DayDeployments> day = f.run(f.client.countDeploymentsSince(Scope{kToken, {}}, since));
+        QVERIFY(day);
+        QTEST(int(f.transport.requests.size()), "requests");
+        QTEST(day.value().count, "count");
+        QTEST(day.value().lowerBound, "lowerBound");
+        QCOMPARE(f.pathOf(0), QStringLiteral("/v6/deployments?limit=100&since=1700000000000"));
+        if (f.transport.requests.size() > 1)
+            QCOMPARE(f.pathOf(1), QStringLiteral("/v6/deployments?limit=100&since=1700000000000&until=%1").arg(newest - 99 * 60));
+    }
+
+    // An answer that ignores `until` repeats itself: the count stops instead of counting it ten times over.
+    void dayCountStopsOnAStuckCursor()
+    {
+        Fixture f;
+        QJsonArray items;
+        for (int n = 0; n < 100; ++n)
+            items.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(n)},
+                                     {QStringLiteral("createdAt"), double(1700000100000 - n)}});
+        f.answer(json(QJsonObject{{QStringLiteral("deployments"), items}}));
+        const Result<DayDeployments> day = f.run(f.client.countDeploymentsSince(Scope{kToken, {}}, 1700000000000));
+        QVERIFY(day);
+        QCOMPARE(f.transport.requests.size(), 2);
+        QCOMPARE(day.value().count, 100);
+    }
+
     void loadMoreThenRefresh()
     {
         Fixture f;

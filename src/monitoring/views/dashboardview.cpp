@@ -209,10 +209,10 @@ void DashboardCardWidget::leaveEvent(QEvent*)
     update();
 }
 
-DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, QWidget* parent)
+DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, DashboardQueryFor dayFor, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
-    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(queryFor), this))
+    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(queryFor), std::move(dayFor), this))
 {
     setObjectName(QStringLiteral("dashboard"));
     auto* outer = new QVBoxLayout(this);
@@ -401,7 +401,7 @@ void DashboardView::recompute()
     for (ProviderKey key : kFeedProviders)
         statuses.insert(key, m_sources->status(key));
     const qint64 now = m_ui.app.clock.nowMs();
-    m_figures = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now));
+    m_figures = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), m_sources->day());
 
     for (int i = 0; i < 4; ++i)
         m_cards[i]->set(m_figures.cards[std::size_t(i)], m_figures);

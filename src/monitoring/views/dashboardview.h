@@ -21,7 +21,8 @@ class DashboardCardWidget;
 class DashboardView final : public QWidget {
     Q_OBJECT
 public:
-    DashboardView(UiContext& ui, DashboardQueryFor queryFor, QWidget* parent = nullptr);
+    // `dayFor`: the providers' own figures for today, used over the counts of one page where they answer.
+    DashboardView(UiContext& ui, DashboardQueryFor queryFor, DashboardQueryFor dayFor = {}, QWidget* parent = nullptr);
     ~DashboardView() override;
 
     const DashboardFigures& figures() const { return m_figures; }

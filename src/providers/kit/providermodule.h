@@ -11,6 +11,8 @@ class QWidget;
 
 namespace corvane {
 
+class Clock;
+
 struct PaletteSource;
 struct UiContext;
 
@@ -28,6 +30,14 @@ public:
     virtual std::optional<QueryOptions> dashboardQuery(const QString& token) const
     {
         Q_UNUSED(token);
+        return std::nullopt;
+    }
+    // The provider's own figures for today, where it offers them (Vercel's deployments of the last 24 hours,
+    // Resend's sending totals), for the dashboard.
+    virtual std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const
+    {
+        Q_UNUSED(token);
+        Q_UNUSED(clock);
         return std::nullopt;
     }
     // The provider's page; the caller owns it.

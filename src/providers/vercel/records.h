@@ -58,6 +58,17 @@ struct Deployment {
     }
 };
 
+// The deployments of the last 24 hours, counted page by page; a lower bound when the pages ran out first.
+struct DayDeployments {
+    int count = 0;
+    bool lowerBound = false;
+    bool operator==(const DayDeployments&) const = default;
+    static constexpr auto fields()
+    {
+        return std::tuple{field("count", &DayDeployments::count), field("lowerBound", &DayDeployments::lowerBound)};
+    }
+};
+
 // One page of the paged list, as the held pages and the cursor of the next one.
 struct DeploymentPages {
     QList<QList<Deployment>> pages;

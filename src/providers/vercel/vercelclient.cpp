@@ -232,6 +232,35 @@ VercelClient::Read<QList<Deployment>> VercelClient::listDeploymentsPage(Scope s,
     return readEntries<Deployment>(get(s, path, abort), "deployments", &deploymentObject);
 }
 
+VercelClient::Read<DayDeployments> VercelClient::countDeploymentsSince(Scope s, qint64 sinceMs, Abort abort)
+{
+    DayDeployments day;
+    std::optional<qint64> until;
+    for (int page = 0; page < kDayPages; ++page) {
+        QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kDayPageSize) + QStringLiteral("&since=") +
+                       QString::number(sinceMs);
+        if (until)
+            path += QStringLiteral("&until=") + QString::number(*until);
+        Result<QList<Deployment>> items = co_await readEntries<Deployment>(get(s, path, abort), "deployments", &deploymentObject);
+        if (!items)
+            co_return items.error();
+        std::optional<qint64> oldest;
+        for (const Deployment& d : items.value()) {
+            // The service filters by `since` and `until`; an entry outside them (or unreadable) is not counted.
+            if (d.createdAt.ms && *d.createdAt.ms >= sinceMs && (!until || *d.createdAt.ms < *until))
+                ++day.count;
+            if (d.createdAt.ms && (!oldest || *d.createdAt.ms < *oldest))
+                oldest = d.createdAt.ms;
+        }
+        // A short page, or one that reaches past the day, is the last; a cursor that does not move ends too.
+        if (items.value().size() < kDayPageSize || !oldest || *oldest < sinceMs || (until && *oldest >= *until))
+            co_return day;
+        until = oldest;
+    }
+    day.lowerBound = true;
+    co_return day;
+}
+
 VercelClient::Read<Deployment> VercelClient::getDeployment(Scope s, QString id, Abort abort)
 {
     return readObject<Deployment>(get(s, QStringLiteral("/v13/deployments/") + segment(id), abort), "deployment",

@@ -14,6 +14,9 @@ namespace corvane {
 namespace vercel {
 
 inline constexpr int kPageSize = 20;
+// Counting a day's deployments: pages of this size, at most this many.
+inline constexpr int kDayPageSize = 100;
+inline constexpr int kDayPages = 10;
 inline constexpr int kExcerpt = 200;
 // Runtime logs arrive as a stream of lines; only the newest this many are kept.
 inline constexpr int kMaxRuntimeLines = 1000;
@@ -65,6 +68,8 @@ public:
 
     Read<QList<vercel::Deployment>> listDeployments(Scope s, int limit = vercel::kPageSize, Abort abort = {});
     Read<QList<vercel::Deployment>> listDeploymentsPage(Scope s, std::optional<qint64> cursor, Abort abort = {});
+    // The deployments created since `sinceMs` ("since", then "until" the oldest one read), at most kDayPages pages.
+    Read<vercel::DayDeployments> countDeploymentsSince(Scope s, qint64 sinceMs, Abort abort = {});
     Read<vercel::Deployment> getDeployment(Scope s, QString deploymentId, Abort abort = {});
     Read<QList<vercel::BuildEvent>> listDeploymentEvents(Scope s, QString deploymentId, Abort abort = {});
     Read<QList<vercel::Alias>> listDeploymentAliases(Scope s, QString deploymentId, Abort abort = {});

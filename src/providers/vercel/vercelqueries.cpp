@@ -1,5 +1,8 @@
 #include "vercelqueries.h"
 
+#include "core/clock.h"
+#include "core/timetext.h"
+
 #include "core/appstore.h"
 
 namespace corvane::vercel {
@@ -64,6 +67,16 @@ QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int li
     return kit::query<QList<Deployment>>(deploymentsKey(s, limit),
                                          [&client, s, limit](Abort abort) { return client.listDeployments(s, limit, std::move(abort)); },
                                          !token.isEmpty(), {30000, 60000});
+}
+
+QueryOptions dayDeploymentsQuery(VercelClient& client, const QString& token, const Clock& clock)
+{
+    const Scope s = client.scope(token);
+    return kit::query<DayDeployments>(keyOf("deployments-day", s, {}),
+                                      [&client, &clock, s](Abort abort) {
+                                          return client.countDeploymentsSince(s, clock.nowMs() - kDayMs, std::move(abort));
+                                      },
+                                      !token.isEmpty(), {30000, 60000});
 }
 
 QueryOptions deploymentQuery(VercelClient& client, const QString& token, const QString& id)
@@ -149,6 +162,7 @@ QList<QueryKind> queryKinds()
     paged.append(QStringLiteral("paginated"));
     return {kit::kind<QList<Deployment>>(p("deployments")),
             kit::kind<DeploymentPages>(paged),
+            kit::kind<DayDeployments>(p("deployments-day")),
             kit::kind<Deployment>(p("deployment")),
             kit::kind<QList<BuildEvent>>(p("deployment-events")),
             kit::kind<QList<Alias>>(p("deployment-aliases")),

@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace corvane {
+class Clock;
 
 class AppStore;
 
@@ -24,6 +25,8 @@ QueryKey projectEnvKey(const QString& token, const QString& projectId);
 
 // Each query reads the client's team when it is built: its key and its requests name the same team.
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit = kPageSize);
+// The last 24 hours' deployments, counted for the dashboard.
+QueryOptions dayDeploymentsQuery(VercelClient& client, const QString& token, const Clock& clock);
 QueryOptions deploymentQuery(VercelClient& client, const QString& token, const QString& deploymentId);
 QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& deploymentId);
 QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& deploymentId);

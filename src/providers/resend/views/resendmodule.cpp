@@ -36,6 +36,13 @@ std::optional<QueryOptions> ResendModule::dashboardQuery(const QString& token) c
     return resend::emailsQuery(m_client, token);
 }
 
+std::optional<QueryOptions> ResendModule::dayQuery(const QString& token, const Clock& clock) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return resend::todayQuery(m_client, token, clock);
+}
+
 QWidget* ResendModule::createView(UiContext& ui) { return new ResendView(ui, m_client); }
 
 } // namespace corvane

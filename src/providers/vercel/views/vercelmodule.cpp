@@ -33,6 +33,13 @@ std::optional<QueryOptions> VercelModule::dashboardQuery(const QString& token) c
     return vercel::deploymentsQuery(m_client, token);
 }
 
+std::optional<QueryOptions> VercelModule::dayQuery(const QString& token, const Clock& clock) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return vercel::dayDeploymentsQuery(m_client, token, clock);
+}
+
 QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client, nullptr, m_githubRepos); }
 
 } // namespace corvane

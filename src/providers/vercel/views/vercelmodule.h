@@ -17,6 +17,7 @@ public:
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
+    std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
     QWidget* createView(UiContext& ui) override;
 
     VercelClient& client() { return m_client; }
