@@ -8,6 +8,7 @@
 #include "providers/resend/palette.h"
 #include "providers/vercel/palette.h"
 #include "topology/autolayout.h"
+#include "topology/rootcause.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -159,6 +160,24 @@ static void BM_LayoutDag(benchmark::State& state)
         benchmark::DoNotOptimize(autoLayoutPositions(w));
 }
 BENCHMARK(BM_LayoutDag)->Unit(benchmark::kMillisecond);
+
+// A pass over 500 nodes and 1 000 connections with a quarter of the nodes down (cycles included): who is a root.
+static void BM_RootCause500(benchmark::State& state)
+{
+    const Workflow w = bigGraph(500, 1000, true);
+    QStringList nodes;
+    for (const WorkflowNode& n : w.nodes)
+        nodes << n.id;
+    QList<GraphEdge> edges;
+    for (const WorkflowEdge& e : w.edges)
+        edges.append({e.source, e.target});
+    QSet<QString> down;
+    for (int i = 0; i < 500; i += 4)
+        down.insert(QString::number(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(affectedRoots(nodes, edges, down));
+}
+BENCHMARK(BM_RootCause500)->Unit(benchmark::kMillisecond);
 
 static void BM_LayoutWithCycles(benchmark::State& state)
 {
