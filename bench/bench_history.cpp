@@ -153,6 +153,7 @@ static void BM_EventLogNewest100Filtered(benchmark::State& state)
     EventLog log({dir.filePath(s("events.sqlite"))});
     for (int from = 0; from < 10000; from += 50)
         log.record(events(from, 50, now, 60000), now);
+    log.flush();
     HistoryFilter filter;
     filter.severity = s("error");
     filter.search = s("web-app-1");
