@@ -3,6 +3,11 @@
 #include "core/views/theme.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
+#include "providers/vercel/views/vercelview.h"
+#include "uifixture.h"
+
+#include <QFile>
+#include <QJsonDocument>
 
 #include <QApplication>
 #include <QJsonArray>
@@ -64,6 +69,56 @@ static void BM_DeploymentRowsScroll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeploymentRowsScroll)->Unit(benchmark::kMillisecond);
+
+namespace {
+long long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+} // namespace
+
+// Resident memory of the whole program with the Vercel page open on its Deployments tab, 1 000 deployments held.
+static void BM_VercelPage1000Resident(benchmark::State& state)
+{
+    QJsonArray list;
+    for (int i = 0; i < 1000; ++i)
+        list.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("dpl_%1").arg(i)}, {QStringLiteral("name"), QStringLiteral("app-%1").arg(i % 30)},
+                                {QStringLiteral("readyState"), i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR")},
+                                {QStringLiteral("createdAt"), 1.7e12 - i * 60000.0}, {QStringLiteral("target"), QStringLiteral("production")},
+                                {QStringLiteral("url"), QStringLiteral("app-%1-git-main.vercel.app").arg(i)},
+                                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitMessage"), QStringLiteral("Change number %1").arg(i)},
+                                                                     {QStringLiteral("githubCommitRef"), QStringLiteral("main")}}}});
+    const QByteArray answer = QJsonDocument(QJsonObject{{QStringLiteral("deployments"), list}}).toJson(QJsonDocument::Compact);
+    long long before = 0, after = 0;
+    for (auto _ : state) {
+        test::UiFixture f;
+        f.transport.handler = [&answer](const HttpRequest& r) {
+            return Result<HttpResponse>(test::response(200, r.url.path() == u"/v6/deployments" ? answer : QByteArray("{}")));
+        };
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.window.show();
+        QApplication::processEvents();
+        before = residentKb();
+        auto* view = static_cast<VercelView*>(f.program.createView(QStringLiteral("vercel"), f.ui));
+        view->setParent(&f.window);
+        view->resize(1200, 800);
+        view->show();
+        view->selectTab(QStringLiteral("deployments"));
+        f.time.advance(1000);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(view->grab());
+        after = residentKb();
+    }
+    state.counters["rss-kb"] = double(after);
+    state.counters["page-kb"] = double(after - before);
+}
+BENCHMARK(BM_VercelPage1000Resident)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
