@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace corvane;
@@ -183,12 +185,4 @@ static void BM_EventLogSize30Days(benchmark::State& state)
 }
 BENCHMARK(BM_EventLogSize30Days)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+CORVANE_WIDGET_BENCHMARK_MAIN()

@@ -25,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace corvane;
@@ -134,12 +136,4 @@ static void BM_KoyebAppsTabFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_KoyebAppsTabFirstPaint)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+CORVANE_WIDGET_BENCHMARK_MAIN()

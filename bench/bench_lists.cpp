@@ -5,8 +5,8 @@
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/vercelview.h"
 #include "uifixture.h"
+#include "host/residentmemory.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTreeView>
+
+#include "benchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,19 +72,6 @@ static void BM_DeploymentRowsScroll(benchmark::State& state)
 }
 BENCHMARK(BM_DeploymentRowsScroll)->Unit(benchmark::kMillisecond);
 
-namespace {
-long long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-} // namespace
-
 // Resident memory of the whole program with the Vercel page open on its Deployments tab, 1 000 deployments held.
 static void BM_VercelPage1000Resident(benchmark::State& state)
 {
@@ -120,12 +109,4 @@ static void BM_VercelPage1000Resident(benchmark::State& state)
 }
 BENCHMARK(BM_VercelPage1000Resident)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+CORVANE_WIDGET_BENCHMARK_MAIN()

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QTreeView>
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace corvane;
@@ -129,12 +131,4 @@ static void BM_RenderRequestsPerRefresh50(benchmark::State& state)
 }
 BENCHMARK(BM_RenderRequestsPerRefresh50)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+CORVANE_WIDGET_BENCHMARK_MAIN()

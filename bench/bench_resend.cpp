@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -80,12 +82,4 @@ static void BM_ResendEmailsTabFirstPaint1000(benchmark::State& state)
 }
 BENCHMARK(BM_ResendEmailsTabFirstPaint1000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+CORVANE_WIDGET_BENCHMARK_MAIN()

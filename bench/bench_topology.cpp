@@ -23,8 +23,9 @@
 #include "topology/workflowstore.h"
 
 #include <QApplication>
+#include "host/residentmemory.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QGraphicsItem>
@@ -41,17 +42,6 @@ class NoTransport final : public Transport {
 public:
     QCoro::Task<Result<HttpResponse>> send(HttpRequest, QPointer<AbortSignal>) override { co_return Error{QStringLiteral("offline")}; }
 };
-
-long long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // 500 nodes on a 25 × 20 grid in varied health, laid out in columns as the auto-layout does; 1 000 edges, each
 // from a node to one in the next column or the one after, up to three rows away.

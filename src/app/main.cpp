@@ -13,6 +13,7 @@
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
 #include "host/localstorage.h"
+#include "host/residentmemory.h"
 #include "monitoring/eventrecorder.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
@@ -32,7 +33,6 @@
 #include <QStandardPaths>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QPointer>
@@ -77,17 +77,6 @@ public:
     }
 
 private:
-    static long long residentKb()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        return -1;
-    }
-
     const QElapsedTimer& m_sinceStart;
     QWidget* m_window;
     RootView* m_root;
