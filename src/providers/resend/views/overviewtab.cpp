@@ -313,7 +313,8 @@ void ResendOverviewTab::syncHeader()
     const auto& domains = m_domains->value<QList<Domain>>();
     const auto& audiences = m_audiences->value<QList<Audience>>();
     m_counts->setText(countsLine(keys.size(), domains.size(), audiences.size()));
-    const bool failed = std::any_of(handles().begin(), handles().end(), [](QueryHandle* h) { return h->state().error.has_value(); });
+    const QList<QueryHandle*> all = handles();
+    const bool failed = std::any_of(all.begin(), all.end(), [](QueryHandle* h) { return h->state().error.has_value(); });
     const QueryState& t = m_today->state();
     const Figures f = figuresOf(t.value<TodayTotals>());
     // A page that cannot read its data says so in the error panel, never "Operational".
