@@ -5,6 +5,7 @@
 #include "host/localstorage.h"
 #include "providers/vercel/vercelqueries.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
@@ -97,3 +98,18 @@ static void BM_Restore5MB(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Restore5MB)->Unit(benchmark::kMillisecond);
+
+// With CORVANE_SEED_CACHE_DIR set: writes the same copy into that storage folder, stamped now, and runs nothing
+// else (bench/startup.sh --with-cache starts the program on it).
+int main(int argc, char** argv)
+{
+    if (const QString dir = qEnvironmentVariable("CORVANE_SEED_CACHE_DIR"); !dir.isEmpty()) {
+        Loaded l;
+        FileLocalStorage storage(dir);
+        const QByteArray text = QueryPersister::serialize(l.cache.snapshot(), QDateTime::currentMSecsSinceEpoch());
+        return storage.setItem(QueryPersister::storageKey(), QString::fromUtf8(text)) ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Start-up figures of a Release build: milliseconds to the first painted shell (fonts and icons loaded), resident
 # memory at that moment, and peak resident memory. Runs against a throw-away profile that has seen the welcome.
-# Usage: bench/startup.sh [path/to/corvane] [runs]
+# With --with-cache first, the profile also holds a stored query cache of about 5 MB (written by
+# bench_querypersist), restored before the window opens.
+# Usage: bench/startup.sh [--with-cache] [path/to/corvane] [runs]
 set -euo pipefail
+with_cache=0
+if [ "${1:-}" = "--with-cache" ]; then
+  with_cache=1
+  shift
+fi
 bin=${1:-build-release/bin/corvane}
 runs=${2:-10}
 export QT_QPA_PLATFORM=offscreen
@@ -12,6 +19,10 @@ export HOME="$profile" XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile
 # The flag as local storage writes it: one file per key in the program's data folder.
 mkdir -p "$XDG_DATA_HOME/Corvane/storage"
 printf 'true' >"$XDG_DATA_HOME/Corvane/storage/corvane-has-seen-onboarding.value"
+if [ $with_cache -eq 1 ]; then
+  CORVANE_SEED_CACHE_DIR="$XDG_DATA_HOME/Corvane/storage" "$(dirname "$bin")/../bench/bench_querypersist"
+  ls -l "$XDG_DATA_HOME/Corvane/storage" | awk '/QUERY_CACHE/ {printf "stored-cache-bytes %s\n", $5}'
+fi
 for _ in $(seq "$runs"); do
   /usr/bin/time -f 'max-rss-kb %M wall-s %e' "$bin" --startup-probe 2>&1 | grep -v '^QStandardPaths\|corvane\.' | tr '\n' ' '
   echo
