@@ -1,0 +1,102 @@
+#include "outages.h"
+
+namespace corvane {
+
+bool statusAccepted(ExpectedStatus expected, std::optional<int> status)
+{
+    switch (expected) {
+    case ExpectedStatus::Any: return true;
+    case ExpectedStatus::Success: return status && *status >= 200 && *status < 300;
+    case ExpectedStatus::SuccessOrRedirect: return status && *status >= 200 && *status < 400;
+    }
+    return true;
+}
+
+QString rulesProblem(const AlertRules& rules)
+{
+    auto inRange = [](int n) { return n >= 1 && n <= kMaxPassThreshold; };
+    if (!inRange(rules.failuresToDown) || !inRange(rules.passesToRecover))
+        return QStringLiteral("Las pasadas deben estar entre 1 y %1").arg(kMaxPassThreshold);
+    if (rules.slowAboveMs && (*rules.slowAboveMs < 1 || *rules.slowAboveMs > 60000))
+        return QStringLiteral("El umbral de latencia debe estar entre 1 y 60000 ms");
+    return {};
+}
+
+bool offlinePass(const QList<ProbeOutcome>& probes, bool providerHostsReachable)
+{
+    if (providerHostsReachable || probes.isEmpty())
+        return false;
+    for (const ProbeOutcome& p : probes)
+        if (p.latencyMs >= 0)
+            return false;
+    return true;
+}
+
+PassVerdict OutageTracker::pass(const QStringList& nodes, const QList<GraphEdge>& edges, const QList<ProbeOutcome>& probes,
+                                const std::function<AlertRules(const QString&)>& rulesFor, const QSet<QString>& silenced,
+                                qint64 nowMs)
+{
+    PassVerdict verdict;
+    QList<OutageNotice> started;
+    QList<OutageNotice> others;
+    for (const ProbeOutcome& p : probes) {
+        const AlertRules rules = rulesFor(p.nodeId);
+        NodeState& s = m_nodes[p.nodeId];
+        const bool failed = p.latencyMs < 0 || !statusAccepted(rules.expected, p.status);
+        s.failures = failed ? s.failures + 1 : 0;
+        s.goods = failed ? 0 : s.goods + 1;
+        const bool slowNow = !failed && rules.slowAboveMs && p.latencyMs > *rules.slowAboveMs;
+        s.slow = slowNow ? s.slow + 1 : 0;
+        if (!s.down && s.failures >= rules.failuresToDown) {
+            s.down = true;
+            s.downTold = false;
+            s.downSince = nowMs;
+        } else if (s.down && s.goods >= rules.passesToRecover) {
+            s.down = false;
+            if (s.downTold && !rules.everyPass && !silenced.contains(p.nodeId))
+                others.append({OutageNotice::Kind::Recovered, p.nodeId, nowMs - s.downSince});
+        }
+        if (s.down && (rules.everyPass || !s.downTold))
+            started.append({OutageNotice::Kind::Down, p.nodeId, 0});
+        if (s.slow == 0)
+            s.slowTold = false;
+        else if (s.slow >= rules.failuresToDown && (rules.everyPass || !s.slowTold) && !silenced.contains(p.nodeId)) {
+            others.append({OutageNotice::Kind::Slow, p.nodeId, 0});
+            s.slowTold = true;
+        }
+    }
+    QSet<QString> down;
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
+        if (it.value().down && nodes.contains(it.key()))
+            down.insert(it.key());
+    for (const ProbeOutcome& p : probes)
+        verdict.down.insert(p.nodeId, m_nodes.value(p.nodeId).down);
+    verdict.affectedBy = affectedRoots(nodes, edges, down);
+    for (const OutageNotice& n : started) {
+        const bool explained = rulesFor(n.nodeId).rootCauseOnly && verdict.affectedBy.contains(n.nodeId);
+        if (explained || silenced.contains(n.nodeId))
+            continue;
+        m_nodes[n.nodeId].downTold = true;
+        verdict.notices.append(n);
+    }
+    verdict.notices += others;
+    return verdict;
+}
+
+QString outageText(const OutageNotice& notice, const QString& nodeName)
+{
+    switch (notice.kind) {
+    case OutageNotice::Kind::Down: return nodeName + QStringLiteral(" está caído");
+    case OutageNotice::Kind::Slow: return nodeName + QStringLiteral(" va lento");
+    case OutageNotice::Kind::Recovered: {
+        const qint64 minutes = (notice.outageMs + 59999) / 60000;
+        const QString span = minutes < 60 ? QString(QString::number(minutes) + QStringLiteral(" min"))
+                                          : QString(QString::number(minutes / 60) + QStringLiteral(" h ") +
+                                                    QString::number(minutes % 60) + QStringLiteral(" min"));
+        return nodeName + QStringLiteral(" se ha recuperado (") + span + QStringLiteral(")");
+    }
+    }
+    return nodeName;
+}
+
+} // namespace corvane
