@@ -113,6 +113,9 @@ Feed deriveFeed(const FeedInputs& in)
     // An unreadable time sorts after every readable one: the event is kept, just last.
     constexpr qint64 kUnreadable = std::numeric_limits<qint64>::min();
     std::vector<Candidate> candidates;
+    // Reserved once: growing by doubling copied the whole vector several times per derivation.
+    candidates.reserve(std::size_t(in.vercelDeployments.size() + in.renderServices.size() + in.resendEmails.size() +
+                                   in.koyebServices.size()));
     int sequence = 0;
     auto consider = [&](const auto& list) {
         for (qsizetype i = 0; i < list.size(); ++i) {
