@@ -272,6 +272,8 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     connect(m_clearAll, &QPushButton::clicked, this, &NotificationsView::clear);
     cardColumn->addWidget(m_clearAll, 0, Qt::AlignHCenter);
     column->addWidget(card, 1);
+    column->addStretch(0); // takes the height instead of an empty card
+    m_column = column;
 
     connect(&m_log, &EventLog::appended, this, &NotificationsView::logChanged);
     m_cleared = m_log.cleared();
@@ -344,6 +346,9 @@ void NotificationsView::showState()
     m_empty->setVisible(none);
     m_list->setVisible(!none);
     m_clearAll->setVisible(!m_cleared && !none);
+    m_export->setEnabled(!none);
+    m_column->setStretch(1, none ? 0 : 1);
+    m_column->setStretch(2, none ? 1 : 0);
 }
 
 } // namespace corvane

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -65,6 +66,7 @@ private:
     Button* m_clearAll;
     QLabel* m_empty;
     QListView* m_list;
+    QVBoxLayout* m_column;
     QList<QLabel*> m_counters;
 };
 
