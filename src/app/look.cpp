@@ -378,7 +378,8 @@ int main(int argc, char** argv)
     const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
     const QCommandLineOption refuseOpt(QStringLiteral("refuse"), QStringLiteral("With --tokens: every provider refuses its token."));
     const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"));
-    cli.addOptions({refuseOpt, sizeOpt});
+    const QCommandLineOption offlineOpt(QStringLiteral("offline"), QStringLiteral("The machine has no network."));
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -415,6 +416,7 @@ int main(int argc, char** argv)
     LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs(), cli.isSet(refuseOpt));
     QtTransport real(settings.value().trustedCaCertificates);
     ManualNetworkStatus network;
+    network.setOnline(!cli.isSet(offlineOpt));
     ListResourceSource resources;
     if (cli.isSet(resourcesOpt))
         resources.setEntries({{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("r0"), QStringLiteral("web-app"), std::nullopt, std::nullopt},

@@ -115,6 +115,21 @@ private slots:
         QVERIFY(!f.animations.isTicking() || f.time.pendingCount() <= 1);
     }
 
+    // Offline, one quiet line says so (no toast per provider); it leaves when the network returns.
+    void offlineBannerFollowsTheNetwork()
+    {
+        UiFixture f;
+        f.network.setOnline(false);
+        Shell* shell = makeShell(f);
+        QVERIFY(shell->offlineBanner()->isVisible());
+        f.network.setOnline(true);
+        QVERIFY(!shell->offlineBanner()->isVisible());
+        f.network.setOnline(false);
+        settle(f);
+        QVERIFY(shell->offlineBanner()->isVisible());
+        QVERIFY(!f.popups.currentToast());
+    }
+
     void unknownViewShowsThePlaceholder()
     {
         UiFixture f;

@@ -180,6 +180,11 @@ private:
     void finishFetch(const std::shared_ptr<CacheEntry>& e);
     void notify(const std::shared_ptr<CacheEntry>& e);
     bool canRun() const { return m_pageVisible && m_network.isOnline(); }
+
+public:
+    NetworkStatus& network() const { return m_network; }
+
+private:
     void scheduleRemoval(const std::shared_ptr<CacheEntry>& e);
     void collect();
     void resumeWaiters();

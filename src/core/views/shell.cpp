@@ -443,7 +443,28 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
     m_sidebar = new Sidebar(ui, this);
     m_panel = new MainPanel(ui, std::move(factory), this);
     layout->addWidget(m_sidebar);
-    layout->addWidget(m_panel, 1);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_offline = new QWidget(this);
+    m_offline->setObjectName(QStringLiteral("offline-banner"));
+    m_offline->setAttribute(Qt::WA_StyledBackground);
+    m_offline->setStyleSheet(QStringLiteral("#offline-banner { background: #1b2229; border-bottom: 1px solid #2a323a; }"));
+    m_offline->setFixedHeight(30);
+    auto* line = new QHBoxLayout(m_offline);
+    line->setContentsMargins(32, 0, 32, 0);
+    line->setSpacing(8);
+    line->addWidget(new IconWidget(QStringLiteral("wifi-off"), QColor::fromRgb(theme::color::outline), 14, m_offline));
+    line->addWidget(makeLabel(QStringLiteral("Sin conexión — los datos se actualizarán cuando vuelva la red"), 12,
+                              QFont::Normal, QColor::fromRgb(theme::color::bodyText), m_offline));
+    line->addStretch(1);
+    m_offline->setAccessibleName(QStringLiteral("Sin conexión"));
+    column->addWidget(m_offline);
+    column->addWidget(m_panel, 1);
+    layout->addLayout(column, 1);
+    NetworkStatus& network = ui.app.queries.network();
+    m_offline->setVisible(!network.isOnline());
+    connect(&network, &NetworkStatus::onlineChanged, m_offline, [this](bool online) { m_offline->setVisible(!online); });
 
     new ToastWatcher(ui.app.store, [this, &ui](const Notification& n) {
         ui.popups.showToast({n.severity, n.title, n.body});

@@ -151,6 +151,8 @@ public:
     MainPanel* mainPanel() const { return m_panel; }
     // The command palette of the window: Ctrl+K opens it from every view.
     PaletteLauncher* palette() const { return m_palette; }
+    // The one quiet line that says the machine is offline (refreshes wait for the network meanwhile).
+    QWidget* offlineBanner() const { return m_offline; }
 
 signals:
     // Each new unread notification, as it is shown as a toast.
@@ -160,6 +162,7 @@ private:
     Sidebar* m_sidebar;
     MainPanel* m_panel;
     PaletteLauncher* m_palette;
+    QWidget* m_offline;
     AbortSignal* m_checks; // ends the start-up token checks with the shell
 };
 
