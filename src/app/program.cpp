@@ -61,6 +61,17 @@ Program::Program(ProgramSeams seams)
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
             queries.registerKind(std::move(kind));
+    poller.setNetwork(&seams.network);
+    // The hosts of the providers in use tell a dead network from dead nodes; with none in use, all of them.
+    poller.setProviderHosts([this, bases = seams.settings.apiBaseUrls] {
+        QList<QUrl> hosts;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            const auto key = providerKeyFromName(it.key());
+            if (key && !store.state().tokens.value(*key).isEmpty())
+                hosts.append(it.value());
+        }
+        return hosts.isEmpty() ? bases.values() : hosts;
+    });
 }
 
 Program::~Program() = default;

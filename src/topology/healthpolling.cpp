@@ -2,6 +2,7 @@
 
 #include "core/appstore.h"
 #include "core/clock.h"
+#include "core/query/networkstatus.h"
 #include "core/timetext.h"
 #include "host/net/httpgateway.h"
 #include "workflowstore.h"
@@ -30,7 +31,7 @@ QString edgeStatusFor(const QString& a, const QString& b)
     return QStringLiteral("healthy");
 }
 
-QCoro::Task<qint64> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint)
+QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint)
 {
     const qint64 start = clock.monotonicMs();
     AbortSignal deadline;
@@ -42,8 +43,64 @@ QCoro::Task<qint64> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, co
     const Result<HttpResponse> answer = co_await gateway.probe(QUrl(endpoint), signal);
     const qint64 elapsed = clock.monotonicMs() - start;
     if (!answer || deadline.isAborted() || elapsed > kProbeDeadlineMs)
-        co_return kFailedProbe;
-    co_return elapsed;
+        co_return ProbeAnswer{};
+    co_return ProbeAnswer{elapsed, answer.value().status};
+}
+
+QCoro::Task<PassAnswers> probePass(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock,
+                                   QStringList endpoints, QList<QUrl> providerHosts)
+{
+    std::vector<QCoro::Task<ProbeAnswer>> probes;
+    for (const QString& endpoint : endpoints)
+        probes.push_back(probeEndpoint(gateway, scheduler, clock, endpoint));
+    PassAnswers answers;
+    bool anyAnswer = false;
+    for (auto& probe : probes) {
+        answers.probes.append(co_await std::move(probe));
+        anyAnswer = anyAnswer || answers.probes.constLast().latencyMs >= 0;
+    }
+    if (anyAnswer || answers.probes.isEmpty() || providerHosts.isEmpty())
+        co_return answers;
+    std::vector<QCoro::Task<ProbeAnswer>> checks;
+    for (const QUrl& host : providerHosts)
+        checks.push_back(probeEndpoint(gateway, scheduler, clock, host.toString()));
+    answers.hostsReachable = false;
+    for (auto& check : checks)
+        answers.hostsReachable = (co_await std::move(check)).latencyMs >= 0 || answers.hostsReachable;
+    co_return answers;
+}
+
+AlertRules alertRulesFor(const Workflow& w, const WorkflowNode& node)
+{
+    AlertRules r;
+    r.failuresToDown = node.failuresToDown.value_or(w.settings.failuresToDown);
+    r.passesToRecover = node.passesToRecover.value_or(w.settings.passesToRecover);
+    r.rootCauseOnly = w.settings.rootCauseOnly;
+    r.everyPass = w.settings.repeatAlerts;
+    r.expected = parseExpectedStatus(node.expectedStatus).value_or(ExpectedStatus{});
+    if (w.settings.alertsEnabled && w.settings.globalLatencyThresholdMs > 0)
+        r.slowAboveMs = w.settings.globalLatencyThresholdMs;
+    for (const WorkflowEdge& e : w.edges)
+        if (e.target == node.id && e.alertEnabled && e.latencyThresholdMs > 0)
+            r.slowAboveMs = std::min(r.slowAboveMs.value_or(e.latencyThresholdMs), e.latencyThresholdMs);
+    return r;
+}
+
+QSet<QString> alertingNodes(const Workflow& w)
+{
+    QSet<QString> nodes;
+    if (w.settings.alertsEnabled && w.settings.globalLatencyThresholdMs > 0) {
+        for (const WorkflowNode& n : w.nodes)
+            nodes.insert(n.id);
+        return nodes;
+    }
+    for (const WorkflowEdge& e : w.edges) {
+        if (e.alertEnabled && e.downtimeAlert) {
+            nodes.insert(e.source);
+            nodes.insert(e.target);
+        }
+    }
+    return nodes;
 }
 
 HealthPoller::HealthPoller(WorkflowStore& workflows, AppStore& app, HttpGateway& gateway, Scheduler& scheduler,
@@ -64,8 +121,32 @@ qint64 HealthPoller::currentInterval() const
     return w ? w->settings.pollingIntervalMs : 60000;
 }
 
+void HealthPoller::setNetwork(NetworkStatus* network)
+{
+    if (m_network)
+        disconnect(m_network, nullptr, this, nullptr);
+    m_network = network;
+    if (network)
+        connect(network, &NetworkStatus::onlineChanged, this, [this](bool online) {
+            if (online && m_offline)
+                runPass();
+        });
+}
+
+void HealthPoller::setOffline(bool offline)
+{
+    if (offline == m_offline)
+        return;
+    m_offline = offline;
+    emit offlineChanged(offline);
+}
+
 void HealthPoller::open(const QString& workflowId)
 {
+    if (workflowId != m_trackedWorkflow) {
+        m_tracker = OutageTracker();
+        m_trackedWorkflow = workflowId;
+    }
     m_workflowId = workflowId;
     m_interval = currentInterval();
     startTimer();
@@ -107,17 +188,6 @@ void HealthPoller::onStoreChanged()
     runPass();
 }
 
-QCoro::Task<QList<qint64>> probeAll(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QStringList endpoints)
-{
-    std::vector<QCoro::Task<qint64>> probes;
-    for (const QString& endpoint : endpoints)
-        probes.push_back(probeEndpoint(gateway, scheduler, clock, endpoint));
-    QList<qint64> latencies;
-    for (auto& probe : probes)
-        latencies.append(co_await std::move(probe));
-    co_return latencies;
-}
-
 void HealthPoller::runPass()
 {
     if (!m_workflowId)
@@ -125,8 +195,13 @@ void HealthPoller::runPass()
     const Workflow* current = m_workflows.workflow(*m_workflowId);
     if (!current)
         return;
-    const Workflow snapshot = *current;
     const quint64 number = ++m_passes;
+    if (m_network && !m_network->isOnline()) {
+        m_newestWritten = number;
+        setOffline(true);
+        return;
+    }
+    const Workflow snapshot = *current;
     QList<QString> probed;
     QStringList endpoints;
     for (const WorkflowNode& n : snapshot.nodes) {
@@ -135,52 +210,129 @@ void HealthPoller::runPass()
         probed.append(n.id);
         endpoints.append(*n.healthEndpoint);
     }
-    QCoro::connect(probeAll(m_gateway, m_scheduler, m_clock, endpoints), this,
-                   [this, snapshot, number, probed](const QList<qint64>& latencies) { applyPass(snapshot, number, probed, latencies); });
+    const QList<QUrl> hosts = m_providerHosts ? m_providerHosts() : QList<QUrl>();
+    QCoro::connect(probePass(m_gateway, m_scheduler, m_clock, endpoints, hosts), this,
+                   [this, snapshot, number, probed](const PassAnswers& answers) { applyPass(snapshot, number, probed, answers); });
 }
 
-void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed,
-                             const QList<qint64>& latencies)
+void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers)
 {
     if (m_dragging)
         return;
     // An older pass that finishes after a newer one has written must not put back older results.
     if (number < m_newestWritten)
         return;
-    WorkflowStore& store = m_workflows;
-    if (!store.workflow(snapshot.id))
+    const Workflow* w = m_workflows.workflow(snapshot.id);
+    if (!w)
         return;
     m_newestWritten = number;
+    // Nothing a pass without our own network found says anything about the nodes.
+    if (!answers.hostsReachable || (m_network && !m_network->isOnline())) {
+        setOffline(true);
+        return;
+    }
+    setOffline(false);
+    writePass(*w, probed, answers.probes);
+}
 
-    const QString checkedAt = isoUtcMs(m_clock.nowMs());
+void HealthPoller::writePass(const Workflow& current, const QList<QString>& probed, const QList<ProbeAnswer>& answers)
+{
+    WorkflowStore& store = m_workflows;
+    // Copies: the store's updates replace the records these would point into.
+    const Workflow w = current;
+    const qint64 now = m_clock.nowMs();
+
+    QStringList nodeIds;
+    for (const WorkflowNode& n : w.nodes)
+        nodeIds.append(n.id);
+    QList<GraphEdge> graph;
+    for (const WorkflowEdge& e : w.edges)
+        graph.append({e.source, e.target});
+    QHash<QString, AlertRules> rules;
+    QSet<QString> silenced;
+    const bool workflowSilenced = silenceActive(w.settings.silence, now);
+    for (const WorkflowNode& n : w.nodes) {
+        rules.insert(n.id, alertRulesFor(w, n));
+        if (workflowSilenced || silenceActive(n.silence, now))
+            silenced.insert(n.id);
+    }
+    QList<ProbeOutcome> outcomes;
     for (qsizetype i = 0; i < probed.size(); ++i) {
-        const Workflow* w = store.workflow(snapshot.id);
-        if (!w || !w->node(probed[i]))
+        if (!w.node(probed[i]))
             continue;
-        const qint64 latency = latencies[i];
-        store.updateNodeHealth(snapshot.id, probed[i], classifyLatency(latency),
-                               latency >= 0 ? std::optional<qint64>(latency) : std::nullopt, checkedAt);
-        if (latency >= 0)
-            store.updateNodeLatencyHistory(snapshot.id, probed[i], latency);
+        const ProbeAnswer& a = answers[i];
+        // A latency the card calls unhealthy is as good as no answer, as it always was, unless the node has a
+        // latency threshold: then it is slowness, told as such.
+        const bool usable = a.latencyMs >= 0 &&
+                            (rules.value(probed[i]).slowAboveMs || classifyLatency(a.latencyMs) != u"unhealthy");
+        outcomes.append({probed[i], usable ? a.latencyMs : kFailedProbe, a.status});
+    }
+    const PassVerdict verdict = m_tracker.pass(
+        nodeIds, graph, outcomes, [&rules](const QString& id) { return rules.value(id); }, silenced, now);
+
+    const QString checkedAt = isoUtcMs(now);
+    for (qsizetype i = 0; i < probed.size(); ++i) {
+        const WorkflowNode* n = w.node(probed[i]);
+        if (!n)
+            continue;
+        const ProbeAnswer& a = answers[i];
+        const bool answered = a.latencyMs >= 0;
+        const bool failed = !answered || !statusAccepted(rules.value(n->id).expected, a.status);
+        const bool down = verdict.down.value(n->id);
+        // Below the failures' threshold a failed pass leaves the health as it was, and so does a good one below
+        // the recoveries'.
+        QString health = n->health;
+        if (down)
+            health = QStringLiteral("unhealthy");
+        else if (!failed)
+            health = classifyLatency(a.latencyMs);
+        store.updateNodeHealth(w.id, n->id, health, answered ? std::optional<qint64>(a.latencyMs) : std::nullopt, checkedAt);
+        if (answered)
+            store.updateNodeLatencyHistory(w.id, n->id, a.latencyMs);
+    }
+    for (const WorkflowNode& n : w.nodes) {
+        const QString root = rules.value(n.id).rootCauseOnly ? verdict.affectedBy.value(n.id) : QString();
+        store.updateNodeAffectedBy(w.id, n.id, root.isEmpty() ? std::nullopt : std::optional<QString>(root));
     }
 
-    for (const WorkflowEdge& edge : snapshot.edges) {
-        const Workflow* w = store.workflow(snapshot.id);
-        if (!w)
-            break;
-        const WorkflowNode* source = w->node(edge.source);
-        const WorkflowNode* target = w->node(edge.target);
+    for (const WorkflowEdge& edge : w.edges) {
+        const Workflow* now = store.workflow(w.id);
+        if (!now)
+            return;
+        const WorkflowNode* source = now->node(edge.source);
+        const WorkflowNode* target = now->node(edge.target);
         if (!source || !target)
             continue;
         const QString status = edgeStatusFor(source->health, target->health);
-        // Copies: the store's update replaces the records these point into.
-        const QString provider = source->provider;
-        const QString targetName = target->label.isEmpty() ? target->resourceName : target->label;
-        const QString workflowName = w->name;
-        store.updateEdgeStatus(snapshot.id, edge.id, status, source->latencyMs, target->latencyMs);
-        if (edge.alertEnabled && edge.downtimeAlert && status == u"unhealthy")
-            m_app.addNotification({provider, QStringLiteral("error"), targetName + QStringLiteral(" está caído"),
-                                 QStringLiteral("Workflow: ") + workflowName});
+        const std::optional<qint64> sourceLatency = source->latencyMs;
+        const std::optional<qint64> targetLatency = target->latencyMs;
+        store.updateEdgeStatus(w.id, edge.id, status, sourceLatency, targetLatency);
+    }
+
+    const QSet<QString> alerting = alertingNodes(w);
+    const auto nameOf = [&w](const QString& id) {
+        const WorkflowNode* n = w.node(id);
+        return !n ? id : n->label.isEmpty() ? n->resourceName : n->label;
+    };
+    for (const OutageNotice& notice : verdict.notices) {
+        const WorkflowNode* n = w.node(notice.nodeId);
+        const bool wanted = notice.kind == OutageNotice::Kind::Slow || alerting.contains(notice.nodeId);
+        if (!n || !wanted)
+            continue;
+        QString body = QStringLiteral("Workflow: ") + w.name;
+        if (notice.kind == OutageNotice::Kind::Down) {
+            QStringList affected;
+            for (auto it = verdict.affectedBy.cbegin(); it != verdict.affectedBy.cend(); ++it)
+                if (it.value() == notice.nodeId && rules.value(it.key()).rootCauseOnly)
+                    affected.append(nameOf(it.key()));
+            affected.sort();
+            if (!affected.isEmpty())
+                body += QStringLiteral(" · afecta a ") + affected.join(QStringLiteral(", "));
+        }
+        const QString severity = notice.kind == OutageNotice::Kind::Down  ? QStringLiteral("error")
+                                 : notice.kind == OutageNotice::Kind::Slow ? QStringLiteral("warning")
+                                                                           : QStringLiteral("info");
+        m_app.addNotification({n->provider, severity, outageText(notice, nameOf(notice.nodeId)), body});
     }
 }
 

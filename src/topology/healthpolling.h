@@ -1,13 +1,18 @@
 // Health polling of the open workflow: probes each node's health address, classifies the latency, derives
-// each connection's state from its ends and raises the downtime notification.
+// each connection's state from its ends and raises the alerts its rules ask for. A pass that finds our own
+// network gone says so and changes nothing.
 #pragma once
 
 #include "core/scheduler.h"
+#include "outages.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 
+#include <QUrl>
+
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -15,6 +20,7 @@ namespace corvane {
 class AppStore;
 class Clock;
 class HttpGateway;
+class NetworkStatus;
 class WorkflowStore;
 struct Workflow;
 
@@ -26,11 +32,31 @@ QString classifyLatency(qint64 latencyMs);
 // Unhealthy if either end is; else degraded if either end is; else healthy ("unknown" ends count as neither).
 QString edgeStatusFor(const QString& sourceHealth, const QString& targetHealth);
 
-// A GET with no credentials to `endpoint`; the whole milliseconds until the answer's head, whatever its status,
-// or kFailedProbe when it fails or misses the 5 s deadline.
-QCoro::Task<qint64> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint);
-// Every endpoint probed at once; the latencies in the same order.
-QCoro::Task<QList<qint64>> probeAll(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QStringList endpoints);
+struct ProbeAnswer {
+    qint64 latencyMs = kFailedProbe;
+    std::optional<int> status;
+    bool operator==(const ProbeAnswer&) const = default;
+};
+
+// A GET with no credentials to `endpoint`; the whole milliseconds until the answer's head and its status, or
+// kFailedProbe when it fails or misses the 5 s deadline.
+QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint);
+
+struct PassAnswers {
+    QList<ProbeAnswer> probes; // in the order of the endpoints
+    bool hostsReachable = true; // false only when every probe failed and so did every provider host
+};
+// Every endpoint probed at once; when none answers, the providers' hosts are tried too, to tell a dead network
+// from dead nodes.
+QCoro::Task<PassAnswers> probePass(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock,
+                                   QStringList endpoints, QList<QUrl> providerHosts);
+
+// The rules in force for one node of a workflow: the workflow's, the node's own where set, and the latency
+// thresholds of the workflow and of the alerting connections into the node.
+AlertRules alertRulesFor(const Workflow& workflow, const WorkflowNode& node);
+// Nodes whose outages raise an alert: the ends of the connections that alert on downtime, and every node when the
+// workflow's system alerts are on.
+QSet<QString> alertingNodes(const Workflow& workflow);
 
 class HealthPoller final : public QObject {
     Q_OBJECT
@@ -45,6 +71,12 @@ public:
     // The editor's "Refresh": one more pass; the periodic rhythm is kept.
     void refresh();
     void setDragging(bool dragging) { m_dragging = dragging; }
+    // The system's reachability: while it says offline, passes probe nothing; when it returns, one pass runs.
+    void setNetwork(NetworkStatus* network);
+    // The configured providers' API addresses, tried when every probe of a pass fails.
+    void setProviderHosts(std::function<QList<QUrl>()> hosts) { m_providerHosts = std::move(hosts); }
+    // The last pass found our own network gone ("sin conexión").
+    bool offline() const { return m_offline; }
 
     std::optional<QString> openWorkflow() const { return m_workflowId; }
     bool timerActive() const { return m_timer.isPending(); }
@@ -54,8 +86,13 @@ public:
     // one answers (or dropped, when this poller is gone by then).
     void runPass();
 
+signals:
+    void offlineChanged(bool offline);
+
 private:
-    void applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const QList<qint64>& latencies);
+    void applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers);
+    void writePass(const Workflow& w, const QList<QString>& probed, const QList<ProbeAnswer>& answers);
+    void setOffline(bool offline);
     void startTimer();
     void onStoreChanged();
     qint64 currentInterval() const;
@@ -71,6 +108,11 @@ private:
     bool m_dragging = false;
     quint64 m_passes = 0;
     quint64 m_newestWritten = 0; // number of the newest pass whose results were written
+    NetworkStatus* m_network = nullptr;
+    std::function<QList<QUrl>()> m_providerHosts;
+    bool m_offline = false;
+    OutageTracker m_tracker; // of the open workflow
+    QString m_trackedWorkflow;
 };
 
 } // namespace corvane

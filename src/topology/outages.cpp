@@ -1,25 +1,73 @@
 #include "outages.h"
 
+#include <QRegularExpression>
+
 namespace corvane {
 
-bool statusAccepted(ExpectedStatus expected, std::optional<int> status)
+std::optional<ExpectedStatus> parseExpectedStatus(const QString& text)
 {
-    switch (expected) {
-    case ExpectedStatus::Any: return true;
-    case ExpectedStatus::Success: return status && *status >= 200 && *status < 300;
-    case ExpectedStatus::SuccessOrRedirect: return status && *status >= 200 && *status < 400;
+    const QString t = text.trimmed().toLower();
+    if (t == u"any")
+        return ExpectedStatus{};
+    if (t == u"2xx")
+        return ExpectedStatus{ExpectedStatus::Kind::Success, {}};
+    if (t == u"2xx-3xx")
+        return ExpectedStatus{ExpectedStatus::Kind::SuccessOrRedirect, {}};
+    ExpectedStatus codes{ExpectedStatus::Kind::Codes, {}};
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    for (const QString& part : t.split(separators, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int code = part.toInt(&ok);
+        if (!ok || code < 100 || code > 599 || part.size() != 3)
+            return std::nullopt;
+        if (!codes.codes.contains(code))
+            codes.codes.append(code);
+    }
+    if (codes.codes.isEmpty())
+        return std::nullopt;
+    return codes;
+}
+
+bool statusAccepted(const ExpectedStatus& expected, std::optional<int> status)
+{
+    switch (expected.kind) {
+    case ExpectedStatus::Kind::Any: return true;
+    case ExpectedStatus::Kind::Success: return status && *status >= 200 && *status < 300;
+    case ExpectedStatus::Kind::SuccessOrRedirect: return status && *status >= 200 && *status < 400;
+    case ExpectedStatus::Kind::Codes: return status && expected.codes.contains(*status);
     }
     return true;
 }
 
-QString rulesProblem(const AlertRules& rules)
+QString passesProblem(qint64 passes)
 {
-    auto inRange = [](int n) { return n >= 1 && n <= kMaxPassThreshold; };
-    if (!inRange(rules.failuresToDown) || !inRange(rules.passesToRecover))
+    if (passes < 1 || passes > kMaxPassThreshold)
         return QStringLiteral("Las pasadas deben estar entre 1 y %1").arg(kMaxPassThreshold);
-    if (rules.slowAboveMs && (*rules.slowAboveMs < 1 || *rules.slowAboveMs > 60000))
+    return {};
+}
+
+QString latencyProblem(qint64 ms)
+{
+    if (ms < 1 || ms > 60000)
         return QStringLiteral("El umbral de latencia debe estar entre 1 y 60000 ms");
     return {};
+}
+
+QString expectedStatusProblem(const QString& text)
+{
+    if (parseExpectedStatus(text))
+        return {};
+    return QStringLiteral("Estado esperado: any, 2xx, 2xx-3xx o códigos entre 100 y 599 (200, 204)");
+}
+
+QString rulesProblem(const AlertRules& rules)
+{
+    QString problem = passesProblem(rules.failuresToDown);
+    if (problem.isEmpty())
+        problem = passesProblem(rules.passesToRecover);
+    if (problem.isEmpty() && rules.slowAboveMs)
+        problem = latencyProblem(*rules.slowAboveMs);
+    return problem;
 }
 
 bool offlinePass(const QList<ProbeOutcome>& probes, bool providerHostsReachable)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rootcause.h"
+#include "workflow.h"
 
 #include <QHash>
 #include <QList>
@@ -16,8 +17,16 @@
 namespace corvane {
 
 // Which answers count as up; the default takes any answer, as a probe always did.
-enum class ExpectedStatus { Any, Success, SuccessOrRedirect };
-bool statusAccepted(ExpectedStatus expected, std::optional<int> status);
+struct ExpectedStatus {
+    enum class Kind { Any, Success, SuccessOrRedirect, Codes };
+    Kind kind = Kind::Any;
+    QList<int> codes; // Kind::Codes
+    bool operator==(const ExpectedStatus&) const = default;
+};
+// The saved text: "any", "2xx", "2xx-3xx", or status codes separated by commas or spaces ("200, 204"); none for
+// anything else.
+std::optional<ExpectedStatus> parseExpectedStatus(const QString& text);
+bool statusAccepted(const ExpectedStatus& expected, std::optional<int> status);
 
 struct AlertRules {
     int failuresToDown = 1; // consecutive failed passes before a node is down
@@ -25,12 +34,15 @@ struct AlertRules {
     bool rootCauseOnly = true;
     bool everyPass = true;  // false: one alert per outage, then one when it ends
     std::optional<qint64> slowAboveMs; // a latency above this, held as long as a failure, is "lento"
-    ExpectedStatus expected = ExpectedStatus::Any;
+    ExpectedStatus expected;
     bool operator==(const AlertRules&) const = default;
 };
-inline constexpr int kMaxPassThreshold = 10;
 // Empty when the rules can be used; else what is wrong, as the panels say it.
 QString rulesProblem(const AlertRules& rules);
+// The same checks, one value at a time, for the panels' fields.
+QString passesProblem(qint64 passes);
+QString latencyProblem(qint64 ms);
+QString expectedStatusProblem(const QString& text);
 
 struct ProbeOutcome {
     QString nodeId;

@@ -1,7 +1,9 @@
 #include "workflow.h"
 
 #include "core/query/records.h"
+#include "outages.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <cmath>
@@ -14,6 +16,16 @@ const WorkflowNode* Workflow::node(const QString& nodeId) const
         if (n.id == nodeId)
             return &n;
     return nullptr;
+}
+
+bool silenceActive(const Silence& silence, qint64 nowMs)
+{
+    if (!silence.on)
+        return false;
+    if (!silence.until)
+        return true;
+    const QDateTime until = QDateTime::fromString(*silence.until, Qt::ISODateWithMs);
+    return until.isValid() && nowMs < until.toMSecsSinceEpoch();
 }
 
 void ReadIssues::note(const QString& where, const char* what)
@@ -147,17 +159,63 @@ double coordinate(const QJsonObject& p, const char* key, const Reader& r)
     return 0;
 }
 
+// The alert members a saved copy holds only where they differ from the defaults.
+const QStringList kSettingsAlertMembers = {QStringLiteral("failuresToDown"), QStringLiteral("passesToRecover"),
+                                           QStringLiteral("rootCauseOnly"), QStringLiteral("repeatAlerts"),
+                                           QStringLiteral("silenced"), QStringLiteral("silencedUntil")};
+const QStringList kNodeAlertMembers = {QStringLiteral("failuresToDown"), QStringLiteral("passesToRecover"),
+                                       QStringLiteral("expectedStatus"), QStringLiteral("silenced"),
+                                       QStringLiteral("silencedUntil"), QStringLiteral("affectedBy")};
+
+void writeSilence(QJsonObject& o, const Silence& silence)
+{
+    if (!silence.on)
+        return;
+    o.insert(QStringLiteral("silenced"), true);
+    if (silence.until)
+        o.insert(QStringLiteral("silencedUntil"), *silence.until);
+}
+
+Silence readSilence(const Reader& r)
+{
+    Silence s;
+    s.on = r.flag("silenced", false);
+    s.until = r.optText("silencedUntil");
+    if (s.until && !QDateTime::fromString(*s.until, Qt::ISODateWithMs).isValid()) {
+        r.note("silencedUntil", "not a time");
+        s.until.reset();
+    }
+    return s;
+}
+
+std::optional<int> passRule(const Reader& r, const char* key)
+{
+    const std::optional<qint64> n = r.optWhole(key, 1, kMaxPassThreshold);
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
+}
+
 } // namespace
 
 QJsonObject toJson(const WorkflowSettings& s)
 {
-    return {{QStringLiteral("pollingIntervalMs"), s.pollingIntervalMs},
-            {QStringLiteral("showLatencyLabels"), s.showLatencyLabels},
-            {QStringLiteral("showHealthBadges"), s.showHealthBadges},
-            {QStringLiteral("alertsEnabled"), s.alertsEnabled},
-            {QStringLiteral("globalLatencyThresholdMs"), s.globalLatencyThresholdMs},
-            {QStringLiteral("layoutAlgorithm"), s.layoutAlgorithm},
-            {QStringLiteral("color"), s.color}};
+    QJsonObject o{{QStringLiteral("pollingIntervalMs"), s.pollingIntervalMs},
+                  {QStringLiteral("showLatencyLabels"), s.showLatencyLabels},
+                  {QStringLiteral("showHealthBadges"), s.showHealthBadges},
+                  {QStringLiteral("alertsEnabled"), s.alertsEnabled},
+                  {QStringLiteral("globalLatencyThresholdMs"), s.globalLatencyThresholdMs},
+                  {QStringLiteral("layoutAlgorithm"), s.layoutAlgorithm},
+                  {QStringLiteral("color"), s.color}};
+    const WorkflowSettings defaults;
+    if (s.failuresToDown != defaults.failuresToDown)
+        o.insert(QStringLiteral("failuresToDown"), s.failuresToDown);
+    if (s.passesToRecover != defaults.passesToRecover)
+        o.insert(QStringLiteral("passesToRecover"), s.passesToRecover);
+    if (s.rootCauseOnly != defaults.rootCauseOnly)
+        o.insert(QStringLiteral("rootCauseOnly"), s.rootCauseOnly);
+    if (s.repeatAlerts != defaults.repeatAlerts)
+        o.insert(QStringLiteral("repeatAlerts"), s.repeatAlerts);
+    writeSilence(o, s.silence);
+    return o;
 }
 
 QJsonObject toJson(const WorkflowNode& n)
@@ -165,7 +223,7 @@ QJsonObject toJson(const WorkflowNode& n)
     QJsonArray history;
     for (qint64 l : n.latencyHistory)
         history.append(l);
-    return {{QStringLiteral("id"), n.id},
+    QJsonObject o{{QStringLiteral("id"), n.id},
             {QStringLiteral("workflowId"), n.workflowId},
             {QStringLiteral("provider"), n.provider},
             {QStringLiteral("resourceType"), n.resourceType},
@@ -180,6 +238,16 @@ QJsonObject toJson(const WorkflowNode& n)
             {QStringLiteral("tags"), QJsonArray::fromStringList(n.tags)},
             {QStringLiteral("healthEndpoint"), optional(n.healthEndpoint)},
             {QStringLiteral("serviceUrl"), optional(n.serviceUrl)}};
+    if (n.failuresToDown)
+        o.insert(QStringLiteral("failuresToDown"), *n.failuresToDown);
+    if (n.passesToRecover)
+        o.insert(QStringLiteral("passesToRecover"), *n.passesToRecover);
+    if (n.expectedStatus != WorkflowNode().expectedStatus)
+        o.insert(QStringLiteral("expectedStatus"), n.expectedStatus);
+    writeSilence(o, n.silence);
+    if (n.affectedBy)
+        o.insert(QStringLiteral("affectedBy"), *n.affectedBy);
+    return o;
 }
 
 QJsonObject toJson(const WorkflowEdge& e)
@@ -221,7 +289,7 @@ QJsonObject toJson(const Workflow& w)
 WorkflowSettings settingsFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     WorkflowSettings s;
-    static const QStringList known = toJson(s).keys();
+    static const QStringList known = toJson(s).keys() + kSettingsAlertMembers;
     const Reader r(o, issues, where, known);
     // 0 is "Manual"; a short interval would flood the checked endpoints.
     const qint64 interval = r.whole("pollingIntervalMs", s.pollingIntervalMs, 0, kMaxPollingIntervalMs);
@@ -235,13 +303,18 @@ WorkflowSettings settingsFromJson(const QJsonObject& o, ReadIssues* issues, cons
     s.globalLatencyThresholdMs = r.whole("globalLatencyThresholdMs", s.globalLatencyThresholdMs);
     s.layoutAlgorithm = r.text("layoutAlgorithm", s.layoutAlgorithm);
     s.color = r.text("color", s.color);
+    s.failuresToDown = passRule(r, "failuresToDown").value_or(s.failuresToDown);
+    s.passesToRecover = passRule(r, "passesToRecover").value_or(s.passesToRecover);
+    s.rootCauseOnly = r.flag("rootCauseOnly", s.rootCauseOnly);
+    s.repeatAlerts = r.flag("repeatAlerts", s.repeatAlerts);
+    s.silence = readSilence(r);
     return s;
 }
 
 WorkflowNode nodeFromJson(const QJsonObject& o, ReadIssues* issues, const QString& where)
 {
     WorkflowNode n;
-    static const QStringList known = toJson(n).keys();
+    static const QStringList known = toJson(n).keys() + kNodeAlertMembers;
     const Reader r(o, issues, where, known);
     n.id = r.text("id");
     n.workflowId = r.text("workflowId");
@@ -271,6 +344,15 @@ WorkflowNode nodeFromJson(const QJsonObject& o, ReadIssues* issues, const QStrin
     }
     n.healthEndpoint = r.optText("healthEndpoint");
     n.serviceUrl = r.optText("serviceUrl");
+    n.failuresToDown = passRule(r, "failuresToDown");
+    n.passesToRecover = passRule(r, "passesToRecover");
+    const QString expected = r.text("expectedStatus", n.expectedStatus);
+    if (parseExpectedStatus(expected))
+        n.expectedStatus = expected;
+    else
+        r.note("expectedStatus", "not a status rule");
+    n.silence = readSilence(r);
+    n.affectedBy = r.optText("affectedBy");
     return n;
 }
 

@@ -12,6 +12,17 @@
 
 namespace corvane {
 
+// A node or workflow that raises nothing for a while: until a time, or (no time) until it is switched back on.
+struct Silence {
+    bool on = false;
+    std::optional<QString> until; // ISO 8601 UTC
+    bool operator==(const Silence&) const = default;
+};
+bool silenceActive(const Silence& silence, qint64 nowMs);
+
+// Consecutive passes an alert rule may ask for.
+inline constexpr int kMaxPassThreshold = 10;
+
 struct WorkflowSettings {
     qint64 pollingIntervalMs = 60000;
     bool showLatencyLabels = true;
@@ -20,6 +31,13 @@ struct WorkflowSettings {
     qint64 globalLatencyThresholdMs = 2000;
     QString layoutAlgorithm = QStringLiteral("manual"); // "dagre-lr", "dagre-tb", "manual"
     QString color = QStringLiteral("#818cf8");
+    // Alert rules. The defaults behave as workflows always did, and a saved copy leaves a default out, so a
+    // workflow that keeps them is saved exactly as before.
+    int failuresToDown = 1;  // consecutive failed passes before a node is down
+    int passesToRecover = 1; // consecutive good passes before it is up again
+    bool rootCauseOnly = true;
+    bool repeatAlerts = true; // every pass while down; off: once per outage and a recovery
+    Silence silence;
     bool operator==(const WorkflowSettings&) const = default;
 };
 
@@ -32,6 +50,11 @@ struct WorkflowSettingsPatch {
     std::optional<qint64> globalLatencyThresholdMs;
     std::optional<QString> layoutAlgorithm;
     std::optional<QString> color;
+    std::optional<int> failuresToDown;
+    std::optional<int> passesToRecover;
+    std::optional<bool> rootCauseOnly;
+    std::optional<bool> repeatAlerts;
+    std::optional<Silence> silence;
 };
 
 struct WorkflowNode {
@@ -50,7 +73,22 @@ struct WorkflowNode {
     QStringList tags;
     std::optional<QString> healthEndpoint;
     std::optional<QString> serviceUrl;
+    // The node's own alert rules, where they differ from the workflow's.
+    std::optional<int> failuresToDown;
+    std::optional<int> passesToRecover;
+    QString expectedStatus = QStringLiteral("any"); // "any", "2xx", "2xx-3xx" or codes: "200, 204"
+    Silence silence;
+    // Written by the health passes: the down node upstream whose outage explains this one's.
+    std::optional<QString> affectedBy;
     bool operator==(const WorkflowNode&) const = default;
+};
+
+// Some of a node's alert rules; a threshold of 0 goes back to the workflow's.
+struct NodeAlertsPatch {
+    std::optional<int> failuresToDown;
+    std::optional<int> passesToRecover;
+    std::optional<QString> expectedStatus;
+    std::optional<Silence> silence;
 };
 
 struct WorkflowEdge {

@@ -263,6 +263,16 @@ void WorkflowStore::updateWorkflowSettings(const QString& workflowId, const Work
             s.layoutAlgorithm = *p.layoutAlgorithm;
         if (p.color)
             s.color = *p.color;
+        if (p.failuresToDown)
+            s.failuresToDown = *p.failuresToDown;
+        if (p.passesToRecover)
+            s.passesToRecover = *p.passesToRecover;
+        if (p.rootCauseOnly)
+            s.rootCauseOnly = *p.rootCauseOnly;
+        if (p.repeatAlerts)
+            s.repeatAlerts = *p.repeatAlerts;
+        if (p.silence)
+            s.silence = *p.silence;
     });
 }
 
@@ -352,6 +362,30 @@ void WorkflowStore::updateEdgeAlerts(const QString& workflowId, const QString& e
         if (p.downtimeAlert)
             e.downtimeAlert = *p.downtimeAlert;
     });
+}
+
+void WorkflowStore::updateNodeAlerts(const QString& workflowId, const QString& nodeId, const NodeAlertsPatch& p)
+{
+    const auto rule = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
+    editItem(workflowId, &Workflow::nodes, nodeId, [&](WorkflowNode& n) {
+        if (p.failuresToDown)
+            n.failuresToDown = rule(*p.failuresToDown);
+        if (p.passesToRecover)
+            n.passesToRecover = rule(*p.passesToRecover);
+        if (p.expectedStatus)
+            n.expectedStatus = *p.expectedStatus;
+        if (p.silence)
+            n.silence = *p.silence;
+    });
+}
+
+void WorkflowStore::updateNodeAffectedBy(const QString& workflowId, const QString& nodeId, const std::optional<QString>& rootId)
+{
+    const Workflow* w = workflow(workflowId);
+    const WorkflowNode* n = w ? w->node(nodeId) : nullptr;
+    if (!n || n->affectedBy == rootId)
+        return;
+    editItem(workflowId, &Workflow::nodes, nodeId, [&](WorkflowNode& node) { node.affectedBy = rootId; });
 }
 
 void WorkflowStore::updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type)

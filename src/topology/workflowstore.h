@@ -63,6 +63,8 @@ public:
     void updateEdgeStatus(const QString& workflowId, const QString& edgeId, const QString& status,
                           std::optional<qint64> sourceLatencyMs, std::optional<qint64> targetLatencyMs);
     void updateEdgeAlerts(const QString& workflowId, const QString& edgeId, const EdgeAlertsPatch& patch);
+    void updateNodeAlerts(const QString& workflowId, const QString& nodeId, const NodeAlertsPatch& patch);
+    void updateNodeAffectedBy(const QString& workflowId, const QString& nodeId, const std::optional<QString>& rootId);
     void updateEdgeConnectionType(const QString& workflowId, const QString& edgeId, const QString& type);
     void removeEdge(const QString& workflowId, const QString& edgeId);
 

@@ -1,11 +1,13 @@
 #include "core/appstore.h"
 #include "core/manualscheduler.h"
+#include "core/query/networkstatus.h"
 #include "faketransport.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"
 #include "topology/catalogue.h"
 #include "topology/healthpolling.h"
 #include "topology/workflowstore.h"
+#include "core/timetext.h"
 
 #include <QtTest>
 
@@ -21,8 +23,10 @@ struct Fixture {
     FakeTransport transport{time};
     HttpGateway gateway{AllowList({}), transport};
     HealthPoller poller{workflows, app, gateway, time, time};
+    ManualNetworkStatus network;
     QHash<QString, qint64> delays;  // by host
     QSet<QString> failing;          // hosts that refuse
+    QHash<QString, int> statuses;   // by host; 503 when absent
     QString id;
 
     Fixture()
@@ -31,10 +35,43 @@ struct Fixture {
         transport.handler = [this](const HttpRequest& r) {
             if (failing.contains(r.url.host()))
                 return Result<HttpResponse>(Error{QStringLiteral("connection refused")});
-            return Result<HttpResponse>(response(503, "down"));
+            return Result<HttpResponse>(response(statuses.value(r.url.host(), 503), "down"));
         };
         id = workflows.createWorkflow(QStringLiteral("W"));
+        poller.setNetwork(&network);
+        poller.setProviderHosts([] { return QList<QUrl>{QUrl(QStringLiteral("https://api.provider.example/"))}; });
     }
+    // Nodes named by letters, connected as "a>b b>c", each probed at "<letter>.example".
+    QHash<QString, QString> graph(const QString& nodes, const QString& edges, bool alerting = true)
+    {
+        QHash<QString, QString> ids;
+        for (QChar c : nodes)
+            ids.insert(QString(c), addNode(QString(c)));
+        for (const QString& e : edges.split(u' ', Qt::SkipEmptyParts)) {
+            const QString edge = workflows.addEdge(id, newEdge(*workflows.workflow(id), ids[e.left(1)], ids[e.right(1)]));
+            workflows.updateEdgeAlerts(id, edge, {.alertEnabled = alerting});
+        }
+        return ids;
+    }
+    void down(const QString& letters)
+    {
+        failing.clear();
+        for (QChar c : letters)
+            failing.insert(QString(c) + QStringLiteral(".example"));
+    }
+    // The titles raised since the last call, sorted.
+    QStringList told()
+    {
+        QStringList titles;
+        for (const Notification& n : app.state().notifications)
+            if (!seen.contains(n.id))
+                titles.append(n.title);
+        for (const Notification& n : app.state().notifications)
+            seen.insert(n.id);
+        titles.sort();
+        return titles;
+    }
+    QSet<QString> seen;
 
     QString addNode(const QString& name, bool probed = true)
     {
@@ -46,11 +83,12 @@ struct Fixture {
     }
     const WorkflowNode& node(const QString& nodeId) const { return *workflows.workflow(id)->node(nodeId); }
     const WorkflowEdge& edge(int i) const { return workflows.workflow(id)->edges[i]; }
-    // One whole pass: opening runs one at once; the deadline bounds how long it can take.
+    // One whole pass: opening runs one at once; the deadlines (the probes', then the provider hosts' check when
+    // every probe failed) bound how long it can take.
     void pass()
     {
         poller.open(id);
-        time.advance(kProbeDeadlineMs + 1);
+        time.advance(2 * kProbeDeadlineMs + 1);
     }
 };
 } // namespace
@@ -133,7 +171,7 @@ private slots:
         QVERIFY(!f.node(a).latencyMs);
         QCOMPARE(f.node(a).latencyHistory, QList<qint64>{42});
         QVERIFY(f.node(a).lastChecked);
-        QCOMPARE(f.transport.requests.size(), 1);
+        QCOMPARE(f.transport.requests.size(), 2); // the probe, then one check of a provider's host
     }
 
     void customNodesAreNotProbed()
@@ -172,7 +210,7 @@ private slots:
         QTEST(int(f.app.state().notifications.size()), "notifications");
         if (downtime) {
             const Notification& n = f.app.state().notifications.constFirst();
-            QCOMPARE(n.title, QStringLiteral("web está caído"));
+            QCOMPARE(n.title, QStringLiteral("db está caído")); // the end that is down, not the other one
             QCOMPARE(n.service, QStringLiteral("render"));
             QCOMPARE(n.severity, QStringLiteral("error"));
             QCOMPARE(n.body, QStringLiteral("Workflow: W"));
@@ -255,6 +293,211 @@ private slots:
         f.time.advance(200);
         QVERIFY(f.workflows.workflows().isEmpty());
         QVERIFY(f.app.state().notifications.isEmpty());
+    }
+
+    // Our own network gone: every probe and the providers' hosts fail, or the system says so. Nothing is written or
+    // raised, the poller says "offline"; when the system's network returns, one pass runs at once.
+    void offlinePassesChangeNothing_data()
+    {
+        QTest::addColumn<bool>("systemOffline");
+        QTest::newRow("every probe and the provider hosts fail") << false;
+        QTest::newRow("the system says offline") << true;
+    }
+    void offlinePassesChangeNothing()
+    {
+        QFETCH(bool, systemOffline);
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        f.pass();
+        const Workflow before = *f.workflows.workflow(f.id);
+        QSignalSpy offline(&f.poller, &HealthPoller::offlineChanged);
+        if (systemOffline)
+            f.network.setOnline(false);
+        else
+            f.down(QStringLiteral("ab"));
+        f.failing.insert(QStringLiteral("api.provider.example"));
+        f.poller.refresh();
+        f.time.advance(2 * kProbeDeadlineMs + 1);
+        QVERIFY(f.poller.offline());
+        QCOMPARE(offline.size(), 1);
+        QCOMPARE(*f.workflows.workflow(f.id), before);
+        QVERIFY(f.told().isEmpty());
+
+        const quint64 passes = f.poller.passesStarted();
+        f.down(QString());
+        f.failing.remove(QStringLiteral("api.provider.example"));
+        f.network.setOnline(true);
+        if (systemOffline)
+            QCOMPARE(f.poller.passesStarted(), passes + 1);
+        else
+            f.poller.refresh();
+        f.time.advance(2 * kProbeDeadlineMs + 1);
+        QVERIFY(!f.poller.offline());
+        QVERIFY(f.workflows.workflow(f.id)->node(ids[QStringLiteral("a")])->lastChecked != before.node(ids[QStringLiteral("a")])->lastChecked);
+    }
+
+    // The nodes are down but the providers answer: that is an outage, not our network.
+    void deadNodesWithLiveProvidersAreAnOutage()
+    {
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        f.down(QStringLiteral("ab"));
+        f.pass();
+        QVERIFY(!f.poller.offline());
+        QCOMPARE(f.node(ids[QStringLiteral("b")]).health, QStringLiteral("unhealthy"));
+        QCOMPARE(f.told(), QStringList{QStringLiteral("a está caído")});
+        QCOMPARE(f.node(ids[QStringLiteral("b")]).affectedBy, std::optional<QString>(ids[QStringLiteral("a")]));
+    }
+
+    // Who raises an alert when several nodes are down: only the roots, unless the workflow asks for every node.
+    void rootCause_data()
+    {
+        QTest::addColumn<QString>("edges");
+        QTest::addColumn<QString>("down");
+        QTest::addColumn<bool>("rootCauseOnly");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("affected"); // "c:a" — c is marked as affected by a
+        const auto said = [](std::initializer_list<const char*> names) {
+            QStringList l;
+            for (const char* n : names)
+                l << QString::fromLatin1(n) + QStringLiteral(" está caído");
+            return l;
+        };
+        QTest::newRow("chain, ends down") << "a>b b>c" << "ac" << true << said({"a"}) << "c:a";
+        QTest::newRow("chain, middle down") << "a>b b>c" << "b" << true << said({"b"}) << "";
+        QTest::newRow("chain, all down") << "a>b b>c" << "abc" << true << said({"a"}) << "b:a c:a"; // the root, not the nearest down node
+        QTest::newRow("diamond, top and bottom") << "a>b a>c b>d c>d" << "ad" << true << said({"a"}) << "d:a";
+        QTest::newRow("diamond, both sides") << "a>b a>c b>d c>d" << "bcd" << true << said({"b", "c"}) << "d:b|d:c";
+        QTest::newRow("switched off") << "a>b b>c" << "ac" << false << said({"a", "c"}) << "";
+    }
+    void rootCause()
+    {
+        QFETCH(QString, edges);
+        QFETCH(QString, down);
+        QFETCH(bool, rootCauseOnly);
+        QFETCH(QString, affected);
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("abcd"), edges);
+        f.workflows.updateWorkflowSettings(f.id, {.rootCauseOnly = rootCauseOnly});
+        f.down(down);
+        f.pass();
+        QTEST(f.told(), "told");
+        QStringList marks;
+        for (const WorkflowNode& n : f.workflows.workflow(f.id)->nodes)
+            if (n.affectedBy)
+                marks << n.label + u':' + ids.key(*n.affectedBy);
+        QVERIFY2(affected.split(u'|').contains(marks.join(u' ')), qPrintable(marks.join(u' ')));
+        // The root's own notification names what it takes down with it.
+        if (rootCauseOnly && !affected.isEmpty())
+            QVERIFY(std::any_of(f.app.state().notifications.cbegin(), f.app.state().notifications.cend(),
+                                [](const Notification& n) { return n.body.contains(QStringLiteral(" · afecta a ")); }));
+    }
+
+    // Pass by pass ("a" down, "-" all up, "s" slow at 900 ms) with the workflow's rules, what is raised at each.
+    void rulesOverPasses_data()
+    {
+        QTest::addColumn<QString>("passes");
+        QTest::addColumn<int>("failuresToDown");
+        QTest::addColumn<int>("passesToRecover");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("defaults: every pass while down") << "-aa-" << 1 << 1 << true << "- D D -";
+        QTest::newRow("two failures in a row") << "a-aaa" << 2 << 1 << true << "- - - D D";
+        QTest::newRow("flapping below the threshold") << "a-a-a-" << 2 << 1 << true << "- - - - - -";
+        QTest::newRow("once, then the recovery") << "aaa--" << 1 << 1 << false << "D - - R -";
+        QTest::newRow("recovery after two good passes") << "a-a--" << 1 << 2 << false << "D - - - R";
+    }
+    void rulesOverPasses()
+    {
+        QFETCH(QString, passes);
+        QFETCH(int, failuresToDown);
+        QFETCH(int, passesToRecover);
+        QFETCH(bool, repeat);
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        f.workflows.updateWorkflowSettings(f.id, {.pollingIntervalMs = 0, .failuresToDown = failuresToDown,
+                                                  .passesToRecover = passesToRecover, .repeatAlerts = repeat});
+        QStringList told;
+        f.poller.open(f.id);
+        f.time.advance(kProbeDeadlineMs + 1);
+        f.told();
+        for (QChar c : passes) {
+            f.down(c == u'a' ? QStringLiteral("a") : QString());
+            f.poller.refresh();
+            f.time.advance(60000);
+            QString t;
+            for (const QString& title : f.told())
+                t += title.endsWith(QStringLiteral("está caído")) ? QStringLiteral("D")
+                     : title.contains(QStringLiteral("se ha recuperado")) ? QStringLiteral("R")
+                                                                          : QStringLiteral("?");
+            // Below the threshold a failed pass leaves the card as it was.
+            if (c == u'a' && t.isEmpty() && failuresToDown > 1 && !told.isEmpty() && told.constLast() == u"-")
+                QCOMPARE(f.node(ids[QStringLiteral("a")]).health, QStringLiteral("healthy"));
+            told << (t.isEmpty() ? QStringLiteral("-") : t);
+        }
+        QTEST(told.join(u' '), "told");
+    }
+
+    // An expected status: an answer outside it is a failure; a latency threshold raises "va lento".
+    void expectedStatusAndSlowness_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("delay");
+        QTest::addColumn<QString>("health");
+        QTest::addColumn<QStringList>("told");
+        const QStringList none;
+        QTest::newRow("any answer counts") << "any" << 503 << qint64(10) << "healthy" << none;
+        QTest::newRow("2xx refuses a 503") << "2xx" << 503 << qint64(10) << "unhealthy" << QStringList{QStringLiteral("a está caído")};
+        QTest::newRow("2xx-3xx takes a 302") << "2xx-3xx" << 302 << qint64(10) << "healthy" << none;
+        QTest::newRow("a list") << "200, 204" << 204 << qint64(10) << "healthy" << none;
+        QTest::newRow("slow above the edge's threshold") << "any" << 200 << qint64(700) << "degraded" << QStringList{QStringLiteral("b va lento")};
+        QTest::newRow("very slow with a threshold is slow, not down") << "any" << 200 << qint64(1600) << "unhealthy" << QStringList{QStringLiteral("b va lento")};
+    }
+    void expectedStatusAndSlowness()
+    {
+        QFETCH(QString, expected);
+        QFETCH(int, status);
+        QFETCH(qint64, delay);
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        const QString probedNode = delay > 100 ? ids[QStringLiteral("b")] : ids[QStringLiteral("a")];
+        f.workflows.updateNodeAlerts(f.id, probedNode, {.expectedStatus = expected});
+        f.statuses.insert(QStringLiteral("a.example"), status);
+        f.statuses.insert(QStringLiteral("b.example"), status);
+        f.delays.insert(QStringLiteral("b.example"), delay);
+        f.pass();
+        QTEST(f.node(probedNode).health, "health");
+        QTEST(f.told(), "told");
+    }
+
+    // Silenced nodes, or a silenced workflow, are probed and drawn and raise nothing; a silence that ended does not count.
+    void silencing_data()
+    {
+        QTest::addColumn<bool>("wholeWorkflow");
+        QTest::addColumn<qint64>("untilFromNow"); // 0: until switched back on; negative: already over
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("node, for an hour") << false << qint64(3600000) << true;
+        QTest::newRow("node, until switched on") << false << qint64(0) << true;
+        QTest::newRow("node, silence over") << false << qint64(-1000) << false;
+        QTest::newRow("workflow") << true << qint64(0) << true;
+    }
+    void silencing()
+    {
+        QFETCH(bool, wholeWorkflow);
+        QFETCH(qint64, untilFromNow);
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        Silence silence{true, untilFromNow == 0 ? std::nullopt : std::optional<QString>(isoUtcMs(f.time.nowMs() + untilFromNow))};
+        if (wholeWorkflow)
+            f.workflows.updateWorkflowSettings(f.id, {.silence = silence});
+        else
+            f.workflows.updateNodeAlerts(f.id, ids[QStringLiteral("a")], {.silence = silence});
+        f.down(QStringLiteral("a"));
+        f.pass();
+        QCOMPARE(f.node(ids[QStringLiteral("a")]).health, QStringLiteral("unhealthy"));
+        QFETCH(bool, quiet);
+        QCOMPARE(f.told().isEmpty(), quiet);
     }
 };
 

@@ -108,21 +108,44 @@ private slots:
 
     void expectedStatus_data()
     {
-        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("any: a 500 is an answer") << int(ExpectedStatus::Any) << 500 << true;
-        QTest::newRow("2xx: 204") << int(ExpectedStatus::Success) << 204 << true;
-        QTest::newRow("2xx: 301") << int(ExpectedStatus::Success) << 301 << false;
-        QTest::newRow("2xx/3xx: 301") << int(ExpectedStatus::SuccessOrRedirect) << 301 << true;
-        QTest::newRow("2xx/3xx: 404") << int(ExpectedStatus::SuccessOrRedirect) << 404 << false;
-        QTest::newRow("2xx: no status") << int(ExpectedStatus::Success) << -1 << false;
+        QTest::newRow("any: a 500 is an answer") << "any" << 500 << true;
+        QTest::newRow("2xx: 204") << "2xx" << 204 << true;
+        QTest::newRow("2xx: 301") << "2xx" << 301 << false;
+        QTest::newRow("2xx/3xx: 301") << "2xx-3xx" << 301 << true;
+        QTest::newRow("2xx/3xx: 404") << "2xx-3xx" << 404 << false;
+        QTest::newRow("2xx: no status") << "2xx" << -1 << false;
+        QTest::newRow("list: 204") << "200, 204" << 204 << true;
+        QTest::newRow("list: 200 spaces only") << " 200 204 " << 200 << true;
+        QTest::newRow("list: 201") << "200,204" << 201 << false;
     }
     void expectedStatus()
     {
-        QFETCH(int, expected);
+        QFETCH(QString, expected);
         QFETCH(int, status);
-        QTEST(statusAccepted(ExpectedStatus(expected), status < 0 ? std::nullopt : std::optional<int>(status)), "accepted");
+        const std::optional<ExpectedStatus> rule = parseExpectedStatus(expected);
+        QVERIFY(rule);
+        QVERIFY(expectedStatusProblem(expected).isEmpty());
+        QTEST(statusAccepted(*rule, status < 0 ? std::nullopt : std::optional<int>(status)), "accepted");
+    }
+
+    void unusableExpectedStatus_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "ok";
+        QTest::newRow("out of range") << "99, 600";
+        QTest::newRow("four digits") << "2000";
+        QTest::newRow("a sign") << "+200";
+        QTest::newRow("a range") << "200-204";
+    }
+    void unusableExpectedStatus()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!parseExpectedStatus(text));
+        QVERIFY(!expectedStatusProblem(text).isEmpty());
     }
 
     void offline()

@@ -246,6 +246,75 @@ private slots:
         QCOMPARE(again.workflow(id)->settings.pollingIntervalMs, 0);
     }
 
+    // The alert rules are saved only where they differ from the defaults: a workflow that keeps them is saved in
+    // exactly the members the previous version wrote, and one that changes them loses nothing else to a reader
+    // that ignores the new members.
+    void alertRulesRoundTrip()
+    {
+        const QStringList previousSettings{QStringLiteral("pollingIntervalMs"), QStringLiteral("showLatencyLabels"),
+                                           QStringLiteral("showHealthBadges"), QStringLiteral("alertsEnabled"),
+                                           QStringLiteral("globalLatencyThresholdMs"), QStringLiteral("layoutAlgorithm"),
+                                           QStringLiteral("color")};
+        const QStringList previousNode{QStringLiteral("id"), QStringLiteral("workflowId"), QStringLiteral("provider"),
+                                       QStringLiteral("resourceType"), QStringLiteral("resourceId"), QStringLiteral("resourceName"),
+                                       QStringLiteral("label"), QStringLiteral("position"), QStringLiteral("health"),
+                                       QStringLiteral("latencyMs"), QStringLiteral("latencyHistory"), QStringLiteral("lastChecked"),
+                                       QStringLiteral("tags"), QStringLiteral("healthEndpoint"), QStringLiteral("serviceUrl")};
+        auto sorted = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        QCOMPARE(toJson(WorkflowSettings{}).keys(), sorted(previousSettings));
+        QCOMPARE(toJson(WorkflowNode{}).keys(), sorted(previousNode));
+
+        Fixture f;
+        QString id;
+        QString a;
+        {
+            WorkflowStore& s = f.open();
+            id = s.createWorkflow(QStringLiteral("W"));
+            a = s.addNode(id, node(QStringLiteral("a"), QStringLiteral("https://a.example/health")));
+            s.updateWorkflowSettings(id, {.failuresToDown = 3, .passesToRecover = 2, .rootCauseOnly = false, .repeatAlerts = false,
+                                          .silence = Silence{true, QStringLiteral("2026-12-16T08:00:00.000Z")}});
+            s.updateNodeAlerts(id, a, {.failuresToDown = 4, .expectedStatus = QStringLiteral("200, 204"), .silence = Silence{true, {}}});
+            s.updateNodeAffectedBy(id, a, QStringLiteral("root"));
+            f.time.advance(500);
+        }
+        const WorkflowStoreState before = f.store->state();
+        QCOMPARE(f.open().state(), before);
+
+        // What a reader of the previous format keeps: every member it knows, with the same values.
+        QJsonObject w = f.saved()[QStringLiteral("state")][QStringLiteral("workflows")][0].toObject();
+        QJsonObject settings = w[QStringLiteral("settings")].toObject();
+        for (const QString& k : settings.keys())
+            if (!previousSettings.contains(k))
+                settings.remove(k);
+        QJsonArray nodes = w[QStringLiteral("nodes")].toArray();
+        QJsonObject n = nodes[0].toObject();
+        for (const QString& k : n.keys())
+            if (!previousNode.contains(k))
+                n.remove(k);
+        nodes[0] = n;
+        w[QStringLiteral("settings")] = settings;
+        w[QStringLiteral("nodes")] = nodes;
+        ReadIssues issues;
+        const Workflow previous = workflowFromJson(w, &issues);
+        QVERIFY(issues.clean());
+        Workflow expected = before.workflows.constFirst();
+        const WorkflowSettings defaults;
+        expected.settings.failuresToDown = defaults.failuresToDown;
+        expected.settings.passesToRecover = defaults.passesToRecover;
+        expected.settings.rootCauseOnly = defaults.rootCauseOnly;
+        expected.settings.repeatAlerts = defaults.repeatAlerts;
+        expected.settings.silence = defaults.silence;
+        WorkflowNode& en = expected.nodes[0];
+        en.failuresToDown.reset();
+        en.expectedStatus = WorkflowNode().expectedStatus;
+        en.silence = {};
+        en.affectedBy.reset();
+        QCOMPARE(previous, expected);
+    }
+
     // Hostile or damaged saved text: the store starts with whatever workflows it can read, says so once, and
     // keeps the original aside before its first write, so nothing is ever lost to an overwrite.
     void savedTextTable_data()
@@ -280,6 +349,10 @@ private slots:
         QTest::newRow("unknown root member") << QStringLiteral("{\"state\":{\"workflows\":[") + old + QStringLiteral("]},\"version\":0,\"extra\":1}")
                                              << oldOnly << true;
         QTest::newRow("unknown workflow member") << one(QStringLiteral("\"owner\":\"me\"")) << oldOnly << true;
+        QTest::newRow("failures to down 0") << one(QStringLiteral("\"settings\":{\"failuresToDown\":0}")) << oldOnly << true;
+        QTest::newRow("passes to recover 11") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"passesToRecover\":11}]")) << oldOnly << true;
+        QTest::newRow("expected status unreadable") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"expectedStatus\":\"ok\"}]")) << oldOnly << true;
+        QTest::newRow("silenced until no time") << one(QStringLiteral("\"settings\":{\"silenced\":true,\"silencedUntil\":\"soon\"}")) << oldOnly << true;
         QTest::newRow("nodes an object") << one(QStringLiteral("\"nodes\":{}")) << oldOnly << true;
         QTest::newRow("node a number") << one(QStringLiteral("\"nodes\":[7]")) << oldOnly << true;
         QTest::newRow("latency at the minimum") << one(QStringLiteral("\"nodes\":[{\"id\":\"n\",\"latencyMs\":-9223372036854775808}]"))
