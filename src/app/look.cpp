@@ -526,6 +526,8 @@ int main(int argc, char** argv)
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
         driveRender(render, steps);
     }
+    if (auto* resend = window.findChild<ResendView*>())
+        driveResend(resend, cli.value(tabOpt), cli.isSet(expandOpt));
     if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
         header->togglePalette();
         header->palette()->input()->setText(cli.value(paletteOpt));

@@ -248,6 +248,12 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
     QList<GraphEdge> graph;
     for (const WorkflowEdge& e : w.edges)
         graph.append({e.source, e.target});
+    // A silence that has run out is switched off, so the panels and the canvas stop showing it.
+    if (w.settings.silence.on && !silenceActive(w.settings.silence, now))
+        store.updateWorkflowSettings(w.id, {.silence = Silence{}});
+    for (const WorkflowNode& n : w.nodes)
+        if (n.silence.on && !silenceActive(n.silence, now))
+            store.updateNodeAlerts(w.id, n.id, {.silence = Silence{}});
     QHash<QString, AlertRules> rules;
     QSet<QString> silenced;
     const bool workflowSilenced = silenceActive(w.settings.silence, now);

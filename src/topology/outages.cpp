@@ -1,5 +1,8 @@
 #include "outages.h"
 
+#include "core/timetext.h"
+
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace corvane {
@@ -145,6 +148,31 @@ QString outageText(const OutageNotice& notice, const QString& nodeName)
     }
     }
     return nodeName;
+}
+
+Silence silenceFor(SilenceChoice choice, qint64 nowMs)
+{
+    switch (choice) {
+    case SilenceChoice::Off: return {};
+    case SilenceChoice::OneHour: return {true, isoUtcMs(nowMs + 3600000)};
+    case SilenceChoice::UntilTomorrow: {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+        const QDateTime morning(now.date().addDays(1), QTime(8, 0));
+        return {true, isoUtcMs(morning.toMSecsSinceEpoch())};
+    }
+    case SilenceChoice::UntilReactivated: return {true, std::nullopt};
+    }
+    return {};
+}
+
+QString silenceText(const Silence& silence, qint64 nowMs)
+{
+    if (!silenceActive(silence, nowMs))
+        return {};
+    if (!silence.until)
+        return QStringLiteral("Silenciado hasta que lo reactives");
+    const QDateTime until = QDateTime::fromString(*silence.until, Qt::ISODateWithMs).toLocalTime();
+    return QStringLiteral("Silenciado hasta ") + until.toString(QStringLiteral("dd/MM HH:mm"));
 }
 
 } // namespace corvane

@@ -90,6 +90,13 @@ private:
     QHash<QString, NodeState> m_nodes;
 };
 
-QString outageText(const OutageNotice& notice, const QString& nodeName); // "api está caído", "api se ha recuperado (5 min)"
+QString outageText(const OutageNotice& notice, const QString& nodeName);
+
+// The silences the panels offer, as "silenciar 1 h / hasta mañana / hasta que lo reactive" say.
+enum class SilenceChoice { Off, OneHour, UntilTomorrow, UntilReactivated };
+// "Hasta mañana" ends at 08:00 local time on the next day.
+Silence silenceFor(SilenceChoice choice, qint64 nowMs);
+// "Silenciado hasta 16/12 08:00", "Silenciado hasta que lo reactives", or empty when not silenced now.
+QString silenceText(const Silence& silence, qint64 nowMs); // "api está caído", "api se ha recuperado (5 min)"
 
 } // namespace corvane

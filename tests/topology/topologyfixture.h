@@ -32,6 +32,7 @@ struct TopologyFixture : UiFixture {
     TopologyFixture()
     {
         storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
+        poller.setNetwork(&network);
         window.show();
         QApplication::setActiveWindow(&window);
     }

@@ -5,6 +5,8 @@
 #include "topology/views/panelparts.h"
 #include "topology/views/resourcelibrary.h"
 #include "topology/views/settingsdrawer.h"
+#include "topology/views/sceneitems.h"
+#include "topology/views/topologycanvas.h"
 #include "topology/views/topologyscene.h"
 #include "topology/views/workflowlist.h"
 #include "topologyfixture.h"
@@ -477,6 +479,97 @@ private slots:
         f.editor()->undoStack().undo();
         QCOMPARE(f.w(id).nodes.size(), 1);
     }
+    // The node's own rules: empty thresholds follow the workflow's, refused values are said and not stored, a
+    // silence is stored with its end; an outage upstream is named on the panel and on the card.
+    void nodeAlertRules()
+    {
+        Screens f;
+        const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
+        const QString root = f.addNode(id, QStringLiteral("DB"), {});
+        const QString n = f.addNode(id, QStringLiteral("API"), {400, 0});
+        f.workflows->updateWorkflowSettings(id, {.failuresToDown = 3});
+        f.open();
+        f.editor()->select(n, std::nullopt);
+        NodePanel* panel = f.editor()->nodePanel();
+        QCOMPARE(panel->failuresField()->field()->placeholderText(), QStringLiteral("3"));
+        QCOMPARE(panel->failuresField()->field()->text(), QString());
+        panel->failuresField()->field()->setFocus();
+        QTest::keyClicks(panel->failuresField()->field(), QStringLiteral("2"));
+        QCOMPARE(f.w(id).node(n)->failuresToDown, std::optional<int>(2));
+        QTest::keyClicks(panel->failuresField()->field(), QStringLiteral("0"));
+        QCOMPARE(panel->failuresField()->problemText(), QStringLiteral("Las pasadas deben estar entre 1 y 10"));
+        QCOMPARE(f.w(id).node(n)->failuresToDown, std::optional<int>(2));
+        panel->failuresField()->field()->selectAll();
+        QTest::keyClick(panel->failuresField()->field(), Qt::Key_Backspace);
+        QVERIFY(!f.w(id).node(n)->failuresToDown); // back to the workflow's
+
+        panel->expectedField()->field()->setFocus();
+        QTest::keyClicks(panel->expectedField()->field(), QStringLiteral("200, 2O4"));
+        QVERIFY(!panel->expectedField()->problemText().isEmpty());
+        QCOMPARE(f.w(id).node(n)->expectedStatus, QStringLiteral("200,"));
+        panel->expectedField()->field()->clear();
+        QTest::keyClicks(panel->expectedField()->field(), QStringLiteral("2xx"));
+        QCOMPARE(f.w(id).node(n)->expectedStatus, QStringLiteral("2xx"));
+
+        QComboBox* silence = panel->silencePicker()->box();
+        silence->setCurrentIndex(1);
+        emit silence->activated(1);
+        QCOMPARE(f.w(id).node(n)->silence, silenceFor(SilenceChoice::OneHour, f.time.nowMs()));
+        f.time.runDue();
+        QVERIFY(panel->silencePicker()->stateText().startsWith(QStringLiteral("Silenciado hasta ")));
+
+        f.workflows->updateNodeAffectedBy(id, n, root);
+        f.time.runDue();
+        QCOMPARE(panel->affectedText(), QStringLiteral("afectado por DB"));
+        NodeItem* card = f.editor()->canvas()->scene()->nodeItem(n);
+        QCOMPARE(card->affectedMark(), QStringLiteral("DB"));
+        QVERIFY(card->silencedMark());
+        QVERIFY(!f.editor()->canvas()->scene()->nodeItem(root)->silencedMark());
+    }
+
+    // The workflow's rules in the drawer, and "sin conexión" in the status bar while the passes find no network.
+    void workflowAlertRulesAndOffline()
+    {
+        Screens f;
+        const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
+        f.addNode(id, QStringLiteral("A"), {});
+        f.open();
+        f.editor()->openSettings();
+        SettingsDrawer* d = f.editor()->settings();
+        QCOMPARE(d->failuresField()->field()->text(), QStringLiteral("1"));
+        d->failuresField()->field()->setFocus();
+        d->failuresField()->field()->selectAll();
+        QTest::keyClicks(d->failuresField()->field(), QStringLiteral("11"));
+        QCOMPARE(f.w(id).settings.failuresToDown, 1);
+        QCOMPARE(d->failuresField()->problemText(), QStringLiteral("Las pasadas deben estar entre 1 y 10"));
+        d->recoveryField()->field()->setFocus();
+        d->recoveryField()->field()->selectAll();
+        QTest::keyClicks(d->recoveryField()->field(), QStringLiteral("3"));
+        QCOMPARE(f.w(id).settings.passesToRecover, 3);
+        QVERIFY(d->toggle(QStringLiteral("Solo la causa raíz"))->isOn());
+        d->toggle(QStringLiteral("Solo la causa raíz"))->click();
+        QVERIFY(!f.w(id).settings.rootCauseOnly);
+        d->toggle(QStringLiteral("Repetir alertas en cada pasada"))->click();
+        QVERIFY(!f.w(id).settings.repeatAlerts);
+        emit d->silencePicker()->box()->activated(3);
+        QCOMPARE(f.w(id).settings.silence, (Silence{true, std::nullopt}));
+        f.time.runDue();
+        QCOMPARE(d->silencePicker()->stateText(), QStringLiteral("Silenciado hasta que lo reactives"));
+        QVERIFY(f.editor()->canvas()->scene()->nodeItem(f.w(id).nodes[0].id)->silencedMark());
+        d->close();
+        f.settle();
+
+        QVERIFY(!f.editor()->statusBar()->offlineShown());
+        f.network.setOnline(false);
+        f.poller.refresh();
+        f.settle();
+        QVERIFY(f.editor()->statusBar()->offlineShown());
+        f.network.setOnline(true); // one pass at once
+        f.time.advance(2 * kProbeDeadlineMs + 1);
+        f.settle();
+        QVERIFY(!f.editor()->statusBar()->offlineShown());
+    }
+
     void edgePanelAlertsAndType()
     {
         Screens f;
@@ -501,9 +594,16 @@ private slots:
         panel->thresholdField()->selectAll();
         QTest::keyClicks(panel->thresholdField(), QStringLiteral("750"));
         QCOMPARE(f.w(id).edges.first().latencyThresholdMs, 750);
+        // Outside 1–60000 ms the value is refused, said under the field, and what is stored stays.
         panel->thresholdField()->selectAll();
         QTest::keyClick(panel->thresholdField(), Qt::Key_Backspace);
-        QCOMPARE(f.w(id).edges.first().latencyThresholdMs, 0);
+        QCOMPARE(f.w(id).edges.first().latencyThresholdMs, 750);
+        QCOMPARE(panel->thresholdRule()->problemText(), QStringLiteral("El umbral de latencia debe estar entre 1 y 60000 ms"));
+        QTest::keyClicks(panel->thresholdField(), QStringLiteral("0"));
+        QCOMPARE(f.w(id).edges.first().latencyThresholdMs, 750);
+        emit panel->thresholdField()->editingFinished();
+        QCOMPARE(panel->thresholdField()->text(), QStringLiteral("750"));
+        QCOMPARE(panel->thresholdRule()->problemText(), QString());
         panel->downtimeSwitch()->click();
         QVERIFY(!f.w(id).edges.first().downtimeAlert);
         // The type goes through the editor, as one undoable step.

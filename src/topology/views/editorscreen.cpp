@@ -205,7 +205,7 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     auto* panelCol = new QVBoxLayout(panels);
     panelCol->setContentsMargins(0, 0, 0, 0);
     const auto clearSelection = [this] { select(std::nullopt, std::nullopt); };
-    m_nodePanel = new NodePanel(clearSelection, [this] {
+    m_nodePanel = new NodePanel(store, clearSelection, [this] {
         if (!m_selectedNode)
             return;
         m_undo.push(new DeleteItemsCommand(m_topology.workflows, m_workflowId, {*m_selectedNode}, {}));
@@ -240,6 +240,7 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     auto* redoY = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(redoY, &QShortcut::activated, this, [this] { m_undo.redo(); });
 
+    connect(&m_topology.poller, &HealthPoller::offlineChanged, this, &EditorScreen::syncPanels);
     connect(&store, &WorkflowStore::changed, this, [this] {
         if (!m_pendingPanels.isPending())
             m_pendingPanels = m_ui.app.scheduler.schedule(0, [this] { onStoreChanged(); });
@@ -305,7 +306,7 @@ void EditorScreen::syncPanels()
     const Workflow* w = m_topology.workflows.workflow(m_workflowId);
     if (!w)
         return;
-    m_statusBar->display(*w);
+    m_statusBar->display(*w, m_topology.poller.offline());
     const WorkflowNode* node = m_selectedNode ? w->node(*m_selectedNode) : nullptr;
     const WorkflowEdge* edge = nullptr;
     if (!node && m_selectedEdge)
@@ -316,7 +317,7 @@ void EditorScreen::syncPanels()
     m_edgePanel->setVisible(!node && edge);
     m_summary->setVisible(!node && !edge);
     if (node)
-        m_nodePanel->display(*node, m_ui.app.clock.nowMs());
+        m_nodePanel->display(*w, *node, m_ui.app.clock.nowMs());
     else if (edge)
         m_edgePanel->display(*w, *edge);
     else
@@ -431,7 +432,7 @@ void EditorScreen::save()
 void EditorScreen::openSettings()
 {
     delete m_settings.data();
-    m_settings = new SettingsDrawer(window(), m_topology.workflows, m_workflowId, m_ui.popups,
+    m_settings = new SettingsDrawer(window(), m_topology.workflows, m_workflowId, m_ui.popups, m_ui.app.clock,
                                     {[this] { m_canvas->applyAutoLayout(); },
                                      [this] {
                                          const Workflow* w = m_topology.workflows.workflow(m_workflowId);

@@ -4,10 +4,13 @@
 #include "core/views/theme.h"
 #include "topology/canvasgeometry.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -102,6 +105,92 @@ void StatusPill::paintEvent(QPaintEvent*)
     p.setFont(theme::sans(10, QFont::Bold));
     p.drawText(r.adjusted(19, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
+
+RuleField::RuleField(const QString& label, const QString& placeholder, std::function<QString(const QString&)> problem,
+                     int fieldWidth, QWidget* parent)
+    : QWidget(parent)
+    , m_problem(std::move(problem))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    QLabel* name = makeLabel(label, 12, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), this);
+    name->setWordWrap(true);
+    row->addWidget(name, 1);
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(label);
+    m_field->setFixedWidth(fieldWidth);
+    row->addWidget(m_field);
+    col->addLayout(row);
+    m_error = makeLabel(QString(), 10, QFont::Normal, QColor(0xff, 0xb4, 0xab), this);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    col->addWidget(m_error);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString problem = m_problem ? m_problem(text) : QString();
+        m_error->setText(problem);
+        m_error->setVisible(!problem.isEmpty());
+        if (problem.isEmpty()) {
+            m_field->setProperty("stored", text);
+            emit accepted(text);
+        }
+    });
+    // Leaving a refused value puts back what is stored.
+    connect(m_field, &QLineEdit::editingFinished, this, [this] {
+        if (!m_error->isHidden()) {
+            m_error->hide();
+            m_field->setText(m_field->property("stored").toString());
+        }
+    });
+}
+
+void RuleField::display(const QString& value)
+{
+    m_field->setProperty("stored", value);
+    if (!m_field->hasFocus())
+        m_field->setText(value);
+}
+
+QString RuleField::problemText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+
+SilencePicker::SilencePicker(const QString& label, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->addWidget(makeLabel(label, 12, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), this), 1);
+    m_box = new QComboBox(this);
+    m_box->setAccessibleName(label);
+    m_box->addItem(QStringLiteral("No"), int(SilenceChoice::Off));
+    m_box->addItem(QStringLiteral("1 h"), int(SilenceChoice::OneHour));
+    m_box->addItem(QStringLiteral("Hasta mañana"), int(SilenceChoice::UntilTomorrow));
+    m_box->addItem(QStringLiteral("Hasta que lo reactive"), int(SilenceChoice::UntilReactivated));
+    row->addWidget(m_box);
+    col->addLayout(row);
+    m_state = makeLabel(QString(), 10, QFont::Normal, QColor(0xf5, 0x9e, 0x0b), this);
+    m_state->hide();
+    col->addWidget(m_state);
+    connect(m_box, &QComboBox::activated, this, [this](int index) { emit chosen(SilenceChoice(m_box->itemData(index).toInt())); });
+}
+
+void SilencePicker::display(const Silence& silence, qint64 nowMs)
+{
+    const QString state = silenceText(silence, nowMs);
+    m_state->setText(state);
+    m_state->setVisible(!state.isEmpty());
+    if (state.isEmpty())
+        m_box->setCurrentIndex(0);
+    else if (!silence.until)
+        m_box->setCurrentIndex(3);
+    else if (m_box->currentIndex() == 0 || m_box->currentIndex() == 3)
+        m_box->setCurrentIndex(1);
+}
+
+QString SilencePicker::stateText() const { return m_state->isHidden() ? QString() : m_state->text(); }
 
 namespace panels {
 

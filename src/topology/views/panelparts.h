@@ -4,11 +4,17 @@
 
 #include "core/views/button.h"
 #include "core/views/widgets.h"
+#include "topology/outages.h"
 
 #include <QAbstractButton>
 #include <QList>
 
+#include <functional>
+
+class QComboBox;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 
@@ -66,6 +72,44 @@ protected:
 private:
     QString m_text;
     QColor m_colour, m_background;
+};
+
+// A labelled field for one alert rule: what is typed is stored only when `problem` finds nothing wrong with it;
+// otherwise the problem is shown under the field and the stored value stays.
+class RuleField final : public QWidget {
+    Q_OBJECT
+public:
+    RuleField(const QString& label, const QString& placeholder, std::function<QString(const QString&)> problem,
+              int fieldWidth, QWidget* parent = nullptr);
+    // Shows the stored value, unless the person is typing something else right now.
+    void display(const QString& value);
+    QLineEdit* field() const { return m_field; }
+    QString problemText() const;
+
+signals:
+    void accepted(const QString& text);
+
+private:
+    std::function<QString(const QString&)> m_problem;
+    QLineEdit* m_field;
+    QLabel* m_error;
+};
+
+// "Silenciar": a choice of silences and, under it, how long the current one lasts.
+class SilencePicker final : public QWidget {
+    Q_OBJECT
+public:
+    SilencePicker(const QString& label, QWidget* parent = nullptr);
+    void display(const Silence& silence, qint64 nowMs);
+    QComboBox* box() const { return m_box; }
+    QString stateText() const;
+
+signals:
+    void chosen(SilenceChoice choice);
+
+private:
+    QComboBox* m_box;
+    QLabel* m_state;
 };
 
 namespace panels {

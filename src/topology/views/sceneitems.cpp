@@ -109,6 +109,15 @@ void NodeItem::setNode(const WorkflowNode& node)
         update();
 }
 
+void NodeItem::setMarks(const QString& affectedBy, bool silenced)
+{
+    if (affectedBy == m_affectedBy && silenced == m_silenced)
+        return;
+    m_affectedBy = affectedBy;
+    m_silenced = silenced;
+    update();
+}
+
 QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemPositionChange && m_snapping)
@@ -171,7 +180,11 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     p.drawPixmap(QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), icon, icon.rect());
 
     const qreal textX = tile.right() + 10;
-    const qreal textW = kNodeWidth - textX - kNodePadding;
+    const qreal textW = kNodeWidth - textX - kNodePadding - (m_silenced ? 18 : 0);
+    if (m_silenced) {
+        const QPixmap bell = icons::pixmap(u"bell-off", QColor(0x90, 0x90, 0x97), 12, dpr);
+        p.drawPixmap(QRectF(kNodeWidth - kNodePadding - 12, tile.top() + 1, 12, 12), bell, bell.rect());
+    }
     QFont caption = theme::sans(9, QFont::DemiBold);
     caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     p.setFont(caption);
@@ -208,6 +221,14 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         p.drawText(QRectF(right - w, rowY, w, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter, text);
         const QPixmap activity = icons::pixmap(u"activity", c, 12, dpr);
         p.drawPixmap(QRectF(right - w - 16, rowY + 4, 12, 12), activity, activity.rect());
+    } else if (!m_affectedBy.isEmpty()) {
+        const QFont f = theme::sans(10, QFont::Medium);
+        const qreal left = pill.right() + 8;
+        const qreal width = kNodeWidth - kNodePadding - left;
+        p.setFont(f);
+        p.setPen(QColor(0xf5, 0x9e, 0x0b));
+        p.drawText(QRectF(left, rowY, width, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter,
+                   QFontMetrics(f).elidedText(QStringLiteral("afectado por ") + m_affectedBy, Qt::ElideRight, int(width)));
     }
 
     // Sparkline of the latency history, aligned right.

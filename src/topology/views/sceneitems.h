@@ -28,6 +28,10 @@ public:
     QString id() const { return m_node.id; }
     // Takes a new record; repaints only when a drawn field changed. Moves the card unless it is being dragged.
     void setNode(const WorkflowNode& node);
+    // What the alert rules add to the card: the root cause of its outage ("afectado por …") and a silenced bell.
+    void setMarks(const QString& affectedBy, bool silenced);
+    QString affectedMark() const { return m_affectedBy; }
+    bool silencedMark() const { return m_silenced; }
     qreal height() const { return m_height; }
     QPointF sourcePoint() const { return canvas::sourceHandle(pos(), m_height); }
     QPointF targetPoint() const { return canvas::targetHandle(pos(), m_height); }
@@ -51,6 +55,8 @@ private:
     void paintCard(QPainter& p, bool selected, qreal lod);
 
     WorkflowNode m_node;
+    QString m_affectedBy;
+    bool m_silenced = false;
     qreal m_height;
     QSet<EdgeItem*> m_edges;
     bool m_snapping = false;

@@ -6,6 +6,7 @@
 #include "core/views/widgets.h"
 #include "panelparts.h"
 #include "providers/views/providerwidgets.h"
+#include "core/clock.h"
 #include "topology/inspector.h"
 #include "topology/workflowstore.h"
 
@@ -85,9 +86,11 @@ private:
 QLabel* fieldLabel(const QString& text, QWidget* parent) { return makeLabel(text, 12, QFont::Medium, kLight, parent); }
 } // namespace
 
-SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString workflowId, PopupHost& popups, Actions actions)
+SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString workflowId, PopupHost& popups,
+                               const Clock& clock, Actions actions)
     : QWidget(window)
     , m_store(store)
+    , m_clock(clock)
     , m_workflowId(std::move(workflowId))
     , m_popups(popups)
     , m_actions(std::move(actions))
@@ -201,6 +204,28 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     globalCol->addWidget(m_threshold);
     col->addWidget(m_globalRows);
 
+    section(QStringLiteral("Reglas de alerta"));
+    const auto passes = [](const QString& text) { return passesProblem(inspector::wholeFromField(text)); };
+    m_failures = new RuleField(QStringLiteral("Fallos seguidos antes de marcar caído"), QString(), passes, 70, body);
+    connect(m_failures, &RuleField::accepted, this, [this](const QString& text) {
+        m_store.updateWorkflowSettings(m_workflowId, {.failuresToDown = int(inspector::wholeFromField(text))});
+    });
+    col->addWidget(m_failures);
+    m_recovery = new RuleField(QStringLiteral("Pasadas buenas antes de recuperado"), QString(), passes, 70, body);
+    connect(m_recovery, &RuleField::accepted, this, [this](const QString& text) {
+        m_store.updateWorkflowSettings(m_workflowId, {.passesToRecover = int(inspector::wholeFromField(text))});
+    });
+    col->addWidget(m_recovery);
+    connect(switchRow(QStringLiteral("Solo la causa raíz"), body, col), &PanelSwitch::toggleRequested, this,
+            [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.rootCauseOnly = on}); });
+    connect(switchRow(QStringLiteral("Repetir alertas en cada pasada"), body, col), &PanelSwitch::toggleRequested, this,
+            [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.repeatAlerts = on}); });
+    m_silence = new SilencePicker(QStringLiteral("Silenciar workflow"), body);
+    connect(m_silence, &SilencePicker::chosen, this, [this](SilenceChoice choice) {
+        m_store.updateWorkflowSettings(m_workflowId, {.silence = silenceFor(choice, m_clock.nowMs())});
+    });
+    col->addWidget(m_silence);
+
     section(QStringLiteral("Auto-layout"));
     col->addWidget(fieldLabel(QStringLiteral("Algoritmo de layout"), body));
     m_layout = new QComboBox(body);
@@ -286,6 +311,11 @@ void SettingsDrawer::sync()
     if (!m_threshold->hasFocus() || inspector::wholeFromField(m_threshold->text()) != s.globalLatencyThresholdMs)
         m_threshold->setText(QString::number(s.globalLatencyThresholdMs));
     m_layout->setCurrentIndex(m_layout->findData(s.layoutAlgorithm));
+    m_failures->display(QString::number(s.failuresToDown));
+    m_recovery->display(QString::number(s.passesToRecover));
+    m_toggles[QStringLiteral("Solo la causa raíz")]->setOn(s.rootCauseOnly);
+    m_toggles[QStringLiteral("Repetir alertas en cada pasada")]->setOn(s.repeatAlerts);
+    m_silence->display(s.silence, m_clock.nowMs());
 }
 
 PanelSwitch* SettingsDrawer::toggle(const QString& label) const { return m_toggles.value(label); }

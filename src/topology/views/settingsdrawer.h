@@ -13,7 +13,10 @@ class QPlainTextEdit;
 namespace corvane {
 
 class Button;
+class Clock;
 class PopupHost;
+class RuleField;
+class SilencePicker;
 class PanelSwitch;
 class WorkflowStore;
 
@@ -27,7 +30,8 @@ public:
         std::function<void()> clearNodes;  // removes every node (with its edges)
         std::function<void()> deleted;     // the workflow was deleted
     };
-    SettingsDrawer(QWidget* window, WorkflowStore& store, QString workflowId, PopupHost& popups, Actions actions);
+    SettingsDrawer(QWidget* window, WorkflowStore& store, QString workflowId, PopupHost& popups, const Clock& clock,
+                   Actions actions);
 
     QLineEdit* nameField() const { return m_name; }
     QPlainTextEdit* descriptionField() const { return m_description; }
@@ -36,6 +40,9 @@ public:
     PanelSwitch* toggle(const QString& label) const;
     QLineEdit* thresholdField() const { return m_threshold; }
     bool thresholdShown() const;
+    RuleField* failuresField() const { return m_failures; }
+    RuleField* recoveryField() const { return m_recovery; }
+    SilencePicker* silencePicker() const { return m_silence; }
     Button* button(const QString& text) const;
     QWidget* swatch(int index) const;
     QWidget* drawer() const { return m_drawer; }
@@ -56,6 +63,7 @@ private:
     void place();
 
     WorkflowStore& m_store;
+    const Clock& m_clock;
     QString m_workflowId;
     PopupHost& m_popups;
     Actions m_actions;
@@ -68,6 +76,9 @@ private:
     QHash<QString, PanelSwitch*> m_toggles;
     QWidget* m_globalRows;
     QLineEdit* m_threshold;
+    RuleField* m_failures;
+    RuleField* m_recovery;
+    SilencePicker* m_silence;
     bool m_closing = false;
 };
 

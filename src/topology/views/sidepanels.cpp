@@ -143,8 +143,9 @@ private:
 };
 } // namespace
 
-NodePanel::NodePanel(std::function<void()> close, std::function<void()> remove, QWidget* parent)
+NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::function<void()> remove, QWidget* parent)
     : QWidget(parent)
+    , m_store(store)
 {
     QVBoxLayout* col = panelColumn(this);
     const Header h = addHeader(this, col, std::move(close));
@@ -155,6 +156,10 @@ NodePanel::NodePanel(std::function<void()> close, std::function<void()> remove, 
 
     m_pill = new StatusPill(this);
     col->addWidget(m_pill, 0, Qt::AlignLeft);
+    m_affected = makeLabel(QString(), 11, QFont::Medium, QColor(0xf5, 0x9e, 0x0b), this);
+    m_affected->setWordWrap(true);
+    m_affected->hide();
+    col->addWidget(m_affected);
 
     Panel* facts = panels::tile(this);
     auto* grid = new QGridLayout(facts);
@@ -203,6 +208,41 @@ NodePanel::NodePanel(std::function<void()> close, std::function<void()> remove, 
     m_alert = panels::alertBox(this, &m_alertText);
     col->addWidget(m_alert);
 
+    // The node's own rules; an empty threshold follows the workflow's.
+    col->addWidget(panels::sectionTitle(QStringLiteral("Alertas del nodo"), QStringLiteral("bell"), 10, this));
+    Panel* rules = panels::tile(this);
+    auto* rulesCol = new QVBoxLayout(rules);
+    rulesCol->setContentsMargins(12, 10, 12, 10);
+    rulesCol->setSpacing(10);
+    const auto passes = [](const QString& text) { return text.trimmed().isEmpty() ? QString() : passesProblem(inspector::wholeFromField(text)); };
+    m_failures = new RuleField(QStringLiteral("Fallos seguidos para caído"), QString(), passes, 70, rules);
+    m_recovery = new RuleField(QStringLiteral("Pasadas buenas para recuperado"), QString(), passes, 70, rules);
+    m_expected = new RuleField(QStringLiteral("Estado esperado"), QStringLiteral("any"), [](const QString& text) {
+        return text.trimmed().isEmpty() ? QString() : expectedStatusProblem(text);
+    }, 110, rules);
+    m_expected->field()->setToolTip(QStringLiteral("any · 2xx · 2xx-3xx · o códigos: 200, 204"));
+    m_silence = new SilencePicker(QStringLiteral("Silenciar"), rules);
+    for (QWidget* w : {static_cast<QWidget*>(m_failures), static_cast<QWidget*>(m_recovery), static_cast<QWidget*>(m_expected),
+                       static_cast<QWidget*>(m_silence)})
+        rulesCol->addWidget(w);
+    col->addWidget(rules);
+    const auto patch = [this](NodeAlertsPatch p) {
+        if (m_shown)
+            m_store.updateNodeAlerts(m_shown->workflowId, m_shown->id, p);
+    };
+    connect(m_failures, &RuleField::accepted, this, [patch](const QString& text) {
+        patch({.failuresToDown = text.trimmed().isEmpty() ? 0 : int(inspector::wholeFromField(text))});
+    });
+    connect(m_recovery, &RuleField::accepted, this, [patch](const QString& text) {
+        patch({.passesToRecover = text.trimmed().isEmpty() ? 0 : int(inspector::wholeFromField(text))});
+    });
+    connect(m_expected, &RuleField::accepted, this, [patch](const QString& text) {
+        patch({.expectedStatus = text.trimmed().isEmpty() ? QStringLiteral("any") : text.trimmed()});
+    });
+    connect(m_silence, &SilencePicker::chosen, this, [this, patch](SilenceChoice choice) {
+        patch({.silence = silenceFor(choice, m_shownAt)});
+    });
+
     m_remove = new Button(QStringLiteral("Quitar del workflow"), panels::dangerLook(), this);
     m_remove->setIconName(QStringLiteral("trash-2"));
     connect(m_remove, &QPushButton::clicked, this, [remove] {
@@ -213,13 +253,26 @@ NodePanel::NodePanel(std::function<void()> close, std::function<void()> remove, 
     col->addStretch(1);
 }
 
-void NodePanel::display(const WorkflowNode& n, qint64 nowMs)
+void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
 {
+    const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
+    const QString rootName = root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString();
     // "Last Checked" ages with the clock; a minute is the finest step it shows.
-    if (m_shown && *m_shown == n && m_shownAt >= 0 && nowMs - m_shownAt < 60000)
+    if (m_shown && *m_shown == n && m_shownSettings == w.settings && m_shownRoot == rootName && m_shownAt >= 0 &&
+        nowMs - m_shownAt < 60000)
         return;
     m_shown = n;
+    m_shownSettings = w.settings;
+    m_shownRoot = rootName;
     m_shownAt = nowMs;
+    m_affected->setText(rootName.isEmpty() ? QString() : QStringLiteral("afectado por ") + rootName);
+    m_affected->setVisible(!rootName.isEmpty());
+    m_failures->field()->setPlaceholderText(QString::number(w.settings.failuresToDown));
+    m_failures->display(n.failuresToDown ? QString::number(*n.failuresToDown) : QString());
+    m_recovery->field()->setPlaceholderText(QString::number(w.settings.passesToRecover));
+    m_recovery->display(n.passesToRecover ? QString::number(*n.passesToRecover) : QString());
+    m_expected->display(n.expectedStatus == u"any" ? QString() : n.expectedStatus);
+    m_silence->display(n.silence, nowMs);
     const QColor colour = inspector::healthColour(n.health);
     m_dot->setColour(colour, false);
     m_caption->setText(canvas::resourceCaption(n.resourceType));
@@ -255,6 +308,7 @@ QString NodePanel::labelText() const { return m_label->text(); }
 QString NodePanel::healthText() const { return m_pill->text(); }
 QString NodePanel::latencyText() const { return m_latency->text(); }
 QString NodePanel::alertText() const { return m_alert->isHidden() ? QString() : m_alertText->text(); }
+QString NodePanel::affectedText() const { return m_affected->isHidden() ? QString() : m_affected->text(); }
 bool NodePanel::sparklineShown() const { return !m_historyTile->isHidden(); }
 
 EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::function<void()> remove,
@@ -322,14 +376,9 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
     auto* rows = new QVBoxLayout(m_alertRows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    auto* thresholdRow = new QHBoxLayout;
-    thresholdRow->addWidget(makeLabel(QStringLiteral("Latencia > ms"), 12, QFont::Normal, kLight, m_alertRows), 1);
-    m_threshold = new QLineEdit(m_alertRows);
-    m_threshold->setValidator(new QIntValidator(0, 1'000'000'000, m_threshold));
-    m_threshold->setFixedWidth(90);
-    m_threshold->setAccessibleName(QStringLiteral("Latencia > ms"));
-    thresholdRow->addWidget(m_threshold);
-    rows->addLayout(thresholdRow);
+    m_threshold = new RuleField(QStringLiteral("Latencia > ms"), QString(),
+                                [](const QString& text) { return latencyProblem(inspector::wholeFromField(text)); }, 90, m_alertRows);
+    rows->addWidget(m_threshold);
     auto* downRow = new QHBoxLayout;
     downRow->addWidget(makeLabel(QStringLiteral("Alerta si destino cae"), 12, QFont::Normal, kLight, m_alertRows), 1);
     m_downtime = new PanelSwitch(m_alertRows);
@@ -347,7 +396,7 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
         if (m_shown)
             m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.downtimeAlert = on});
     });
-    connect(m_threshold, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_threshold, &RuleField::accepted, this, [this](const QString& text) {
         if (m_shown)
             m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.latencyThresholdMs = inspector::wholeFromField(text)});
     });
@@ -384,9 +433,7 @@ void EdgePanel::display(const Workflow& workflow, const WorkflowEdge& e)
     m_alerts->setOn(e.alertEnabled);
     m_alertRows->setVisible(e.alertEnabled);
     m_downtime->setOn(e.downtimeAlert);
-    // Not while the person types: the field already shows what was stored from it.
-    if (!m_threshold->hasFocus() || inspector::wholeFromField(m_threshold->text()) != e.latencyThresholdMs)
-        m_threshold->setText(QString::number(e.latencyThresholdMs));
+    m_threshold->display(QString::number(e.latencyThresholdMs));
     const QString alert = inspector::edgeAlertText(e.edgeStatus);
     m_alert->setVisible(!alert.isEmpty());
     m_alertText->setText(alert);
@@ -402,6 +449,7 @@ void EdgePanel::restyleTypes()
 QString EdgePanel::titleText() const { return m_title->text(); }
 QString EdgePanel::statusText() const { return m_pill->text(); }
 bool EdgePanel::thresholdShown() const { return !m_alertRows->isHidden(); }
+QLineEdit* EdgePanel::thresholdField() const { return m_threshold->field(); }
 
 QAbstractButton* EdgePanel::typeButton(const QString& key) const
 {
@@ -548,10 +596,23 @@ StatusBar::StatusBar(QWidget* parent)
         m_values.append(v);
     }
     row->addStretch(1);
+    m_offline = new QWidget(this);
+    auto* offline = new QHBoxLayout(m_offline);
+    offline->setContentsMargins(0, 0, 0, 0);
+    offline->setSpacing(6);
+    const QColor amber(0xf5, 0x9e, 0x0b);
+    offline->addWidget(new IconWidget(QStringLiteral("wifi-off"), amber, 12, m_offline));
+    offline->addWidget(makeLabel(QStringLiteral("sin conexión"), 10, QFont::DemiBold, amber, m_offline));
+    m_offline->setToolTip(QStringLiteral("Sin red: la salud no se actualiza hasta que vuelva"));
+    m_offline->hide();
+    row->addWidget(m_offline);
 }
 
-void StatusBar::display(const Workflow& w)
+bool StatusBar::offlineShown() const { return !m_offline->isHidden(); }
+
+void StatusBar::display(const Workflow& w, bool offline)
 {
+    m_offline->setVisible(offline);
     const QList<inspector::StatusItem> items = inspector::statusBar(w);
     QString key;
     for (const inspector::StatusItem& i : items)

@@ -21,6 +21,8 @@ class Button;
 class DotWidget;
 class IconWidget;
 class Panel;
+class RuleField;
+class SilencePicker;
 class SparklineWidget;
 class StatusPill;
 class PanelSwitch;
@@ -29,18 +31,31 @@ class WorkflowStore;
 class NodePanel final : public QWidget {
     Q_OBJECT
 public:
-    NodePanel(std::function<void()> close, std::function<void()> remove, QWidget* parent = nullptr);
-    // Shows the node; the clock is for "Last Checked".
-    void display(const WorkflowNode& node, qint64 nowMs);
+    NodePanel(WorkflowStore& store, std::function<void()> close, std::function<void()> remove, QWidget* parent = nullptr);
+    // Shows a node of the workflow; the clock is for "Last Checked" and the silence.
+    void display(const Workflow& workflow, const WorkflowNode& node, qint64 nowMs);
     QString labelText() const;
     QString healthText() const;
     QString latencyText() const;
     QString alertText() const; // empty while the alert box is hidden
+    QString affectedText() const; // "afectado por …", empty when none
     bool sparklineShown() const;
     Button* removeButton() const { return m_remove; }
+    RuleField* failuresField() const { return m_failures; }
+    RuleField* recoveryField() const { return m_recovery; }
+    RuleField* expectedField() const { return m_expected; }
+    SilencePicker* silencePicker() const { return m_silence; }
 
 private:
+    WorkflowStore& m_store;
     std::optional<WorkflowNode> m_shown;
+    WorkflowSettings m_shownSettings;
+    QString m_shownRoot;
+    QLabel* m_affected;
+    RuleField* m_failures;
+    RuleField* m_recovery;
+    RuleField* m_expected;
+    SilencePicker* m_silence;
     qint64 m_shownAt = -1;
     DotWidget* m_dot;
     QLabel* m_caption;
@@ -73,7 +88,8 @@ public:
     QAbstractButton* typeButton(const QString& key) const;
     PanelSwitch* alertsSwitch() const { return m_alerts; }
     PanelSwitch* downtimeSwitch() const { return m_downtime; }
-    QLineEdit* thresholdField() const { return m_threshold; }
+    QLineEdit* thresholdField() const;
+    RuleField* thresholdRule() const { return m_threshold; }
     bool thresholdShown() const;
     Button* removeButton() const { return m_remove; }
 
@@ -95,7 +111,7 @@ private:
     QList<QAbstractButton*> m_types;
     PanelSwitch* m_alerts;
     QWidget* m_alertRows;
-    QLineEdit* m_threshold;
+    RuleField* m_threshold;
     PanelSwitch* m_downtime;
     Panel* m_alert;
     QLabel* m_alertText;
@@ -123,7 +139,9 @@ class StatusBar final : public QWidget {
 public:
     static constexpr int kHeight = 32;
     explicit StatusBar(QWidget* parent = nullptr);
-    void display(const Workflow& workflow);
+    // `offline`: the health passes found our own network gone.
+    void display(const Workflow& workflow, bool offline = false);
+    bool offlineShown() const;
     QString valueText(int item) const;
     QColor valueColour(int item) const;
     QColor dotColour() const;
@@ -136,6 +154,7 @@ private:
     QList<QLabel*> m_values;
     QList<IconWidget*> m_icons;
     DotWidget* m_dot;
+    QWidget* m_offline;
 };
 
 } // namespace corvane

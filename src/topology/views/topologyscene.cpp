@@ -53,13 +53,17 @@ void TopologyScene::sync(const Workflow& w)
         }
     }
     for (const WorkflowNode& n : w.nodes) {
-        if (NodeItem* item = m_nodes.value(n.id)) {
+        NodeItem* item = m_nodes.value(n.id);
+        if (item) {
             item->setNode(n);
         } else {
-            auto* created = new NodeItem(n);
-            addItem(created);
-            m_nodes.insert(n.id, created);
+            item = new NodeItem(n);
+            addItem(item);
+            m_nodes.insert(n.id, item);
         }
+        const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
+        item->setMarks(root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString(),
+                       n.silence.on || w.settings.silence.on);
     }
     for (const WorkflowEdge& e : w.edges) {
         if (!liveEdges.contains(e.id))
