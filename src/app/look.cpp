@@ -379,7 +379,10 @@ int main(int argc, char** argv)
     const QCommandLineOption refuseOpt(QStringLiteral("refuse"), QStringLiteral("With --tokens: every provider refuses its token."));
     const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"));
     const QCommandLineOption offlineOpt(QStringLiteral("offline"), QStringLiteral("The machine has no network."));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt});
+    const QCommandLineOption outageOpt(QStringLiteral("outage"),
+                                       QStringLiteral("Topology: an outage explained upstream and a silenced node."));
+    const QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Topology: the canvas's zoom, e.g. 1.5."), QStringLiteral("factor"));
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -537,8 +540,19 @@ int main(int argc, char** argv)
     if (auto* view = window.findChild<TopologyView*>()) {
         if (EditorScreen* editor = view->editor()) {
             const Workflow* w = workflows.workflow(editor->workflowId());
-            if (cli.value(selectOpt) == u"node")
-                editor->select(w->nodes[1].id, std::nullopt);
+            if (cli.isSet(outageOpt) && w->nodes.size() >= 5) {
+                // billing-worker is down and takes the mail domain it feeds with it; the database is silenced.
+                const QString worker = w->nodes[2].id, mail = w->nodes[4].id, db = w->nodes[3].id;
+                workflows.updateNodeHealth(w->id, worker, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
+                workflows.updateNodeHealth(w->id, mail, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
+                workflows.updateNodeAffectedBy(w->id, mail, worker);
+                workflows.updateNodeAlerts(w->id, db, {.silence = Silence{true, std::nullopt}});
+                w = workflows.workflow(editor->workflowId());
+            }
+            // "node" is the second node; "node4" the fifth.
+            if (const QString what = cli.value(selectOpt); what.startsWith(u"node"))
+                editor->select(w->nodes[std::clamp<qsizetype>(what.size() > 4 ? what.mid(4).toInt() : 1, 0, w->nodes.size() - 1)].id,
+                               std::nullopt);
             else if (cli.value(selectOpt) == u"edge")
                 editor->select(std::nullopt, w->edges[1].id);
             if (cli.isSet(selectOpt) && editor->selectedNode())
@@ -546,6 +560,10 @@ int main(int argc, char** argv)
             if (cli.isSet(selectOpt) && editor->selectedEdge())
                 editor->canvas()->scene()->selectOnly({}, *editor->selectedEdge());
             editor->canvas()->setMinimapShown(cli.isSet(minimapOpt));
+            if (cli.isSet(zoomOpt)) {
+                settle(100);
+                editor->canvas()->view()->setZoom(cli.value(zoomOpt).toDouble());
+            }
             if (cli.isSet(noPanelsOpt))
                 editor->setSidePanelsShown(false);
             if (cli.isSet(topoSettingsOpt))
