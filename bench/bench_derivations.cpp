@@ -8,6 +8,7 @@
 #include "providers/resend/palette.h"
 #include "providers/vercel/palette.h"
 #include "topology/autolayout.h"
+#include "topology/outages.h"
 #include "topology/rootcause.h"
 
 #include <QJsonObject>
@@ -178,6 +179,30 @@ static void BM_RootCause500(benchmark::State& state)
         benchmark::DoNotOptimize(affectedRoots(nodes, edges, down));
 }
 BENCHMARK(BM_RootCause500)->Unit(benchmark::kMillisecond);
+
+// The same workflow through the alert rules of one pass: thresholds, root causes and what to raise.
+static void BM_OutagePass500(benchmark::State& state)
+{
+    const Workflow w = bigGraph(500, 1000, true);
+    QStringList nodes;
+    for (const WorkflowNode& n : w.nodes)
+        nodes << n.id;
+    QList<GraphEdge> edges;
+    for (const WorkflowEdge& e : w.edges)
+        edges.append({e.source, e.target});
+    QList<ProbeOutcome> probes;
+    for (int i = 0; i < 500; ++i)
+        probes.append({QString::number(i), i % 4 == 0 ? -1 : 120, 200});
+    AlertRules rules;
+    rules.everyPass = false;
+    rules.slowAboveMs = 100;
+    const auto rulesFor = [&rules](const QString&) { return rules; };
+    OutageTracker tracker;
+    qint64 now = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tracker.pass(nodes, edges, probes, rulesFor, {}, now += 60000));
+}
+BENCHMARK(BM_OutagePass500)->Unit(benchmark::kMillisecond);
 
 static void BM_LayoutWithCycles(benchmark::State& state)
 {
