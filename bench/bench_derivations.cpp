@@ -163,15 +163,21 @@ static void BM_LayoutDag(benchmark::State& state)
 BENCHMARK(BM_LayoutDag)->Unit(benchmark::kMillisecond);
 
 // A pass over 500 nodes and 1 000 connections with a quarter of the nodes down (cycles included): who is a root.
-static void BM_RootCause500(benchmark::State& state)
+// The node ids and connections of a workflow, as the alert rules take them.
+static std::pair<QStringList, QList<GraphEdge>> graphOf(const Workflow& w)
 {
-    const Workflow w = bigGraph(500, 1000, true);
     QStringList nodes;
     for (const WorkflowNode& n : w.nodes)
         nodes << n.id;
     QList<GraphEdge> edges;
     for (const WorkflowEdge& e : w.edges)
         edges.append({e.source, e.target});
+    return {nodes, edges};
+}
+
+static void BM_RootCause500(benchmark::State& state)
+{
+    const auto [nodes, edges] = graphOf(bigGraph(500, 1000, true));
     QSet<QString> down;
     for (int i = 0; i < 500; i += 4)
         down.insert(QString::number(i));
@@ -183,13 +189,7 @@ BENCHMARK(BM_RootCause500)->Unit(benchmark::kMillisecond);
 // The same workflow through the alert rules of one pass: thresholds, root causes and what to raise.
 static void BM_OutagePass500(benchmark::State& state)
 {
-    const Workflow w = bigGraph(500, 1000, true);
-    QStringList nodes;
-    for (const WorkflowNode& n : w.nodes)
-        nodes << n.id;
-    QList<GraphEdge> edges;
-    for (const WorkflowEdge& e : w.edges)
-        edges.append({e.source, e.target});
+    const auto [nodes, edges] = graphOf(bigGraph(500, 1000, true));
     QList<ProbeOutcome> probes;
     for (int i = 0; i < 500; ++i)
         probes.append({QString::number(i), i % 4 == 0 ? -1 : 120, 200});
