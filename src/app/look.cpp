@@ -31,7 +31,8 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
-#include "lookdata.h"
+#include "demodata.h"
+#include "demosimulator.h"
 #include "program.h"
 #include "host/net/qttransport.h"
 #ifndef _WIN32
@@ -93,7 +94,7 @@ public:
             refused.finalUrl = request.url;
             co_return refused;
         }
-        const std::optional<QByteArray> body = m_demo ? look::answer(request, m_now) : std::nullopt;
+        const std::optional<QByteArray> body = m_demo ? demo::readAnswer(request, m_now) : std::nullopt;
         if (!body)
             co_return Error{QStringLiteral("offline")};
         HttpResponse r;
@@ -134,57 +135,6 @@ public:
     }
     void restart() override {}
 };
-// A made-up system: a web front, an API with a worker, a database, mail and a repository, in varied health.
-QString demoWorkflow(WorkflowStore& store, const QString& name, int seed)
-{
-    const QString id = store.createWorkflow(name, seed == 0 ? std::optional<QString>(QStringLiteral("Producción: web, API y colas")) : std::nullopt);
-    struct Made {
-        const char* provider;
-        const char* type;
-        const char* name;
-        const char* health;
-        int latency;
-        QPointF at;
-    };
-    const Made made[] = {
-        {"vercel", "vercel_project", "web-app", "healthy", 118, {80, 200}},
-        {"render", "render_service", "api-gateway", "degraded", 820, {460, 110}},
-        {"render", "render_service", "billing-worker", "healthy", 240, {460, 330}},
-        {"render", "render_database", "orders-db", "unhealthy", -1, {840, 110}},
-        {"resend", "resend_domain", "mail.example.com", "healthy", 95, {840, 330}},
-        {"github", "github_repo", "acme/web", "unknown", -1, {80, 440}},
-    };
-    const int count = seed == 0 ? 6 : 1 + seed % 5;
-    QStringList ids;
-    for (int i = 0; i < count; ++i) {
-        const Made& m = made[i];
-        ResourceEntry e{QString::fromLatin1(m.provider), QString::fromLatin1(m.type), QStringLiteral("r%1").arg(i), QString::fromLatin1(m.name),
-                        std::nullopt, std::nullopt};
-        WorkflowNode n = nodeFromResource(e, m.at);
-        n.health = QString::fromLatin1(m.health);
-        ids << store.addNode(id, n);
-        if (m.latency > 0) {
-            for (int k = 0; k < 12; ++k)
-                store.updateNodeLatencyHistory(id, ids.last(), m.latency + ((k * 37 + i * 11) % 90) - 45);
-            store.updateNodeHealth(id, ids.last(), n.health, m.latency, QStringLiteral("2026-01-01T00:00:00.000Z"));
-        }
-    }
-    if (count < 6)
-        return id;
-    const std::tuple<int, int, const char*, const char*> links[] = {
-        {0, 1, "http_call", "degraded"}, {1, 3, "database", "unhealthy"}, {1, 2, "data_flow", "healthy"},
-        {2, 4, "email_trigger", "healthy"}, {5, 0, "deploy_trigger", "healthy"}};
-    const Workflow* w = store.workflow(id);
-    for (const auto& [from, to, type, status] : links) {
-        WorkflowEdge e = newEdge(*store.workflow(id), ids[from], ids[to]);
-        e.connectionType = QString::fromLatin1(type);
-        const QString edgeId = store.addEdge(id, e);
-        w = store.workflow(id);
-        store.updateEdgeStatus(id, edgeId, QString::fromLatin1(status), w->node(ids[from])->latencyMs, w->node(ids[to])->latencyMs);
-    }
-    return id;
-}
-
 void settle(int ms)
 {
     QEventLoop loop;
@@ -382,7 +332,10 @@ int main(int argc, char** argv)
     const QCommandLineOption outageOpt(QStringLiteral("outage"),
                                        QStringLiteral("Topology: an outage explained upstream and a silenced node."));
     const QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Topology: the canvas's zoom, e.g. 1.5."), QStringLiteral("factor"));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt});
+    const QCommandLineOption demoOpt(QStringLiteral("demo"),
+                                     QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."),
+                                     QStringLiteral("minutes"));
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -417,6 +370,11 @@ int main(int argc, char** argv)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
     LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs(), cli.isSet(refuseOpt));
+    const bool demoMode = cli.isSet(demoOpt);
+    DemoSimulator simulator(1, clock.nowMs() - cli.value(demoOpt).toLongLong() * 60000);
+    DemoTransport demoTransport(simulator, scheduler, clock);
+    if (demoMode)
+        backend = demoSecrets(settings.value().productName);
     QtTransport real(settings.value().trustedCaCertificates);
     ManualNetworkStatus network;
     network.setOnline(!cli.isSet(offlineOpt));
@@ -428,7 +386,8 @@ int main(int argc, char** argv)
                               {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("s9"), QStringLiteral("search-indexer-with-a-long-name"), std::nullopt, std::nullopt},
                               {QStringLiteral("koyeb"), QStringLiteral("koyeb_app"), QStringLiteral("k1"), QStringLiteral("edge-cache"), std::nullopt, std::nullopt},
                               {QStringLiteral("github"), QStringLiteral("github_repo"), QStringLiteral("42"), QStringLiteral("acme/api"), std::nullopt, std::nullopt}});
-    Program program({settings.value(), clock, scheduler, storage, std::move(backend), live ? static_cast<Transport&>(real) : madeUp, network,
+    Transport& transport = live ? static_cast<Transport&>(real) : demoMode ? static_cast<Transport&>(demoTransport) : madeUp;
+    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network,
                      cli.isSet(resourcesOpt) ? &resources : nullptr});
     AppStore& store = program.store;
     // The history lists the event log, which the running program fills from the providers' lists.
@@ -448,10 +407,10 @@ int main(int argc, char** argv)
         storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
     for (int i = 0; i < cli.value(workflowsOpt).toInt(); ++i) {
         const char* names[] = {"Producción", "Staging", "Marketing site", "Data pipeline", "Internal tools"};
-        demoWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
+        demo::addExampleWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
     }
     if (cli.isSet(editorOpt))
-        demoWorkflow(workflows, QStringLiteral("Producción"), 0);
+        demo::addExampleWorkflow(workflows, QStringLiteral("Producción"), 0);
     else
         workflows.setActiveWorkflow(std::nullopt);
 

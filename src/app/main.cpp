@@ -26,6 +26,8 @@
 #include "host/views/mainwindow.h"
 #include "monitoring/feedsources.h"
 #include "monitoring/newerrors.h"
+#include "demodata.h"
+#include "demosimulator.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 
@@ -36,6 +38,7 @@
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -137,27 +140,45 @@ int main(int argc, char** argv)
     cli.addOption(snapshotOption);
     const QCommandLineOption hiddenOption(hiddenStartOption(), QStringLiteral("Start in the tray with the window hidden."));
     cli.addOption(hiddenOption);
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Try the program on a simulated account of every provider: no tokens, "
+                                                       "no network, nothing kept."));
+    cli.addOption(demoOption);
     cli.process(app);
+    const bool demoMode = cli.isSet(demoOption);
 
     SystemClock clock;
     QtScheduler scheduler;
-    FileLocalStorage storage(FileLocalStorage::defaultDirectory());
+    // Demo mode keeps everything in memory: the person's own storage and credentials are never read or written.
+    std::unique_ptr<LocalStorage> storageOwner;
+    std::unique_ptr<SecretBackend> secrets;
+    if (demoMode) {
+        storageOwner = std::make_unique<MemoryLocalStorage>();
+        secrets = demoSecrets(config.productName);
+        storageOwner->setItem(onboardingFlagKey(), QStringLiteral("true"));
+    } else {
+        storageOwner = std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory());
 #ifdef _WIN32
-    wincred::SystemCredentialApi credentialManager;
-    auto secrets = std::make_unique<WinCredBackend>(credentialManager);
+        static wincred::SystemCredentialApi credentialManager;
+        secrets = std::make_unique<WinCredBackend>(credentialManager);
 #else
-    auto secrets = std::make_unique<SecretServiceBackend>();
+        secrets = std::make_unique<SecretServiceBackend>();
 #endif
+    }
+    LocalStorage& storage = *storageOwner;
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QtTransport transport(config.trustedCaCertificates);
+    QtTransport networkTransport(config.trustedCaCertificates);
     if (config.proxy)
-        transport.setProxy(*config.proxy);
+        networkTransport.setProxy(*config.proxy);
+    DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs());
+    DemoTransport demoTransport(simulator, scheduler, clock);
+    Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : networkTransport;
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
-    Updater updater(updaterConfig(config), transport, *desktop.installer);
+    Updater updater(updaterConfig(config), networkTransport, *desktop.installer);
     UpdateNotice updateNotice(updater);
     SystemNetworkStatus network;
     const QString eventLogPath =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
+        demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath});
     AppStore& store = program.store;
     QueryCache& queries = program.queries;
@@ -173,8 +194,19 @@ int main(int argc, char** argv)
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
     UiContext ui = program.uiContext(animations, popups);
-    ui.updates = &updateNotice;
+    ui.updates = demoMode ? nullptr : &updateNotice; // the demo asks nothing of the network
     ui.autostart = desktop.autostart.get();
+    // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
+    const auto restartWith = [](const QStringList& arguments) {
+        if (QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+            QCoreApplication::exit(0);
+    };
+    if (demoMode) {
+        ui.leaveDemo = [restartWith] { restartWith({}); };
+        demo::addExampleWorkflow(program.workflows, QStringLiteral("Producción"), 0, true);
+    } else {
+        ui.tryDemo = [restartWith] { restartWith({QStringLiteral("--demo")}); };
+    }
     QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
 
     // Retries wait while the window is hidden or minimised; refreshes go on.

@@ -39,8 +39,12 @@ public:
         if (abort && abort->isAborted())
             co_return Error{nettext::canceled()};
         const qint64 delay = delayFor ? delayFor(request) : delayMs;
-        if (delay > 0 && !co_await sleepUnlessAborted(m_scheduler, delay, abort))
-            co_return Error{nettext::canceled()};
+        if (delay > 0) {
+            SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, delay, abort); // named: see RequestWithBackoff
+            const bool waited = co_await std::move(wait);
+            if (!waited)
+                co_return Error{nettext::canceled()};
+        }
         Result<HttpResponse> r = handler(request);
         if (r)
             r.value().finalUrl = request.url;

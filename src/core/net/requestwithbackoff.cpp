@@ -84,8 +84,12 @@ void RequestWithBackoff::paceOrigin(const QString& origin, qint64 intervalMs)
 QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, RequestInit init)
 {
     const QString origin = backoff::originKey(url.toString());
+    // Every wait is a named local: GCC 12 leaves a temporary awaiter of a co_await condition undestroyed when the
+    // frame is destroyed mid-wait, and its timer would then resume a freed frame.
     if (const auto it = m_state.constFind(origin); it != m_state.constEnd() && m_clock.nowMs() < it->until) {
-        if (!co_await sleepUnlessAborted(m_scheduler, it->until - m_clock.nowMs(), init.signal))
+        SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, it->until - m_clock.nowMs(), init.signal);
+        const bool waited = co_await std::move(wait);
+        if (!waited)
             co_return Error{nettext::cancelled()};
     }
     if (const auto pace = m_paceMs.constFind(origin); pace != m_paceMs.constEnd()) {
@@ -93,8 +97,12 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
         const qint64 now = m_clock.nowMs();
         const qint64 slot = std::max(now, m_nextSlot.value(origin));
         m_nextSlot.insert(origin, slot + *pace);
-        if (slot > now && !co_await sleepUnlessAborted(m_scheduler, slot - now, init.signal))
-            co_return Error{nettext::cancelled()};
+        if (slot > now) {
+            SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, slot - now, init.signal);
+            const bool waited = co_await std::move(wait);
+            if (!waited)
+                co_return Error{nettext::cancelled()};
+        }
     }
     if (init.signal && init.signal->isAborted())
         co_return Error{nettext::cancelled()};
@@ -124,7 +132,9 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
                             : reset           ? *reset
                                               : backoff::kTableMs[step];
         m_state.insert(origin, BackoffEntry{m_clock.nowMs() + wait, std::min(step + 1, 3)});
-        if (!co_await sleepUnlessAborted(m_scheduler, wait, init.signal))
+        SleepUnlessAborted backoffWait = sleepUnlessAborted(m_scheduler, wait, init.signal);
+        const bool waited = co_await std::move(backoffWait);
+        if (!waited)
             co_return Error{nettext::cancelled()};
         answer = co_await m_gateway.request(request, init.signal);
         if (answer && answer.value().ok())

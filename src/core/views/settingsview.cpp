@@ -362,6 +362,12 @@ QWidget* SettingsView::buildFooter()
     m_globalTest = new Button(QStringLiteral("Global Health Test"), buttonlook::secondary(), footer);
     m_globalTest->setIconName(QStringLiteral("activity"));
     connect(m_globalTest, &QPushButton::clicked, this, [this] { m_model->runGlobalHealthTest(); });
+    if (m_ui.tryDemo) {
+        auto* demo = new Button(QStringLiteral("Probar con datos de ejemplo"), buttonlook::secondary(), footer);
+        demo->setIconName(QStringLiteral("play"));
+        connect(demo, &QPushButton::clicked, this, [tryDemo = m_ui.tryDemo] { tryDemo(); });
+        row->addWidget(demo);
+    }
     auto* next = new Button(QStringLiteral("Save and Continue"), buttonlook::primary(), footer);
     connect(next, &QPushButton::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("vercel")); });
     row->addWidget(m_globalTest);

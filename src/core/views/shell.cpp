@@ -8,6 +8,7 @@
 
 #include "core/appstore.h"
 #include "core/startup.h"
+#include "button.h"
 #include "core/toastwatcher.h"
 #include "host/settings.h"
 #include "icons.h"
@@ -81,6 +82,23 @@ QWidget* makePlaceholderView(const QString& viewId, QWidget* parent)
 }
 
 namespace {
+// One quiet line above every view: an icon and a sentence.
+QWidget* shellBanner(const QString& name, const QString& icon, QRgb iconColour, const QString& text, QWidget* parent)
+{
+    auto* banner = new QWidget(parent);
+    banner->setObjectName(name);
+    banner->setAttribute(Qt::WA_StyledBackground);
+    banner->setStyleSheet(QStringLiteral("#%1 { background: #1b2229; border-bottom: 1px solid #2a323a; }").arg(name));
+    banner->setFixedHeight(30);
+    auto* line = new QHBoxLayout(banner);
+    line->setContentsMargins(32, 0, 32, 0);
+    line->setSpacing(8);
+    line->addWidget(new IconWidget(icon, QColor::fromRgb(iconColour), 14, banner));
+    line->addWidget(makeLabel(text, 12, QFont::Normal, QColor::fromRgb(theme::color::bodyText), banner));
+    line->addStretch(1);
+    return banner;
+}
+
 constexpr QRgb kRowText = 0xff64748b;
 constexpr QRgb kRowHover = 0xffcbd5e1;
 constexpr QRgb kBrandName = 0xfff1f5f9;
@@ -446,18 +464,17 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_offline = new QWidget(this);
-    m_offline->setObjectName(QStringLiteral("offline-banner"));
-    m_offline->setAttribute(Qt::WA_StyledBackground);
-    m_offline->setStyleSheet(QStringLiteral("#offline-banner { background: #1b2229; border-bottom: 1px solid #2a323a; }"));
-    m_offline->setFixedHeight(30);
-    auto* line = new QHBoxLayout(m_offline);
-    line->setContentsMargins(32, 0, 32, 0);
-    line->setSpacing(8);
-    line->addWidget(new IconWidget(QStringLiteral("wifi-off"), QColor::fromRgb(theme::color::outline), 14, m_offline));
-    line->addWidget(makeLabel(QStringLiteral("Sin conexión — los datos se actualizarán cuando vuelva la red"), 12,
-                              QFont::Normal, QColor::fromRgb(theme::color::bodyText), m_offline));
-    line->addStretch(1);
+    if (ui.leaveDemo) {
+        m_demo = shellBanner(QStringLiteral("demo-banner"), QStringLiteral("play"), 0xfff59e0b,
+                             QStringLiteral("Modo demo — datos de ejemplo"), this);
+        m_demo->setAccessibleName(QStringLiteral("Modo demo"));
+        auto* leave = new Button(QStringLiteral("Salir del modo demo"), buttonlook::tinted(0xfff59e0b, 0.12, 0.3), m_demo);
+        connect(leave, &QPushButton::clicked, this, [leaveDemo = ui.leaveDemo] { leaveDemo(); });
+        m_demo->layout()->addWidget(leave);
+        column->addWidget(m_demo);
+    }
+    m_offline = shellBanner(QStringLiteral("offline-banner"), QStringLiteral("wifi-off"), theme::color::outline,
+                            QStringLiteral("Sin conexión — los datos se actualizarán cuando vuelva la red"), this);
     m_offline->setAccessibleName(QStringLiteral("Sin conexión"));
     column->addWidget(m_offline);
     column->addWidget(m_panel, 1);

@@ -153,6 +153,7 @@ public:
     PaletteLauncher* palette() const { return m_palette; }
     // The one quiet line that says the machine is offline (refreshes wait for the network meanwhile).
     QWidget* offlineBanner() const { return m_offline; }
+    QWidget* demoBanner() const { return m_demo; } // null outside demo mode
 
 signals:
     // Each new unread notification, as it is shown as a toast.
@@ -163,6 +164,7 @@ private:
     MainPanel* m_panel;
     PaletteLauncher* m_palette;
     QWidget* m_offline;
+    QWidget* m_demo = nullptr;
     AbortSignal* m_checks; // ends the start-up token checks with the shell
 };
 

@@ -31,6 +31,10 @@ struct UiContext {
     // Host extras a view offers only when present: the sidebar's update notice, the start-at-login switch.
     UpdateNotice* updates = nullptr;
     Autostart* autostart = nullptr;
+    // Demo mode: `tryDemo` starts it (offered by the welcome and the settings when set); `leaveDemo`, set only in
+    // demo mode, ends it and brings back the person's own profile.
+    std::function<void()> tryDemo = {};
+    std::function<void()> leaveDemo = {};
 };
 
 } // namespace corvane

@@ -721,6 +721,13 @@ QWidget* WelcomeView::slide4()
     m_enter->setFixedHeight(48);
     connect(m_enter, &QPushButton::clicked, this, &WelcomeView::enterLocalMode);
     col->addWidget(m_enter);
+    if (m_ui.tryDemo) {
+        auto* demo = new Button(QStringLiteral("Probar con datos de ejemplo"), buttonlook::secondary(), colBox);
+        demo->setIconName(QStringLiteral("play"));
+        demo->setFixedHeight(40);
+        connect(demo, &QPushButton::clicked, this, [tryDemo = m_ui.tryDemo] { tryDemo(); });
+        col->addWidget(demo);
+    }
     col->addSpacing(4);
     auto* box = new Panel(colBox);
     box->setLook(alpha(color::card, 0.8), QColor::fromRgb(color::line), 10);

@@ -1,0 +1,81 @@
+// The demo account on every provider: answers requests as the providers' APIs would, from the example data, and
+// moves with the clock (deployments queue, build and finish, a Render service is suspended by billing, an e-mail
+// bounces, a Koyeb service degrades and recovers, a health address goes down for a while) and with the actions
+// (redeploy, cancel, suspend, resume, pause). Seeded: the same seed and start give the same account at the same times.
+#pragma once
+
+#include "core/scheduler.h"
+#include "host/net/transport.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace corvane {
+
+class Clock;
+class SecretBackend;
+
+// The demo's tokens: placeholders held in memory, one for every provider.
+std::unique_ptr<SecretBackend> demoSecrets(const QString& productName);
+
+class DemoSimulator {
+public:
+    DemoSimulator(quint32 seed, qint64 startMs);
+
+    HttpResponse answer(const HttpRequest& request, qint64 nowMs);
+    // How long the answer takes: steady per host, a few tens of milliseconds to a little over a second.
+    qint64 delayFor(const HttpRequest& request) const;
+
+    struct VercelDeployment {
+        QString id;
+        QString project;
+        qint64 createdMs = 0;
+        bool fails = false;
+        std::optional<qint64> canceledMs;
+    };
+    // The deployments made since the start, oldest first, and the state each shows at a time.
+    const QList<VercelDeployment>& vercelDeployments(qint64 nowMs);
+    static QString vercelState(const VercelDeployment& deployment, qint64 nowMs);
+    bool renderSuspendedByBilling(qint64 nowMs) const;
+    QString koyebApiStatus(qint64 nowMs) const;
+    bool healthAddressDown(const QString& host, qint64 nowMs) const;
+
+    // The health address of an example node, answered by the simulator.
+    static QString healthAddress(const QString& name);
+    static constexpr qint64 kQueuedMs = 20000;
+    static constexpr qint64 kBuildMs = 100000;
+
+private:
+    quint32 draw(quint32 a, quint32 b = 0) const;
+    void advanceTo(qint64 nowMs);
+    HttpResponse vercel(const HttpRequest& request, qint64 nowMs);
+    HttpResponse render(const HttpRequest& request, qint64 nowMs);
+    HttpResponse koyeb(const HttpRequest& request, qint64 nowMs);
+    HttpResponse resend(const HttpRequest& request, qint64 nowMs);
+
+    quint32 m_seed;
+    qint64 m_start;
+    QList<VercelDeployment> m_deployments;
+    qint64 m_nextDeploymentMs;
+    QSet<QString> m_renderSuspended; // by the user, through the actions
+    QSet<QString> m_renderResumed;   // resumed after billing suspended them
+    QSet<QString> m_koyebPaused;
+};
+
+// The simulator behind the transport seam: every request of the demo goes to it and none to the network.
+class DemoTransport final : public Transport {
+public:
+    DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock);
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
+
+private:
+    DemoSimulator& m_simulator;
+    Scheduler& m_scheduler;
+    const Clock& m_clock;
+};
+
+} // namespace corvane

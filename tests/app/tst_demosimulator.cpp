@@ -1,0 +1,162 @@
+#include "core/manualscheduler.h"
+#include "app/demosimulator.h"
+#include "host/vault.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace corvane;
+
+namespace {
+constexpr qint64 kStart = 1'800'000'000'000;
+constexpr qint64 kMinute = 60000;
+
+HttpRequest request(const char* method, const char* url, QByteArray body = {})
+{
+    HttpRequest r;
+    r.method = method;
+    r.url = QUrl(QString::fromLatin1(url));
+    r.body = std::move(body);
+    r.hasBody = !r.body.isEmpty();
+    return r;
+}
+
+QJsonValue json(const HttpResponse& r)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(r.body);
+    return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
+}
+
+// The states of the simulated Vercel deployments, newest first, as the list answers them.
+QStringList vercelStates(DemoSimulator& sim, qint64 at)
+{
+    QStringList states;
+    for (const QJsonValue& d : json(sim.answer(request("GET", "https://api.vercel.com/v6/deployments?limit=20"), at))[QStringLiteral("deployments")].toArray())
+        if (d[QStringLiteral("uid")].toString().startsWith(u"dpl_demo"))
+            states << d[QStringLiteral("readyState")].toString();
+    return states;
+}
+} // namespace
+
+class TestDemoSimulator : public QObject {
+    Q_OBJECT
+private slots:
+    // The same seed gives the same account at the same virtual times, however often it is asked in between.
+    void seededRunsAgree()
+    {
+        DemoSimulator a(7, kStart);
+        DemoSimulator b(7, kStart);
+        for (qint64 m = 0; m <= 40; m += 3)
+            vercelStates(a, kStart + m * kMinute);
+        QCOMPARE(vercelStates(a, kStart + 41 * kMinute), vercelStates(b, kStart + 41 * kMinute));
+        QVERIFY(vercelStates(b, kStart + 41 * kMinute).size() >= 7);
+        DemoSimulator other(8, kStart);
+        QVERIFY(vercelStates(other, kStart + 41 * kMinute) != vercelStates(b, kStart + 41 * kMinute) ||
+                other.vercelDeployments(kStart + 41 * kMinute).constFirst().project != b.vercelDeployments(kStart + 41 * kMinute).constFirst().project);
+    }
+
+    // A deployment queues, builds and finishes; the account's other moves happen at their minutes.
+    void theAccountMoves()
+    {
+        DemoSimulator sim(1, kStart);
+        QVERIFY(vercelStates(sim, kStart + 30000).isEmpty());
+        QCOMPARE(vercelStates(sim, kStart + kMinute + 1000), QStringList{QStringLiteral("QUEUED")});
+        QCOMPARE(vercelStates(sim, kStart + kMinute + 30000), QStringList{QStringLiteral("BUILDING")});
+        const QString done = vercelStates(sim, kStart + 3 * kMinute).constFirst();
+        QVERIFY(done == u"READY" || done == u"ERROR");
+
+        const auto renderSuspenders = [&sim](qint64 at) {
+            for (const QJsonValue& v : json(sim.answer(request("GET", "https://api.render.com/v1/services?limit=100"), at)).toArray())
+                if (v[QStringLiteral("service")][QStringLiteral("id")].toString() == u"srv-4")
+                    return v[QStringLiteral("service")][QStringLiteral("suspenders")].toArray().toVariantList();
+            return QVariantList{QStringLiteral("missing")};
+        };
+        QCOMPARE(renderSuspenders(kStart + 2 * kMinute), QVariantList{});
+        QCOMPARE(renderSuspenders(kStart + 3 * kMinute), QVariantList{QStringLiteral("billing")});
+
+        const auto koyebApi = [&sim](qint64 at) {
+            for (const QJsonValue& v : json(sim.answer(request("GET", "https://app.koyeb.com/v1/services"), at))[QStringLiteral("services")].toArray())
+                if (v[QStringLiteral("id")].toString() == u"svc-api")
+                    return v[QStringLiteral("status")].toString();
+            return QString();
+        };
+        QCOMPARE(koyebApi(kStart + kMinute), QStringLiteral("HEALTHY"));
+        QCOMPARE(koyebApi(kStart + 3 * kMinute), QStringLiteral("DEGRADED"));
+        QCOMPARE(koyebApi(kStart + 6 * kMinute), QStringLiteral("HEALTHY"));
+
+        const auto newestEmail = [&sim](qint64 at) {
+            return json(sim.answer(request("GET", "https://api.resend.com/emails"), at))[QStringLiteral("data")][0][QStringLiteral("last_event")].toString();
+        };
+        QVERIFY(newestEmail(kStart + kMinute) != u"bounced");
+        QCOMPARE(newestEmail(kStart + 2 * kMinute), QStringLiteral("sent"));
+        QCOMPARE(newestEmail(kStart + 3 * kMinute), QStringLiteral("bounced"));
+
+        const QString worker = DemoSimulator::healthAddress(QStringLiteral("billing-worker"));
+        HttpRequest probe;
+        probe.url = QUrl(worker);
+        QCOMPARE(sim.answer(probe, kStart + kMinute).status, 200);
+        QCOMPARE(sim.answer(probe, kStart + 5 * kMinute).status, 503);
+        QCOMPARE(sim.answer(probe, kStart + 8 * kMinute).status, 200);
+    }
+
+    // The actions change what the account answers afterwards.
+    void actionsChangeTheAccount()
+    {
+        DemoSimulator sim(1, kStart);
+        const qint64 at = kStart + 10 * kMinute;
+        const int before = vercelStates(sim, at).size();
+        const HttpResponse redeploy = sim.answer(request("POST", "https://api.vercel.com/v13/deployments", R"({"name":"docs","deploymentId":"x"})"), at);
+        QCOMPARE(redeploy.status, 200);
+        const QString id = json(redeploy)[QStringLiteral("id")].toString();
+        QCOMPARE(vercelStates(sim, at + 1000).size(), before + 1);
+        QCOMPARE(vercelStates(sim, at + 1000).constFirst(), QStringLiteral("QUEUED"));
+        QCOMPARE(sim.answer(request("PATCH", qPrintable(QStringLiteral("https://api.vercel.com/v12/deployments/%1/cancel").arg(id))), at + 2000).status, 200);
+        QCOMPARE(vercelStates(sim, at + 3000).constFirst(), QStringLiteral("CANCELED"));
+        // A finished deployment cannot be cancelled.
+        QCOMPARE(sim.answer(request("PATCH", qPrintable(QStringLiteral("https://api.vercel.com/v12/deployments/%1/cancel").arg(id))), at + 4000).status, 400);
+
+        QCOMPARE(sim.answer(request("POST", "https://api.render.com/v1/services/srv-0/suspend"), at).status, 202);
+        const QJsonValue service = json(sim.answer(request("GET", "https://api.render.com/v1/services/srv-0"), at));
+        QCOMPARE(service[QStringLiteral("suspended")].toString(), QStringLiteral("suspended"));
+        sim.answer(request("POST", "https://api.render.com/v1/services/srv-0/resume"), at);
+        QCOMPARE(json(sim.answer(request("GET", "https://api.render.com/v1/services/srv-0"), at))[QStringLiteral("suspended")].toString(),
+                 QStringLiteral("not_suspended"));
+    }
+
+    // Demo tokens are placeholders in memory, one per provider; nothing reaches a credential store.
+    void demoTokensStayInMemory()
+    {
+        auto secrets = demoSecrets(QStringLiteral("Corvane"));
+        auto* memory = dynamic_cast<MemorySecretBackend*>(secrets.get());
+        QVERIFY(memory);
+        QCOMPARE(memory->entries.size(), 5);
+        QCOMPARE(memory->entries.value(QStringLiteral("vercel.Corvane")), QStringLiteral("demo-vercel"));
+    }
+
+    // Through the transport seam the answers take their time on the project's scheduler, and an abort ends the wait.
+    void transportWaitsOnTheScheduler()
+    {
+        ManualScheduler time(kStart);
+        DemoSimulator sim(1, kStart);
+        DemoTransport transport(sim, time, time);
+        std::optional<Result<HttpResponse>> got;
+        QCoro::connect(transport.send(request("GET", "https://api.resend.com/domains"), {}), QCoreApplication::instance(),
+                       [&got](const Result<HttpResponse>& r) { got = r; });
+        QVERIFY(!got);
+        time.advance(sim.delayFor(request("GET", "https://api.resend.com/domains")));
+        QVERIFY(got && got->ok());
+        QCOMPARE(got->value().status, 200);
+
+        AbortSignal abort;
+        std::optional<Result<HttpResponse>> aborted;
+        QCoro::connect(transport.send(request("GET", "https://api.resend.com/domains"), &abort), QCoreApplication::instance(),
+                       [&aborted](const Result<HttpResponse>& r) { aborted = r; });
+        abort.abort();
+        QVERIFY(aborted && !aborted->ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoSimulator)
+#include "tst_demosimulator.moc"
