@@ -1,6 +1,15 @@
-#include "core/manualscheduler.h"
 #include "app/demosimulator.h"
+#include "core/manualscheduler.h"
+#include "core/net/requestwithbackoff.h"
+#include "host/net/httpgateway.h"
+#include "host/settings.h"
 #include "host/vault.h"
+#include "providers/github/githubclient.h"
+#include "providers/koyeb/koyebclient.h"
+#include "providers/render/renderclient.h"
+#include "providers/resend/resendclient.h"
+#include "providers/vercel/vercelclient.h"
+#include "tasks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,6 +132,58 @@ private slots:
         sim.answer(request("POST", "https://api.render.com/v1/services/srv-0/resume"), at);
         QCOMPARE(json(sim.answer(request("GET", "https://api.render.com/v1/services/srv-0"), at))[QStringLiteral("suspended")].toString(),
                  QStringLiteral("not_suspended"));
+    }
+
+    // The real clients read every simulated list whole: as many records as the answer holds, none dropped by a
+    // reader that did not recognise its shape.
+    void clientsReadTheSimulatedAnswers()
+    {
+        const AppSettings settings = buildSettings(QString()).value();
+        const auto base = [&settings](const char* key) { return settings.apiBaseUrls.value(QString::fromLatin1(key)); };
+        ManualScheduler time(kStart + 10 * kMinute);
+        DemoSimulator sim(3, kStart);
+        DemoTransport transport(sim, time, time);
+        HttpGateway gateway(AllowList(settings.apiBaseUrls), transport);
+        RequestWithBackoff request(gateway, time, time);
+        const auto run = [&time](auto&& task) { return *test::runTask(std::move(task), time, 10); };
+        const auto entries = [&sim, &time](const QUrl& url, const char* member) {
+            HttpRequest r;
+            r.url = url;
+            const QJsonDocument d = QJsonDocument::fromJson(sim.answer(r, time.nowMs()).body);
+            return member ? d.object().value(QLatin1String(member)).toArray().size() : d.array().size();
+        };
+        const QString token = QStringLiteral("demo-token");
+
+        VercelClient vercel(request, base("vercel"));
+        const auto deployments = run(vercel.listDeployments(token, 100));
+        QVERIFY2(deployments.ok(), qPrintable(deployments.errorMessage()));
+        QCOMPARE(deployments.value().size(), entries(QUrl(base("vercel").toString() + QStringLiteral("/v6/deployments")), "deployments"));
+        QVERIFY(run(vercel.getDeployment(token, deployments.value().constFirst().uid)).ok());
+        const auto projects = run(vercel.listProjects(token));
+        QVERIFY(projects.ok() && projects.value().size() == 3);
+
+        RenderClient render(request, base("render"));
+        const auto services = run(render.listServices(token));
+        QVERIFY2(services.ok(), qPrintable(services.errorMessage()));
+        QCOMPARE(services.value().size(), 6);
+        QVERIFY(run(render.listDeploys(token, QStringLiteral("srv-1"))).ok());
+
+        KoyebClient koyeb(request, base("koyeb"));
+        const auto koyebServices = run(koyeb.listServices(token));
+        QVERIFY2(koyebServices.ok(), qPrintable(koyebServices.errorMessage()));
+        QCOMPARE(koyebServices.value().size(), 6);
+        QVERIFY(run(koyeb.listApps(token)).ok());
+
+        ResendClient resend(request, base("resend"));
+        const auto emails = run(resend.listEmails(token, 100));
+        QVERIFY2(emails.ok(), qPrintable(emails.errorMessage()));
+        QCOMPARE(emails.value().size(), 25); // the 24 examples and the one sent at minute 2
+        QVERIFY(run(resend.listDomains(token)).ok());
+
+        GitHubClient github(request, base("github"));
+        const auto repos = run(github.listRepos(token));
+        QVERIFY2(repos.ok(), qPrintable(repos.errorMessage()));
+        QCOMPARE(repos.value().size(), 8);
     }
 
     // Demo tokens are placeholders in memory, one per provider; nothing reaches a credential store.
