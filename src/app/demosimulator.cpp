@@ -5,6 +5,8 @@
 #include "core/timetext.h"
 #include "demodata.h"
 #include "core/appstore.h"
+#include "core/startup.h"
+#include "host/localstorage.h"
 #include "host/vault.h"
 
 #include <QDateTime>
@@ -364,6 +366,16 @@ std::unique_ptr<SecretBackend> demoSecrets(const QString& productName)
         memory->entries.insert(providerKeyName(key) + QLatin1Char('.') + productName,
                                QStringLiteral("demo-") + providerKeyName(key));
     return memory;
+}
+
+Profile chooseProfile(bool demo, const QString& productName, const std::function<std::unique_ptr<LocalStorage>()>& ownStorage,
+                      const std::function<std::unique_ptr<SecretBackend>()>& ownSecrets)
+{
+    if (!demo)
+        return {ownStorage(), ownSecrets()};
+    Profile p{std::make_unique<MemoryLocalStorage>(), demoSecrets(productName)};
+    p.storage->setItem(onboardingFlagKey(), QStringLiteral("true"));
+    return p;
 }
 
 DemoTransport::DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock)

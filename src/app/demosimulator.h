@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -19,8 +20,19 @@ namespace corvane {
 class Clock;
 class SecretBackend;
 
+class LocalStorage;
+
 // The demo's tokens: placeholders held in memory, one for every provider.
 std::unique_ptr<SecretBackend> demoSecrets(const QString& productName);
+
+// Where the program keeps what it stores and its tokens: the person's own (made only when asked for), or, in
+// demo mode, memory that starts past the welcome and holds the placeholder tokens.
+struct Profile {
+    std::unique_ptr<LocalStorage> storage;
+    std::unique_ptr<SecretBackend> secrets;
+};
+Profile chooseProfile(bool demo, const QString& productName, const std::function<std::unique_ptr<LocalStorage>()>& ownStorage,
+                      const std::function<std::unique_ptr<SecretBackend>()>& ownSecrets);
 
 class DemoSimulator {
 public:

@@ -149,22 +149,20 @@ int main(int argc, char** argv)
 
     SystemClock clock;
     QtScheduler scheduler;
-    // Demo mode keeps everything in memory: the person's own storage and credentials are never read or written.
-    std::unique_ptr<LocalStorage> storageOwner;
-    std::unique_ptr<SecretBackend> secrets;
-    if (demoMode) {
-        storageOwner = std::make_unique<MemoryLocalStorage>();
-        secrets = demoSecrets(config.productName);
-        storageOwner->setItem(onboardingFlagKey(), QStringLiteral("true"));
-    } else {
-        storageOwner = std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory());
+    // Demo mode keeps everything in memory: the person's own storage and credentials are never opened.
+    Profile profile = chooseProfile(
+        demoMode, config.productName,
+        [] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory()); },
+        []() -> std::unique_ptr<SecretBackend> {
 #ifdef _WIN32
-        static wincred::SystemCredentialApi credentialManager;
-        secrets = std::make_unique<WinCredBackend>(credentialManager);
+            static wincred::SystemCredentialApi credentialManager;
+            return std::make_unique<WinCredBackend>(credentialManager);
 #else
-        secrets = std::make_unique<SecretServiceBackend>();
+            return std::make_unique<SecretServiceBackend>();
 #endif
-    }
+        });
+    std::unique_ptr<LocalStorage> storageOwner = std::move(profile.storage);
+    std::unique_ptr<SecretBackend> secrets = std::move(profile.secrets);
     LocalStorage& storage = *storageOwner;
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QtTransport networkTransport(config.trustedCaCertificates);

@@ -2,6 +2,8 @@
 #include "core/manualscheduler.h"
 #include "core/net/requestwithbackoff.h"
 #include "host/net/httpgateway.h"
+#include "core/startup.h"
+#include "host/localstorage.h"
 #include "host/settings.h"
 #include "host/vault.h"
 #include "providers/github/githubclient.h"
@@ -184,6 +186,29 @@ private slots:
         const auto repos = run(github.listRepos(token));
         QVERIFY2(repos.ok(), qPrintable(repos.errorMessage()));
         QCOMPARE(repos.value().size(), 8);
+    }
+
+    // Demo mode never opens the person's own storage or credential store: the factories of both fail the test if
+    // called. Outside demo mode each is made once.
+    void demoProfileLeavesTheOwnOneAlone()
+    {
+        int made = 0;
+        const auto ownStorage = [&made]() -> std::unique_ptr<LocalStorage> {
+            ++made;
+            return std::make_unique<MemoryLocalStorage>();
+        };
+        const auto ownSecrets = [&made]() -> std::unique_ptr<SecretBackend> {
+            ++made;
+            return std::make_unique<MemorySecretBackend>();
+        };
+        Profile demo = chooseProfile(true, QStringLiteral("Corvane"), ownStorage, ownSecrets);
+        QCOMPARE(made, 0);
+        QCOMPARE(demo.storage->getItem(onboardingFlagKey()), std::optional<QString>(QStringLiteral("true")));
+        QVERIFY(dynamic_cast<MemoryLocalStorage*>(demo.storage.get()));
+        QVERIFY(dynamic_cast<MemorySecretBackend*>(demo.secrets.get()));
+        Profile own = chooseProfile(false, QStringLiteral("Corvane"), ownStorage, ownSecrets);
+        QCOMPARE(made, 2);
+        QVERIFY(!own.storage->getItem(onboardingFlagKey()));
     }
 
     // Demo tokens are placeholders in memory, one per provider; nothing reaches a credential store.
