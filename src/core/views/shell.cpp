@@ -469,6 +469,7 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
                              QStringLiteral("Modo demo — datos de ejemplo"), this);
         m_demo->setAccessibleName(QStringLiteral("Modo demo"));
         auto* leave = new Button(QStringLiteral("Salir del modo demo"), buttonlook::tinted(0xfff59e0b, 0.12, 0.3), m_demo);
+        leave->setFixedHeight(24);
         connect(leave, &QPushButton::clicked, this, [leaveDemo = ui.leaveDemo] { leaveDemo(); });
         m_demo->layout()->addWidget(leave);
         column->addWidget(m_demo);
