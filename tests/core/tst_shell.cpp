@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace corvane;
@@ -130,6 +131,25 @@ private slots:
         QVERIFY(!f.popups.currentToast());
     }
 
+    // In demo mode the banner is always there and its button leaves the demo; outside it there is no banner.
+    void demoBannerLeavesTheDemo()
+    {
+        UiFixture f;
+        delete makeShell(f)->demoBanner(); // null: deleting it is a no-op
+        QVERIFY(!f.window.findChild<Shell*>()->demoBanner());
+        delete f.window.findChild<Shell*>();
+        int left = 0;
+        f.ui.leaveDemo = [&left] { ++left; };
+        Shell* shell = makeShell(f);
+        QVERIFY(shell->demoBanner() && !shell->demoBanner()->isHidden());
+        f.network.setOnline(false);
+        QVERIFY(!shell->demoBanner()->isHidden());
+        auto* leave = shell->demoBanner()->findChild<QPushButton*>();
+        QCOMPARE(leave->text(), QStringLiteral("Salir del modo demo"));
+        leave->click();
+        QCOMPARE(left, 1);
+    }
+
     void unknownViewShowsThePlaceholder()
     {
         UiFixture f;
@@ -154,13 +174,15 @@ private slots:
         f.store.setToken(ProviderKey::Vercel, QStringLiteral("t"));
         f.store.setToken(ProviderKey::Render, QStringLiteral("r"));
         f.transport.handler = [](const HttpRequest& r) { return Result<HttpResponse>(response(r.url.host() == u"api.vercel.com" ? 200 : 401)); };
+        // The answers take virtual time, so none can arrive before the first look however busy the machine is.
+        f.transport.delayMs = 50;
         Shell* shell = makeShell(f);
         Sidebar* bar = shell->sidebar();
         QVERIFY(bar->localPillShown());
         // The dots follow the answers of the start-up test: green only once the provider answered.
         QVERIFY(!bar->row(QStringLiteral("vercel"))->serviceDotLit());
-        QTRY_VERIFY(bar->row(QStringLiteral("vercel"))->serviceDotLit());
-        QTRY_COMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Error);
+        QTRY_VERIFY((f.time.advance(50), bar->row(QStringLiteral("vercel"))->serviceDotLit()));
+        QTRY_COMPARE((f.time.advance(50), f.store.state().serviceStatus.value(ProviderKey::Render)), ServiceStatus::Error);
         QCOMPARE(bar->row(QStringLiteral("render"))->serviceDotColour(), QColor(0xff, 0xb4, 0xab));
         QVERIFY(!bar->row(QStringLiteral("koyeb"))->serviceDotLit());
         QVERIFY(!bar->row(QStringLiteral("dashboard"))->hasServiceDot());
