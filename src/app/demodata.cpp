@@ -41,6 +41,8 @@ QJsonArray deployments(qint64 now)
                                 {s("readyState"), s(states[i])},
                                 {s("target"), i % 3 ? QJsonValue(QJsonValue::Null) : QJsonValue(s("production"))},
                                 {s("inspectorUrl"), s("https://vercel.com/inspect")},
+                                {s("created"), double(created)},
+                                {s("type"), s("LAMBDAS")},
                                 {s("createdAt"), double(created)},
                                 {s("buildingAt"), double(created)},
                                 {s("ready"), double(created + 40000 + i * 9000)},
@@ -205,6 +207,32 @@ std::optional<QByteArray> githubAnswer(const QString& path)
                                     {s("html_url"), QString(s("https://github.com/octo-team/") + name)},
                                     {s("language"), r.language ? QJsonValue(s(r.language)) : QJsonValue(QJsonValue::Null)},
                                     {s("default_branch"), s(r.branch)}, {s("fork"), false}});
+            QJsonObject repo = list.last().toObject();
+            const QString api = s("https://api.github.com/repos/octo-team/") + name;
+            for (const char* link : {"archive", "assignees", "blobs", "branches", "collaborators", "comments", "commits", "compare",
+                                     "contents", "contributors", "deployments", "downloads", "events", "forks", "git_commits",
+                                     "git_refs", "git_tags", "hooks", "issue_comment", "issue_events", "issues", "keys", "labels",
+                                     "languages", "merges", "milestones", "notifications", "pulls", "releases", "stargazers",
+                                     "statuses", "subscribers", "subscription", "tags", "teams", "trees"})
+                repo.insert(QString(s(link) + s("_url")), QString(api + s("/") + s(link)));
+            repo.insert(s("url"), api);
+            repo.insert(s("clone_url"), QString(s("https://github.com/octo-team/") + name + s(".git")));
+            repo.insert(s("git_url"), QString(s("git://github.com/octo-team/") + name + s(".git")));
+            repo.insert(s("ssh_url"), QString(s("git@github.com:octo-team/") + name + s(".git")));
+            repo.insert(s("svn_url"), QString(s("https://github.com/octo-team/") + name));
+            for (const char* flag : {"archived", "disabled"})
+                repo.insert(s(flag), false);
+            for (const char* flag : {"has_downloads", "has_issues", "has_pages", "has_projects", "has_wiki"})
+                repo.insert(s(flag), true);
+            for (const char* count : {"forks", "forks_count", "open_issues", "open_issues_count", "size", "stargazers_count",
+                                      "watchers", "watchers_count"})
+                repo.insert(s(count), (id * 7) % 40);
+            for (const char* none : {"description", "homepage", "license", "mirror_url"})
+                repo.insert(s(none), QJsonValue::Null);
+            for (const char* time : {"created_at", "pushed_at", "updated_at"})
+                repo.insert(s(time), s("2026-11-02T09:14:00Z"));
+            repo.insert(s("owner"), QJsonObject{{s("login"), s("octo-team")}, {s("id"), 583231}, {s("type"), s("Organization")}});
+            list[list.size() - 1] = repo;
         }
         return body(list);
     }
@@ -331,6 +359,12 @@ QJsonObject renderService(int i, qint64 now)
                        {s("suspended"), suspended ? s("suspended") : s("not_suspended")},
                        {s("suspenders"), suspended ? QJsonArray{s("user")} : QJsonArray{}},
                        {s("updatedAt"), isoUtcMs(now - (i + 1) * 3600000LL)},
+                       {s("createdAt"), isoUtcMs(now - (i + 30) * 86400000LL)},
+                       {s("dashboardUrl"), s("https://dashboard.render.com/web/srv-%1").arg(i)},
+                       {s("notifyOnFail"), s("default")},
+                       {s("ownerId"), s("tea-1")},
+                       {s("rootDir"), s("")},
+                       {s("slug"), s(names[i])},
                        {s("serviceDetails"), QJsonObject{{s("url"), s("https://%1.onrender.com").arg(s(names[i]))},
                                                          {s("plan"), i == 0 ? s("pro_plus") : s("starter")},
                                                          {s("numInstances"), i == 0 ? 3 : 1},

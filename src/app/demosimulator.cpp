@@ -177,6 +177,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         o[s("projectId")] = QStringLiteral("prj_%1").arg(d.project == u"web-app" ? 1 : d.project == u"docs" ? 2 : 3);
         o[s("url")] = QStringLiteral("%1-%2.example.app").arg(d.project, d.id.mid(4));
         o[s("readyState")] = state;
+        o[s("created")] = double(d.createdMs);
         o[s("createdAt")] = double(d.createdMs);
         o[s("buildingAt")] = double(d.createdMs + kQueuedMs);
         if (state == u"READY" || state == u"ERROR")

@@ -13,6 +13,7 @@
 #include "providers/vercel/vercelclient.h"
 #include "tasks.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,6 +187,48 @@ private slots:
         const auto repos = run(github.listRepos(token));
         QVERIFY2(repos.ok(), qPrintable(repos.errorMessage()));
         QCOMPARE(repos.value().size(), 8);
+    }
+
+    // Every entry of the simulated lists carries the members the published descriptions require, of their types
+    // (the fixture holds them as taken from the descriptions: "string", "number?" for one that may be null, ...).
+    void answersHaveThePublishedShapes()
+    {
+        QFile file(QFINDTESTDATA("fixtures/demo/published-shapes.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject shapes = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(shapes.size(), 5);
+        DemoSimulator sim(5, kStart);
+        const auto typeOk = [](const QJsonValue& v, QString type) {
+            if (type.endsWith(u'?')) {
+                if (v.isNull())
+                    return true;
+                type.chop(1);
+            }
+            return type == u"any" ? !v.isUndefined()
+                 : type == u"string" ? v.isString()
+                 : type == u"number" ? v.isDouble()
+                 : type == u"bool"   ? v.isBool()
+                 : type == u"array"  ? v.isArray()
+                 : type == u"object" ? v.isObject()
+                                     : false;
+        };
+        for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+            const QJsonObject shape = it.value().toObject();
+            HttpRequest r;
+            r.url = QUrl(it.key());
+            const QJsonValue answer = json(sim.answer(r, kStart + 10 * kMinute));
+            const QString member = shape[QStringLiteral("list")].toString();
+            const QJsonArray list = member.isEmpty() ? answer.toArray() : answer[member].toArray();
+            QVERIFY2(!list.isEmpty(), qPrintable(it.key()));
+            const QJsonObject required = shape[QStringLiteral("required")].toObject();
+            for (const QJsonValue& entry : list) {
+                const QString wrap = shape[QStringLiteral("wrap")].toString();
+                const QJsonObject o = wrap.isEmpty() ? entry.toObject() : entry[wrap].toObject();
+                for (auto field = required.begin(); field != required.end(); ++field)
+                    QVERIFY2(typeOk(o.value(field.key()), field.value().toString()),
+                             qPrintable(it.key() + QStringLiteral(": ") + field.key()));
+            }
+        }
     }
 
     // Demo mode never opens the person's own storage or credential store: the factories of both fail the test if
