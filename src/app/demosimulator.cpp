@@ -166,10 +166,10 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
 {
     advanceTo(nowMs);
     const QString path = request.url.path();
+    const QJsonArray examples = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_start).toObject()[s("deployments")].toArray();
     const auto shaped = [&](const VercelDeployment& d) {
         // The example's newest deployment gives the shape; the simulation fills it in.
-        QJsonObject o = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_start)
-                            .toObject()[s("deployments")].toArray().first().toObject();
+        QJsonObject o = examples.first().toObject();
         const QString state = vercelState(d, nowMs);
         const int k = int(d.id.mid(8).toInt());
         o[s("uid")] = d.id;
@@ -222,10 +222,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         for (auto it = m_deployments.crbegin(); it != m_deployments.crend(); ++it)
             list.append(shaped(*it));
         // The example's own deployments had finished their builds a minute and a half after the start.
-        for (const QJsonValue& v : exampleRead(request.url.path() == u"/v6/deployments" ? request : readOf("https://api.vercel.com/v6/deployments"),
-                                               m_start)
-                                       .toObject()[s("deployments")]
-                                       .toArray()) {
+        for (const QJsonValue& v : examples) {
             QJsonObject o = v.toObject();
             const QString state = o[s("readyState")].toString();
             if ((state == u"BUILDING" || state == u"INITIALIZING" || state == u"QUEUED") && nowMs >= m_start + 90000)

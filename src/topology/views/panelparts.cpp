@@ -133,7 +133,7 @@ RuleField::RuleField(const QString& label, const QString& placeholder, std::func
         m_error->setText(problem);
         m_error->setVisible(!problem.isEmpty());
         if (problem.isEmpty()) {
-            m_field->setProperty("stored", text);
+            m_stored = text;
             emit accepted(text);
         }
     });
@@ -141,14 +141,14 @@ RuleField::RuleField(const QString& label, const QString& placeholder, std::func
     connect(m_field, &QLineEdit::editingFinished, this, [this] {
         if (!m_error->isHidden()) {
             m_error->hide();
-            m_field->setText(m_field->property("stored").toString());
+            m_field->setText(m_stored);
         }
     });
 }
 
 void RuleField::display(const QString& value)
 {
-    m_field->setProperty("stored", value);
+    m_stored = value;
     if (!m_field->hasFocus())
         m_field->setText(value);
 }

@@ -91,6 +91,7 @@ signals:
 
 private:
     std::function<QString(const QString&)> m_problem;
+    QString m_stored; // what the field shows again when a refused value is left
     QLineEdit* m_field;
     QLabel* m_error;
 };
