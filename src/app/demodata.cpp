@@ -101,16 +101,27 @@ QByteArray runtimeLogs(qint64 now)
     return out;
 }
 
+// What every Vercel project carries.
+QJsonObject projectBase(const char* id, const char* name, qint64 updatedAt)
+{
+    return {{s("id"), s(id)},
+            {s("name"), s(name)},
+            {s("accountId"), s("team_1")},
+            {s("directoryListing"), false},
+            {s("nodeVersion"), s("20.x")},
+            {s("resourceConfig"), QJsonObject{{s("functionDefaultTimeout"), 10}}},
+            {s("defaultResourceConfig"), QJsonObject{{s("functionDefaultTimeout"), 10}}},
+            {s("updatedAt"), double(updatedAt)}};
+}
+
 QJsonObject project(qint64 now)
 {
-    return {{s("id"), s("prj_1")},
-            {s("name"), s("web-app")},
-            {s("framework"), s("nextjs")},
-            {s("nodeVersion"), s("20.x")},
-            {s("link"), QJsonObject{{s("type"), s("github")}, {s("org"), s("acme")}, {s("repo"), s("web")}}},
-            {s("targets"), QJsonObject{{s("production"), QJsonObject{{s("alias"), QJsonArray{s("web-app.example.app")}}}}}},
-            {s("updatedAt"), double(now - 3600000)},
-            {s("latestDeployments"), QJsonArray{deployments(now).at(0), deployments(now).at(2)}}};
+    QJsonObject p = projectBase("prj_1", "web-app", now - 3600000);
+    p.insert(s("framework"), s("nextjs"));
+    p.insert(s("link"), QJsonObject{{s("type"), s("github")}, {s("org"), s("acme")}, {s("repo"), s("web")}});
+    p.insert(s("targets"), QJsonObject{{s("production"), QJsonObject{{s("alias"), QJsonArray{s("web-app.example.app")}}}}});
+    p.insert(s("latestDeployments"), QJsonArray{deployments(now).at(0), deployments(now).at(2)});
+    return p;
 }
 
 QJsonArray envs()
@@ -126,13 +137,14 @@ QJsonArray envs()
 QJsonValue projectsAnswer(const QString& path, qint64 now)
 {
     if (path == u"/v10/projects")
-        return QJsonObject{{s("projects"), QJsonArray{project(now),
-                                                      QJsonObject{{s("id"), s("prj_2")}, {s("name"), s("docs")}},
-                                                      QJsonObject{{s("id"), s("prj_3")}, {s("name"), s("api-gateway")}}}},
+        return QJsonObject{{s("projects"), QJsonArray{project(now), projectBase("prj_2", "docs", now - 86400000),
+                                                      projectBase("prj_3", "api-gateway", now - 3 * 86400000)}},
                            {s("pagination"), QJsonObject{{s("count"), 3}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}};
     if (path.endsWith(u"/domains"))
-        return QJsonObject{{s("domains"), QJsonArray{QJsonObject{{s("name"), s("web-app.example.app")}, {s("verified"), true}},
-                                                     QJsonObject{{s("name"), s("beta.example.com")}, {s("gitBranch"), s("beta")}, {s("verified"), false}}}}};
+        return QJsonObject{{s("domains"), QJsonArray{QJsonObject{{s("name"), s("web-app.example.app")}, {s("apexName"), s("example.app")},
+                                                                 {s("projectId"), s("prj_1")}, {s("verified"), true}},
+                                                     QJsonObject{{s("name"), s("beta.example.com")}, {s("apexName"), s("example.com")},
+                                                                 {s("projectId"), s("prj_1")}, {s("gitBranch"), s("beta")}, {s("verified"), false}}}}};
     if (path.endsWith(u"/env"))
         return QJsonObject{{s("envs"), envs()}};
     if (path.startsWith(u"/v9/projects/"))
@@ -411,10 +423,12 @@ std::optional<QByteArray> renderAnswer(const QString& path, qint64 now)
         answer = QJsonArray{QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("DATABASE_URL")}, {s("value"), s("postgres://made-up")}}}},
                             QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("NODE_ENV")}, {s("value"), s("production")}}}}};
     } else if (path.endsWith(u"/custom-domains")) {
-        answer = QJsonArray{QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s("cdm-1")}, {s("name"), s("api.acme.example")},
-                                                                        {s("verificationStatus"), s("verified")}}}},
-                            QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s("cdm-2")}, {s("name"), s("edge.acme.example")},
-                                                                        {s("verificationStatus"), s("unverified")}}}}};
+        const auto domain = [now](const char* id, const char* name, const char* status) {
+            return QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s(id)}, {s("name"), s(name)}, {s("verificationStatus"), s(status)},
+                                                               {s("domainType"), s("subdomain")}, {s("publicSuffix"), s("example")},
+                                                               {s("redirectForName"), s("")}, {s("createdAt"), isoUtcMs(now - 40 * 86400000LL)}}}};
+        };
+        answer = QJsonArray{domain("cdm-1", "api.acme.example", "verified"), domain("cdm-2", "edge.acme.example", "unverified")};
     } else if (path.startsWith(u"/v1/services/")) {
         answer = renderService(path.section(QLatin1Char('/'), 3, 3).mid(4).toInt() % 6, now);
     }

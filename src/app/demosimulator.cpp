@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <array>
+
 namespace corvane {
 
 namespace {
@@ -70,6 +72,34 @@ HttpRequest readOf(const char* url)
     return r;
 }
 
+// The names each provider gives the phases of a build.
+using PhaseNames = std::array<const char*, 5>;
+constexpr PhaseNames kVercelPhases{"QUEUED", "BUILDING", "READY", "ERROR", "CANCELED"};
+constexpr PhaseNames kRenderPhases{"created", "build_in_progress", "live", "build_failed", "canceled"};
+constexpr PhaseNames kKoyebPhases{"PENDING", "PROVISIONING", "HEALTHY", "ERROR", "CANCELED"};
+QString phaseName(DemoSimulator::Phase phase, const PhaseNames& names) { return s(names[size_t(phase)]); }
+
+QString idOf(const QJsonValue& entry, const QString& wrap)
+{
+    return (wrap.isEmpty() ? entry : entry[wrap])[QStringLiteral("id")].toString();
+}
+
+QJsonObject bodyOf(const HttpRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
+
+const QString kVercelProjects = QStringLiteral("https://api.vercel.com/v10/projects");
+const QString kRenderServices = QStringLiteral("https://api.render.com/v1/services");
+const QString kKoyebSecrets = QStringLiteral("https://app.koyeb.com/v1/secrets");
+const QString kKoyebApps = QStringLiteral("https://app.koyeb.com/v1/apps");
+
+QJsonObject vercelError(const char* code, const char* message)
+{
+    return {{s("error"), QJsonObject{{s("code"), s(code)}, {s("message"), s(message)}}}};
+}
+
+QJsonObject koyebError(const char* message) { return {{s("status"), 400}, {s("code"), s("invalid_argument")}, {s("message"), s(message)}}; }
+
+QString isoUtc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs); }
+
 const char* const kProjects[] = {"web-app", "docs", "landing"};
 const char* const kMessages[] = {"Tighten the image cache", "Add the changelog page", "Fix the signup form", "Bump dependencies",
                                  "Speed up the search index", "New pricing table"};
@@ -97,23 +127,66 @@ void DemoSimulator::advanceTo(qint64 nowMs)
     }
 }
 
-const QList<DemoSimulator::VercelDeployment>& DemoSimulator::vercelDeployments(qint64 nowMs)
+const QList<DemoSimulator::Build>& DemoSimulator::vercelDeployments(qint64 nowMs)
 {
     advanceTo(nowMs);
     return m_deployments;
 }
 
-QString DemoSimulator::vercelState(const VercelDeployment& d, qint64 nowMs)
+DemoSimulator::Phase DemoSimulator::phaseOf(const Build& b, qint64 nowMs)
 {
-    if (d.canceledMs && *d.canceledMs <= nowMs)
-        return s("CANCELED");
-    const qint64 age = nowMs - d.createdMs;
+    if (b.canceledMs && *b.canceledMs <= nowMs)
+        return Phase::Canceled;
+    const qint64 age = nowMs - b.createdMs;
     if (age < kQueuedMs)
-        return s("QUEUED");
+        return Phase::Queued;
     if (age < kQueuedMs + kBuildMs)
-        return s("BUILDING");
-    return d.fails ? s("ERROR") : s("READY");
+        return Phase::Building;
+    return b.fails ? Phase::Failed : Phase::Done;
 }
+
+QString DemoSimulator::vercelState(const Build& d, qint64 nowMs) { return phaseName(phaseOf(d, nowMs), kVercelPhases); }
+
+QJsonArray DemoSimulator::withChanges(const QString& list, const QJsonArray& entries, const QString& wrap) const
+{
+    const auto changes = m_lists.constFind(list);
+    if (changes == m_lists.cend())
+        return entries;
+    QJsonArray out = changes->added;
+    for (const QJsonValue& e : entries)
+        if (!changes->removed.contains(idOf(e, wrap)))
+            out.append(e);
+    return out;
+}
+
+QJsonObject DemoSimulator::added(const QString& list, const QString& id, const QString& wrap) const
+{
+    for (const QJsonValue& e : m_lists.value(list).added)
+        if (idOf(e, wrap) == id)
+            return wrap.isEmpty() ? e.toObject() : e[wrap].toObject();
+    return {};
+}
+
+void DemoSimulator::add(const QString& list, const QJsonObject& entry) { m_lists[list].added.prepend(entry); }
+
+// Takes an entry out of a list, an added one or one of the example's; false when the list holds no such entry.
+bool DemoSimulator::remove(const QString& list, const QString& id, const QJsonArray& entries)
+{
+    ListChanges& changes = m_lists[list];
+    for (qsizetype i = 0; i < changes.added.size(); ++i)
+        if (idOf(changes.added.at(i), {}) == id) {
+            changes.added.removeAt(i);
+            return true;
+        }
+    for (const QJsonValue& e : entries)
+        if (idOf(e, {}) == id && !changes.removed.contains(id)) {
+            changes.removed.insert(id);
+            return true;
+        }
+    return false;
+}
+
+QString DemoSimulator::newId(const char* prefix) { return QStringLiteral("%1demo%2").arg(s(prefix)).arg(++m_created); }
 
 bool DemoSimulator::renderSuspendedByBilling(qint64 nowMs) const { return nowMs >= m_start + 3 * kMinute; }
 
@@ -167,15 +240,24 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
     advanceTo(nowMs);
     const QString path = request.url.path();
     const QJsonArray examples = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_start).toObject()[s("deployments")].toArray();
-    const auto shaped = [&](const VercelDeployment& d) {
+    const QJsonArray exampleProjects = exampleRead(readOf("https://api.vercel.com/v10/projects"), m_start)[s("projects")].toArray();
+    // The id in the path: a project's or a deployment's.
+    const QString projectId = path.section(QLatin1Char('/'), 3, 3);
+    const QString envList = QStringLiteral("vercel env ") + projectId;
+    // The example's variables belong to its projects; a project made in the demo starts with none.
+    const auto exampleEnvs = [&] {
+        return projectId.startsWith(u"prj_demo") ? QJsonArray{}
+                                                 : exampleRead(readOf("https://api.vercel.com/v10/projects/prj_1/env"), m_start)[s("envs")].toArray();
+    };
+    const auto shaped = [&](const Build& d) {
         // The example's newest deployment gives the shape; the simulation fills it in.
         QJsonObject o = examples.first().toObject();
         const QString state = vercelState(d, nowMs);
         const int k = int(d.id.mid(8).toInt());
         o[s("uid")] = d.id;
-        o[s("name")] = d.project;
-        o[s("projectId")] = QStringLiteral("prj_%1").arg(d.project == u"web-app" ? 1 : d.project == u"docs" ? 2 : 3);
-        o[s("url")] = QStringLiteral("%1-%2.example.app").arg(d.project, d.id.mid(4));
+        o[s("name")] = d.owner;
+        o[s("projectId")] = QStringLiteral("prj_%1").arg(d.owner == u"web-app" ? 1 : d.owner == u"docs" ? 2 : 3);
+        o[s("url")] = QStringLiteral("%1-%2.example.app").arg(d.owner, d.id.mid(4));
         o[s("readyState")] = state;
         o[s("created")] = double(d.createdMs);
         o[s("createdAt")] = double(d.createdMs);
@@ -190,23 +272,19 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         return o;
     };
     if (request.method == "POST" && path == u"/v13/deployments") {
-        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        const QString project = body.value(s("name")).toString(s("web-app"));
+        const QString project = bodyOf(request).value(s("name")).toString(s("web-app"));
         m_deployments.append({QStringLiteral("dpl_demo%1").arg(m_deployments.size()), project, nowMs, false, std::nullopt});
         QJsonObject created = shaped(m_deployments.constLast());
         created.insert(s("id"), created.take(s("uid")));
         return reply(200, created, request.url);
     }
     if (request.method == "PATCH" && path.startsWith(u"/v12/deployments/") && path.endsWith(u"/cancel")) {
-        const QString id = path.section(QLatin1Char('/'), 3, 3);
-        for (VercelDeployment& d : m_deployments) {
-            if (d.id != id)
+        for (Build& d : m_deployments) {
+            if (d.id != projectId)
                 continue;
-            const QString state = vercelState(d, nowMs);
-            if (state != u"QUEUED" && state != u"BUILDING")
-                return reply(400, QJsonObject{{s("error"), QJsonObject{{s("code"), s("bad_request")},
-                                                                       {s("message"), s("The deployment is not building")}}}},
-                             request.url);
+            const Phase phase = phaseOf(d, nowMs);
+            if (phase != Phase::Queued && phase != Phase::Building)
+                return reply(400, vercelError("bad_request", "The deployment is not building"), request.url);
             d.canceledMs = nowMs;
             QJsonObject o = shaped(d);
             o.insert(s("id"), o.take(s("uid")));
@@ -214,9 +292,68 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         }
         return notFound(request.url);
     }
+    if (request.method == "POST" && path == u"/v11/projects") {
+        const QJsonObject body = bodyOf(request);
+        const QString name = body.value(s("name")).toString().trimmed();
+        if (name.isEmpty())
+            return reply(400, vercelError("bad_request", "The project needs a name"), request.url);
+        for (const QJsonValue& p : withChanges(kVercelProjects, exampleProjects))
+            if (p[s("name")].toString() == name)
+                return reply(409, vercelError("conflict", "A project with that name already exists"), request.url);
+        // An example project without deployments gives the shape.
+        QJsonObject project = exampleProjects.last().toObject();
+        project[s("id")] = newId("prj_");
+        project[s("name")] = name;
+        project[s("framework")] = body.value(s("framework")).isString() ? body.value(s("framework")) : QJsonValue::Null;
+        project[s("createdAt")] = double(nowMs);
+        project[s("updatedAt")] = double(nowMs);
+        add(kVercelProjects, project);
+        return reply(200, project, request.url);
+    }
+    if (request.method == "POST" && path.startsWith(u"/v10/projects/") && path.endsWith(u"/env")) {
+        const QJsonObject body = bodyOf(request);
+        const QString key = body.value(s("key")).toString();
+        for (const QJsonValue& e : withChanges(envList, exampleEnvs()))
+            if (e[s("key")].toString() == key)
+                return reply(400, vercelError("ENV_ALREADY_EXISTS", "A variable with that key already exists"), request.url);
+        QJsonObject env{{s("id"), newId("env_")},
+                        {s("key"), key},
+                        {s("value"), body.value(s("value")).toString()},
+                        {s("type"), body.value(s("type")).toString(s("encrypted"))},
+                        {s("target"), body.value(s("target")).isArray() ? body.value(s("target")) : QJsonArray{s("production")}},
+                        {s("createdAt"), double(nowMs)},
+                        {s("updatedAt"), double(nowMs)}};
+        add(envList, env);
+        return reply(201, QJsonObject{{s("created"), env}, {s("failed"), QJsonArray{}}}, request.url);
+    }
+    if (request.method == "DELETE" && path.startsWith(u"/v9/projects/") && path.section(QLatin1Char('/'), 4, 4) == u"env") {
+        const QString envId = path.section(QLatin1Char('/'), 5, 5);
+        QJsonObject env = added(envList, envId);
+        for (const QJsonValue& e : exampleEnvs())
+            if (env.isEmpty() && e[s("id")].toString() == envId)
+                env = e.toObject();
+        if (!remove(envList, envId, exampleEnvs()))
+            return notFound(request.url);
+        return reply(200, env, request.url);
+    }
     if (request.method != "GET")
         return reply(200, QJsonObject{}, request.url);
 
+    if (path == u"/v10/projects") {
+        const QJsonArray projects = withChanges(kVercelProjects, exampleProjects);
+        return reply(200, QJsonObject{{s("projects"), projects}, {s("pagination"), QJsonObject{{s("count"), projects.size()}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}},
+                     request.url);
+    }
+    if (path.startsWith(u"/v9/projects/prj_demo")) {
+        const QJsonObject project = added(kVercelProjects, projectId);
+        if (project.isEmpty())
+            return notFound(request.url);
+        if (path.endsWith(u"/domains"))
+            return reply(200, QJsonObject{{s("domains"), QJsonArray{}}, {s("pagination"), QJsonObject{{s("count"), 0}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}}, request.url);
+        return reply(200, project, request.url);
+    }
+    if (path.startsWith(u"/v10/projects/") && path.endsWith(u"/env"))
+        return reply(200, QJsonObject{{s("envs"), withChanges(envList, exampleEnvs())}}, request.url);
     if (path == u"/v6/deployments" || path.startsWith(u"/v13/deployments/")) {
         QJsonArray list;
         for (auto it = m_deployments.crbegin(); it != m_deployments.crend(); ++it)
@@ -232,9 +369,8 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         if (path == u"/v6/deployments")
             return reply(200, QJsonObject{{s("deployments"), list}, {s("pagination"), QJsonObject{{s("count"), list.size()}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}},
                          request.url);
-        const QString id = path.section(QLatin1Char('/'), 3, 3);
         for (const QJsonValue& v : std::as_const(list)) {
-            if (v[s("uid")].toString() != id)
+            if (v[s("uid")].toString() != projectId)
                 continue;
             QJsonObject o = v.toObject();
             o.insert(s("id"), o.take(s("uid")));
@@ -252,6 +388,25 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
 {
     const QString path = request.url.path();
     const QString serviceId = path.section(QLatin1Char('/'), 3, 3);
+    const QString deployList = QStringLiteral("https://api.render.com/v1/services/") + serviceId + QStringLiteral("/deploys");
+    const auto deployOf = [&](const Build& b) {
+        const Phase phase = phaseOf(b, nowMs);
+        QJsonObject d{{s("id"), b.id},
+                      {s("status"), phaseName(phase, kRenderPhases)},
+                      {s("trigger"), s("api")},
+                      {s("createdAt"), isoUtc(b.createdMs)},
+                      {s("updatedAt"), isoUtc(nowMs)},
+                      {s("commit"), QJsonObject{{s("id"), QStringLiteral("d3m0%1").arg(draw(quint32(qHash(b.id)), 5), 8, 16, QLatin1Char('0'))},
+                                                {s("message"), s(kMessages[draw(quint32(qHash(b.id)), 4) % 6])}}}};
+        if (phase == Phase::Canceled)
+            d.insert(s("finishedAt"), isoUtc(*b.canceledMs));
+        else if (phase == Phase::Done || phase == Phase::Failed)
+            d.insert(s("finishedAt"), isoUtc(b.createdMs + kQueuedMs + kBuildMs));
+        return d;
+    };
+    const auto exampleDeploys = [&] {
+        return serviceId.startsWith(u"srv-demo") ? QJsonArray{} : exampleRead(readOf(qPrintable(deployList)), m_start).toArray();
+    };
     if (request.method == "POST" && (path.endsWith(u"/suspend") || path.endsWith(u"/resume"))) {
         const bool suspend = path.endsWith(u"/suspend");
         if (suspend) {
@@ -264,11 +419,65 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
         r.body.clear();
         return r;
     }
+    if (request.method == "POST" && path == u"/v1/services") {
+        const QJsonObject body = bodyOf(request);
+        const QString name = body.value(s("name")).toString().trimmed();
+        if (name.isEmpty())
+            return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("name is required")}}, request.url);
+        QJsonObject service = exampleRead(readOf("https://api.render.com/v1/services"), m_start)[0][s("service")].toObject();
+        const QString id = newId("srv-");
+        service[s("id")] = id;
+        service[s("name")] = name;
+        service[s("slug")] = name;
+        service[s("type")] = body.value(s("type")).toString(s("web_service"));
+        service[s("branch")] = body.value(s("branch")).toString(s("main"));
+        service[s("createdAt")] = isoUtc(nowMs);
+        service[s("updatedAt")] = isoUtc(nowMs);
+        service[s("dashboardUrl")] = QString(QStringLiteral("https://dashboard.render.com/web/") + id);
+        service[s("suspended")] = s("not_suspended");
+        service[s("suspenders")] = QJsonArray{};
+        QJsonObject details = service[s("serviceDetails")].toObject();
+        details[s("url")] = QStringLiteral("https://%1.onrender.com").arg(name);
+        details[s("numInstances")] = 1;
+        service[s("serviceDetails")] = details;
+        add(kRenderServices, QJsonObject{{s("service"), service}, {s("cursor"), id}});
+        // A new service deploys at once.
+        m_renderDeploys.append({newId("dep-"), id, nowMs, false, std::nullopt});
+        return reply(201, QJsonObject{{s("service"), service}, {s("deployId"), m_renderDeploys.constLast().id}}, request.url);
+    }
+    if (request.method == "POST" && path.endsWith(u"/deploys")) {
+        if (added(kRenderServices, serviceId, s("service")).isEmpty() && exampleRead(readOf(qPrintable(QStringLiteral("https://api.render.com/v1/services/") + serviceId)), m_start).isUndefined())
+            return notFound(request.url);
+        m_renderDeploys.append({newId("dep-"), serviceId, nowMs, false, std::nullopt});
+        return reply(201, deployOf(m_renderDeploys.constLast()), request.url);
+    }
+    if (request.method == "POST" && path.endsWith(u"/cancel")) {
+        const QString deployId = path.section(QLatin1Char('/'), 5, 5);
+        const auto refused = [&] { return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("The deploy is not in progress")}}, request.url); };
+        for (Build& b : m_renderDeploys) {
+            if (b.id != deployId || b.owner != serviceId)
+                continue;
+            const Phase phase = phaseOf(b, nowMs);
+            if (phase != Phase::Queued && phase != Phase::Building)
+                return refused();
+            b.canceledMs = nowMs;
+            return reply(200, deployOf(b), request.url);
+        }
+        for (const QJsonValue& v : exampleDeploys()) {
+            QJsonObject d = v[s("deploy")].toObject();
+            if (d[s("id")].toString() != deployId)
+                continue;
+            if (d[s("status")].toString() != u"build_in_progress" || m_canceledExamples.contains(deployId))
+                return refused();
+            m_canceledExamples.insert(deployId);
+            d[s("status")] = s("canceled");
+            d[s("finishedAt")] = isoUtc(nowMs);
+            return reply(200, d, request.url);
+        }
+        return notFound(request.url);
+    }
     if (request.method != "GET")
         return reply(202, QJsonObject{}, request.url);
-    const QJsonValue v = exampleRead(request, m_start);
-    if (v.isUndefined())
-        return notFound(request.url);
     // srv-4 is suspended by billing from the third minute; the actions suspend and resume any service.
     const auto adjust = [&](QJsonObject service) {
         const QString id = service[s("id")].toString();
@@ -285,13 +494,39 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
     };
     if (path == u"/v1/services") {
         QJsonArray list;
-        for (const QJsonValue& entry : v.toArray()) {
+        for (const QJsonValue& entry : withChanges(kRenderServices, exampleRead(request, m_start).toArray(), s("service"))) {
             QJsonObject o = entry.toObject();
             o[s("service")] = adjust(o[s("service")].toObject());
             list.append(o);
         }
         return reply(200, list, request.url);
     }
+    if (path.startsWith(u"/v1/services/") && path.count(QLatin1Char('/')) == 3) {
+        const QJsonObject created = added(kRenderServices, serviceId, s("service"));
+        if (!created.isEmpty())
+            return reply(200, adjust(created), request.url);
+    }
+    if (path.endsWith(u"/deploys")) {
+        QJsonArray list;
+        for (auto it = m_renderDeploys.crbegin(); it != m_renderDeploys.crend(); ++it)
+            if (it->owner == serviceId)
+                list.append(QJsonObject{{s("deploy"), deployOf(*it)}, {s("cursor"), it->id}});
+        for (const QJsonValue& v : exampleDeploys()) {
+            QJsonObject entry = v.toObject();
+            QJsonObject d = entry[s("deploy")].toObject();
+            if (m_canceledExamples.contains(d[s("id")].toString())) {
+                d[s("status")] = s("canceled");
+                entry[s("deploy")] = d;
+            }
+            list.append(entry);
+        }
+        return reply(200, list, request.url);
+    }
+    if (serviceId.startsWith(u"srv-demo"))
+        return reply(200, QJsonArray{}, request.url);
+    const QJsonValue v = exampleRead(request, m_start);
+    if (v.isUndefined())
+        return notFound(request.url);
     if (path.startsWith(u"/v1/services/") && path.count(QLatin1Char('/')) == 3)
         return reply(200, adjust(v.toObject()), request.url);
     return reply(200, v, request.url);
@@ -300,13 +535,81 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
 HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
 {
     const QString path = request.url.path();
-    const QString serviceId = path.section(QLatin1Char('/'), 3, 3);
+    const QString id = path.section(QLatin1Char('/'), 3, 3);
+    const auto deploymentOf = [&](const Build& b) {
+        const Phase phase = phaseOf(b, nowMs);
+        QJsonObject d{{s("id"), b.id},
+                      {s("service_id"), b.owner},
+                      {s("status"), phaseName(phase, kKoyebPhases)},
+                      {s("created_at"), isoUtc(b.createdMs)},
+                      {s("updated_at"), isoUtc(nowMs)},
+                      {s("metadata"), QJsonObject{{s("trigger"), QJsonObject{{s("type"), s("RESUME")}, {s("actor"), s("USER")}}}}}};
+        if (phase == Phase::Canceled)
+            d.insert(s("terminated_at"), isoUtc(*b.canceledMs));
+        else if (phase == Phase::Done)
+            d.insert(s("succeeded_at"), isoUtc(b.createdMs + kQueuedMs + kBuildMs));
+        return d;
+    };
+    const auto exampleList = [&](const char* url, const char* member) {
+        return exampleRead(readOf(url), m_start)[QLatin1String(member)].toArray();
+    };
     if (request.method == "POST" && path.endsWith(u"/pause")) {
-        m_koyebPaused.insert(serviceId);
+        m_koyebPaused.insert(id);
         return reply(200, QJsonObject{}, request.url);
     }
     if (request.method == "POST" && path.endsWith(u"/resume")) {
-        m_koyebPaused.remove(serviceId);
+        m_koyebPaused.remove(id);
+        return reply(200, QJsonObject{}, request.url);
+    }
+    if (request.method == "POST" && path.endsWith(u"/redeploy")) {
+        m_koyebDeployments.append({newId("dep-"), id, nowMs, false, std::nullopt});
+        return reply(200, QJsonObject{{s("deployment"), deploymentOf(m_koyebDeployments.constLast())}}, request.url);
+    }
+    if (request.method == "POST" && path.startsWith(u"/v1/deployments/") && path.endsWith(u"/cancel")) {
+        const auto refused = [&] { return reply(400, koyebError("The deployment is not in progress"), request.url); };
+        for (Build& b : m_koyebDeployments) {
+            if (b.id != id)
+                continue;
+            const Phase phase = phaseOf(b, nowMs);
+            if (phase != Phase::Queued && phase != Phase::Building)
+                return refused();
+            b.canceledMs = nowMs;
+            return reply(200, QJsonObject{}, request.url);
+        }
+        for (const QJsonValue& d : exampleList("https://app.koyeb.com/v1/deployments", "deployments")) {
+            if (d[s("id")].toString() != id)
+                continue;
+            const QString status = d[s("status")].toString();
+            if ((status != u"PROVISIONING" && status != u"STARTING" && status != u"PENDING") || m_canceledExamples.contains(id))
+                return refused();
+            m_canceledExamples.insert(id);
+            return reply(200, QJsonObject{}, request.url);
+        }
+        return notFound(request.url);
+    }
+    if (request.method == "POST" && (path == u"/v1/secrets" || path == u"/v1/apps")) {
+        const bool secret = path == u"/v1/secrets";
+        const QJsonObject body = bodyOf(request);
+        const QString name = body.value(s("name")).toString().trimmed();
+        if (name.isEmpty())
+            return reply(400, koyebError("The name is required"), request.url);
+        for (const QJsonValue& e : withChanges(secret ? kKoyebSecrets : kKoyebApps,
+                                               exampleList(secret ? "https://app.koyeb.com/v1/secrets" : "https://app.koyeb.com/v1/apps", secret ? "secrets" : "apps")))
+            if (e[s("name")].toString() == name)
+                return reply(400, koyebError("The name is already used"), request.url);
+        // The value goes no further than the request: the account answers what Koyeb answers, never the value.
+        QJsonObject record{{s("id"), newId(secret ? "sec-" : "app-")}, {s("name"), name}, {s("organization_id"), s("org-demo")},
+                           {s("created_at"), isoUtc(nowMs)}, {s("updated_at"), isoUtc(nowMs)}};
+        if (secret)
+            record.insert(s("type"), body.value(s("type")).toString(s("SIMPLE")));
+        else
+            record.insert(s("status"), s("HEALTHY"));
+        add(secret ? kKoyebSecrets : kKoyebApps, record);
+        return reply(200, QJsonObject{{secret ? s("secret") : s("app"), record}}, request.url);
+    }
+    if (request.method == "DELETE" && path.startsWith(u"/v1/secrets/")) {
+        if (!remove(kKoyebSecrets, id, exampleList("https://app.koyeb.com/v1/secrets", "secrets")))
+            return notFound(request.url);
         return reply(200, QJsonObject{}, request.url);
     }
     if (request.method != "GET")
@@ -315,14 +618,18 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
     if (v.isUndefined())
         return notFound(request.url);
     const auto adjust = [&](QJsonObject service) {
-        const QString id = service[s("id")].toString();
-        if (m_koyebPaused.contains(id))
+        const QString serviceId = service[s("id")].toString();
+        if (m_koyebPaused.contains(serviceId))
             service[s("status")] = s("PAUSED");
-        else if (id == u"svc-api")
+        else if (serviceId == u"svc-api")
             service[s("status")] = koyebApiStatus(nowMs);
         return service;
     };
     QJsonObject o = v.toObject();
+    const auto relist = [&o](const char* member, const QJsonArray& list) {
+        o[QLatin1String(member)] = list;
+        o[s("count")] = list.size();
+    };
     if (path == u"/v1/services") {
         QJsonArray list;
         for (const QJsonValue& service : o[s("services")].toArray())
@@ -330,6 +637,25 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
         o[s("services")] = list;
     } else if (path.startsWith(u"/v1/services/")) {
         o[s("service")] = adjust(o[s("service")].toObject());
+    } else if (path == u"/v1/secrets") {
+        relist("secrets", withChanges(kKoyebSecrets, o[s("secrets")].toArray()));
+    } else if (path == u"/v1/apps") {
+        relist("apps", withChanges(kKoyebApps, o[s("apps")].toArray()));
+    } else if (path == u"/v1/deployments") {
+        const QString only = QUrlQuery(request.url).queryItemValue(s("service_id"));
+        QJsonArray list;
+        for (auto it = m_koyebDeployments.crbegin(); it != m_koyebDeployments.crend(); ++it)
+            if (only.isEmpty() || it->owner == only)
+                list.append(deploymentOf(*it));
+        for (const QJsonValue& d : o[s("deployments")].toArray()) {
+            QJsonObject deployment = d.toObject();
+            if (m_canceledExamples.contains(deployment[s("id")].toString())) {
+                deployment[s("status")] = s("CANCELED");
+                deployment[s("terminated_at")] = isoUtc(m_start);
+            }
+            list.append(deployment);
+        }
+        relist("deployments", list);
     }
     return reply(200, o, request.url);
 }

@@ -1,19 +1,23 @@
 // The demo account on every provider: answers requests as the providers' APIs would, from the example data, and
 // moves with the clock (deployments queue, build and finish, a Render service is suspended by billing, an e-mail
 // bounces, a Koyeb service degrades and recovers, a health address goes down for a while) and with the actions
-// (redeploy, cancel, suspend, resume, pause). Seeded: the same seed and start give the same account at the same times.
+// (redeploy, cancel, suspend, resume, pause, create, delete). Seeded: the same seed and start give the same account at
+// the same times.
 #pragma once
 
 #include "core/scheduler.h"
 #include "host/net/transport.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -42,16 +46,20 @@ public:
     // How long the answer takes: steady per host, a few tens of milliseconds to a little over a second.
     qint64 delayFor(const HttpRequest& request) const;
 
-    struct VercelDeployment {
+    // A build the account runs: queued, then building, then done or failed, unless cancelled first.
+    struct Build {
         QString id;
-        QString project;
+        QString owner; // the Vercel project, or the Render or Koyeb service
         qint64 createdMs = 0;
         bool fails = false;
         std::optional<qint64> canceledMs;
     };
-    // The deployments made since the start, oldest first, and the state each shows at a time.
-    const QList<VercelDeployment>& vercelDeployments(qint64 nowMs);
-    static QString vercelState(const VercelDeployment& deployment, qint64 nowMs);
+    enum class Phase { Queued, Building, Done, Failed, Canceled };
+    static Phase phaseOf(const Build& build, qint64 nowMs);
+
+    // The Vercel deployments made since the start, oldest first, and the state each shows at a time.
+    const QList<Build>& vercelDeployments(qint64 nowMs);
+    static QString vercelState(const Build& deployment, qint64 nowMs);
     bool renderSuspendedByBilling(qint64 nowMs) const;
     QString koyebApiStatus(qint64 nowMs) const;
     bool healthAddressDown(const QString& host, qint64 nowMs) const;
@@ -69,13 +77,30 @@ private:
     HttpResponse koyeb(const HttpRequest& request, qint64 nowMs);
     HttpResponse resend(const HttpRequest& request, qint64 nowMs);
 
+    // What the actions added to a list (newest first, as the list holds its entries) and took from it, keyed by the
+    // list's host and path.
+    struct ListChanges {
+        QJsonArray added;
+        QSet<QString> removed;
+    };
+    QJsonArray withChanges(const QString& list, const QJsonArray& entries, const QString& wrap = {}) const;
+    QJsonObject added(const QString& list, const QString& id, const QString& wrap = {}) const;
+    void add(const QString& list, const QJsonObject& entry);
+    bool remove(const QString& list, const QString& id, const QJsonArray& entries);
+    QString newId(const char* prefix);
+
     quint32 m_seed;
     qint64 m_start;
-    QList<VercelDeployment> m_deployments;
+    QList<Build> m_deployments;
     qint64 m_nextDeploymentMs;
     QSet<QString> m_renderSuspended; // by the user, through the actions
     QSet<QString> m_renderResumed;   // resumed after billing suspended them
     QSet<QString> m_koyebPaused;
+    QHash<QString, ListChanges> m_lists;
+    QList<Build> m_renderDeploys;
+    QList<Build> m_koyebDeployments;
+    QSet<QString> m_canceledExamples; // example builds cancelled through the actions
+    int m_created = 0;
 };
 
 // The simulator behind the transport seam: every request of the demo goes to it and none to the network.

@@ -41,6 +41,31 @@ QJsonValue json(const HttpResponse& r)
     return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
 }
 
+// One of every record the actions create, on the example account.
+struct Creation {
+    const char* method;
+    const char* url;
+    const char* body;
+};
+const Creation kCreations[] = {
+    {"POST", "https://api.vercel.com/v11/projects", R"({"name":"shop","framework":"nextjs"})"},
+    {"POST", "https://api.vercel.com/v10/projects/prj_1/env", R"({"key":"FEATURE_FLAGS","value":"beta","type":"plain","target":["preview"]})"},
+    {"POST", "https://api.render.com/v1/services", R"({"type":"web_service","name":"status-page","ownerId":"tea-1"})"},
+    {"POST", "https://api.render.com/v1/services/srv-1/deploys", "{}"},
+    {"POST", "https://app.koyeb.com/v1/secrets", R"({"name":"SENTRY_DSN","value":"made-up"})"},
+    {"POST", "https://app.koyeb.com/v1/apps", R"({"name":"status"})"},
+    {"POST", "https://app.koyeb.com/v1/services/svc-api/redeploy", "{}"},
+};
+
+// The ids of a list's entries: `member` holds the list (none: the answer is the list), `wrap` each record.
+QStringList idsIn(const QJsonValue& answer, const QString& member, const QString& wrap)
+{
+    QStringList ids;
+    for (const QJsonValue& e : member.isEmpty() ? answer.toArray() : answer[member].toArray())
+        ids << (wrap.isEmpty() ? e : e[wrap])[QStringLiteral("id")].toString();
+    return ids;
+}
+
 // The states of the simulated Vercel deployments, newest first, as the list answers them.
 QStringList vercelStates(DemoSimulator& sim, qint64 at)
 {
@@ -66,7 +91,7 @@ private slots:
         QVERIFY(vercelStates(b, kStart + 41 * kMinute).size() >= 7);
         DemoSimulator other(8, kStart);
         QVERIFY(vercelStates(other, kStart + 41 * kMinute) != vercelStates(b, kStart + 41 * kMinute) ||
-                other.vercelDeployments(kStart + 41 * kMinute).constFirst().project != b.vercelDeployments(kStart + 41 * kMinute).constFirst().project);
+                other.vercelDeployments(kStart + 41 * kMinute).constFirst().owner != b.vercelDeployments(kStart + 41 * kMinute).constFirst().owner);
     }
 
     // A deployment queues, builds and finishes; the account's other moves happen at their minutes.
@@ -137,6 +162,108 @@ private slots:
                  QStringLiteral("not_suspended"));
     }
 
+    // Creating puts the record at the top of its list and deleting takes it out, for the lists the actions touch.
+    void createAndDeleteChangeTheLists_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("idAt");   // where the answer names the record: "member.id", or the id itself
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<bool>("listed");
+        const QString vercelEnv = QStringLiteral("https://api.vercel.com/v10/projects/prj_1/env");
+        QTest::newRow("vercel project") << QByteArray("POST") << "https://api.vercel.com/v11/projects" << QByteArray(kCreations[0].body)
+                                        << "id" << "https://api.vercel.com/v10/projects" << "projects" << "" << true;
+        QTest::newRow("vercel variable") << QByteArray("POST") << vercelEnv << QByteArray(kCreations[1].body) << "created.id" << vercelEnv
+                                         << "envs" << "" << true;
+        QTest::newRow("vercel variable deleted") << QByteArray("DELETE") << "https://api.vercel.com/v9/projects/prj_1/env/e2" << QByteArray()
+                                                 << "=e2" << vercelEnv << "envs" << "" << false;
+        QTest::newRow("render service") << QByteArray("POST") << "https://api.render.com/v1/services" << QByteArray(kCreations[2].body)
+                                        << "service.id" << "https://api.render.com/v1/services" << "" << "service" << true;
+        QTest::newRow("render deploy") << QByteArray("POST") << "https://api.render.com/v1/services/srv-1/deploys" << QByteArray("{}") << "id"
+                                       << "https://api.render.com/v1/services/srv-1/deploys" << "" << "deploy" << true;
+        QTest::newRow("koyeb secret") << QByteArray("POST") << "https://app.koyeb.com/v1/secrets" << QByteArray(kCreations[4].body)
+                                      << "secret.id" << "https://app.koyeb.com/v1/secrets" << "secrets" << "" << true;
+        QTest::newRow("koyeb secret deleted") << QByteArray("DELETE") << "https://app.koyeb.com/v1/secrets/sec-2" << QByteArray() << "=sec-2"
+                                              << "https://app.koyeb.com/v1/secrets" << "secrets" << "" << false;
+        QTest::newRow("koyeb app") << QByteArray("POST") << "https://app.koyeb.com/v1/apps" << QByteArray(kCreations[5].body) << "app.id"
+                                   << "https://app.koyeb.com/v1/apps" << "apps" << "" << true;
+        QTest::newRow("koyeb redeploy") << QByteArray("POST") << "https://app.koyeb.com/v1/services/svc-api/redeploy" << QByteArray("{}")
+                                        << "deployment.id" << "https://app.koyeb.com/v1/deployments?service_id=svc-api" << "deployments" << ""
+                                        << true;
+    }
+    void createAndDeleteChangeTheLists()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, action);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, idAt);
+        QFETCH(QString, list);
+        QFETCH(QString, member);
+        QFETCH(QString, wrap);
+        QFETCH(bool, listed);
+        DemoSimulator sim(2, kStart);
+        const qint64 at = kStart + 5 * kMinute;
+        const HttpResponse done = sim.answer(request(method.constData(), qPrintable(action), body), at);
+        QVERIFY2(done.status >= 200 && done.status < 300, done.body.constData());
+        QString id = idAt.mid(1);
+        if (!idAt.startsWith(u'=')) {
+            QJsonValue v = json(done);
+            for (const QString& step : idAt.split(u'.'))
+                v = v[step];
+            id = v.toString();
+        }
+        QVERIFY(!id.isEmpty());
+        const QStringList ids = idsIn(json(sim.answer(request("GET", qPrintable(list)), at + 1000)), member, wrap);
+        QCOMPARE(ids.contains(id), listed);
+        if (listed)
+            QCOMPARE(ids.constFirst(), id);
+        // Doing it again: a second delete finds nothing, a second create of the same name is refused.
+        if (method == "DELETE" || action.endsWith(u"/projects") || action.endsWith(u"/env") || action.endsWith(u"/secrets"))
+            QVERIFY(sim.answer(request(method.constData(), qPrintable(action), body), at + 2000).status >= 400);
+    }
+
+    // A deploy started through the actions builds and goes live on Render and Koyeb as on Vercel, and one that is
+    // still building can be cancelled, once.
+    void startedBuildsMoveAndCancel()
+    {
+        DemoSimulator sim(2, kStart);
+        const qint64 at = kStart + 5 * kMinute;
+        const auto status = [&sim](const char* list, const char* member, const char* wrap, const QString& id, qint64 when) {
+            const QJsonValue answer = json(sim.answer(request("GET", list), when));
+            for (const QJsonValue& e : *member ? answer[QLatin1String(member)].toArray() : answer.toArray()) {
+                const QJsonValue record = *wrap ? e[QLatin1String(wrap)] : e;
+                if (record[QStringLiteral("id")].toString() == id)
+                    return record[QStringLiteral("status")].toString();
+            }
+            return QString();
+        };
+        const char* renderDeploys = "https://api.render.com/v1/services/srv-2/deploys";
+        const QString deploy = json(sim.answer(request("POST", renderDeploys, "{}"), at))[QStringLiteral("id")].toString();
+        QCOMPARE(status(renderDeploys, "", "deploy", deploy, at), QStringLiteral("created"));
+        QCOMPARE(status(renderDeploys, "", "deploy", deploy, at + DemoSimulator::kQueuedMs), QStringLiteral("build_in_progress"));
+        QCOMPARE(status(renderDeploys, "", "deploy", deploy, at + 3 * kMinute), QStringLiteral("live"));
+        const char* koyebDeployments = "https://app.koyeb.com/v1/deployments";
+        const QString redeploy = json(sim.answer(request("POST", "https://app.koyeb.com/v1/services/svc-web/redeploy", "{}"), at))
+                                     [QStringLiteral("deployment")][QStringLiteral("id")].toString();
+        QCOMPARE(status(koyebDeployments, "deployments", "", redeploy, at), QStringLiteral("PENDING"));
+        QCOMPARE(status(koyebDeployments, "deployments", "", redeploy, at + 3 * kMinute), QStringLiteral("HEALTHY"));
+
+        const QString again = json(sim.answer(request("POST", renderDeploys, "{}"), at))[QStringLiteral("id")].toString();
+        const QByteArray cancel = QStringLiteral("https://api.render.com/v1/services/srv-2/deploys/%1/cancel").arg(again).toLatin1();
+        QCOMPARE(sim.answer(request("POST", cancel.constData()), at + 1000).status, 200);
+        QCOMPARE(status(renderDeploys, "", "deploy", again, at + 3 * kMinute), QStringLiteral("canceled"));
+        QCOMPARE(sim.answer(request("POST", cancel.constData()), at + 2000).status, 400);
+        // An example deploy that was building when the demo started can be cancelled too; a finished one cannot.
+        QCOMPARE(sim.answer(request("POST", "https://api.render.com/v1/services/srv-1/deploys/dep-10/cancel"), at).status, 200);
+        QCOMPARE(status("https://api.render.com/v1/services/srv-1/deploys", "", "deploy", QStringLiteral("dep-10"), at), QStringLiteral("canceled"));
+        QCOMPARE(sim.answer(request("POST", "https://api.render.com/v1/services/srv-1/deploys/dep-11/cancel"), at).status, 400);
+        QCOMPARE(sim.answer(request("POST", "https://app.koyeb.com/v1/deployments/dep-svc-web-2/cancel"), at).status, 200);
+        QCOMPARE(status(koyebDeployments, "deployments", "", QStringLiteral("dep-svc-web-2"), at), QStringLiteral("CANCELED"));
+    }
+
     // The real clients read every simulated list whole: as many records as the answer holds, none dropped by a
     // reader that did not recognise its shape.
     void clientsReadTheSimulatedAnswers()
@@ -176,6 +303,20 @@ private slots:
         QVERIFY2(koyebServices.ok(), qPrintable(koyebServices.errorMessage()));
         QCOMPARE(koyebServices.value().size(), 6);
         QVERIFY(run(koyeb.listApps(token)).ok());
+        // What the actions answer reads too, and the lists read afterwards hold the new records.
+        const auto secret = run(koyeb.createSecret(token, koyeb::NewSecret(QStringLiteral("SENTRY_DSN"), QStringLiteral("made-up"))));
+        QVERIFY2(secret.ok(), qPrintable(secret.errorMessage()));
+        QVERIFY(!secret.value()[QStringLiteral("value")].isString());
+        QCOMPARE(run(koyeb.listSecrets(token)).value().constFirst().name, QStringLiteral("SENTRY_DSN"));
+        QVERIFY(run(vercel.createEnvVar(token, QStringLiteral("prj_2"), QJsonObject{{QStringLiteral("key"), QStringLiteral("A")},
+                                                                                   {QStringLiteral("value"), QStringLiteral("1")},
+                                                                                   {QStringLiteral("type"), QStringLiteral("plain")}}))
+                    .ok());
+        QCOMPARE(run(vercel.listProjectEnvVars(token, QStringLiteral("prj_2"))).value().constFirst().key, QStringLiteral("A"));
+        QVERIFY(run(render.createService(token, QJsonObject{{QStringLiteral("name"), QStringLiteral("status-page")},
+                                                            {QStringLiteral("type"), QStringLiteral("web_service")}}))
+                    .ok());
+        QCOMPARE(run(render.listServices(token)).value().size(), 7);
 
         ResendClient resend(request, base("resend"));
         const auto emails = run(resend.listEmails(token, 100));
@@ -189,15 +330,19 @@ private slots:
         QCOMPARE(repos.value().size(), 8);
     }
 
-    // Every entry of the simulated lists carries the members the published descriptions require, of their types
-    // (the fixture holds them as taken from the descriptions: "string", "number?" for one that may be null, ...).
+    // Every entry of the simulated lists carries the members the published descriptions require, and every member
+    // the descriptions know has their type (the fixture holds them as taken from the descriptions: "string",
+    // "number?" for one that may be null, ...). Records the actions add are checked with the rest.
     void answersHaveThePublishedShapes()
     {
         QFile file(QFINDTESTDATA("fixtures/demo/published-shapes.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject shapes = QJsonDocument::fromJson(file.readAll()).object();
-        QCOMPARE(shapes.size(), 5);
+        QVERIFY(!shapes.isEmpty());
         DemoSimulator sim(5, kStart);
+        const qint64 at = kStart + 10 * kMinute;
+        for (const auto& [method, url, body] : kCreations)
+            QVERIFY2(sim.answer(request(method, url, body), at).status < 300, url);
         const auto typeOk = [](const QJsonValue& v, QString type) {
             if (type.endsWith(u'?')) {
                 if (v.isNull())
@@ -216,17 +361,22 @@ private slots:
             const QJsonObject shape = it.value().toObject();
             HttpRequest r;
             r.url = QUrl(it.key());
-            const QJsonValue answer = json(sim.answer(r, kStart + 10 * kMinute));
+            const QJsonValue answer = json(sim.answer(r, at + kMinute));
             const QString member = shape[QStringLiteral("list")].toString();
             const QJsonArray list = member.isEmpty() ? answer.toArray() : answer[member].toArray();
             QVERIFY2(!list.isEmpty(), qPrintable(it.key()));
             const QJsonObject required = shape[QStringLiteral("required")].toObject();
+            const QJsonObject types = shape[QStringLiteral("types")].toObject();
+            const QString wrap = shape[QStringLiteral("wrap")].toString();
             for (const QJsonValue& entry : list) {
-                const QString wrap = shape[QStringLiteral("wrap")].toString();
                 const QJsonObject o = wrap.isEmpty() ? entry.toObject() : entry[wrap].toObject();
                 for (auto field = required.begin(); field != required.end(); ++field)
                     QVERIFY2(typeOk(o.value(field.key()), field.value().toString()),
                              qPrintable(it.key() + QStringLiteral(": ") + field.key()));
+                for (auto field = o.begin(); field != o.end(); ++field)
+                    QVERIFY2(!types.contains(field.key()) || typeOk(field.value(), types[field.key()].toString()),
+                             qPrintable(it.key() + QStringLiteral(": ") + field.key() + QStringLiteral(" is not ") +
+                                        types[field.key()].toString()));
             }
         }
     }
