@@ -29,8 +29,13 @@ struct CatalogueSource::Lists {
 
 CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
 {
-    // A token set or cleared changes which providers count and which lists are read.
-    program.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) { emit changed(); });
+    // A token set or cleared changes which providers count and which lists are read: lists held open read again
+    // with the new tokens.
+    program.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) {
+        if (const auto held = m_lists.lock())
+            use(*held);
+        emit changed();
+    });
 }
 
 CatalogueSource::~CatalogueSource() = default;
@@ -68,35 +73,40 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     if (auto held = m_lists.lock())
         return held;
     auto lists = std::make_shared<Lists>();
+    use(*lists);
+    m_lists = lists;
+    return lists;
+}
+
+void CatalogueSource::use(Lists& lists)
+{
     const auto tokens = m_program.store.state().tokens;
     if (auto* vercel = m_program.find<VercelModule>()) {
-        lists->vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
-        onQueryChange(lists->vercelProjects.get(), this, [this] { emit changed(); });
+        lists.vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
+        onQueryChange(lists.vercelProjects.get(), this, [this] { emit changed(); });
     }
     if (auto* githubModule = m_program.find<GitHubModule>()) {
-        lists->githubRepos = m_program.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
-        onQueryChange(lists->githubRepos.get(), this, [this] { emit changed(); });
+        lists.githubRepos = m_program.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
+        onQueryChange(lists.githubRepos.get(), this, [this] { emit changed(); });
     }
     if (auto* km = m_program.find<KoyebModule>()) {
         const QString token = tokens.value(ProviderKey::Koyeb);
-        lists->koyebApps = m_program.queries.use(koyeb::appsQuery(km->client(), token));
-        lists->koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
-        onQueryChange(lists->koyebApps.get(), this, [this] { emit changed(); });
-        onQueryChange(lists->koyebServices.get(), this, [this] { emit changed(); });
+        lists.koyebApps = m_program.queries.use(koyeb::appsQuery(km->client(), token));
+        lists.koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
+        onQueryChange(lists.koyebApps.get(), this, [this] { emit changed(); });
+        onQueryChange(lists.koyebServices.get(), this, [this] { emit changed(); });
     }
     if (auto* renderModule = m_program.find<RenderModule>()) {
-        lists->renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
-        onQueryChange(lists->renderServices.get(), this, [this] { emit changed(); });
+        lists.renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
+        onQueryChange(lists.renderServices.get(), this, [this] { emit changed(); });
     }
     if (auto* resend = m_program.find<ResendModule>()) {
         const QString token = tokens.value(ProviderKey::Resend);
-        lists->resendDomains = m_program.queries.use(resend::domainsQuery(resend->client(), token));
-        lists->resendAudiences = m_program.queries.use(resend::audiencesQuery(resend->client(), token));
-        onQueryChange(lists->resendDomains.get(), this, [this] { emit changed(); });
-        onQueryChange(lists->resendAudiences.get(), this, [this] { emit changed(); });
+        lists.resendDomains = m_program.queries.use(resend::domainsQuery(resend->client(), token));
+        lists.resendAudiences = m_program.queries.use(resend::audiencesQuery(resend->client(), token));
+        onQueryChange(lists.resendDomains.get(), this, [this] { emit changed(); });
+        onQueryChange(lists.resendAudiences.get(), this, [this] { emit changed(); });
     }
-    m_lists = lists;
-    return lists;
 }
 
 } // namespace corvane

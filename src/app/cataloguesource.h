@@ -24,6 +24,7 @@ public:
 
 private:
     struct Lists;
+    void use(Lists& lists);
     Program& m_program;
     std::weak_ptr<Lists> m_lists; // the lists in use, while some library holds them
 };

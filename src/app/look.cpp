@@ -80,10 +80,11 @@
 using namespace corvane;
 
 namespace {
-// Never reaches the network: answers provider reads with made-up data (when asked to) and fails the rest.
+// Never reaches the network: answers at once from the demo account as it is at its start (when asked to), and fails
+// the rest.
 class LookTransport final : public Transport {
 public:
-    LookTransport(bool demo, qint64 now, bool refuse = false) : m_demo(demo), m_now(now), m_refuse(refuse) {}
+    LookTransport(DemoSimulator* demo, qint64 now, bool refuse = false) : m_demo(demo), m_now(now), m_refuse(refuse) {}
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal>) override
     {
@@ -94,18 +95,13 @@ public:
             refused.finalUrl = request.url;
             co_return refused;
         }
-        const std::optional<QByteArray> body = m_demo ? demo::readAnswer(request, m_now) : std::nullopt;
-        if (!body)
+        if (!m_demo)
             co_return Error{QStringLiteral("offline")};
-        HttpResponse r;
-        r.status = 200;
-        r.body = *body;
-        r.finalUrl = request.url;
-        co_return r;
+        co_return m_demo->answer(request, m_now);
     }
 
 private:
-    bool m_demo;
+    DemoSimulator* m_demo;
     qint64 m_now;
     bool m_refuse;
 };
@@ -295,7 +291,7 @@ int main(int argc, char** argv)
     const QCommandLineOption welcomeOpt(QStringLiteral("welcome"), QStringLiteral("Welcome slide 0-4 to render."),
                                         QStringLiteral("n"));
     const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
-    const QCommandLineOption tokensOpt(QStringLiteral("tokens"), QStringLiteral("Pretend Vercel, Resend and GitHub are configured."));
+    const QCommandLineOption tokensOpt(QStringLiteral("tokens"), QStringLiteral("Every provider configured, on the demo account as it starts."));
     const QCommandLineOption unreadOpt(QStringLiteral("unread"), QStringLiteral("Add N unread notifications."), QStringLiteral("n"));
     const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
     const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
@@ -320,7 +316,7 @@ int main(int argc, char** argv)
     const QCommandLineOption editorOpt(QStringLiteral("editor"), QStringLiteral("Topology: open a made-up workflow in the editor."));
     const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Topology: select a node or an edge."), QStringLiteral("what"));
     const QCommandLineOption minimapOpt(QStringLiteral("minimap"), QStringLiteral("Topology: show the minimap."));
-    const QCommandLineOption resourcesOpt(QStringLiteral("resources"), QStringLiteral("Topology: fill the resource library."));
+    const QCommandLineOption resourcesOpt(QStringLiteral("resources"), QStringLiteral("Topology: fill the resource library (implies --tokens)."));
     const QCommandLineOption topoSettingsOpt(QStringLiteral("settings"), QStringLiteral("Topology: open the workflow settings."));
     const QCommandLineOption menuOpt(QStringLiteral("menu"), QStringLiteral("Topology: open the editor menu (or a card menu in the list)."));
     const QCommandLineOption helpOpt(QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog."));
@@ -341,6 +337,7 @@ int main(int argc, char** argv)
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
                     dialogOpt, actOpt, workspaceOpt, repoOpt});
     cli.process(app);
+    const bool tokens = cli.isSet(tokensOpt) || cli.isSet(resourcesOpt);
     if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
         return 2;
@@ -357,38 +354,21 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtScheduler scheduler;
     MemoryLocalStorage storage;
-    auto memory = std::make_unique<MemorySecretBackend>();
-    if (cli.isSet(tokensOpt))
-        for (auto [key, token] : {std::pair{ProviderKey::Vercel, "look-vercel"}, std::pair{ProviderKey::Resend, "look-resend"},
-                                  std::pair{ProviderKey::Github, "look-github"}, std::pair{ProviderKey::Koyeb, "look-koyeb"}})
-            memory->entries.insert(providerKeyName(key) + QStringLiteral(".Corvane"), QString::fromLatin1(token));
-    if (cli.isSet(tokensOpt))
-        memory->entries.insert(providerKeyName(ProviderKey::Render) + QStringLiteral(".Corvane"), QStringLiteral("look-render"));
-    std::unique_ptr<SecretBackend> backend = std::move(memory);
+    const bool demoMode = cli.isSet(demoOpt);
+    std::unique_ptr<SecretBackend> backend = tokens || demoMode ? demoSecrets(settings.value().productName)
+                                                                : std::make_unique<MemorySecretBackend>();
 #ifndef _WIN32
-    if (live && !cli.isSet(tokensOpt)) // with --tokens, made-up tokens (a validating mock takes any)
+    if (live && !tokens) // with --tokens, made-up tokens (a validating mock takes any)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
-    LookTransport madeUp(cli.isSet(tokensOpt), clock.nowMs(), cli.isSet(refuseOpt));
-    const bool demoMode = cli.isSet(demoOpt);
     DemoSimulator simulator(1, clock.nowMs() - cli.value(demoOpt).toLongLong() * 60000);
+    LookTransport madeUp(tokens ? &simulator : nullptr, clock.nowMs(), cli.isSet(refuseOpt));
     DemoTransport demoTransport(simulator, scheduler, clock);
-    if (demoMode)
-        backend = demoSecrets(settings.value().productName);
     QtTransport real(settings.value().trustedCaCertificates);
     ManualNetworkStatus network;
     network.setOnline(!cli.isSet(offlineOpt));
-    ListResourceSource resources;
-    if (cli.isSet(resourcesOpt))
-        resources.setEntries({{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("r0"), QStringLiteral("web-app"), std::nullopt, std::nullopt},
-                              {QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("p2"), QStringLiteral("docs-site"), std::nullopt, std::nullopt},
-                              {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("r1"), QStringLiteral("api-gateway"), std::nullopt, std::nullopt},
-                              {QStringLiteral("render"), QStringLiteral("render_service"), QStringLiteral("s9"), QStringLiteral("search-indexer-with-a-long-name"), std::nullopt, std::nullopt},
-                              {QStringLiteral("koyeb"), QStringLiteral("koyeb_app"), QStringLiteral("k1"), QStringLiteral("edge-cache"), std::nullopt, std::nullopt},
-                              {QStringLiteral("github"), QStringLiteral("github_repo"), QStringLiteral("42"), QStringLiteral("acme/api"), std::nullopt, std::nullopt}});
     Transport& transport = live ? static_cast<Transport&>(real) : demoMode ? static_cast<Transport&>(demoTransport) : madeUp;
-    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network,
-                     cli.isSet(resourcesOpt) ? &resources : nullptr});
+    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network});
     AppStore& store = program.store;
     // The history lists the event log, which the running program fills from the providers' lists.
     std::unique_ptr<FeedSources> historyFeed;
@@ -400,7 +380,7 @@ int main(int argc, char** argv)
     if (cli.isSet(workspaceOpt))
         store.setWorkspaceId(ProviderKey::Vercel, cli.value(workspaceOpt));
     store.setUser(LocalUser{});
-    if (cli.isSet(tokensOpt))
+    if (tokens)
         store.setGithubUser(QStringLiteral("octo-team"));
     WorkflowStore& workflows = program.workflows;
     if (!cli.isSet(helpOpt))

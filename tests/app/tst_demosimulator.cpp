@@ -1,4 +1,6 @@
 #include "app/demosimulator.h"
+#include "app/program.h"
+#include "core/query/networkstatus.h"
 #include "core/manualscheduler.h"
 #include "core/net/requestwithbackoff.h"
 #include "host/net/httpgateway.h"
@@ -11,6 +13,7 @@
 #include "providers/render/renderclient.h"
 #include "providers/resend/resendclient.h"
 #include "providers/vercel/vercelclient.h"
+#include "topology/library.h"
 #include "tasks.h"
 
 #include <QFile>
@@ -328,6 +331,33 @@ private slots:
         const auto repos = run(github.listRepos(token));
         QVERIFY2(repos.ok(), qPrintable(repos.errorMessage()));
         QCOMPARE(repos.value().size(), 8);
+    }
+
+    // The whole program on the demo account: a resource library opened before the tokens are read fills once they
+    // are, with the account's resources.
+    void libraryFillsOnceTheTokensArrive()
+    {
+        const AppSettings settings = buildSettings(QString()).value();
+        ManualScheduler time(kStart);
+        DemoSimulator sim(1, kStart);
+        DemoTransport transport(sim, time, time);
+        MemoryLocalStorage storage;
+        ManualNetworkStatus network;
+        Program program({settings, time, time, storage, demoSecrets(settings.productName), transport, network});
+        ResourceSource& library = program.topology.resources;
+        const std::shared_ptr<void> held = library.keepInUse();
+        QVERIFY(library.entries().isEmpty());
+        TokenMap tokens = AppState::emptyTokens();
+        for (ProviderKey key : kProviderKeys)
+            tokens.insert(key, QStringLiteral("demo-") + providerKeyName(key));
+        program.store.setTokens(tokens);
+        time.advance(5000);
+        QStringList names;
+        for (const ResourceEntry& e : library.entries())
+            names << e.provider + u':' + e.resourceName;
+        QVERIFY2(names.contains(QStringLiteral("koyeb:shop")) && names.contains(QStringLiteral("vercel:web-app")) &&
+                     names.contains(QStringLiteral("render:api-gateway")),
+                 qPrintable(names.join(u", ")));
     }
 
     // Every entry of the simulated lists carries the members the published descriptions require, and every member
