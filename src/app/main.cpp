@@ -144,6 +144,10 @@ int main(int argc, char** argv)
                                         QStringLiteral("Try the program on a simulated account of every provider: no tokens, "
                                                        "no network, nothing kept."));
     cli.addOption(demoOption);
+    const QCommandLineOption loadedProbeOption(
+        QStringLiteral("loaded-probe"),
+        QStringLiteral("Print the milliseconds until every provider has answered, and the resident memory then, and exit."));
+    cli.addOption(loadedProbeOption);
     cli.process(app);
     const bool demoMode = cli.isSet(demoOption);
 
@@ -235,6 +239,16 @@ int main(int argc, char** argv)
                 tray.showMessage(e.title, e.description, e.severity);
     });
 
+    if (cli.isSet(loadedProbeOption))
+        QObject::connect(&feedWatch, &FeedSources::changed, &app, [&feedWatch, &sinceStart, printed = false]() mutable {
+            for (ProviderKey key : kFeedProviders)
+                if (printed || feedWatch.status(key).updatedAt <= 0)
+                    return;
+            printed = true;
+            std::printf("loaded-ms %lld\nrss-kb %lld\n", static_cast<long long>(sinceStart.elapsed()), residentKb());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
