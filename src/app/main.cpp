@@ -26,6 +26,7 @@
 #include "host/views/mainwindow.h"
 #include "monitoring/feedsources.h"
 #include "monitoring/newerrors.h"
+#include "topology/library.h"
 #include "demodata.h"
 #include "demosimulator.h"
 #include "program.h"
@@ -42,6 +43,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -239,16 +241,26 @@ int main(int argc, char** argv)
                 tray.showMessage(e.title, e.description, e.severity);
     });
 
-    if (cli.isSet(loadedProbeOption))
-        QObject::connect(&feedWatch, &FeedSources::changed, &app, [&feedWatch, &sinceStart, printed = false]() mutable {
+    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource library.
+    std::shared_ptr<void> libraryLists;
+    if (cli.isSet(loadedProbeOption)) {
+        ResourceSource& library = program.topology.resources;
+        libraryLists = library.keepInUse();
+        const auto report = [&feedWatch, &library, &sinceStart, printed = std::make_shared<bool>(false)] {
             for (ProviderKey key : kFeedProviders)
-                if (printed || feedWatch.status(key).updatedAt <= 0)
+                if (*printed || feedWatch.status(key).updatedAt <= 0)
                     return;
-            printed = true;
+            const QList<ResourceEntry> entries = library.entries();
+            if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
+                return;
+            *printed = true;
             std::printf("loaded-ms %lld\nrss-kb %lld\n", static_cast<long long>(sinceStart.elapsed()), residentKb());
             std::fflush(stdout);
             QCoreApplication::exit(0);
-        });
+        };
+        QObject::connect(&feedWatch, &FeedSources::changed, &app, report);
+        QObject::connect(&library, &ResourceSource::changed, &app, report);
+    }
     StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
     if (cli.isSet(probeOption))
         app.installEventFilter(&probe);
