@@ -46,6 +46,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 using namespace corvane;
 
@@ -170,17 +172,28 @@ int main(int argc, char** argv)
     std::unique_ptr<LocalStorage> storageOwner = std::move(profile.storage);
     std::unique_ptr<SecretBackend> secrets = std::move(profile.secrets);
     LocalStorage& storage = *storageOwner;
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QtTransport networkTransport(config.trustedCaCertificates);
-    if (config.proxy)
-        networkTransport.setProxy(*config.proxy);
+    // The demo reaches no network: neither the network stack nor the system's network watch is set up for it.
+    std::optional<QtTransport> networkTransport;
+    if (!demoMode) {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        networkTransport.emplace(config.trustedCaCertificates);
+        if (config.proxy)
+            networkTransport->setProxy(*config.proxy);
+    }
     DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs());
     DemoTransport demoTransport(simulator, scheduler, clock);
-    Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : networkTransport;
+    Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : *networkTransport;
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
-    Updater updater(updaterConfig(config), networkTransport, *desktop.installer);
-    UpdateNotice updateNotice(updater);
-    SystemNetworkStatus network;
+    // The demo asks nothing of the network, updates included.
+    std::optional<Updater> updater;
+    std::optional<UpdateNotice> updateNotice;
+    if (networkTransport) {
+        updater.emplace(updaterConfig(config), *networkTransport, *desktop.installer);
+        updateNotice.emplace(*updater);
+    }
+    std::unique_ptr<NetworkStatus> networkOwner = demoMode ? std::unique_ptr<NetworkStatus>(std::make_unique<ManualNetworkStatus>())
+                                                           : std::make_unique<SystemNetworkStatus>();
+    NetworkStatus& network = *networkOwner;
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath});
@@ -198,7 +211,7 @@ int main(int argc, char** argv)
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
     UiContext ui = program.uiContext(animations, popups);
-    ui.updates = demoMode ? nullptr : &updateNotice; // the demo asks nothing of the network
+    ui.updates = updateNotice ? &*updateNotice : nullptr;
     ui.autostart = desktop.autostart.get();
     // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
     const auto restartWith = [](const QStringList& arguments) {
