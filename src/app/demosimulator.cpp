@@ -198,9 +198,14 @@ QString DemoSimulator::koyebApiStatus(qint64 nowMs) const
 
 bool DemoSimulator::healthAddressDown(const QString& host, qint64 nowMs) const
 {
-    // The worker's address stops answering from the fourth minute to the seventh.
+    // The worker's address stops answering from the fourth minute to the seventh; the mail domain it feeds follows
+    // it down a minute later, so the editor shows one cause and what it takes with it.
     const qint64 at = nowMs - m_start;
-    return host.startsWith(u"billing-worker") && at >= 4 * kMinute && at < 7 * kMinute;
+    if (host.startsWith(u"billing-worker"))
+        return at >= 4 * kMinute && at < 7 * kMinute;
+    if (host.startsWith(u"mail."))
+        return at >= 5 * kMinute && at < 7 * kMinute;
+    return false;
 }
 
 qint64 DemoSimulator::delayFor(const HttpRequest& request) const

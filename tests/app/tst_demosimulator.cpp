@@ -139,6 +139,9 @@ private slots:
         QCOMPARE(sim.answer(probe, kStart + kMinute).status, 200);
         QCOMPARE(sim.answer(probe, kStart + 5 * kMinute).status, 503);
         QCOMPARE(sim.answer(probe, kStart + 8 * kMinute).status, 200);
+        probe.url = QUrl(DemoSimulator::healthAddress(QStringLiteral("mail")));
+        QCOMPARE(sim.answer(probe, kStart + 4 * kMinute).status, 200);
+        QCOMPARE(sim.answer(probe, kStart + 6 * kMinute).status, 503);
     }
 
     // The actions change what the account answers afterwards.
