@@ -220,11 +220,8 @@ qint64 DemoSimulator::delayFor(const HttpRequest& request) const
 HttpResponse DemoSimulator::answer(const HttpRequest& request, qint64 nowMs)
 {
     const QString host = request.url.host();
-    if (host.endsWith(kDemoHealthDomain)) {
-        if (healthAddressDown(host, nowMs))
-            return reply(503, QJsonObject{{s("status"), s("down")}}, request.url);
+    if (host.endsWith(kDemoHealthDomain))
         return reply(200, QJsonObject{{s("status"), s("ok")}}, request.url);
-    }
     if (host == u"api.vercel.com")
         return vercel(request, nowMs);
     if (host == u"api.render.com")
@@ -723,6 +720,9 @@ QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPoin
     const bool waited = co_await std::move(wait);
     if (!waited)
         co_return Error{nettext::canceled()};
+    // A health address that is down does not answer at all, as a host that is down would not.
+    if (m_simulator.healthAddressDown(request.url.host(), m_clock.nowMs()))
+        co_return Error{QStringLiteral("Connection refused")};
     co_return m_simulator.answer(request, m_clock.nowMs());
 }
 

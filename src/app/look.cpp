@@ -390,7 +390,7 @@ int main(int argc, char** argv)
         demo::addExampleWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
     }
     if (cli.isSet(editorOpt))
-        demo::addExampleWorkflow(workflows, QStringLiteral("Producción"), 0);
+        demo::addExampleWorkflow(workflows, QStringLiteral("Producción"), 0, demoMode);
     else
         workflows.setActiveWorkflow(std::nullopt);
 

@@ -133,15 +133,15 @@ private slots:
         QCOMPARE(newestEmail(kStart + 2 * kMinute), QStringLiteral("sent"));
         QCOMPARE(newestEmail(kStart + 3 * kMinute), QStringLiteral("bounced"));
 
-        const QString worker = DemoSimulator::healthAddress(QStringLiteral("billing-worker"));
-        HttpRequest probe;
-        probe.url = QUrl(worker);
-        QCOMPARE(sim.answer(probe, kStart + kMinute).status, 200);
-        QCOMPARE(sim.answer(probe, kStart + 5 * kMinute).status, 503);
-        QCOMPARE(sim.answer(probe, kStart + 8 * kMinute).status, 200);
-        probe.url = QUrl(DemoSimulator::healthAddress(QStringLiteral("mail")));
-        QCOMPARE(sim.answer(probe, kStart + 4 * kMinute).status, 200);
-        QCOMPARE(sim.answer(probe, kStart + 6 * kMinute).status, 503);
+        const auto down = [&sim](const char* name, qint64 at) {
+            return sim.healthAddressDown(QUrl(DemoSimulator::healthAddress(QString::fromLatin1(name))).host(), at);
+        };
+        QVERIFY(!down("billing-worker", kStart + kMinute));
+        QVERIFY(down("billing-worker", kStart + 5 * kMinute));
+        QVERIFY(!down("billing-worker", kStart + 8 * kMinute));
+        QVERIFY(!down("mail", kStart + 4 * kMinute));
+        QVERIFY(down("mail", kStart + 6 * kMinute));
+        QVERIFY(!down("api-gateway", kStart + 6 * kMinute));
     }
 
     // The actions change what the account answers afterwards.
@@ -467,6 +467,15 @@ private slots:
                        [&aborted](const Result<HttpResponse>& r) { aborted = r; });
         abort.abort();
         QVERIFY(aborted && !aborted->ok());
+
+        // A health address that is down refuses the connection rather than answering.
+        time.advance(5 * kMinute);
+        std::optional<Result<HttpResponse>> refused;
+        HttpRequest probe;
+        probe.url = QUrl(DemoSimulator::healthAddress(QStringLiteral("billing-worker")));
+        QCoro::connect(transport.send(probe, {}), QCoreApplication::instance(), [&refused](const Result<HttpResponse>& r) { refused = r; });
+        time.advance(sim.delayFor(probe));
+        QVERIFY(refused && !refused->ok());
     }
 };
 
