@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     PopupHost popups(root, scheduler, clock, animations);
     UiContext ui = program.uiContext(animations, popups);
     ui.updates = updateNotice ? &*updateNotice : nullptr;
-    ui.autostart = desktop.autostart.get();
+    ui.autostart = demoMode ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
     // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
     const auto restartWith = [](const QStringList& arguments) {
         if (QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
