@@ -79,6 +79,26 @@ constexpr PhaseNames kRenderPhases{"created", "build_in_progress", "live", "buil
 constexpr PhaseNames kKoyebPhases{"PENDING", "PROVISIONING", "HEALTHY", "ERROR", "CANCELED"};
 QString phaseName(DemoSimulator::Phase phase, const PhaseNames& names) { return s(names[size_t(phase)]); }
 
+// Cancels the build with that id (and owner, when given) if it is still queued or building. No build: there is none;
+// `cancelled` false: it had already finished or been cancelled.
+struct Cancelling {
+    DemoSimulator::Build* build = nullptr;
+    bool cancelled = false;
+};
+Cancelling cancelBuild(QList<DemoSimulator::Build>& builds, const QString& id, qint64 nowMs, const QString& owner = {})
+{
+    for (DemoSimulator::Build& b : builds) {
+        if (b.id != id || (!owner.isEmpty() && b.owner != owner))
+            continue;
+        const DemoSimulator::Phase phase = DemoSimulator::phaseOf(b, nowMs);
+        if (phase != DemoSimulator::Phase::Queued && phase != DemoSimulator::Phase::Building)
+            return {&b, false};
+        b.canceledMs = nowMs;
+        return {&b, true};
+    }
+    return {};
+}
+
 QString idOf(const QJsonValue& entry, const QString& wrap)
 {
     return (wrap.isEmpty() ? entry : entry[wrap])[QStringLiteral("id")].toString();
@@ -242,7 +262,9 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
     advanceTo(nowMs);
     const QString path = request.url.path();
     const QJsonArray examples = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_start).toObject()[s("deployments")].toArray();
-    const QJsonArray exampleProjects = exampleRead(readOf("https://api.vercel.com/v10/projects"), m_start)[s("projects")].toArray();
+    const auto exampleProjects = [this] {
+        return exampleRead(readOf("https://api.vercel.com/v10/projects"), m_start)[s("projects")].toArray();
+    };
     // The id in the path: a project's or a deployment's.
     const QString projectId = path.section(QLatin1Char('/'), 3, 3);
     const QString envList = QStringLiteral("vercel env ") + projectId;
@@ -281,29 +303,26 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         return reply(200, created, request.url);
     }
     if (request.method == "PATCH" && path.startsWith(u"/v12/deployments/") && path.endsWith(u"/cancel")) {
-        for (Build& d : m_deployments) {
-            if (d.id != projectId)
-                continue;
-            const Phase phase = phaseOf(d, nowMs);
-            if (phase != Phase::Queued && phase != Phase::Building)
-                return reply(400, vercelError("bad_request", "The deployment is not building"), request.url);
-            d.canceledMs = nowMs;
-            QJsonObject o = shaped(d);
-            o.insert(s("id"), o.take(s("uid")));
-            return reply(200, o, request.url);
-        }
-        return notFound(request.url);
+        const Cancelling c = cancelBuild(m_deployments, projectId, nowMs);
+        if (!c.build)
+            return notFound(request.url);
+        if (!c.cancelled)
+            return reply(400, vercelError("bad_request", "The deployment is not building"), request.url);
+        QJsonObject o = shaped(*c.build);
+        o.insert(s("id"), o.take(s("uid")));
+        return reply(200, o, request.url);
     }
     if (request.method == "POST" && path == u"/v11/projects") {
         const QJsonObject body = bodyOf(request);
         const QString name = body.value(s("name")).toString().trimmed();
         if (name.isEmpty())
             return reply(400, vercelError("bad_request", "The project needs a name"), request.url);
-        for (const QJsonValue& p : withChanges(kVercelProjects, exampleProjects))
+        const QJsonArray projects = exampleProjects();
+        for (const QJsonValue& p : withChanges(kVercelProjects, projects))
             if (p[s("name")].toString() == name)
                 return reply(409, vercelError("conflict", "A project with that name already exists"), request.url);
         // An example project without deployments gives the shape.
-        QJsonObject project = exampleProjects.last().toObject();
+        QJsonObject project = projects.last().toObject();
         project[s("id")] = newId("prj_");
         project[s("name")] = name;
         project[s("framework")] = body.value(s("framework")).isString() ? body.value(s("framework")) : QJsonValue::Null;
@@ -342,7 +361,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         return reply(200, QJsonObject{}, request.url);
 
     if (path == u"/v10/projects") {
-        const QJsonArray projects = withChanges(kVercelProjects, exampleProjects);
+        const QJsonArray projects = withChanges(kVercelProjects, exampleProjects());
         return reply(200, QJsonObject{{s("projects"), projects}, {s("pagination"), QJsonObject{{s("count"), projects.size()}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}},
                      request.url);
     }
@@ -456,15 +475,8 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
     if (request.method == "POST" && path.endsWith(u"/cancel")) {
         const QString deployId = path.section(QLatin1Char('/'), 5, 5);
         const auto refused = [&] { return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("The deploy is not in progress")}}, request.url); };
-        for (Build& b : m_renderDeploys) {
-            if (b.id != deployId || b.owner != serviceId)
-                continue;
-            const Phase phase = phaseOf(b, nowMs);
-            if (phase != Phase::Queued && phase != Phase::Building)
-                return refused();
-            b.canceledMs = nowMs;
-            return reply(200, deployOf(b), request.url);
-        }
+        if (const Cancelling c = cancelBuild(m_renderDeploys, deployId, nowMs, serviceId); c.build)
+            return c.cancelled ? reply(200, deployOf(*c.build), request.url) : refused();
         for (const QJsonValue& v : exampleDeploys()) {
             QJsonObject d = v[s("deploy")].toObject();
             if (d[s("id")].toString() != deployId)
@@ -569,15 +581,8 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
     }
     if (request.method == "POST" && path.startsWith(u"/v1/deployments/") && path.endsWith(u"/cancel")) {
         const auto refused = [&] { return reply(400, koyebError("The deployment is not in progress"), request.url); };
-        for (Build& b : m_koyebDeployments) {
-            if (b.id != id)
-                continue;
-            const Phase phase = phaseOf(b, nowMs);
-            if (phase != Phase::Queued && phase != Phase::Building)
-                return refused();
-            b.canceledMs = nowMs;
-            return reply(200, QJsonObject{}, request.url);
-        }
+        if (const Cancelling c = cancelBuild(m_koyebDeployments, id, nowMs); c.build)
+            return c.cancelled ? reply(200, QJsonObject{}, request.url) : refused();
         for (const QJsonValue& d : exampleList("https://app.koyeb.com/v1/deployments", "deployments")) {
             if (d[s("id")].toString() != id)
                 continue;

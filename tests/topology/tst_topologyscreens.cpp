@@ -44,6 +44,15 @@ struct Screens : TopologyFixture {
         time.runDue();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A workflow "Prod" of one node, open in the editor with its settings drawer shown.
+    SettingsDrawer* openDrawerOnOneNode(QString& id)
+    {
+        id = workflows->createWorkflow(QStringLiteral("Prod"));
+        addNode(id, QStringLiteral("A"), {});
+        open();
+        editor()->openSettings();
+        return editor()->settings();
+    }
     void answer(bool confirm)
     {
         QVERIFY(ui.popups.currentDialog());
@@ -531,11 +540,8 @@ private slots:
     void workflowAlertRulesAndOffline()
     {
         Screens f;
-        const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
-        f.addNode(id, QStringLiteral("A"), {});
-        f.open();
-        f.editor()->openSettings();
-        SettingsDrawer* d = f.editor()->settings();
+        QString id;
+        SettingsDrawer* d = f.openDrawerOnOneNode(id);
         QCOMPARE(d->failuresField()->field()->text(), QStringLiteral("1"));
         d->failuresField()->field()->setFocus();
         d->failuresField()->field()->selectAll();
@@ -647,11 +653,8 @@ private slots:
     void settingsDrawer()
     {
         Screens f;
-        const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
-        f.addNode(id, QStringLiteral("A"), {});
-        f.open();
-        f.editor()->openSettings();
-        SettingsDrawer* d = f.editor()->settings();
+        QString id;
+        SettingsDrawer* d = f.openDrawerOnOneNode(id);
         QVERIFY(d);
         QCOMPARE(d->drawer()->width(), SettingsDrawer::kWidth);
         // The interval is stored at once; "Manual" stops the periodic polling.
