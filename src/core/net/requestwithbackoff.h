@@ -19,6 +19,7 @@ struct RequestInit {
     HttpHeaders headers;
     std::optional<QByteArray> body;
     QPointer<AbortSignal> signal;
+    qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes; // a log may need more than a list
 };
 
 static_assert(!std::is_aggregate_v<RequestInit>);

@@ -11,6 +11,9 @@ namespace corvane {
 
 namespace nettext {
 inline QString canceled() { return QStringLiteral("Request canceled"); }
+// The head of an answer arrived and its body did not, whole; `cause` says what happened.
+inline QString incomplete(const QString& cause) { return QStringLiteral("Respuesta incompleta: ") + cause; }
+QString overCap(qint64 capBytes);
 } // namespace nettext
 
 class Transport {
