@@ -109,14 +109,14 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
     return text;
 }
 
-bool FileLocalStorage::setItem(const QString& key, const QString& value)
+Status FileLocalStorage::writeItem(const QString& key, const QString& value)
 {
     const QString path = filePathFor(key);
-    const auto failed = [&](const QString& why) {
+    const auto failed = [&](const QString& why) -> Status {
         tell({QStringLiteral("storage-write:") + key, QStringLiteral("error"), QStringLiteral("No se pudo guardar"),
               quoted(key) + QStringLiteral(": ") + why, path},
              QStringLiteral("could not store \"%1\": %2").arg(key, why));
-        return false;
+        return Error{why};
     };
     if (!QDir().mkpath(m_dir))
         return failed(QStringLiteral("no se pudo crear la carpeta"));
@@ -125,10 +125,11 @@ bool FileLocalStorage::setItem(const QString& key, const QString& value)
     // but a regular file is replaced.
     const QFileInfo info(path);
     if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        const QString why = QStringLiteral("en su lugar hay un enlace o algo que no es un archivo normal");
         tell({QStringLiteral("storage-not-regular-write:") + key, QStringLiteral("error"), QStringLiteral("Guardado rechazado"),
               quoted(key) + QStringLiteral(" es un enlace o no es un archivo normal; no se escribe a través de él."), path},
              QStringLiteral("not storing \"%1\": its file is a link or not a regular file").arg(key));
-        return false;
+        return Error{why};
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -142,7 +143,7 @@ bool FileLocalStorage::setItem(const QString& key, const QString& value)
     }
     if (!f.commit())
         return failed(f.errorString());
-    return true;
+    return success();
 }
 
 void FileLocalStorage::removeItem(const QString& key)
@@ -206,14 +207,14 @@ bool MemoryLocalStorage::keepAside(const QString& key)
     return true;
 }
 
-bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
+Status MemoryLocalStorage::writeItem(const QString& key, const QString& value)
 {
     const QMutexLocker lock(&m_lock);
     if (refuseWrites)
-        return false;
+        return Error{QStringLiteral("No space left on device")};
     ++writes;
     items.insert(key, value);
-    return true;
+    return success();
 }
 
 void MemoryLocalStorage::removeItem(const QString& key)

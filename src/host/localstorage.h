@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include "result.h"
+
 #include <optional>
 
 namespace corvane {
@@ -29,9 +31,10 @@ public:
     // program cannot use is never silently overwritten. False when the value is still there (it could not be
     // moved): the caller must not overwrite it then.
     virtual bool keepAside(const QString& key) = 0;
-    // False when the value could not be stored (disk full, no permission, a link or a folder in its place); the
-    // old value then stays.
-    virtual bool setItem(const QString& key, const QString& value) = 0;
+    // Fails, saying why, when the value could not be stored (disk full, no permission, a link or a folder in its
+    // place); the old value then stays.
+    virtual Status writeItem(const QString& key, const QString& value) = 0;
+    bool setItem(const QString& key, const QString& value) { return writeItem(key, value).ok(); }
     virtual void removeItem(const QString& key) = 0;
 };
 
@@ -46,7 +49,7 @@ public:
 
     using LocalStorage::getItem;
     std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
-    bool setItem(const QString& key, const QString& value) override;
+    Status writeItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
     bool keepAside(const QString& key) override;
 
@@ -69,7 +72,7 @@ class MemoryLocalStorage final : public LocalStorage {
 public:
     using LocalStorage::getItem;
     std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
-    bool setItem(const QString& key, const QString& value) override;
+    Status writeItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
     // Under "<key>.aside-<n>", n counting from 1.
     bool keepAside(const QString& key) override;
