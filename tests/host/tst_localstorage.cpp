@@ -263,6 +263,25 @@ private slots:
         QCOMPARE(storage.getItem(QStringLiteral("corvane-workflows")), QStringLiteral("[]"));
     }
 
+    // A write the system refuses (here a name too long for it, which even root cannot write) is told once, with why.
+    void aRefusedWriteIsToldOnce()
+    {
+        QTemporaryDir dir;
+        NoticeBoard notices;
+        FileLocalStorage storage(dir.path(), &notices);
+        const QString key(300, QLatin1Char('k'));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not store")));
+        const Status first = storage.writeItem(key, QStringLiteral("v"));
+        QVERIFY(!first.ok());
+        QVERIFY(!first.errorMessage().isEmpty());
+        QVERIFY(!storage.setItem(key, QStringLiteral("v")));
+        const QList<Notice> told = notices.takeAll();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().title, QStringLiteral("No se pudo guardar"));
+        QVERIFY(told.first().body.endsWith(first.errorMessage()));
+        QCOMPARE(told.first().path, storage.filePathFor(key));
+    }
+
     void failedWriteKeepsTheOldValue()
     {
         QTemporaryDir dir;
