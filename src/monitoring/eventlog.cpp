@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,13 +165,17 @@ public:
                 m_queued.append({std::move(e), nowMs});
         }
         if (m_queued.size() > kMaxQueued) {
-            qCWarning(lcEvents) << m_queued.size() - kMaxQueued << "waiting events were dropped: the event log stayed busy";
+            if (!std::exchange(m_droppedWhileBusy, true))
+                qCWarning(lcEvents) << "the oldest waiting events are being dropped: the event log stays busy";
             m_queued.remove(0, m_queued.size() - kMaxQueued);
         }
         if (m_queued.isEmpty() || (m_busyAt && nowMs - *m_busyAt < kBusyRetryGapMs && nowMs >= *m_busyAt))
             return 0;
         if (!ready() && !reopen()) {
-            noteBusy(nowMs);
+            if (m_openBusy)
+                noteBusy(nowMs);
+            else
+                m_queued.clear(); // a log that cannot be opened at all keeps nothing, as it said once
             return 0;
         }
         if (nowMs - m_lastPrune >= kPruneEveryMs)
@@ -302,12 +305,14 @@ private:
             if (!m_options.path.isEmpty())
                 protectFiles();
             if (!connect(path)) {
+                m_openBusy = false;
                 if (!std::exchange(m_openFailed, true))
                     qCWarning(lcEvents) << "the event log could not be opened:" << m_db.lastError().text();
                 return false;
             }
             const Check check = checkFile();
-            if (check == Check::Busy)
+            m_openBusy = check == Check::Busy;
+            if (m_openBusy)
                 return false;
             if (check == Check::Usable) {
                 m_ready = true;
@@ -473,6 +478,7 @@ private:
         }
         m_queued.clear();
         m_failing = false;
+        m_droppedWhileBusy = false;
         if (std::exchange(m_busyAt, std::nullopt))
             qCInfo(lcEvents) << "the event log is free again; the waiting events are written";
         return added;
@@ -539,6 +545,8 @@ private:
     bool m_openFailed = false;
     bool m_failing = false;
     bool m_lastBusy = false;
+    bool m_openBusy = false;
+    bool m_droppedWhileBusy = false;
     std::optional<qint64> m_busyAt; // when the file was last found busy, while it stays so
     QList<Queued> m_queued;
     qint64 m_lastPrune = std::numeric_limits<qint64>::min() / 2;
@@ -550,9 +558,9 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
     , m_path(options.path)
     , m_quitBudgetMs(options.quitBudgetMs)
     , m_thread(new QThread)
-    , m_worker(new EventLogWorker(std::move(options), [self = QPointer<EventLog>(this)](QString path, QString reason) {
-        QMetaObject::invokeMethod(
-            self, [self, path, reason] { emit self->keptAsideAs(path, reason); }, Qt::QueuedConnection);
+    // The worker ends before this object does (the destructor waits for it), so it may always post to it.
+    , m_worker(new EventLogWorker(std::move(options), [self = this](QString path, QString reason) {
+        QMetaObject::invokeMethod(self, [self, path, reason] { emit self->keptAsideAs(path, reason); }, Qt::QueuedConnection);
     }))
 {
     m_thread->setObjectName(QStringLiteral("event log"));

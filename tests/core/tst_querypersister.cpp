@@ -183,9 +183,9 @@ private slots:
         QTest::addColumn<qint64>("cap");
         QTest::addColumn<QStringList>("kept"); // the kinds written, as "provider/kind"
         QTest::addColumn<int>("restored");     // queries
-        QTest::newRow("room for all") << qint64(1 << 20) << QStringList{"github/repos", "render/deploys", "render/services"} << 5;
-        QTest::newRow("the largest kind goes") << qint64(6000) << QStringList{"github/repos", "render/services"} << 2;
-        QTest::newRow("then the next") << qint64(1000) << QStringList{"github/repos"} << 1;
+        QTest::newRow("room for all") << qint64(1 << 20) << QStringList{QStringLiteral("github/repos"), QStringLiteral("render/deploys"), QStringLiteral("render/services")} << 5;
+        QTest::newRow("the largest kind goes") << qint64(6000) << QStringList{QStringLiteral("github/repos"), QStringLiteral("render/services")} << 2;
+        QTest::newRow("then the next") << qint64(1000) << QStringList{QStringLiteral("github/repos")} << 1;
         QTest::newRow("nothing fits") << qint64(100) << QStringList{} << 0;
     }
     void theCopyNeverPassesTheReadersCap()

@@ -238,18 +238,18 @@ private slots:
         QTest::newRow("user info is dropped") << "https://u:p@status.example.org/" << true << QString();
         QTest::newRow("typed loopback") << "http://127.0.0.1:631/" << true << QString();
         const QString refused = QStringLiteral("probe refused: a %1 address taken from provider data: ");
-        QTest::newRow("provider: loopback") << "http://127.0.0.1:631/" << false << refused.arg("loopback") + "http://127.0.0.1:631/";
-        QTest::newRow("provider: localhost") << "http://LocalHost./admin" << false << refused.arg("loopback") + "http://localhost./admin";
-        QTest::newRow("provider: any address") << "http://0.0.0.0:8080/" << false << refused.arg("loopback") + "http://0.0.0.0:8080/";
-        QTest::newRow("provider: v6 loopback") << "http://[::1]/" << false << refused.arg("loopback") + "http://[::1]/";
-        QTest::newRow("provider: mapped v4") << "http://[::ffff:127.0.0.1]/" << false << refused.arg("loopback") + "http://[::ffff:127.0.0.1]/";
-        QTest::newRow("provider: private") << "https://192.168.1.10/" << false << refused.arg("private network") + "https://192.168.1.10/";
-        QTest::newRow("provider: v6 unique local") << "https://[fd12::1]/" << false << refused.arg("private network") + "https://[fd12::1]/";
-        QTest::newRow("provider: link-local") << "http://169.254.10.1/" << false << refused.arg("link-local") + "http://169.254.10.1/";
+        QTest::newRow("provider: loopback") << "http://127.0.0.1:631/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://127.0.0.1:631/");
+        QTest::newRow("provider: localhost") << "http://LocalHost./admin" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://localhost./admin");
+        QTest::newRow("provider: any address") << "http://0.0.0.0:8080/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://0.0.0.0:8080/");
+        QTest::newRow("provider: v6 loopback") << "http://[::1]/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://[::1]/");
+        QTest::newRow("provider: mapped v4") << "http://[::ffff:127.0.0.1]/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://[::ffff:127.0.0.1]/");
+        QTest::newRow("provider: private") << "https://192.168.1.10/" << false << refused.arg(QStringLiteral("private network")) + QStringLiteral("https://192.168.1.10/");
+        QTest::newRow("provider: v6 unique local") << "https://[fd12::1]/" << false << refused.arg(QStringLiteral("private network")) + QStringLiteral("https://[fd12::1]/");
+        QTest::newRow("provider: link-local") << "http://169.254.10.1/" << false << refused.arg(QStringLiteral("link-local")) + QStringLiteral("http://169.254.10.1/");
         QTest::newRow("provider: metadata") << "http://169.254.169.254/latest/meta-data" << false
-                                            << refused.arg("metadata service") + "http://169.254.169.254/latest/meta-data";
+                                            << refused.arg(QStringLiteral("metadata service")) + QStringLiteral("http://169.254.169.254/latest/meta-data");
         QTest::newRow("provider: metadata name") << "http://metadata.google.internal/" << false
-                                                 << refused.arg("metadata service") + "http://metadata.google.internal/";
+                                                 << refused.arg(QStringLiteral("metadata service")) + QStringLiteral("http://metadata.google.internal/");
         QTest::newRow("provider: public v6") << "https://[2001:db8::1]/" << false << QString();
     }
     void probesReachConfiguredAddressesWithoutCredentials()

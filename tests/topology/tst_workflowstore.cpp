@@ -459,10 +459,10 @@ private slots:
     {
         QTest::addColumn<QString>("script"); // what the second store does after the first has saved
         QTest::addColumn<QStringList>("names"); // saved at the end, in order
-        QTest::newRow("each creates one") << "create" << QStringList{"Shared", "A", "B"};
-        QTest::newRow("the other renamed later") << "move" << QStringList{"Renamed by A", "A"};
-        QTest::newRow("this one renamed later") << "rename" << QStringList{"Renamed by B", "A"};
-        QTest::newRow("this one deleted it") << "delete" << QStringList{"A"};
+        QTest::newRow("each creates one") << "create" << QStringList{QStringLiteral("Shared"), QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("the other renamed later") << "move" << QStringList{QStringLiteral("Renamed by A"), QStringLiteral("A")};
+        QTest::newRow("this one renamed later") << "rename" << QStringList{QStringLiteral("Renamed by B"), QStringLiteral("A")};
+        QTest::newRow("this one deleted it") << "delete" << QStringList{QStringLiteral("A")};
     }
     void savesMergeByIdAndUpdatedAt()
     {
