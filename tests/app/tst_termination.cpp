@@ -41,11 +41,11 @@ int programMain(const QString& dir)
     writer.setMaxThreadCount(1);
     QueryPersister persister(cache, storage, scheduler, clock, &writer);
     persister.restore();
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     EventLog events({dir + QStringLiteral("/events.sqlite")});
     WorkflowStore workflows(storage, scheduler, clock);
     TerminationSignals terminating;
-    QObject::connect(&terminating, &TerminationSignals::received, qApp, [] { QCoreApplication::quit(); });
+    QObject::connect(&terminating, &TerminationSignals::received, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
 
     auto query = cache.use({{QStringLiteral("render"), QStringLiteral("services")}, services});
     workflows.createWorkflow(QStringLiteral("made just before the end"));

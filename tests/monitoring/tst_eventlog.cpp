@@ -362,8 +362,8 @@ private slots:
         log.record({ev(QStringLiteral("skewed"), kNow + 2 * kDayMs)}, kNow + 2 * kDayMs);
         log.prune(kNow);
         rows = all(log);
-        QCOMPARE(rows.first().id, QStringLiteral("skewed"));
-        QCOMPARE(rows.first().at, kNow);
+        QCOMPARE(ids(rows), (QStringList{QStringLiteral("soon"), QStringLiteral("skewed"), QStringLiteral("tomorrow")}));
+        QCOMPARE(rows[1].at, kNow);
     }
 
     // A full disk fails every write: one log line, nothing thrown, and the log works again once there is room.
