@@ -213,6 +213,20 @@ QString localTimeOfDay(const QString& instantText)
     return QDateTime::fromMSecsSinceEpoch(*ms).time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString eventTimeText(qint64 atMs, qint64 nowMs)
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(atMs);
+    if (at.date() == QDateTime::fromMSecsSinceEpoch(nowMs).date())
+        return at.toString(QStringLiteral("HH:mm:ss"));
+    return at.toString(QStringLiteral("dd/MM HH:mm"));
+}
+
+QString eventTimeText(const QString& instantText, qint64 nowMs)
+{
+    const auto ms = parseInstant(instantText);
+    return ms ? eventTimeText(*ms, nowMs) : QStringLiteral("—");
+}
+
 qint64 localMidnight(qint64 nowMs)
 {
     return QDateTime::fromMSecsSinceEpoch(nowMs).date().startOfDay().toMSecsSinceEpoch();

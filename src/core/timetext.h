@@ -42,6 +42,11 @@ QString formatTimeAgo(const Instant& instant, qint64 nowMs);
 // The local time of day on the 24-hour clock, "HH:mm:ss"; "—" when unreadable.
 QString localTimeOfDay(const QString& instantText);
 
+// When an event happened, as every list of events prints it: "HH:mm:ss" on the local day of `nowMs`, else the
+// date too, "dd/MM HH:mm", so a time from yesterday never reads as today's; "—" when unreadable.
+QString eventTimeText(qint64 atMs, qint64 nowMs);
+QString eventTimeText(const QString& instantText, qint64 nowMs);
+
 // Local midnight of the day that holds `nowMs`.
 qint64 localMidnight(qint64 nowMs);
 

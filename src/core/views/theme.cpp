@@ -12,6 +12,10 @@
 
 namespace corvane::theme {
 
+QColor stateColour(StateTone tone) { return QColor::fromRgba(stateArgb(tone)); }
+
+QColor stateTint(StateTone tone, qreal opacity) { return alpha(stateArgb(tone), opacity); }
+
 QColor alpha(QRgb rgb, qreal opacity)
 {
     QColor c = QColor::fromRgb(rgb);

@@ -2,6 +2,8 @@
 // Views name a style ("badge-ok", "metric-card") and never repeat its colours.
 #pragma once
 
+#include "core/statecolours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -70,6 +72,9 @@ struct ToneColours {
 ToneColours badgeColours(Tone tone);
 ToneColours bannerColours(Tone tone);
 QColor dotColour(Tone tone);
+// The one state→colour table (core/statecolours.h) as colours, for every view that shows a state.
+QColor stateColour(StateTone tone);
+QColor stateTint(StateTone tone, qreal opacity);
 
 // Fonts: loaded once from the bundled files; the stacks fall back to the system's faces.
 void loadFonts();

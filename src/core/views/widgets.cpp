@@ -2,10 +2,12 @@
 
 #include "icons.h"
 
+#include <QHelpEvent>
 #include <QLayout>
 #include <numeric>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolTip>
 
 namespace corvane {
 
@@ -200,6 +202,32 @@ void BarsWidget::setBars(const QList<int>& percents, const QList<QColor>& colour
     update();
 }
 
+void BarsWidget::setTips(const QStringList& tips) { m_tips = tips; }
+
+int BarsWidget::barAt(QPoint point) const
+{
+    const qsizetype n = m_percents.size();
+    if (n == 0 || !rect().contains(point))
+        return -1;
+    const qreal w = (width() - m_gap * (n - 1)) / n;
+    const int i = int(point.x() / (w + m_gap));
+    return i >= 0 && i < n ? i : -1;
+}
+
+bool BarsWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const int i = barAt(help->pos());
+        if (i >= 0 && i < m_tips.size())
+            QToolTip::showText(help->globalPos(), m_tips[i], this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void BarsWidget::paintEvent(QPaintEvent*)
 {
     if (m_percents.isEmpty())
@@ -209,9 +237,19 @@ void BarsWidget::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     const qsizetype n = m_percents.size();
     const qreal w = (width() - m_gap * (n - 1)) / n;
+    constexpr qreal kBaseline = 2;
     for (qsizetype i = 0; i < n; ++i) {
         const qreal h = height() * std::clamp(m_percents[i], 0, 100) / 100.0;
-        p.setBrush(m_colours.value(i, m_colours.isEmpty() ? QColor(Qt::gray) : m_colours.last()));
+        QColor colour = m_colours.value(i, m_colours.isEmpty() ? QColor(Qt::gray) : m_colours.last());
+        // A zero is a value too: every bar stands on a visible baseline, so an empty hour reads as none, not as
+        // a missing bar.
+        QColor base = colour;
+        base.setAlphaF(std::max(0.35f, colour.alphaF()));
+        p.setBrush(base);
+        p.drawRect(QRectF(i * (w + m_gap), height() - kBaseline, w, kBaseline));
+        if (h <= kBaseline)
+            continue;
+        p.setBrush(colour);
         p.drawRoundedRect(QRectF(i * (w + m_gap), height() - h, w, h), m_radius, m_radius);
     }
 }

@@ -95,15 +95,22 @@ public:
     explicit BarsWidget(int height, qreal gap, qreal radius, QWidget* parent = nullptr);
     void setBars(const QList<int>& percents, const QList<QColor>& colours);
     QList<int> percents() const { return m_percents; }
+    // What each bar's tool tip says: its value.
+    void setTips(const QStringList& tips);
+    QStringList tips() const { return m_tips; }
+    // The bar under a point of the widget, or -1.
+    int barAt(QPoint point) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
 
 private:
     qreal m_gap;
     qreal m_radius;
     QList<int> m_percents;
     QList<QColor> m_colours;
+    QStringList m_tips;
 };
 
 // A thin track with a filled share: progress and proportion bars.

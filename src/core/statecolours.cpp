@@ -1,0 +1,61 @@
+#include "statecolours.h"
+
+namespace corvane {
+
+quint32 stateArgb(StateTone tone)
+{
+    switch (tone) {
+    case StateTone::Healthy: return 0xff4ae176;
+    case StateTone::Degraded: return 0xfff59e0b;
+    case StateTone::Unhealthy: return 0xffffb4ab;
+    case StateTone::Idle: return 0xffbec6e0;
+    case StateTone::Loading:
+    case StateTone::Unknown:
+    case StateTone::Stale: return 0xff909097;
+    }
+    return 0xff909097;
+}
+
+QString stateCss(StateTone tone)
+{
+    return QStringLiteral("#%1").arg(stateArgb(tone) & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+StateTone toneOfHealth(const QString& health)
+{
+    if (health == u"healthy")
+        return StateTone::Healthy;
+    if (health == u"degraded")
+        return StateTone::Degraded;
+    if (health == u"unhealthy")
+        return StateTone::Unhealthy;
+    if (health == u"stale")
+        return StateTone::Stale;
+    return StateTone::Unknown;
+}
+
+StateTone toneOfStatus(const QString& status)
+{
+    if (status == u"ok")
+        return StateTone::Healthy;
+    if (status == u"warn")
+        return StateTone::Degraded;
+    if (status == u"error")
+        return StateTone::Unhealthy;
+    if (status == u"idle")
+        return StateTone::Idle;
+    if (status == u"loading")
+        return StateTone::Loading;
+    return StateTone::Unknown;
+}
+
+StateTone toneOfSeverity(const QString& severity)
+{
+    if (severity == u"error")
+        return StateTone::Unhealthy;
+    if (severity == u"warning")
+        return StateTone::Degraded;
+    return StateTone::Healthy;
+}
+
+} // namespace corvane
