@@ -106,15 +106,27 @@ void AppStore::addNotification(const NotificationInput& input)
     Notification n;
     n.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     n.createdAt = m_clock.nowMs();
-    n.read = false;
+    n.read = input.quiet;
     n.service = input.service;
     n.severity = input.severity;
     n.title = input.title;
     n.body = input.body;
+    n.topic = input.topic;
+    n.recovery = input.recovery;
     update([&](AppState& s) {
         s.notifications.prepend(n);
         if (s.notifications.size() > kMaxNotifications)
             s.notifications.resize(kMaxNotifications);
+    });
+}
+
+void AppStore::markAllRead()
+{
+    if (m_state.unreadCount() == 0)
+        return;
+    update([](AppState& s) {
+        for (Notification& n : s.notifications)
+            n.read = true;
     });
 }
 

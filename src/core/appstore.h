@@ -31,6 +31,11 @@ struct NotificationInput {
     QString severity; // "success", "error", "warning" or "info"
     QString title;
     QString body;
+    // The lasting condition it belongs to (an outage of one node), or empty; `recovery`: it ends that condition.
+    QString topic;
+    bool recovery = false;
+    // For the history only: arrives read, so it neither pops up nor counts as unread.
+    bool quiet = false;
 };
 
 struct Notification {
@@ -41,6 +46,8 @@ struct Notification {
     QString severity;
     QString title;
     QString body;
+    QString topic;
+    bool recovery = false;
     bool operator==(const Notification&) const = default;
 };
 
@@ -80,6 +87,8 @@ public:
     void setServiceStatus(ProviderKey key, ServiceStatus status);
     void setWorkspaceId(ProviderKey key, const QString& id);
     void addNotification(const NotificationInput& input);
+    // The person has seen them: the unread counts drop to zero.
+    void markAllRead();
     void setGithubUser(const std::optional<QString>& login);
     void setUser(const std::optional<LocalUser>& user);
 

@@ -1,5 +1,7 @@
 #include "canvasstyle.h"
 
+#include "core/statecolours.h"
+
 #include <cmath>
 
 namespace corvane::canvas {
@@ -15,15 +17,27 @@ QColor rgba(int r, int g, int b, qreal a)
 
 BadgeStyle badgeStyle(const QString& health)
 {
+    const StateTone tone = toneOfHealth(health);
+    const QColor c = QColor::fromRgba(stateArgb(tone));
+    const auto tint = [&c](qreal a) {
+        QColor t = c;
+        t.setAlphaF(float(a));
+        return t;
+    };
     if (health == u"healthy")
-        return {QStringLiteral("HEALTHY"), QColor(0x4a, 0xe1, 0x76), rgba(74, 225, 118, 0.1), QColor(0x4a, 0xe1, 0x76), rgba(74, 225, 118, 0.3)};
+        return {QStringLiteral("HEALTHY"), c, tint(0.1), c, tint(0.3)};
     if (health == u"degraded")
-        return {QStringLiteral("DEGRADED"), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.1), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.25)};
+        return {QStringLiteral("DEGRADED"), c, tint(0.1), c, tint(0.25)};
     if (health == u"unhealthy")
-        return {QStringLiteral("UNHEALTHY"), QColor(0xff, 0xb4, 0xab), rgba(255, 180, 171, 0.1), QColor(0xff, 0xb4, 0xab), rgba(255, 180, 171, 0.3)};
-    if (health == u"loading")
-        return {QStringLiteral("LOADING"), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.08), QColor(0xf5, 0x9e, 0x0b), rgba(245, 158, 11, 0.15)};
-    return {QStringLiteral("UNKNOWN"), QColor(0x90, 0x90, 0x97), rgba(144, 144, 151, 0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
+        return {QStringLiteral("UNHEALTHY"), c, tint(0.1), c, tint(0.3)};
+    if (health == u"loading") {
+        const QColor amber = QColor::fromRgba(stateArgb(StateTone::Degraded));
+        return {QStringLiteral("LOADING"), amber, rgba(245, 158, 11, 0.08), amber, rgba(245, 158, 11, 0.15)};
+    }
+    // Our network is gone: the last result is history, drawn in no health colour.
+    if (health == u"stale")
+        return {QStringLiteral("STALE"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
+    return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
 }
 
 QColor iconTileFill(const QString& health)
@@ -62,16 +76,7 @@ QString cardLatencyText(qint64 latencyMs) { return QString::number(latencyMs) + 
 
 bool showsAlertDot(const QString& health) { return health == u"degraded" || health == u"unhealthy"; }
 
-QColor edgeStatusColour(const QString& status)
-{
-    if (status == u"healthy")
-        return QColor(0x4a, 0xe1, 0x76);
-    if (status == u"degraded")
-        return QColor(0xfa, 0xcc, 0x15);
-    if (status == u"unhealthy")
-        return QColor(0xff, 0xb4, 0xab);
-    return QColor(0x90, 0x90, 0x97);
-}
+QColor edgeStatusColour(const QString& status) { return QColor::fromRgba(stateArgb(toneOfHealth(status))); }
 
 QColor arrowColour(const QString& connectionType)
 {

@@ -18,7 +18,7 @@ struct BadgeStyle {
     QColor border;
     QColor glow;
 };
-// "healthy", "degraded", "unhealthy", "unknown", "loading"; anything else reads as unknown.
+// "healthy", "degraded", "unhealthy", "unknown", "loading", "stale"; anything else reads as unknown.
 BadgeStyle badgeStyle(const QString& health);
 // The card's icon tile behind the resource icon.
 QColor iconTileFill(const QString& health);

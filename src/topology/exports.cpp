@@ -44,10 +44,12 @@ HealthFigures healthFigures(const Workflow& w)
         f.unhealthy += n.health == u"unhealthy" ? 1 : 0;
         latencySum += n.latencyMs.value_or(0);
     }
-    if (!w.nodes.isEmpty()) {
+    if (!w.nodes.isEmpty())
         f.avgLatencyMs = double(latencySum) / w.nodes.size();
-        f.successRate = double(f.healthy) / w.nodes.size();
-    }
+    // A node never measured (a custom box, one just added) is no failure.
+    const int measured = f.healthy + f.degraded + f.unhealthy;
+    if (measured > 0)
+        f.successRate = double(f.healthy) / measured;
     return f;
 }
 
@@ -63,7 +65,7 @@ ExportFile workflowReport(const Workflow& w, qint64 nowMs)
         {QStringLiteral("health"),
          QJsonObject{{QStringLiteral("healthy"), f.healthy}, {QStringLiteral("degraded"), f.degraded}, {QStringLiteral("unhealthy"), f.unhealthy}}},
         {QStringLiteral("avgLatencyMs"), f.avgLatencyMs ? QJsonValue(*f.avgLatencyMs) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("successRate"), f.successRate},
+        {QStringLiteral("successRate"), f.successRate ? QJsonValue(*f.successRate) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("settings"), toJson(w.settings)},
     };
     return {QStringLiteral("workflow-") + w.id + QStringLiteral("-report.json"), jsonTwoSpaces(report)};

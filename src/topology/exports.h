@@ -27,7 +27,8 @@ struct HealthFigures {
     int degraded = 0;
     int unhealthy = 0;
     std::optional<double> avgLatencyMs; // none without nodes; a node without latency counts as 0
-    double successRate = 1;             // healthy nodes / nodes; 1 without nodes
+    // Healthy nodes / nodes with a result; none while no node has one (an empty workflow succeeds at nothing).
+    std::optional<double> successRate;
 };
 HealthFigures healthFigures(const Workflow& workflow);
 

@@ -95,7 +95,8 @@ AlertRules alertRulesFor(const Workflow& w, const WorkflowNode& node)
     r.failuresToDown = node.failuresToDown.value_or(w.settings.failuresToDown);
     r.passesToRecover = node.passesToRecover.value_or(w.settings.passesToRecover);
     r.rootCauseOnly = w.settings.rootCauseOnly;
-    r.everyPass = w.settings.repeatAlerts;
+    // A node that raises no alert still leaves its outage in the history, once, with its recovery.
+    r.everyPass = w.settings.repeatAlerts && alertingNodes(w).contains(node.id);
     r.expected = parseExpectedStatus(node.expectedStatus).value_or(ExpectedStatus{});
     if (w.settings.alertsEnabled && w.settings.globalLatencyThresholdMs > 0)
         r.slowAboveMs = w.settings.globalLatencyThresholdMs;
@@ -103,6 +104,13 @@ AlertRules alertRulesFor(const Workflow& w, const WorkflowNode& node)
         if (e.target == node.id && e.alertEnabled && e.latencyThresholdMs > 0)
             r.slowAboveMs = std::min(r.slowAboveMs.value_or(e.latencyThresholdMs), e.latencyThresholdMs);
     return r;
+}
+
+bool alertsOff(const Workflow& w) { return !w.nodes.isEmpty() && alertingNodes(w).isEmpty(); }
+
+QString outageTopic(const QString& workflowId, const QString& nodeId)
+{
+    return QStringLiteral("node-") + workflowId + QLatin1Char('-') + nodeId;
 }
 
 QSet<QString> alertingNodes(const Workflow& w)
@@ -168,8 +176,18 @@ void HealthPoller::open(const QString& workflowId)
     }
     m_workflowId = workflowId;
     m_interval = currentInterval();
+    m_endpoints = endpointsOf(m_workflows.workflow(workflowId));
     startTimer();
     runPass();
+}
+
+QHash<QString, QString> HealthPoller::endpointsOf(const Workflow* w)
+{
+    QHash<QString, QString> endpoints;
+    if (w)
+        for (const WorkflowNode& n : w->nodes)
+            endpoints.insert(n.id, n.healthEndpoint.value_or(QString()));
+    return endpoints;
 }
 
 void HealthPoller::close()
@@ -200,14 +218,26 @@ void HealthPoller::onStoreChanged()
     if (!m_workflowId)
         return;
     const Workflow* w = m_workflows.workflow(*m_workflowId);
-    if (!w || w->settings.pollingIntervalMs == m_interval)
+    if (!w)
         return;
-    m_interval = w->settings.pollingIntervalMs;
-    startTimer();
-    runPass();
+    // A node added, or given another address, is probed at once instead of reading as healthy (or as its old
+    // address) until the next pass.
+    const QHash<QString, QString> endpoints = endpointsOf(w);
+    QSet<QString> changed;
+    for (auto it = endpoints.cbegin(); it != endpoints.cend(); ++it)
+        if (!it.value().isEmpty() && m_endpoints.value(it.key()) != it.value())
+            changed.insert(it.key());
+    m_endpoints = endpoints;
+    if (w->settings.pollingIntervalMs != m_interval) {
+        m_interval = w->settings.pollingIntervalMs;
+        startTimer();
+        runPass();
+    } else if (!changed.isEmpty()) {
+        runPass(changed);
+    }
 }
 
-void HealthPoller::runPass()
+void HealthPoller::runPass(const QSet<QString>& only)
 {
     if (!m_workflowId)
         return;
@@ -216,7 +246,7 @@ void HealthPoller::runPass()
         return;
     const quint64 number = ++m_passes;
     if (m_network && !m_network->isOnline()) {
-        m_newestWritten = number;
+        m_floor = number;
         setOffline(true);
         return;
     }
@@ -226,32 +256,52 @@ void HealthPoller::runPass()
     for (const WorkflowNode& n : snapshot.nodes) {
         if (!n.healthEndpoint || n.healthEndpoint->isEmpty() || probeAddressNote(n).refused)
             continue;
+        if (!only.isEmpty() && !only.contains(n.id))
+            continue;
         probed.append(n.id);
         endpoints.append({*n.healthEndpoint, probeOrigin(n)});
     }
+    if (probed.isEmpty() && !only.isEmpty())
+        return;
     const QList<QUrl> hosts = m_providerHosts ? m_providerHosts() : QList<QUrl>();
+    const bool whole = only.isEmpty();
     QCoro::connect(probePass(m_gateway, m_scheduler, m_clock, endpoints, hosts), this,
-                   [this, snapshot, number, probed](const PassAnswers& answers) { applyPass(snapshot, number, probed, answers); });
+                   [this, snapshot, number, probed, whole](const PassAnswers& answers) {
+                       applyPass(snapshot, number, probed, answers, whole);
+                   });
 }
 
-void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers)
+void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers,
+                             bool whole)
 {
     if (m_dragging)
         return;
     // An older pass that finishes after a newer one has written must not put back older results.
-    if (number < m_newestWritten)
+    if (number < m_floor)
         return;
     const Workflow* w = m_workflows.workflow(snapshot.id);
     if (!w)
         return;
-    m_newestWritten = number;
     // Nothing a pass without our own network found says anything about the nodes.
     if (!answers.hostsReachable || (m_network && !m_network->isOnline())) {
+        m_floor = number;
         setOffline(true);
         return;
     }
+    if (whole)
+        m_floor = number;
+    QList<QString> fresh;
+    QList<ProbeAnswer> freshAnswers;
+    for (qsizetype i = 0; i < probed.size(); ++i) {
+        quint64& written = m_writtenBy[probed[i]];
+        if (number < written)
+            continue; // a newer pass of only some nodes already told this one
+        written = number;
+        fresh.append(probed[i]);
+        freshAnswers.append(answers.probes.value(i));
+    }
     setOffline(false);
-    writePass(*w, probed, answers.probes);
+    writePass(*w, fresh, freshAnswers);
 }
 
 void HealthPoller::writePass(const Workflow& current, const QList<QString>& probed, const QList<ProbeAnswer>& answers)
@@ -341,9 +391,10 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
     };
     for (const OutageNotice& notice : verdict.notices) {
         const WorkflowNode* n = w.node(notice.nodeId);
-        const bool wanted = notice.kind == OutageNotice::Kind::Slow || alerting.contains(notice.nodeId);
-        if (!n || !wanted)
+        if (!n)
             continue;
+        // With its alerts off an outage still reaches the history, quietly: no toast, no desktop notification.
+        const bool alerts = notice.kind == OutageNotice::Kind::Slow || alerting.contains(notice.nodeId);
         QString body = QStringLiteral("Workflow: ") + w.name;
         if (notice.kind == OutageNotice::Kind::Down) {
             QStringList affected;
@@ -357,7 +408,10 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
         const QString severity = notice.kind == OutageNotice::Kind::Down  ? QStringLiteral("error")
                                  : notice.kind == OutageNotice::Kind::Slow ? QStringLiteral("warning")
                                                                            : QStringLiteral("info");
-        m_app.addNotification({n->provider, severity, outageText(notice, nameOf(notice.nodeId)), body});
+        const bool outage = notice.kind != OutageNotice::Kind::Slow;
+        m_app.addNotification({n->provider, severity, outageText(notice, nameOf(notice.nodeId)), body,
+                               outage ? outageTopic(w.id, n->id) : QString(), notice.kind == OutageNotice::Kind::Recovered,
+                               !alerts});
     }
 }
 

@@ -71,6 +71,10 @@ AlertRules alertRulesFor(const Workflow& workflow, const WorkflowNode& node);
 // Nodes whose outages raise an alert: the ends of the connections that alert on downtime, and every node when the
 // workflow's system alerts are on.
 QSet<QString> alertingNodes(const Workflow& workflow);
+// The workflow has nodes and none of them can raise an alert: the editor and the list say so.
+bool alertsOff(const Workflow& workflow);
+// What one node's outages are filed under in the history: its down notice and its recovery share it.
+QString outageTopic(const QString& workflowId, const QString& nodeId);
 
 class HealthPoller final : public QObject {
     Q_OBJECT
@@ -96,15 +100,17 @@ public:
     bool timerActive() const { return m_timer.isPending(); }
     quint64 passesStarted() const { return m_passes; }
 
-    // One pass over the open workflow: its probes run side by side, and their results are written when the last
-    // one answers (or dropped, when this poller is gone by then).
-    void runPass();
+    // One pass over the open workflow (or over `only` those nodes): its probes run side by side, and their results
+    // are written when the last one answers (or dropped, when this poller is gone by then).
+    void runPass(const QSet<QString>& only = {});
 
 signals:
     void offlineChanged(bool offline);
 
 private:
-    void applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers);
+    void applyPass(const Workflow& snapshot, quint64 number, const QList<QString>& probed, const PassAnswers& answers,
+                   bool whole);
+    static QHash<QString, QString> endpointsOf(const Workflow* workflow);
     void writePass(const Workflow& w, const QList<QString>& probed, const QList<ProbeAnswer>& answers);
     void setOffline(bool offline);
     void startTimer();
@@ -121,7 +127,9 @@ private:
     ScheduledCall m_timer;
     bool m_dragging = false;
     quint64 m_passes = 0;
-    quint64 m_newestWritten = 0; // number of the newest pass whose results were written
+    quint64 m_floor = 0; // passes numbered below it write nothing: a newer whole pass, or our network gone, came after
+    QHash<QString, quint64> m_writtenBy; // per node, the newest pass that wrote it
+    QHash<QString, QString> m_endpoints; // of the open workflow, by node, to see one added or readdressed
     NetworkStatus* m_network = nullptr;
     std::function<QList<QUrl>()> m_providerHosts;
     bool m_offline = false;

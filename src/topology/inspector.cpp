@@ -1,16 +1,18 @@
 #include "inspector.h"
 
+#include "core/statecolours.h"
 #include "core/timetext.h"
+#include "healthpolling.h"
 
 #include <QJsonValue>
 
 namespace corvane::inspector {
 
 namespace {
-const QColor kGreen(0x4a, 0xe1, 0x76);
-const QColor kAmber(0xf5, 0x9e, 0x0b);
-const QColor kRed(0xff, 0xb4, 0xab);
-const QColor kGrey(0x90, 0x90, 0x97);
+const QColor kGreen = QColor::fromRgba(stateArgb(StateTone::Healthy));
+const QColor kAmber = QColor::fromRgba(stateArgb(StateTone::Degraded));
+const QColor kRed = QColor::fromRgba(stateArgb(StateTone::Unhealthy));
+const QColor kGrey = QColor::fromRgba(stateArgb(StateTone::Unknown));
 const QColor kLight(0xc6, 0xc6, 0xcd);
 
 QColor withAlpha(QColor c, qreal a)
@@ -20,16 +22,7 @@ QColor withAlpha(QColor c, qreal a)
 }
 } // namespace
 
-QColor healthColour(const QString& health)
-{
-    if (health == u"healthy")
-        return kGreen;
-    if (health == u"degraded")
-        return kAmber;
-    if (health == u"unhealthy")
-        return kRed;
-    return kGrey;
-}
+QColor healthColour(const QString& health) { return QColor::fromRgba(stateArgb(toneOfHealth(health))); }
 
 QColor healthTint(const QString& health)
 {
@@ -119,19 +112,41 @@ Figure averageLatency(const HealthFigures& f)
 
 Figure successRate(const HealthFigures& f)
 {
-    const double r = f.successRate;
+    if (!f.successRate)
+        return {QStringLiteral("—"), kGrey};
+    const double r = *f.successRate;
     return {QString::number(r * 100, 'f', 1) + QStringLiteral("%"), r > 0.99 ? kGreen : r > 0.9 ? kAmber : kRed};
+}
+
+StatusItem overallStatus(const HealthFigures& f, qsizetype nodes)
+{
+    const int h = f.healthy, d = f.degraded, u = f.unhealthy;
+    const QString label = QStringLiteral("Status");
+    if (nodes == 0)
+        return {QString(), kGrey, label, QStringLiteral("Sin nodos"), kGrey};
+    // Each state is counted under its own name: an unhealthy node is never called degraded.
+    if (u > 0) {
+        QString value = QString::number(u) + QStringLiteral(" unhealthy");
+        if (d > 0)
+            value += QStringLiteral(" · ") + QString::number(d) + QStringLiteral(" degraded");
+        return {QString(), kRed, label, value, kRed};
+    }
+    if (d > 0)
+        return {QString(), kAmber, label, QString::number(d) + QStringLiteral(" degraded"), kAmber};
+    // Nothing measured yet (or only stale results) is no success either.
+    if (h == 0)
+        return {QString(), kGrey, label, QStringLiteral("Sin datos"), kGrey};
+    return {QString(), kGreen, label, QStringLiteral("Operational"), kGreen};
 }
 
 QList<StatusItem> statusBar(const Workflow& workflow)
 {
     const HealthFigures f = healthFigures(workflow);
-    const int h = f.healthy, d = f.degraded, u = f.unhealthy, p = d + u;
+    const int h = f.healthy, d = f.degraded, u = f.unhealthy;
     const QString avg = f.avgLatencyMs ? QString::number(roundHalfUp(*f.avgLatencyMs)) + QStringLiteral("ms") : QStringLiteral("—");
     const bool slow = f.avgLatencyMs && *f.avgLatencyMs > 500;
     return {
-        {QString(), p > 0 ? kRed : h > 0 ? kGreen : kGrey, QStringLiteral("Status"),
-         p > 0 ? QString::number(p) + QStringLiteral(" degraded") : QStringLiteral("Operational"), p > 0 ? kAmber : kGreen},
+        overallStatus(f, workflow.nodes.size()),
         {QStringLiteral("check"), kGreen, QStringLiteral("Healthy"),
          QString::number(h) + QStringLiteral("/") + QString::number(workflow.nodes.size()), kGreen},
         {QStringLiteral("triangle-alert"), kAmber, QStringLiteral("Degraded"), QString::number(d), kAmber},
@@ -149,9 +164,25 @@ CardSummary cardSummary(const Workflow& workflow, qint64 nowMs)
             c.providers.append(n.provider);
         c.healthy += n.health == u"healthy" ? 1 : 0;
         c.degraded += n.health == u"degraded" ? 1 : 0;
+        c.unhealthy += n.health == u"unhealthy" ? 1 : 0;
     }
+    c.alertsOff = alertsOff(workflow);
     c.updated = QStringLiteral("Actualizado ") + formatTimeAgo(QJsonValue(workflow.updatedAt), nowMs);
     return c;
+}
+
+std::optional<QString> alertsOffText(const Workflow& workflow)
+{
+    if (!alertsOff(workflow))
+        return std::nullopt;
+    return QStringLiteral("Alertas desactivadas");
+}
+
+WorkflowSettingsPatch alertsOnPatch(const Workflow& workflow)
+{
+    // The drawer's "Alerta si cualquier nodo pasa a unhealthy" is what makes every node raise an alert.
+    const qint64 threshold = workflow.settings.globalLatencyThresholdMs;
+    return {.alertsEnabled = true, .globalLatencyThresholdMs = threshold > 0 ? threshold : 2000};
 }
 
 QString deleteTitle(const QString& name) { return QStringLiteral("¿Eliminar \"") + name + QStringLiteral("\"?"); }

@@ -52,14 +52,24 @@ struct StatusItem {
     QString value;
     QColor colour;
 };
+// The first item: what state the nodes are in, each state under its own name; "Sin nodos" and "Sin datos" claim
+// no success.
+StatusItem overallStatus(const HealthFigures& figures, qsizetype nodes);
 QList<StatusItem> statusBar(const Workflow& workflow);
+
+// "Alertas desactivadas" while the workflow has nodes and none can raise an alert; none otherwise.
+std::optional<QString> alertsOffText(const Workflow& workflow);
+// What the one-click switch beside that text stores: system alerts on, every node alerting when it goes down.
+WorkflowSettingsPatch alertsOnPatch(const Workflow& workflow);
 
 struct CardSummary {
     QString services;       // "4 servicios"
     QStringList providers;  // distinct, in order of first occurrence
     int healthy = 0;
     int degraded = 0;
+    int unhealthy = 0;
     QString updated;        // "Actualizado 5m ago"
+    bool alertsOff = false; // see alertsOffText
 };
 CardSummary cardSummary(const Workflow& workflow, qint64 nowMs);
 

@@ -104,7 +104,8 @@ PassVerdict OutageTracker::pass(const QStringList& nodes, const QList<GraphEdge>
             s.downSince = nowMs;
         } else if (s.down && s.goods >= rules.passesToRecover) {
             s.down = false;
-            if (s.downTold && !rules.everyPass && !silenced.contains(p.nodeId))
+            // An outage that was told ends with its own notice, whether or not it was repeated meanwhile.
+            if (s.downTold && !silenced.contains(p.nodeId))
                 others.append({OutageNotice::Kind::Recovered, p.nodeId, nowMs - s.downSince});
         }
         if (s.down && (rules.everyPass || !s.downTold))

@@ -32,7 +32,7 @@ struct AlertRules {
     int failuresToDown = 1; // consecutive failed passes before a node is down
     int passesToRecover = 1; // consecutive good passes before it is up again
     bool rootCauseOnly = true;
-    bool everyPass = true;  // false: one alert per outage, then one when it ends
+    bool everyPass = true;  // false: one alert per outage; either way one more when it ends
     std::optional<qint64> slowAboveMs; // a latency above this, held as long as a failure, is "lento"
     ExpectedStatus expected;
     bool operator==(const AlertRules&) const = default;

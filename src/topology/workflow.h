@@ -36,7 +36,9 @@ struct WorkflowSettings {
     int failuresToDown = 1;  // consecutive failed passes before a node is down
     int passesToRecover = 1; // consecutive good passes before it is up again
     bool rootCauseOnly = true;
-    bool repeatAlerts = true; // every pass while down; off: once per outage and a recovery
+    // Every pass while down; off: once per outage and a recovery. The saved form's default (an absent member reads
+    // as on); a workflow created now starts off.
+    bool repeatAlerts = true;
     Silence silence;
     bool operator==(const WorkflowSettings&) const = default;
 };

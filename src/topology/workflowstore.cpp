@@ -255,6 +255,9 @@ QString WorkflowStore::createWorkflow(const QString& name, const std::optional<Q
     if (description && !description->trimmed().isEmpty())
         w.description = description->trimmed();
     w.createdAt = w.updatedAt = nowText();
+    // A new workflow tells one outage once, with its recovery; one alert per pass buried every other alert. Saved
+    // workflows keep what they hold (an absent member still reads as every pass).
+    w.settings.repeatAlerts = false;
     m_state.workflows.append(w);
     m_state.activeWorkflowId = w.id;
     commit();
@@ -511,7 +514,8 @@ NodeInput nodeFromResource(const ResourceEntry& entry, QPointF position)
     n.resourceName = entry.resourceName;
     n.label = entry.resourceName;
     n.position = position;
-    n.health = QStringLiteral("healthy");
+    // Nothing is known of it until its first probe.
+    n.health = QStringLiteral("unknown");
     n.tags = {entry.provider};
     n.healthEndpoint = entry.healthEndpoint;
     n.serviceUrl = entry.serviceUrl;

@@ -16,6 +16,7 @@
 #include "topology/healthpolling.h"
 #include "topology/inspector.h"
 #include "topology/library.h"
+#include "topology/staleness.h"
 #include "topology/workflowstore.h"
 #include "topologycanvas.h"
 #include "topologyscene.h"
@@ -239,6 +240,10 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     col->addLayout(body, 1);
 
     m_statusBar = new StatusBar(this);
+    connect(m_statusBar, &StatusBar::alertsOnRequested, this, [this] {
+        if (const Workflow* w = m_topology.workflows.workflow(m_workflowId))
+            m_topology.workflows.updateWorkflowSettings(m_workflowId, inspector::alertsOnPatch(*w));
+    });
     col->addWidget(m_statusBar);
 
     auto* undo = new QShortcut(QKeySequence::Undo, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -313,10 +318,16 @@ void EditorScreen::onStoreChanged()
 
 void EditorScreen::syncPanels()
 {
-    const Workflow* w = m_topology.workflows.workflow(m_workflowId);
-    if (!w)
+    const Workflow* stored = m_topology.workflows.workflow(m_workflowId);
+    if (!stored)
         return;
-    m_statusBar->display(*w, m_topology.poller.offline());
+    // Without our network the last results are history: nothing is drawn or counted as healthy meanwhile.
+    const bool offline = m_topology.poller.offline();
+    const qint64 now = m_ui.app.clock.nowMs();
+    m_canvas->setStale(offline ? std::optional<qint64>(now) : std::nullopt);
+    const Workflow shown = offline ? staleView(*stored) : *stored;
+    const Workflow* w = &shown;
+    m_statusBar->display(*w, offline);
     const WorkflowNode* node = m_selectedNode ? w->node(*m_selectedNode) : nullptr;
     const WorkflowEdge* edge = nullptr;
     if (!node && m_selectedEdge)

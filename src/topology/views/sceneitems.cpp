@@ -109,12 +109,13 @@ void NodeItem::setNode(const WorkflowNode& node)
         update();
 }
 
-void NodeItem::setMarks(const QString& affectedBy, bool silenced)
+void NodeItem::setMarks(const QString& affectedBy, bool silenced, const QString& note)
 {
-    if (affectedBy == m_affectedBy && silenced == m_silenced)
+    if (affectedBy == m_affectedBy && silenced == m_silenced && note == m_note)
         return;
     m_affectedBy = affectedBy;
     m_silenced = silenced;
+    m_note = note;
     update();
 }
 
@@ -221,14 +222,15 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         p.drawText(QRectF(right - w, rowY, w, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter, text);
         const QPixmap activity = icons::pixmap(u"activity", c, 12, dpr);
         p.drawPixmap(QRectF(right - w - 16, rowY + 4, 12, 12), activity, activity.rect());
-    } else if (!m_affectedBy.isEmpty()) {
+    } else if (!m_note.isEmpty() || !m_affectedBy.isEmpty()) {
         const QFont f = theme::sans(10, QFont::Medium);
         const qreal left = pill.right() + 8;
         const qreal width = kNodeWidth - kNodePadding - left;
         p.setFont(f);
-        p.setPen(QColor(0xf5, 0x9e, 0x0b));
+        p.setPen(m_note.isEmpty() ? QColor(0xf5, 0x9e, 0x0b) : QColor(0x90, 0x90, 0x97));
+        const QString text = m_note.isEmpty() ? QStringLiteral("afectado por ") + m_affectedBy : m_note;
         p.drawText(QRectF(left, rowY, width, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetrics(f).elidedText(QStringLiteral("afectado por ") + m_affectedBy, Qt::ElideRight, int(width)));
+                   QFontMetrics(f).elidedText(text, Qt::ElideRight, int(width)));
     }
 
     // Sparkline of the latency history, aligned right.

@@ -28,8 +28,10 @@ public:
     QString id() const { return m_node.id; }
     // Takes a new record; repaints only when a drawn field changed. Moves the card unless it is being dragged.
     void setNode(const WorkflowNode& node);
-    // What the alert rules add to the card: the root cause of its outage ("afectado por …") and a silenced bell.
-    void setMarks(const QString& affectedBy, bool silenced);
+    // What the alert rules add to the card: the root cause of its outage ("afectado por …") and a silenced bell;
+    // and a note in place of the latency ("último dato hace 5 min" while our network is gone).
+    void setMarks(const QString& affectedBy, bool silenced, const QString& note = {});
+    QString noteMark() const { return m_note; }
     QString affectedMark() const { return m_affectedBy; }
     bool silencedMark() const { return m_silenced; }
     qreal height() const { return m_height; }
@@ -57,6 +59,7 @@ private:
     WorkflowNode m_node;
     QString m_affectedBy;
     bool m_silenced = false;
+    QString m_note;
     qreal m_height;
     QSet<EdgeItem*> m_edges;
     bool m_snapping = false;

@@ -2,6 +2,7 @@
 
 #include "core/views/button.h"
 #include "core/views/theme.h"
+#include "core/views/toggleswitch.h"
 #include "core/views/widgets.h"
 #include "panelparts.h"
 #include "providers/views/providerwidgets.h"
@@ -599,6 +600,24 @@ StatusBar::StatusBar(QWidget* parent)
         m_values.append(v);
     }
     row->addStretch(1);
+    // Silence that is chosen must be visible: with alerts off a down node reaches the history only.
+    m_alertsOff = new QWidget(this);
+    auto* alertsOff = new QHBoxLayout(m_alertsOff);
+    alertsOff->setContentsMargins(0, 0, 0, 0);
+    alertsOff->setSpacing(6);
+    alertsOff->addWidget(new IconWidget(QStringLiteral("bell-off"), kLight, 12, m_alertsOff));
+    alertsOff->addWidget(makeLabel(QStringLiteral("Alertas desactivadas"), 10, QFont::DemiBold, kLight, m_alertsOff));
+    auto* on = new ToggleSwitch(m_alertsOff);
+    on->setAccessibleName(QStringLiteral("Activar alertas"));
+    on->setToolTip(QStringLiteral("Avisar cuando un nodo caiga"));
+    connect(on, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked)
+            emit alertsOnRequested();
+    });
+    alertsOff->addWidget(on);
+    m_alertsOn = on;
+    m_alertsOff->hide();
+    row->addWidget(m_alertsOff);
     m_offline = new QWidget(this);
     auto* offline = new QHBoxLayout(m_offline);
     offline->setContentsMargins(0, 0, 0, 0);
@@ -613,9 +632,18 @@ StatusBar::StatusBar(QWidget* parent)
 
 bool StatusBar::offlineShown() const { return !m_offline->isHidden(); }
 
+bool StatusBar::alertsOffShown() const { return !m_alertsOff->isHidden(); }
+QAbstractButton* StatusBar::alertsOnButton() const { return m_alertsOn; }
+
 void StatusBar::display(const Workflow& w, bool offline)
 {
     m_offline->setVisible(offline);
+    const bool alertsOff = inspector::alertsOffText(w).has_value();
+    if (alertsOff != !m_alertsOff->isHidden()) {
+        const QSignalBlocker quiet(m_alertsOn);
+        m_alertsOn->setChecked(false);
+        m_alertsOff->setVisible(alertsOff);
+    }
     const QList<inspector::StatusItem> items = inspector::statusBar(w);
     QString key;
     for (const inspector::StatusItem& i : items)

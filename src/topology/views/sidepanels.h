@@ -142,14 +142,22 @@ public:
     // `offline`: the health passes found our own network gone.
     void display(const Workflow& workflow, bool offline = false);
     bool offlineShown() const;
+    // "Alertas desactivadas" and its switch, shown while no node of the workflow can raise an alert.
+    bool alertsOffShown() const;
+    QAbstractButton* alertsOnButton() const;
     QString valueText(int item) const;
     QColor valueColour(int item) const;
     QColor dotColour() const;
+
+signals:
+    void alertsOnRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QWidget* m_alertsOff;
+    QAbstractButton* m_alertsOn;
     QString m_key; // what is shown, to skip redraws
     QList<QLabel*> m_values;
     QList<IconWidget*> m_icons;

@@ -7,6 +7,7 @@
 #include "topology/canvasgeometry.h"
 #include "topology/editcommands.h"
 #include "topology/library.h"
+#include "topology/staleness.h"
 #include "topology/workflowstore.h"
 #include "topologyscene.h"
 
@@ -223,6 +224,14 @@ QAbstractButton* TopologyCanvas::toolButton(const QString& tooltip) const
     return nullptr;
 }
 
+void TopologyCanvas::setStale(std::optional<qint64> nowMs)
+{
+    if (nowMs == m_staleAt)
+        return;
+    m_staleAt = nowMs;
+    sync();
+}
+
 void TopologyCanvas::scheduleSync()
 {
     // A polling pass changes the store many times in a row; the scene follows once, on the next turn.
@@ -234,7 +243,7 @@ void TopologyCanvas::sync()
 {
     m_pendingSync.cancel();
     if (const Workflow* w = m_store.workflow(m_workflowId))
-        m_scene->sync(*w);
+        m_scene->sync(m_staleAt ? staleView(*w) : *w, m_staleAt);
     else
         m_scene->sync(Workflow{});
     updatePulse();

@@ -69,6 +69,10 @@ public:
     void clearSelection();
     void connectNodes(const QString& sourceId, const QString& targetId);
 
+    // Our network is gone (the time now) or back (none): the cards and connections are drawn stale meanwhile.
+    void setStale(std::optional<qint64> nowMs);
+    bool stale() const { return m_staleAt.has_value(); }
+
     bool dragging() const;
     qreal zoom() const;
     // The person panned or zoomed: the view is theirs from now on.
@@ -106,6 +110,7 @@ private:
     // Until the person moves the view, the drawing stays fitted as the canvas takes its size.
     bool m_keepFitted = true;
     bool m_fitting = false;
+    std::optional<qint64> m_staleAt;
 };
 
 class CanvasView final : public QGraphicsView {

@@ -2,6 +2,7 @@
 
 #include "sceneitems.h"
 #include "topology/canvasgeometry.h"
+#include "topology/staleness.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
@@ -24,7 +25,7 @@ TopologyScene::~TopologyScene()
     m_edges.clear();
 }
 
-void TopologyScene::sync(const Workflow& w)
+void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
 {
     QSet<QString> liveNodes;
     for (const WorkflowNode& n : w.nodes)
@@ -63,7 +64,8 @@ void TopologyScene::sync(const Workflow& w)
         }
         const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
         item->setMarks(root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString(),
-                       n.silence.on || w.settings.silence.on);
+                       n.silence.on || w.settings.silence.on,
+                       staleAt && n.health == u"stale" ? staleText(n, *staleAt) : QString());
     }
     for (const WorkflowEdge& e : w.edges) {
         if (!liveEdges.contains(e.id))

@@ -22,7 +22,8 @@ public:
 
     // Creates, updates and removes items so that they match the workflow; a card being dragged keeps its
     // drag position. Edges whose ends are missing are not drawn.
-    void sync(const Workflow& workflow);
+    // `staleAt`: our network is gone (the time now); the stale cards say how old their last result is.
+    void sync(const Workflow& workflow, std::optional<qint64> staleAt = std::nullopt);
     NodeItem* nodeItem(const QString& id) const { return m_nodes.value(id); }
     EdgeItem* edgeItem(const QString& id) const { return m_edges.value(id); }
     int nodeCount() const { return int(m_nodes.size()); }

@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/views/button.h"
 #include "core/views/popups.h"
+#include "core/statecolours.h"
 #include "core/views/theme.h"
+#include "core/views/toggleswitch.h"
 #include "core/views/widgets.h"
 #include "dialogs.h"
 #include "panelparts.h"
@@ -59,7 +61,7 @@ QString cardKey(const Workflow& w, const inspector::CardSummary& c)
 {
     return w.name + u'\x1f' + w.description.value_or(QString()) + u'\x1f' + w.settings.color + u'\x1f' + c.services +
            u'\x1f' + c.providers.join(u',') + u'\x1f' + QString::number(c.healthy) + u'\x1f' + QString::number(c.degraded) +
-           u'\x1f' + c.updated;
+           u'\x1f' + QString::number(c.unhealthy) + u'\x1f' + c.updated + (c.alertsOff ? u'!' : u'.');
 }
 } // namespace
 
@@ -112,11 +114,28 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     auto* health = new QHBoxLayout;
     health->setSpacing(10);
     m_healthy = makeLabel(QString(), 11, QFont::Medium, QColor(0x4a, 0xe1, 0x76), this);
-    m_degraded = makeLabel(QString(), 11, QFont::Medium, QColor(0xf5, 0x9e, 0x0b), this);
+    m_degraded = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgba(stateArgb(StateTone::Degraded)), this);
+    m_unhealthy = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgba(stateArgb(StateTone::Unhealthy)), this);
     health->addWidget(m_healthy);
     health->addWidget(m_degraded);
+    health->addWidget(m_unhealthy);
     health->addStretch(1);
     col->addLayout(health);
+    // Beside the health: a workflow whose nodes can raise no alert says so, with the switch that turns them on.
+    m_alertsOff = new QWidget(this);
+    auto* alertsOff = new QHBoxLayout(m_alertsOff);
+    alertsOff->setContentsMargins(0, 0, 0, 0);
+    alertsOff->setSpacing(6);
+    alertsOff->addWidget(new IconWidget(QStringLiteral("bell-off"), kGrey, 12, m_alertsOff));
+    alertsOff->addWidget(makeLabel(QStringLiteral("Alertas desactivadas"), 11, QFont::Medium, kGrey, m_alertsOff));
+    m_alertsOn = new ToggleSwitch(m_alertsOff);
+    m_alertsOn->setAccessibleName(QStringLiteral("Activar alertas"));
+    connect(m_alertsOn, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            emit alertsOnRequested(m_id);
+    });
+    alertsOff->addWidget(m_alertsOn);
+    health->addWidget(m_alertsOff);
     col->addStretch(1);
     m_updated = makeLabel(QString(), 10, QFont::Normal, kMuted, this);
     col->addWidget(m_updated);
@@ -143,10 +162,18 @@ void WorkflowCard::refresh(const Workflow& w, qint64 nowMs)
     m_healthy->setVisible(c.healthy > 0);
     m_degraded->setText(QString::number(c.degraded) + QStringLiteral(" degraded"));
     m_degraded->setVisible(c.degraded > 0);
+    m_unhealthy->setText(QString::number(c.unhealthy) + QStringLiteral(" unhealthy"));
+    m_unhealthy->setVisible(c.unhealthy > 0);
+    {
+        const QSignalBlocker quiet(m_alertsOn);
+        m_alertsOn->setChecked(false);
+    }
+    m_alertsOff->setVisible(c.alertsOff);
     m_updated->setText(c.updated);
     QWidget::update();
 }
 
+bool WorkflowCard::alertsOffShown() const { return !m_alertsOff->isHidden(); }
 QString WorkflowCard::nameText() const { return m_name->text(); }
 QString WorkflowCard::servicesText() const { return m_services->text(); }
 QString WorkflowCard::updatedText() const { return m_updated->text(); }
@@ -158,6 +185,8 @@ QString WorkflowCard::healthText() const
         parts << m_healthy->text();
     if (!m_degraded->isHidden())
         parts << m_degraded->text();
+    if (!m_unhealthy->isHidden())
+        parts << m_unhealthy->text();
     return parts.join(QStringLiteral(", "));
 }
 
@@ -312,6 +341,10 @@ void WorkflowList::sync()
         auto* card = new WorkflowCard(w, now, m_grid);
         connect(card, &WorkflowCard::opened, this, [this](const QString& id) { m_topology.workflows.setActiveWorkflow(id); });
         connect(card, &WorkflowCard::menuRequested, this, &WorkflowList::openMenu);
+        connect(card, &WorkflowCard::alertsOnRequested, this, [this](const QString& id) {
+            if (const Workflow* w = m_topology.workflows.workflow(id))
+                m_topology.workflows.updateWorkflowSettings(id, inspector::alertsOnPatch(*w));
+        });
         m_cards.insert(w.id, card);
         structure = true;
         // Appears fading in while rising into its place.

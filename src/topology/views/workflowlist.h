@@ -35,10 +35,13 @@ public:
     QString updatedText() const;
     QStringList providerDots() const;
     Button* moreButton() const { return m_more; }
+    bool alertsOffShown() const;
+    QAbstractButton* alertsOnButton() const { return m_alertsOn; }
 
 signals:
     void opened(const QString& id);
     void menuRequested(const QString& id, QPoint windowPos);
+    void alertsOnRequested(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -59,6 +62,9 @@ private:
     QWidget* m_dots;
     QLabel* m_healthy;
     QLabel* m_degraded;
+    QLabel* m_unhealthy;
+    QWidget* m_alertsOff;
+    class QAbstractButton* m_alertsOn;
     QLabel* m_updated;
     Button* m_more;
 };
