@@ -196,7 +196,9 @@ public:
         QList<LoggedEvent> out;
         if (!ready())
             return out;
-        QString sql = QStringLiteral("SELECT id, at, source, severity, title, description FROM events WHERE seq > ?");
+        QString sql = QStringLiteral("SELECT id, at, source, severity, title, description,"
+                                     " EXISTS(SELECT 1 FROM events r WHERE r.id = 'resolved:' || events.id)"
+                                     " FROM events WHERE seq > ?");
         QVariantList binds{clearedThrough()};
         if (!filter.search.isEmpty()) {
             sql += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\' OR source_name LIKE ? ESCAPE '\\')");
@@ -220,17 +222,24 @@ public:
             q.addBindValue(v);
         if (!q.exec())
             return out;
-        while (q.next())
-            out.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toString(), q.value(5).toString()});
+        while (q.next()) {
+            LoggedEvent e{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+                          q.value(4).toString(), q.value(5).toString()};
+            e.resolved = q.value(6).toBool();
+            out.append(std::move(e));
+        }
         return out;
     }
 
     FeedStats counts()
     {
         FeedStats s;
+        if (!ready())
+            return s;
         QSqlQuery q(m_db);
-        if (!ready() || !q.exec(QStringLiteral("SELECT severity, COUNT(*) FROM events GROUP BY severity")))
+        q.prepare(QStringLiteral("SELECT severity, COUNT(*) FROM events WHERE seq > ? GROUP BY severity"));
+        q.addBindValue(clearedThrough());
+        if (!q.exec())
             return s;
         while (q.next()) {
             const QString severity = q.value(0).toString();
@@ -449,7 +458,14 @@ private:
             if (!ok)
                 break;
             const LoggedEvent& e = item.event;
-            q.addBindValue(text(e.id));
+            QString id = e.id;
+            if (e.lasting != LoggedEvent::Lasting::No) {
+                const std::optional<QString> rowId = lastingRowId(e);
+                if (!rowId)
+                    continue; // still the same condition, or nothing to end
+                id = *rowId;
+            }
+            q.addBindValue(text(id));
             q.addBindValue(e.at);
             q.addBindValue(item.seen);
             q.addBindValue(text(e.source));
@@ -482,6 +498,31 @@ private:
         if (std::exchange(m_busyAt, std::nullopt))
             qCInfo(lcEvents) << "the event log is free again; the waiting events are written";
         return added;
+    }
+
+    // The row a condition's event goes to: its first id, the next "#n" after one that ended, or (for the end) the
+    // "resolved:" row of the one open now; none when it is open already, or there is nothing open to end.
+    std::optional<QString> lastingRowId(const LoggedEvent& e)
+    {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT id, (SELECT COUNT(*) FROM events WHERE id = ? OR (id >= ? AND id < ?)),"
+                                 " EXISTS(SELECT 1 FROM events r WHERE r.id = 'resolved:' || events.id)"
+                                 " FROM events WHERE id = ? OR (id >= ? AND id < ?) ORDER BY seq DESC LIMIT 1"));
+        // '$' follows '#': every "<id>#…" sorts between the two bounds.
+        for (int twice = 0; twice < 2; ++twice) {
+            q.addBindValue(text(e.id));
+            q.addBindValue(QString(e.id + QLatin1Char('#')));
+            q.addBindValue(QString(e.id + QLatin1Char('$')));
+        }
+        const bool found = q.exec() && q.next();
+        const bool ended = found && q.value(2).toBool();
+        if (e.lasting == LoggedEvent::Lasting::Ends)
+            return found && !ended ? std::optional(QStringLiteral("resolved:") + q.value(0).toString()) : std::nullopt;
+        if (!found)
+            return e.id;
+        if (!ended)
+            return std::nullopt;
+        return e.id + QLatin1Char('#') + QString::number(q.value(1).toLongLong() + 1);
     }
 
     void noteBusy(qint64 nowMs)
@@ -653,7 +694,11 @@ QString EventLog::keptAside()
 
 LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs)
 {
-    return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description};
+    // A suspension or an unhealthy state lasts until the lists show it ended (see recoveries()); a deployment or
+    // a bounce happens once.
+    const bool lasting = e.id.startsWith(u"render-sus-") || e.id.startsWith(u"koyeb-err-") || e.id.startsWith(u"koyeb-deg-");
+    return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description,
+            lasting ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::No};
 }
 
 QString sourceDisplayName(const QString& source)

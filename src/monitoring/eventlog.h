@@ -17,12 +17,19 @@ class QThread;
 namespace corvane {
 
 struct LoggedEvent {
-    QString id;
+    // A condition that lasts (a suspended service, a node down) is one row from the first time it is seen until an
+    // event that ends it; seen again after that, it is a new row. Kept in the ids: a later occurrence is
+    // "<id>#2", "#3", …, and the row that ends one is "resolved:" and that row's id.
+    enum class Lasting { No, Starts, Ends };
+
+    QString id;        // Ends: the id of the condition it ends
     qint64 at = 0;     // when it happened (when first seen, for an event without a readable time)
     QString source;    // a provider key name, or the service a store notification names
     QString severity;  // "error", "warning" or "info"
     QString title;
     QString description;
+    Lasting lasting = Lasting::No;
+    bool resolved = false; // as listed: a condition that has ended since
     bool operator==(const LoggedEvent&) const = default;
 };
 
@@ -52,6 +59,7 @@ public:
 
     // Newest first, without what clearing hid; `offset`/`limit` page through it.
     QList<LoggedEvent> list(const HistoryFilter& filter, int offset, int limit);
+    // By severity, of what is listed: clearing empties them too.
     FeedStats counts();
     // Hides everything held now; later events are listed. Kept across restarts.
     void clearListed();

@@ -2,6 +2,8 @@
 
 #include "eventlog.h"
 
+#include "core/timetext.h"
+
 #include <QDateTime>
 
 namespace corvane {
@@ -13,8 +15,18 @@ QString sourceDisplayName(ProviderKey key)
     case ProviderKey::Render: return QStringLiteral("Render");
     case ProviderKey::Resend: return QStringLiteral("Resend");
     case ProviderKey::Koyeb: return QStringLiteral("Koyeb");
+    case ProviderKey::Github: return QStringLiteral("GitHub");
     default: return providerKeyName(key);
     }
+}
+
+QList<std::pair<QString, QString>> historySources()
+{
+    QList<std::pair<QString, QString>> sources;
+    for (ProviderKey key : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend, ProviderKey::Koyeb, ProviderKey::Github})
+        sources.append({providerKeyName(key), sourceDisplayName(key)});
+    sources.append({QStringLiteral("external"), QStringLiteral("External")});
+    return sources;
 }
 
 QString titleAfterDash(const QString& title)
@@ -29,13 +41,7 @@ QString historyEmptyText(bool cleared)
                    : QStringLiteral("No events match the current filters.");
 }
 
-QString historyTime(qint64 atMs, qint64 nowMs)
-{
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(atMs);
-    if (at.date() == QDateTime::fromMSecsSinceEpoch(nowMs).date())
-        return at.toString(QStringLiteral("HH:mm:ss"));
-    return at.toString(QStringLiteral("dd/MM HH:mm"));
-}
+QString historyTime(qint64 atMs, qint64 nowMs) { return eventTimeText(atMs, nowMs); }
 
 namespace {
 QString csvCell(QString text)

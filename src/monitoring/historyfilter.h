@@ -10,11 +10,15 @@ namespace corvane {
 
 struct HistoryFilter {
     QString search;
-    QString provider = QStringLiteral("all"); // "all" or a provider key name
+    QString provider = QStringLiteral("all"); // "all", a provider key name or "external"
     QString severity = QStringLiteral("all"); // "all", "error", "warning", "info"
 };
 
-QString sourceDisplayName(ProviderKey key); // "Vercel", "Render", "Resend", "Koyeb"
+QString sourceDisplayName(ProviderKey key); // "Vercel", "Render", "Resend", "Koyeb", "GitHub"
+
+// Every source an event of the log can name, as the provider filter offers them: the four providers of the feed,
+// GitHub and "external" (workflow alerts of nodes of those kinds), each with its name.
+QList<std::pair<QString, QString>> historySources();
 
 // The title without its leading provider name: what follows the em dash and its blank.
 QString titleAfterDash(const QString& title);

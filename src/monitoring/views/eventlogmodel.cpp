@@ -52,7 +52,7 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const
         return {};
     const LoggedEvent& e = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
-        return historyRowText(e);
+        return QString(historyRowText(e) + (e.resolved ? QStringLiteral(" · resolved") : QString()));
     if (role == Qt::ToolTipRole)
         return e.description;
     if (role == Qt::AccessibleTextRole)

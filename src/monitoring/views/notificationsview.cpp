@@ -2,7 +2,9 @@
 
 #include "eventlogmodel.h"
 
+#include "core/appstore.h"
 #include "core/clock.h"
+#include "core/statecolours.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
 #include "core/views/popups.h"
@@ -45,14 +47,7 @@ SourceLook sourceLook(const QString& source)
     }
 }
 
-QRgb severityColour(const QString& severity)
-{
-    if (severity == u"error")
-        return 0xffffb4ab;
-    if (severity == u"warning")
-        return 0xfff59e0b;
-    return 0xff4ae176;
-}
+QRgb severityColour(const QString& severity) { return stateArgb(toneOfSeverity(severity)); }
 
 constexpr int kRowHeight = 64;
 
@@ -67,7 +62,8 @@ public:
         const LoggedEvent& e = model->rows().at(index.row());
         const QRect r = option.rect;
         const bool hover = option.state & QStyle::State_MouseOver;
-        const bool error = e.severity == u"error";
+        // An alert that has ended is no longer a red row: it reads as resolved.
+        const bool error = e.severity == u"error" && !e.resolved;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->fillRect(r, error ? QColor(255, 180, 171, hover ? 31 : 15) : hover ? QColor(47, 53, 60, 64) : QColor(Qt::transparent));
@@ -101,7 +97,21 @@ public:
         p->setPen(c);
         p->drawText(pill, Qt::AlignCenter, severity);
 
-        const int textWidth = pill.left() - 14 - x;
+        int textLeftOf = pill.left();
+        if (e.resolved) {
+            const QString done = QStringLiteral("RESOLVED");
+            const int doneWidth = p->fontMetrics().horizontalAdvance(done) + 18;
+            const QRect tag(pill.left() - 8 - doneWidth, pill.top(), doneWidth, 18);
+            const QColor green = QColor::fromRgba(stateArgb(StateTone::Healthy));
+            QColor doneFill = green, doneBorder = green;
+            doneFill.setAlpha(0x15);
+            doneBorder.setAlpha(0x30);
+            paintPanel(*p, QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), doneFill, doneBorder, 9);
+            p->setPen(green);
+            p->drawText(tag, Qt::AlignCenter, done);
+            textLeftOf = tag.left();
+        }
+        const int textWidth = textLeftOf - 14 - x;
         const QRect line1(x, r.top() + 12, textWidth, 20);
         p->setPen(QColor(0xdd, 0xe3, 0xeb));
         p->setFont(theme::sans(14, QFont::Bold));
@@ -235,8 +245,8 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_provider = new QComboBox(card);
     m_provider->setAccessibleName(QStringLiteral("Provider"));
     m_provider->addItem(QStringLiteral("All Services"), QStringLiteral("all"));
-    for (ProviderKey key : kFeedProviders)
-        m_provider->addItem(sourceDisplayName(key), providerKeyName(key));
+    for (const auto& [key, name] : historySources())
+        m_provider->addItem(name, key);
     m_severity = new QComboBox(card);
     m_severity->setAccessibleName(QStringLiteral("Severity"));
     m_severity->addItem(QStringLiteral("All Severities"), QStringLiteral("all"));
@@ -323,8 +333,17 @@ void NotificationsView::exportCsv()
     m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Export failed"), file.errorString()});
 }
 
+void NotificationsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Looking at the history is reading it: the sidebar's and the bell's counts drop.
+    m_ui.app.store.markAllRead();
+}
+
 void NotificationsView::logChanged()
 {
+    if (isVisible())
+        m_ui.app.store.markAllRead();
     m_stats = m_log.counts();
     m_counters[0]->setText(QString::number(m_stats.info) + QStringLiteral(" Info"));
     m_counters[1]->setText(QString::number(m_stats.warning) + QStringLiteral(" Warning"));

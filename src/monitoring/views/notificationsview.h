@@ -46,6 +46,9 @@ public:
     void clear();
     void exportCsv();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void logChanged();
     void refilter();
