@@ -18,6 +18,7 @@
 #include "host/platform/processguard.h"
 #include "host/residentmemory.h"
 #include "host/singleinstance.h"
+#include "monitoring/dashboard.h"
 #include "monitoring/eventrecorder.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
@@ -208,7 +209,18 @@ int main(int argc, char** argv)
             networkTransport->setProxy(*config.proxy);
     }
     DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs());
-    DemoTransport demoTransport(simulator, scheduler, clock);
+    // A health address the person types is probed for real, also in the demo: the network stack is set up then,
+    // and only then.
+    std::optional<QtTransport> demoOutside;
+    DemoTransport demoTransport(simulator, scheduler, clock, [&demoOutside, &config]() -> Transport* {
+        if (!demoOutside) {
+            QNetworkProxyFactory::setUseSystemConfiguration(true);
+            demoOutside.emplace(config.trustedCaCertificates);
+            if (config.proxy)
+                demoOutside->setProxy(*config.proxy);
+        }
+        return &*demoOutside;
+    });
     Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : *networkTransport;
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     // The demo asks nothing of the network, updates included.
@@ -281,9 +293,14 @@ int main(int argc, char** argv)
 
     // Every event is kept in the log; a failure that appears while the window is hidden or minimised reaches the
     // desktop, once.
-    FeedSources feedWatch(queries, store, program.dashboardQueries());
+    FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
     EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
+    // The tray's tool tip says what the dashboard says, from the same figures.
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &tray, &clock] {
+        const qint64 now = clock.nowMs();
+        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, now), deriveFeed(feedWatch.inputs()), now));
+    });
     QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
         QSet<ProviderKey> answered;
         for (ProviderKey key : kFeedProviders)

@@ -1,7 +1,9 @@
 #include "dashboard.h"
 
 #include "core/timetext.h"
-
+#include "historyfilter.h"
+#include "providers/resend/figures.h"
+#include "providers/vercel/overview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,7 @@ VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64
             ++buckets[7 - std::size_t(age / kDayMs)];
     }
     s.status = anyError ? CardState::Error : anyBuilding ? CardState::Warn : CardState::Ok;
+    s.counts = buckets;
     s.heights = toPercentages(buckets);
     return s;
 }
@@ -72,8 +75,11 @@ RenderSummary renderSummary(const QList<render::Service>& services)
         s.alerting += service.isSuspended() && !service.suspendedByUser() ? 1 : 0;
     }
     s.suspended = s.total - s.active;
-    // A service the user suspended is a choice, not a fault.
-    s.status = s.alerting > 0 ? CardState::Error : s.total == 0 ? CardState::Idle : CardState::Ok;
+    // A service the user suspended is a choice, not a fault, but it is not running either: never "ok".
+    s.status = s.alerting > 0    ? CardState::Error
+               : s.suspended > 0 ? CardState::Warn
+               : s.total == 0    ? CardState::Idle
+                                 : CardState::Ok;
     return s;
 }
 
@@ -135,9 +141,22 @@ std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const 
 std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
                                  qint64 now)
 {
+    return toPercentages(trafficCounts(deployments, emails, now));
+}
+
+QStringList dayBucketLabels(int buckets)
+{
+    QStringList labels;
+    for (int i = buckets - 1; i > 0; --i)
+        labels << QStringLiteral("hace %1 d").arg(i);
+    labels << QStringLiteral("últimas 24 h");
+    return labels;
+}
+
+std::array<int, 6> trafficCounts(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
+                                 qint64 now)
+{
     std::array<int, 6> buckets{};
-    if (deployments.isEmpty() && emails.isEmpty())
-        return buckets;
     auto count = [&](const Instant& instant) {
         const auto at = instant.ms;
         if (!at)
@@ -150,7 +169,7 @@ std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, c
         count(d.createdAt);
     for (const resend::Email& e : emails)
         count(e.created_at);
-    return toPercentages(buckets);
+    return buckets;
 }
 
 TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& render, const KoyebSummary& koyeb,
@@ -159,11 +178,11 @@ TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& re
     return {vercel.count + render.active, render.total + koyeb.total, resend.sent};
 }
 
-QList<RecentRow> recentRows(const QList<FeedEvent>& events)
+QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now)
 {
     QList<RecentRow> rows;
     for (qsizetype i = 0; i < std::min<qsizetype>(5, events.size()); ++i)
-        rows.append({localTimeOfDay(events[i].timestamp), events[i].severity, events[i].title});
+        rows.append({eventTimeText(events[i].timestamp, now), events[i].severity, events[i].title});
     return rows;
 }
 
@@ -237,10 +256,6 @@ ProviderCardText failedCard(const QString& message)
             message.isEmpty() ? QStringLiteral("La consulta falló.") : message, true, std::nullopt};
 }
 
-QString countText(int count, bool lowerBound)
-{
-    return QString::number(count) + (lowerBound ? QStringLiteral("+") : QString());
-}
 
 static QString displayName(ProviderKey key)
 {
@@ -257,16 +272,24 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
     auto configured = [&](ProviderKey key) { return status(key).state != SourceState::NotConfigured; };
 
+    // A figure is known once its list (or the provider's own count) has been read: before that it is "—".
+    const auto read = [&](ProviderKey key, bool ownCount) {
+        return ownCount || status(key).updatedAt > 0 || status(key).state == SourceState::Ready;
+    };
     if (configured(ProviderKey::Vercel)) {
         f.vercel = vercelSummary(inputs.vercelDeployments, now);
-        if (day.vercel)
-            f.vercel.count = day.vercel->count;
+        if (read(ProviderKey::Vercel, day.vercel.has_value()))
+            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight,
+                                                     inputs.vercelDeployments.size() >= pageSize, day.vercel);
     } else
         f.vercel.status = CardState::Idle;
     if (configured(ProviderKey::Render))
         f.render = renderSummary(inputs.renderServices);
-    if (configured(ProviderKey::Resend))
+    if (configured(ProviderKey::Resend)) {
         f.resend = day.resend ? resendSummary(*day.resend) : resendSummary(inputs.resendEmails, midnight);
+        if (read(ProviderKey::Resend, day.resend.has_value()))
+            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, inputs.resendEmails.size() >= pageSize, day.resend);
+    }
     if (configured(ProviderKey::Koyeb))
         f.koyeb = koyebSummary(inputs.koyebServices);
 
@@ -274,15 +297,11 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
                                  renderCard(configured(ProviderKey::Render), f.render),
                                  resendCard(configured(ProviderKey::Resend), f.resend),
                                  koyebCard(configured(ProviderKey::Koyeb), f.koyeb)};
-    // A full page of today's items says only that there were at least that many.
-    const bool vercelBound = day.vercel ? day.vercel->lowerBound
-                                        : inputs.vercelDeployments.size() >= pageSize && f.vercel.count >= pageSize;
-    const bool resendBound = day.resend ? day.resend->capped
-                                        : inputs.resendEmails.size() >= pageSize && f.resend.sent >= pageSize;
-    if (configured(ProviderKey::Vercel) && vercelBound)
-        texts[0].headline = countText(f.vercel.count, true) + QStringLiteral(" deployments hoy");
-    if (configured(ProviderKey::Resend) && resendBound)
-        texts[2].headline = countText(f.resend.sent, true) + QStringLiteral(" emails enviados");
+    // Today's counts as the providers' own pages show them: "—" until read, "20+" when a page ends inside today.
+    if (configured(ProviderKey::Vercel))
+        texts[0].headline = countText(f.vercelToday) + QStringLiteral(" deployments hoy");
+    if (configured(ProviderKey::Resend))
+        texts[2].headline = countText(f.resendToday) + QStringLiteral(" emails enviados");
     const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
 
     std::optional<ProviderKey> firstFailed;
@@ -316,8 +335,36 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
                                  status(*firstFailed).error, providerKeyName(*firstFailed)};
     f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
     f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
-    f.rows = recentRows(feed.events);
+    f.totals.activeDeployments = int(f.vercelToday.value.value_or(0)) + f.render.active;
+    f.totals.emailsToday = int(f.resendToday.value.value_or(0));
+    f.rows = recentRows(feed.events, now);
     return f;
+}
+
+DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now)
+{
+    const FeedInputs inputs = sources.inputs();
+    SourceStatuses statuses;
+    for (ProviderKey key : kFeedProviders)
+        statuses.insert(key, sources.status(key));
+    return dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
+}
+
+QString trayTooltip(const DashboardFigures& f, const Feed& feed, qint64 now)
+{
+    QStringList lines{QStringLiteral("Corvane")};
+    // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
+    if (f.vercelToday.value)
+        lines << countText(f.vercelToday) + QStringLiteral(" deployments hoy");
+    if (f.resendToday.value)
+        lines << countText(f.resendToday) + QStringLiteral(" emails enviados");
+    if (f.alert)
+        lines << f.alert->message;
+    if (!feed.events.isEmpty()) {
+        const FeedEvent& e = feed.events.constFirst();
+        lines << eventTimeText(e.timestamp, now) + QStringLiteral(" ") + e.title;
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace corvane

@@ -5,6 +5,8 @@
 #include "eventfeed.h"
 #include "feedsources.h"
 
+#include "core/figures.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -17,9 +19,10 @@ enum class CardState { Ok, Warn, Error, Idle };
 QString cardStateName(CardState state); // "ok", "warn", "error", "idle"
 
 struct VercelSummary {
-    int count = 0; // deployments of the last 24 hours
+    int count = 0; // deployments of the last 24 hours, which the status looks at (the card counts today's)
     CardState status = CardState::Ok;
-    std::array<int, 8> heights{}; // percentages, index 7 the last 24 hours
+    std::array<int, 8> counts{};  // deployments per day bucket, index 7 the last 24 hours
+    std::array<int, 8> heights{}; // percentages of the largest bucket
     std::optional<QString> newestName;
     std::optional<qint64> newestCreatedAt;
 };
@@ -31,7 +34,7 @@ struct RenderSummary {
     int suspended = 0;
     int billing = 0;  // suspended for billing: the only suspension that speaks of the quota
     int alerting = 0; // suspended other than by the user alone
-    CardState status = CardState::Idle;
+    CardState status = CardState::Idle; // a suspension is never "ok": warn when the user chose it, else error
 };
 RenderSummary renderSummary(const QList<render::Service>& services);
 
@@ -65,6 +68,11 @@ std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const 
 // Six day buckets of deployments and e-mails, index 5 the last 24 hours, as percentages of the largest.
 std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
                                  qint64 now);
+// The same buckets as counts, for the bars' tips.
+std::array<int, 6> trafficCounts(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
+                                 qint64 now);
+// The labels of day buckets ending now, oldest first: "hace 5 d" … "hace 1 d", "últimas 24 h".
+QStringList dayBucketLabels(int buckets);
 
 struct TrafficTotals {
     int activeDeployments = 0; // "Deployments activos"
@@ -81,7 +89,8 @@ struct RecentRow {
     QString title;
     bool operator==(const RecentRow&) const = default;
 };
-QList<RecentRow> recentRows(const QList<FeedEvent>& events);
+// `now`: a row from another day shows its date too.
+QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now);
 
 // What a provider card says; `configured` false gives the "Not configured" card.
 struct ProviderCardText {
@@ -110,10 +119,12 @@ struct DashboardCard {
 };
 ProviderCardText failedCard(const QString& message);
 
-// A list that fills its whole page may hold only part of the day: its count is a lower bound ("20+").
-QString countText(int count, bool lowerBound);
 
 struct DashboardFigures {
+    // Today's figures as every view shows them (see vercel::deploymentsToday, resend::sentToday); none for a
+    // provider not configured or not read yet.
+    Count vercelToday;
+    Count resendToday;
     VercelSummary vercel;
     RenderSummary render;
     ResendSummary resend;
@@ -129,6 +140,12 @@ using SourceStatuses = QMap<ProviderKey, SourceStatus>;
 // many items one page of the Vercel and Resend lists holds.
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
                                   qint64 now, qint64 midnight, const DayFigures& day = {}, int pageSize = 20);
+
+// The same from what the sources hold now, as the dashboard and the tray take them.
+DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now);
+
+// The tray icon's tool tip: the same figures as the dashboard, and the newest event with its time.
+QString trayTooltip(const DashboardFigures& figures, const Feed& feed, qint64 now);
 
 // "5.0": fixed point with one decimal.
 QString oneDecimal(double value);

@@ -22,6 +22,7 @@ TrayController::TrayController(const TraySettings& settings, const QIcon& icon, 
         connect(action, &QAction::triggered, this, [this, id = entry.id] { handleMenuEntry(id); });
     }
     m_icon->setToolTip(settings.tooltip);
+    m_plainTooltip = settings.tooltip;
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayController::handleActivation);
 }
@@ -50,6 +51,10 @@ void TrayController::handleMenuEntry(const QString& id)
             m_window->present();
     }
 }
+
+void TrayController::setSummary(const QString& summary) { m_icon->setToolTip(summary.isEmpty() ? m_plainTooltip : summary); }
+
+QString TrayController::summary() const { return m_icon->toolTip(); }
 
 void TrayController::showMessage(const QString& title, const QString& body, const QString& severity)
 {

@@ -28,6 +28,9 @@ public:
     // A desktop notification from the tray icon; nothing when the icon is not shown. `severity` is one of the
     // store's ("success", "error", "warning", "info").
     void showMessage(const QString& title, const QString& body, const QString& severity);
+    // The tool tip: what the program sums up now; empty gives back the plain one.
+    void setSummary(const QString& summary);
+    QString summary() const;
 
     QSystemTrayIcon* trayIcon() const { return m_icon; }
     QMenu* menu() const { return m_menu; }
@@ -39,6 +42,7 @@ private:
     QPointer<MainWindow> m_window;
     QMenu* m_menu = nullptr;
     QSystemTrayIcon* m_icon = nullptr;
+    QString m_plainTooltip;
 };
 
 } // namespace corvane

@@ -32,17 +32,8 @@ QColor dashboardAccent(ProviderKey key)
 
 QColor dashboardStatusColour(const QString& status)
 {
-    if (status == u"ok")
-        return QColor(0x4a, 0xe1, 0x76);
-    if (status == u"warn")
-        return QColor(0xfc, 0xd3, 0x4d);
-    if (status == u"error")
-        return QColor(0xff, 0xb4, 0xab);
-    if (status == u"idle")
-        return QColor(0xbe, 0xc6, 0xe0);
-    if (status == u"loading")
-        return QColor(0x90, 0x90, 0x97);
-    return QColor(0x45, 0x46, 0x4d);
+    const StateTone tone = toneOfStatus(status);
+    return tone == StateTone::Unknown ? QColor(0x45, 0x46, 0x4d) : stateColour(tone);
 }
 
 namespace {
@@ -165,11 +156,16 @@ void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures&
         m_bars->setVisible(visual);
         QList<int> heights(figures.vercel.heights.begin(), figures.vercel.heights.end());
         m_bars->setBars(heights, QList<QColor>(8, QColor(0x4a, 0xe1, 0x76)));
+        m_bars->setTips(barSeries(QList<int>(figures.vercel.counts.begin(), figures.vercel.counts.end()), dayBucketLabels(8),
+                                  QStringLiteral("deployment"), QStringLiteral("deployments"))
+                            .tips);
     }
     if (m_share) {
         m_share->setVisible(visual && figures.render.total > 0);
         const qreal share = figures.render.total > 0 ? std::round(figures.render.active * 100.0 / figures.render.total) : 0;
-        const QColor fill = figures.render.status == CardState::Error ? QColor(0xff, 0xb4, 0xab) : QColor(0x46, 0xe3, 0xb7);
+        const QColor fill = figures.render.status == CardState::Error  ? stateColour(StateTone::Unhealthy)
+                            : figures.render.status == CardState::Warn ? stateColour(StateTone::Degraded)
+                                                                       : QColor(0x46, 0xe3, 0xb7);
         m_share->setShare(share, fill, fill);
     }
     update();
@@ -397,11 +393,8 @@ void DashboardView::syncHeader()
 void DashboardView::recompute()
 {
     const FeedInputs inputs = m_sources->inputs();
-    SourceStatuses statuses;
-    for (ProviderKey key : kFeedProviders)
-        statuses.insert(key, m_sources->status(key));
     const qint64 now = m_ui.app.clock.nowMs();
-    m_figures = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), m_sources->day());
+    m_figures = dashboardFigures(*m_sources, now);
 
     for (int i = 0; i < 4; ++i)
         m_cards[i]->set(m_figures.cards[std::size_t(i)], m_figures);
@@ -434,12 +427,22 @@ void DashboardView::recompute()
         m_recent->addWidget(row);
     }
 
+    // Older days fade, but every bar stays readable against the panel.
     m_series->setBars(QList<int>(m_figures.series.begin(), m_figures.series.end()),
-                      {QColor(74, 225, 118, 26), QColor(74, 225, 118, 51), QColor(74, 225, 118, 77),
-                       QColor(74, 225, 118, 102), QColor(74, 225, 118, 128), QColor(0x4a, 0xe1, 0x76)});
-    m_totals[0]->setText(QString::number(m_figures.totals.activeDeployments));
+                      {QColor(74, 225, 118, 102), QColor(74, 225, 118, 128), QColor(74, 225, 118, 153),
+                       QColor(74, 225, 118, 179), QColor(74, 225, 118, 204), QColor(0x4a, 0xe1, 0x76)});
+    const auto counts = trafficCounts(inputs.vercelDeployments, inputs.resendEmails, now);
+    m_series->setTips(barSeries(QList<int>(counts.begin(), counts.end()), dayBucketLabels(6), QStringLiteral("evento"),
+                                QStringLiteral("eventos"))
+                          .tips);
+    // A figure not read yet is "—", as on its card; a provider without a token adds 0.
+    const auto known = [this](int index, const Count& today, int value) {
+        const bool unknown = m_figures.cards[std::size_t(index)].configured && !today.value;
+        return unknown ? QStringLiteral("—") : QString::number(value) + (today.lowerBound ? QStringLiteral("+") : QString());
+    };
+    m_totals[0]->setText(known(0, m_figures.vercelToday, m_figures.totals.activeDeployments));
     m_totals[1]->setText(QString::number(m_figures.totals.totalServices));
-    m_totals[2]->setText(QString::number(m_figures.totals.emailsToday));
+    m_totals[2]->setText(known(2, m_figures.resendToday, m_figures.totals.emailsToday));
     syncHeader();
 }
 

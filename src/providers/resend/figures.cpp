@@ -41,6 +41,37 @@ QString countsLine(qsizetype keys, qsizetype domains, qsizetype audiences)
            counted(audiences, "audience");
 }
 
+QString countsLine(std::optional<qsizetype> keys, std::optional<qsizetype> domains, std::optional<qsizetype> audiences)
+{
+    const auto part = [](std::optional<qsizetype> n, const char* one) -> QString {
+        if (!n)
+            return QStringLiteral("— ") + QLatin1String(one) + QStringLiteral("s");
+        return counted(*n, one);
+    };
+    return part(keys, "API key") + QStringLiteral(" · ") + part(domains, "domain") + QStringLiteral(" · ") +
+           part(audiences, "audience");
+}
+
+Count sentToday(const QList<Email>& page, qint64 midnightMs, bool pagePartial, const std::optional<TodayTotals>& totals)
+{
+    if (totals)
+        return {totals->sent, totals->capped};
+    return countSince(page, midnightMs, pagePartial, [](const Email& e) { return e.created_at.ms; });
+}
+
+QString emailsCaption(qsizetype shown, qsizetype fetched, const Count& today)
+{
+    const QString page = shown == fetched ? QString::number(shown)
+                                          : QString::number(shown) + QStringLiteral(" of ") + QString::number(fetched);
+    return page + QStringLiteral(" shown · ") + countText(today) + QStringLiteral(" today");
+}
+
+QStringList activityLabels()
+{
+    return {QStringLiteral("6h+"), QStringLiteral("5h"), QStringLiteral("4h"), QStringLiteral("3h"),
+            QStringLiteral("2h"), QStringLiteral("1h"), QStringLiteral("now")};
+}
+
 std::array<int, 7> activityCounts(const QList<Email>& emails, qint64 nowMs)
 {
     std::array<int, 7> counts{};
@@ -61,7 +92,7 @@ QList<int> activityHeights(const std::array<int, 7>& counts)
     const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
     QList<int> out;
     for (int c : counts)
-        out.append(std::max(8, int(std::lround(c * 100.0 / most))));
+        out.append(int(std::lround(c * 100.0 / most))); // an empty hour is the chart's baseline, not a stub
     return out;
 }
 

@@ -45,8 +45,9 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
         }
     }
     const int largest = std::max(1, *std::max_element(f.activity.begin(), f.activity.end()));
+    // No stub: an empty hour is drawn as the chart's baseline, not as a small value.
     for (std::size_t i = 0; i < 7; ++i)
-        f.activityHeights[i] = std::max(10, int(roundHalfUp(f.activity[i] * 100.0 / largest)));
+        f.activityHeights[i] = int(roundHalfUp(f.activity[i] * 100.0 / largest));
     if (builds > 0)
         f.averageBuildSeconds = buildSum / builds / 1000.0;
     std::stable_sort(counts.begin(), counts.end(), [](const ProjectCount& a, const ProjectCount& b) { return a.count > b.count; });
@@ -107,6 +108,26 @@ QString activityCaption(int count)
 {
     return QString::number(count) + QStringLiteral(" deploy") + (count == 1 ? QString() : QStringLiteral("s")) +
            QStringLiteral(" in the last 6 hours");
+}
+
+Count deploymentsToday(const QList<Deployment>& page, qint64 midnightMs, bool pagePartial,
+                       const std::optional<DayDeployments>& day)
+{
+    if (day)
+        return {day->count, day->lowerBound};
+    return countSince(page, midnightMs, pagePartial, [](const Deployment& d) { return d.createdAt.ms; });
+}
+
+QString todayCaption(const Count& today)
+{
+    return countText(today) + QStringLiteral(" deploy") + (today.value == 1 && !today.lowerBound ? QString() : QStringLiteral("s")) +
+           QStringLiteral(" today");
+}
+
+QStringList activityLabels()
+{
+    return {QStringLiteral("6h+"), QStringLiteral("5h"), QStringLiteral("4h"), QStringLiteral("3h"),
+            QStringLiteral("2h"), QStringLiteral("1h"), QStringLiteral("now")};
 }
 
 RoleBadge roleBadge(const QString& role)

@@ -3,6 +3,8 @@
 
 #include "records.h"
 
+#include "core/figures.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -50,6 +52,16 @@ QString formatAgeShort(qint64 ageMs);
 QString teamsBadgeText(int teams);
 // "3 deploys in the last 6 hours", "1 deploy in the last 6 hours".
 QString activityCaption(int count);
+
+// "Deployments today", the one figure the dashboard, this overview and the tray all show: since local midnight,
+// the account's own count where it answered (`day`), else counted over the newest page, a lower bound when that
+// page ends inside today. `pagePartial`: more deployments follow the page.
+Count deploymentsToday(const QList<Deployment>& page, qint64 midnightMs, bool pagePartial,
+                       const std::optional<DayDeployments>& day = std::nullopt);
+// The caption under today's activity bars, from the same count as the number beside them: "5 deploys today".
+QString todayCaption(const Count& today);
+// The seven activity bars' labels, index 0 the rest of today six or more hours ago: "6h+", "5h" … "1h", "now".
+QStringList activityLabels();
 
 struct RoleBadge {
     QString text;

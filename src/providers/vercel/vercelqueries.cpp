@@ -74,7 +74,8 @@ QueryOptions dayDeploymentsQuery(VercelClient& client, const QString& token, con
     const Scope s = client.scope(token);
     return kit::query<DayDeployments>(keyOf("deployments-day", s, {}),
                                       [&client, &clock, s](Abort abort) {
-                                          return client.countDeploymentsSince(s, clock.nowMs() - kDayMs, std::move(abort));
+                                          // Today is local midnight to now, as everywhere else.
+                                          return client.countDeploymentsSince(s, localMidnight(clock.nowMs()), std::move(abort));
                                       },
                                       !token.isEmpty(), {30000, 60000});
 }

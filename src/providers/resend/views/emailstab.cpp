@@ -116,6 +116,8 @@ ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QStr
 {
     setObjectName(QStringLiteral("resend-emails"));
     m_emails = ui.app.queries.use(emailsQuery(client, token, kEmailsTabLimit));
+    // The list is a page: its caption says how many were sent today, as the overview and the dashboard count them.
+    m_today = ui.app.queries.use(todayQuery(client, token, ui.app.clock));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
@@ -130,6 +132,7 @@ ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QStr
     };
     page->addWidget(m_frame, 1);
     onQueryChange(m_emails.get(), this, [this] { sync(); });
+    onQueryChange(m_today.get(), this, [this] { syncRows(); });
     sync();
 }
 
@@ -199,7 +202,13 @@ void ResendEmailsTab::syncRows()
         m_expanded.clear();
 
     delete m_detail; // details are cheap and follow the data they show
-    m_frame->setCounts(m_shown.size(), all.size());
+    const QueryState& t = m_today->state();
+    const qint64 now = m_ui.app.clock.nowMs();
+    const Count today = s.hasData || t.hasData
+                            ? sentToday(all, localMidnight(now), all.size() >= kEmailsTabLimit,
+                                        t.hasData ? std::optional<TodayTotals>(t.value<TodayTotals>()) : std::nullopt)
+                            : Count{};
+    m_frame->setCountText(emailsCaption(m_shown.size(), all.size(), today));
     m_frame->model()->setRows(int(m_shown.size()), expandedRow);
     if (expandedRow >= 0) {
         auto* detail = new EmailDetail(m_shown[expandedRow], m_ui.app.clock.nowMs());

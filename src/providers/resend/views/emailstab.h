@@ -68,6 +68,7 @@ private:
 
     UiContext& m_ui;
     std::unique_ptr<QueryHandle> m_emails;
+    std::unique_ptr<QueryHandle> m_today;
     QString m_search;
     QString m_event = QStringLiteral("all");
     QString m_expanded;

@@ -244,12 +244,13 @@ QLayout* ResendOverviewTab::buildActivityAndLinks()
     auto* a = new QVBoxLayout;
     a->setContentsMargins(24, 20, 24, 20);
     a->setSpacing(12);
-    a->addWidget(smallCaps(QStringLiteral("Activity (last 6 hours)"), activity));
+    // The bars cover the newest e-mails, the oldest of them lumped into "6h+": the title says that, not "6 hours".
+    a->addWidget(smallCaps(QStringLiteral("Activity (newest emails, by hour)"), activity));
     m_bars = new BarsWidget(40, 3, 3, activity);
     a->addWidget(m_bars);
     auto* labels = new QHBoxLayout;
-    for (const char* l : {"6h", "5h", "4h", "3h", "2h", "1h", "now"}) {
-        auto* label = makeLabel(QLatin1String(l), 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), activity);
+    for (const QString& text : activityLabels()) {
+        auto* label = makeLabel(text, 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), activity);
         label->setAlignment(Qt::AlignCenter);
         labels->addWidget(label, 1);
     }
@@ -309,10 +310,14 @@ QLayout* ResendOverviewTab::buildLists()
 
 void ResendOverviewTab::syncHeader()
 {
-    const auto& keys = m_keys->value<QList<ApiKey>>();
-    const auto& domains = m_domains->value<QList<Domain>>();
-    const auto& audiences = m_audiences->value<QList<Audience>>();
-    m_counts->setText(countsLine(keys.size(), domains.size(), audiences.size()));
+    // A list not read yet is "—", never "0 API keys".
+    const auto size = [](QueryHandle* h, auto list) -> std::optional<qsizetype> {
+        if (!h->state().hasData)
+            return std::nullopt;
+        return h->state().value<decltype(list)>().size();
+    };
+    m_counts->setText(countsLine(size(m_keys.get(), QList<ApiKey>()), size(m_domains.get(), QList<Domain>()),
+                                 size(m_audiences.get(), QList<Audience>())));
     const QList<QueryHandle*> all = handles();
     const bool failed = std::any_of(all.begin(), all.end(), [](QueryHandle* h) { return h->state().error.has_value(); });
     const QueryState& t = m_today->state();
@@ -351,6 +356,8 @@ void ResendOverviewTab::syncActivity()
     for (const QString& c : activityColours())
         colours.append(fromCss(c));
     m_bars->setBars(activityHeights(counts), colours);
+    m_bars->setTips(barSeries(QList<int>(counts.begin(), counts.end()), activityLabels(), QStringLiteral("email"),
+                              QStringLiteral("emails")).tips);
 }
 
 void ResendOverviewTab::syncLists()
@@ -359,13 +366,13 @@ void ResendOverviewTab::syncLists()
     const QList<NameRow*>& dRows = m_domainRows->show(domains.size());
     for (qsizetype i = 0; i < domains.size(); ++i)
         dRows[i]->setChip(domains[i].name, domainStatus(domains[i].status));
-    m_domainsEmpty->setVisible(domains.isEmpty());
+    m_domainsEmpty->setVisible(domains.isEmpty() && m_domains->state().hasData);
 
     const auto& keys = m_keys->value<QList<ApiKey>>();
     const QList<NameRow*>& kRows = m_keyRows->show(keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i)
         kRows[i]->setNote(keys[i].name, localDate(keys[i].created_at));
-    m_keysEmpty->setVisible(keys.isEmpty());
+    m_keysEmpty->setVisible(keys.isEmpty() && m_keys->state().hasData);
 
     const auto& audiences = m_audiences->value<QList<Audience>>();
     const QList<NameRow*>& aRows = m_audienceRows->show(audiences.size());

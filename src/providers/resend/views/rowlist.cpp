@@ -173,6 +173,8 @@ void ListFrame::setCounts(qsizetype shown, qsizetype all)
     m_count->setText(QString::number(shown) + QStringLiteral(" / ") + QString::number(all));
 }
 
+void ListFrame::setCountText(const QString& text) { m_count->setText(text); }
+
 QString ListFrame::countText() const { return m_count->text(); }
 
 void ListFrame::setState(bool loadingFirst, const QString& emptyText)

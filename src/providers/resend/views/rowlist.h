@@ -95,6 +95,7 @@ public:
     const QList<Column>& columns() const { return m_setup.columns; }
 
     void setCounts(qsizetype shown, qsizetype all);
+    void setCountText(const QString& text);
     QString countText() const;
     // Loading first: the skeleton; else the empty text when there is one, else the rows.
     void setState(bool loadingFirst, const QString& emptyText);

@@ -290,6 +290,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
 {
     QueryCache& cache = ui.app.queries;
     m_deployments = cache.use(vercel::deploymentsQuery(client, token));
+    m_day = cache.use(vercel::dayDeploymentsQuery(client, token, ui.app.clock));
     m_projects = cache.use(vercel::projectsQuery(client, token));
     m_user = cache.use(vercel::userQuery(client, token));
     m_teams = cache.use(vercel::teamsQuery(client, token));
@@ -320,6 +321,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     onQueryChange(m_projects.get(), this, [this] { syncStats(); syncErrors(); });
     onQueryChange(m_deployments.get(), this, [this] { syncStats(); syncRecent(); syncPerProject(); syncErrors(); });
     onQueryChange(m_members.get(), this, [this] { syncMembers(); });
+    onQueryChange(m_day.get(), this, [this] { syncStats(); });
     ui.app.store.watch(this, [](const AppState& s) { return s.serviceStatus.value(ProviderKey::Vercel); },
                        [this](ServiceStatus) { syncConnection(); });
     syncAccount();
@@ -437,8 +439,8 @@ QLayout* VercelOverviewTab::buildSideColumn()
     m_bars = new BarsWidget(32, 3, 2, activity);
     act->addWidget(m_bars);
     auto* hours = new QHBoxLayout;
-    for (const char* h : {"6h", "5h", "4h", "3h", "2h", "1h", "now"}) {
-        auto* l = makeLabel(QString::fromLatin1(h), 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), activity);
+    for (const QString& h : vercel::activityLabels()) {
+        auto* l = makeLabel(h, 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), activity);
         l->setAlignment(Qt::AlignCenter);
         hours->addWidget(l, 1);
     }
@@ -582,15 +584,27 @@ void VercelOverviewTab::syncStats()
     const QueryState& p = m_projects->state();
     const std::optional<int> projects = p.hasData ? std::optional<int>(int(p.value<QList<vercel::Project>>().size())) : std::nullopt;
     const QString latestAge = list.isEmpty() ? QString() : formatTimeAgo(list.first().createdAt, now);
-    const auto cards = vercel::statCards(f, projects, !d.hasData, latestAge);
+    auto cards = vercel::statCards(f, projects, !d.hasData, latestAge);
+    // One figure, one definition: the count the dashboard shows too.
+    const QueryState& day = m_day->state();
+    const Count today = d.hasData || day.hasData
+                            ? vercel::deploymentsToday(list, localMidnight(now), list.size() >= vercel::kPageSize,
+                                                       day.hasData ? std::optional(day.value<vercel::DayDeployments>()) : std::nullopt)
+                            : Count{};
+    cards[1].value = countText(today);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         m_statValue[int(i)]->setText(cards[i].value);
         m_statLine[int(i)]->setText(cards[i].line);
     }
     m_errorsIcon->setIcon(QStringLiteral("circle-alert"), alpha(f.errors > 0 ? kRed : color::outline, 0.7));
     m_bars->setBars(QList<int>(f.activityHeights.begin(), f.activityHeights.end()), {QColor::fromRgb(kGreen)});
-    m_caption->setText(vercel::activityCaption(f.today));
+    m_bars->setTips(barSeries(QList<int>(f.activity.begin(), f.activity.end()), vercel::activityLabels(),
+                              QStringLiteral("deploy"), QStringLiteral("deploys")).tips);
+    // The bars count the newest page's deployments of today; the caption counts today, as the card beside it.
+    m_caption->setText(vercel::todayCaption(today));
 }
+
+QString VercelOverviewTab::activityCaptionText() const { return m_caption->text(); }
 
 void VercelOverviewTab::syncRecent()
 {

@@ -45,6 +45,7 @@ public:
     void toggleTeam(const QString& teamId);
     // The four figures' values, for checks: "Total Projects", "Deployments Today", "Avg Build Time", "Errors / Building".
     QStringList statValues() const;
+    QString activityCaptionText() const;
     QString connectionText() const;
     ProviderErrorPanel* errorPanel() const { return m_error; }
     bool teamsShown() const;
@@ -72,6 +73,7 @@ private:
     VercelClient& m_client;
     QString m_token;
     std::unique_ptr<QueryHandle> m_deployments;
+    std::unique_ptr<QueryHandle> m_day; // the account's own count of today's deployments
     std::unique_ptr<QueryHandle> m_projects;
     std::unique_ptr<QueryHandle> m_user;
     std::unique_ptr<QueryHandle> m_teams;
