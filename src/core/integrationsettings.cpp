@@ -13,37 +13,56 @@
 
 namespace corvane {
 
-FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens,
+FooterSummary footerSummary(bool running, const std::optional<HealthResults>&, const TokenMap& tokens,
                             const QMap<ProviderKey, ServiceStatus>& statuses)
 {
     if (running)
-        return {QStringLiteral("Testing all integrations..."), false, true};
-    bool anyStored = false;
-    bool anyMissing = false;
+        return {QStringLiteral("Testing all integrations..."), false, true, FooterTone::Neutral};
+    int stored = 0;
     bool anyChecking = false;
     int issues = 0;
     for (const auto key : kProviderKeys) {
-        if (tokens.value(key).isEmpty()) {
-            anyMissing = true;
+        if (tokens.value(key).isEmpty())
             continue;
-        }
-        anyStored = true;
+        ++stored;
         // The statuses follow the last answers (a global test's included): a refused or unreachable provider is
         // an issue, one that has not answered yet is no health.
         const ServiceStatus status = statuses.value(key, ServiceStatus::Checking);
         issues += isTrouble(status) ? 1 : 0;
         anyChecking |= status == ServiceStatus::Checking;
     }
-    if (!lastRun && anyMissing)
-        issues = std::max(issues, 1);
     if (issues > 0)
         return {QString::number(issues) + QStringLiteral(" Integration") + (issues > 1 ? QStringLiteral("s") : QString()) +
                     QStringLiteral(" with issues"),
-                true, false};
+                true, false, FooterTone::Issues};
+    // Nothing configured is a state, not a fault and not health.
+    if (stored == 0)
+        return {QStringLiteral("No integrations configured"), false, false, FooterTone::Neutral};
     if (anyChecking)
-        return {QStringLiteral("Checking integrations..."), false, false};
-    return {anyStored ? QStringLiteral("All integrations healthy") : QStringLiteral("No integrations configured"), false,
-            false};
+        return {QStringLiteral("Checking integrations..."), false, false, FooterTone::Neutral};
+    const qsizetype all = std::size(kProviderKeys);
+    if (stored == all)
+        return {QStringLiteral("All integrations healthy"), false, false, FooterTone::Ok};
+    return {QString::number(stored) + QStringLiteral(" of ") + QString::number(all) +
+                QStringLiteral(" integrations configured · all healthy"),
+            false, false, FooterTone::Ok};
+}
+
+FailureBox failureBox(ServiceStatus failure)
+{
+    if (failure == ServiceStatus::Unreachable)
+        return {QStringLiteral("Provider Unreachable"),
+                QStringLiteral(". No hubo respuesta: comprueba tu conexión y vuelve a probar.")};
+    return {QStringLiteral("Authentication Failed"),
+            QStringLiteral(". Verifica que el token no haya expirado y tenga los scopes necesarios.")};
+}
+
+QString globalTestLine(const std::optional<HealthResults>& results, ProviderKey key)
+{
+    if (!results || !results->contains(key))
+        return {};
+    const ServiceStatus s = results->value(key);
+    return QStringLiteral("Global test: ") + (s == ServiceStatus::Idle ? QStringLiteral("no token") : serviceStatusLabel(s));
 }
 
 QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, const QString& stored)
@@ -150,6 +169,9 @@ void IntegrationSettings::select(ProviderKey key)
         case ServiceStatus::Checking: m_status = CardStatus::Idle; break;
         }
     }
+    m_failure = m_draft.isEmpty() || !isTrouble(m_store.state().serviceStatus.value(key))
+                    ? ServiceStatus::Ok
+                    : m_store.state().serviceStatus.value(key);
     m_saving = false;
     m_deleting = false;
     m_error.reset();
@@ -256,6 +278,7 @@ QCoro::Task<void> IntegrationSettings::test()
         if (auto* c = card()) {
             if (!saved) {
                 c->m_status = CardStatus::Error;
+                c->m_failure = ServiceStatus::Error;
                 c->m_error = settingstext::offline();
             }
             c->m_saving = false;
@@ -267,6 +290,7 @@ QCoro::Task<void> IntegrationSettings::test()
     store.setServiceStatus(key, statusOfTest(answer));
     if (auto* c = card()) {
         c->m_status = CardStatus::Error;
+        c->m_failure = statusOfTest(answer);
         c->m_error = answer ? testFailureMessage(answer.value().body, answer.value().status, token)
                             : settingstext::offline();
         c->m_saving = false;

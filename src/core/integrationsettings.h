@@ -29,17 +29,32 @@ inline QString offline() { return QStringLiteral("Sin conexión o token inválid
 
 using HealthResults = QMap<ProviderKey, ServiceStatus>;
 
+// The footer's dot: grey for what says nothing of health (nothing configured, a test under way), green, red.
+enum class FooterTone { Neutral, Ok, Issues };
+
 struct FooterSummary {
     QString text;
     bool hasIssues = false;
     bool running = false;
+    FooterTone tone = FooterTone::Neutral;
     bool operator==(const FooterSummary&) const = default;
 };
 
-// Issues are the stored tokens whose provider refused them or could not be reached; before any global test a
-// provider without a token counts as one issue. Nothing is "healthy" while a stored token has had no answer yet.
+// Issues are the stored tokens whose provider refused them or could not be reached. A provider without a token is
+// no issue, only not configured; nothing is "healthy" while a stored token has had no answer yet.
 FooterSummary footerSummary(bool running, const std::optional<HealthResults>& lastRun, const TokenMap& tokens,
                             const QMap<ProviderKey, ServiceStatus>& statuses);
+
+// The detail card's failure box: its title and the advice after the message, by what the test met: no answer
+// ("Provider Unreachable") or a refused token ("Authentication Failed").
+struct FailureBox {
+    QString title;
+    QString advice;
+};
+FailureBox failureBox(ServiceStatus failure);
+
+// What the last global test found for one provider, as its list card says it; empty before any test.
+QString globalTestLine(const std::optional<HealthResults>& results, ProviderKey key);
 
 // Label of the card's main button; first match wins.
 QString mainButtonLabel(bool saving, CardStatus status, const QString& draft, const QString& stored);
@@ -74,6 +89,8 @@ public:
     bool saving() const { return m_saving; }
     bool deleting() const { return m_deleting; }
     std::optional<QString> errorMessage() const { return m_error; }
+    // What the failure was: Unreachable (no answer) or Error (refused); Ok while there is none.
+    ServiceStatus failure() const { return m_failure; }
     QString draft() const { return m_draft; }
     QString storedToken() const;
     bool showToken() const { return m_showToken; }
@@ -117,6 +134,7 @@ private:
     bool m_saving = false;
     bool m_deleting = false;
     std::optional<QString> m_error;
+    ServiceStatus m_failure = ServiceStatus::Ok;
     QString m_draft;
     bool m_showToken = false;
     bool m_helpOpen = false;

@@ -61,13 +61,19 @@ ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
     statusRow->addWidget(m_login);
     statusRow->addStretch();
     text->addLayout(statusRow);
+    m_tested = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outline), this);
+    m_tested->hide();
+    text->addWidget(m_tested);
     row->addLayout(text, 1);
 }
 
-void ProviderListCard::sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin)
+void ProviderListCard::sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin,
+                            const QString& tested)
 {
     m_state = status;
     m_selected = selected;
+    m_tested->setText(tested);
+    m_tested->setVisible(!tested.isEmpty());
     m_status->setText(serviceStatusLabel(status));
     // An idle card is drawn at 60 %: each part dims itself (an opacity effect here, inside the view's own fade,
     // would be a graphics effect within a graphics effect, which Qt cannot paint).
@@ -100,6 +106,7 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
 }
 
 QString ProviderListCard::statusText() const { return m_status->text(); }
+QString ProviderListCard::testedText() const { return m_tested->isHidden() ? QString() : m_tested->text(); }
 
 void ProviderListCard::paintEvent(QPaintEvent*)
 {
@@ -252,8 +259,8 @@ QWidget* SettingsView::buildDetail()
                         Qt::AlignTop);
     auto* errorTexts = new QVBoxLayout;
     errorTexts->setSpacing(4);
-    errorTexts->addWidget(makeLabel(QStringLiteral("Authentication Failed"), 13, QFont::DemiBold,
-                                    QColor::fromRgb(color::error), m_errorBox));
+    m_errorTitle = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::error), m_errorBox);
+    errorTexts->addWidget(m_errorTitle);
     m_errorText = makeLabel(QString(), 12, QFont::Normal, alpha(color::error, 0.85), m_errorBox);
     m_errorText->setWordWrap(true);
     errorTexts->addWidget(m_errorText);
@@ -413,7 +420,8 @@ void SettingsView::sync()
 
     m_localBanner->setVisible(state.user && state.user->type == u"local");
     for (ProviderListCard* card : std::as_const(m_cards))
-        card->sync(state.serviceStatus.value(card->key()), card->key() == m.selected(), state.githubUser);
+        card->sync(state.serviceStatus.value(card->key()), card->key() == m.selected(), state.githubUser,
+                   globalTestLine(m.globalResults(), card->key()));
 
     m_logo->setProvider(info.key);
     m_title->setText(info.name + QStringLiteral(" Integration"));
@@ -441,9 +449,10 @@ void SettingsView::sync()
 
     const bool showError = m.status() == CardStatus::Error && m.errorMessage();
     m_errorBox->setVisible(showError);
-    m_errorText->setText(showError ? *m.errorMessage() +
-                                         QStringLiteral(". Verifica que el token no haya expirado y tenga los scopes necesarios.")
-                                   : QString());
+    // Titled by what happened: no answer is not a refused token.
+    const FailureBox box = failureBox(m.failure());
+    m_errorTitle->setText(box.title);
+    m_errorText->setText(showError ? *m.errorMessage() + box.advice : QString());
 
     m_fieldLabel->setText(info.fieldLabel.toUpper());
     if (m_input->text() != m.draft())
@@ -486,13 +495,26 @@ void SettingsView::sync()
 
     const FooterSummary footer = m.footer();
     m_footerText->setText(footer.text);
-    m_footerDot->setColour(QColor::fromRgb(footer.hasIssues ? color::error : color::secondary), true);
+    m_footerDot->setColour(footer.tone == FooterTone::Issues ? stateColour(StateTone::Unhealthy)
+                           : footer.tone == FooterTone::Ok  ? stateColour(StateTone::Healthy)
+                                                            : stateColour(StateTone::Unknown),
+                           footer.tone != FooterTone::Neutral);
     m_footerDot->setPulsing(footer.running, &m_ui.animations);
     m_globalTest->setEnabled(!m.globalRunning());
 }
 
 QString SettingsView::errorBoxText() const { return m_errorBox->isHidden() ? QString() : m_errorText->text(); }
 QString SettingsView::footerText() const { return m_footerText->text(); }
+QString SettingsView::errorBoxTitle() const { return m_errorBox->isHidden() ? QString() : m_errorTitle->text(); }
+QString SettingsView::footerDotTone() const
+{
+    switch (m_model->footer().tone) {
+    case FooterTone::Ok: return QStringLiteral("ok");
+    case FooterTone::Issues: return QStringLiteral("issues");
+    case FooterTone::Neutral: break;
+    }
+    return QStringLiteral("neutral");
+}
 bool SettingsView::localBannerShown() const { return !m_localBanner->isHidden(); }
 bool SettingsView::workspaceShown() const { return !m_workspace->isHidden(); }
 

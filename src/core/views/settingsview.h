@@ -25,8 +25,10 @@ class ProviderListCard final : public QWidget {
     Q_OBJECT
 public:
     ProviderListCard(ProviderKey key, QWidget* parent = nullptr);
-    void sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin);
+    // `tested`: what the last global test found for it (empty: none ran).
+    void sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin, const QString& tested = {});
     QString statusText() const;
+    QString testedText() const;
     ProviderKey key() const { return m_key; }
 
 signals:
@@ -44,6 +46,7 @@ private:
     DotWidget* m_dot;
     QLabel* m_status;
     QLabel* m_login;
+    QLabel* m_tested;
     ServiceStatus m_state = ServiceStatus::Idle;
     bool m_selected = false;
 };
@@ -63,6 +66,8 @@ public:
     QLineEdit* tokenInput() const { return m_input; }
     QLineEdit* workspaceInput() const { return m_workspaceInput; }
     QString errorBoxText() const; // empty while no error box is shown
+    QString errorBoxTitle() const;
+    QString footerDotTone() const; // "neutral", "ok", "issues"
     QString footerText() const;
     bool localBannerShown() const;
     bool workspaceShown() const;
@@ -84,6 +89,7 @@ private:
     BadgeWidget* m_badge;
     QLabel* m_login;
     Panel* m_errorBox;
+    QLabel* m_errorTitle;
     QLabel* m_errorText;
     QLabel* m_fieldLabel;
     QLineEdit* m_input;
