@@ -709,17 +709,35 @@ Profile chooseProfile(bool demo, const QString& productName, const std::function
     return p;
 }
 
-DemoTransport::DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock)
+bool DemoSimulator::owns(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.endsWith(kDemoHealthDomain) || host == u"api.vercel.com" || host == u"api.render.com" ||
+           host == u"app.koyeb.com" || host == u"api.resend.com" || host == u"api.github.com";
+}
+
+DemoTransport::DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock,
+                             std::function<Transport*()> outside)
     : m_simulator(simulator)
     , m_scheduler(scheduler)
     , m_clock(clock)
+    , m_outside(std::move(outside))
 {
 }
+
+QString DemoTransport::refusedText() { return QStringLiteral("Modo demo: solo responden las direcciones de ejemplo"); }
 
 QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPointer<AbortSignal> abort)
 {
     if (abort && abort->isAborted())
         co_return Error{nettext::canceled()};
+    // An address of the person's own is theirs to probe: the simulator must not answer it as if it were up.
+    if (!DemoSimulator::owns(request.url)) {
+        Transport* outside = m_outside ? m_outside() : nullptr;
+        if (!outside)
+            co_return Error{refusedText()};
+        co_return co_await outside->send(std::move(request), abort);
+    }
     // A named wait, not a temporary: a frame destroyed while it waits must also cancel its timer.
     SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, m_simulator.delayFor(request), abort);
     const bool waited = co_await std::move(wait);

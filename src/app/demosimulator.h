@@ -43,6 +43,8 @@ public:
     DemoSimulator(quint32 seed, qint64 startMs);
 
     HttpResponse answer(const HttpRequest& request, qint64 nowMs);
+    // The hosts the demo account lives on: the five providers' APIs and the example nodes' health addresses.
+    static bool owns(const QUrl& url);
     // How long the answer takes: steady per host, a few tens of milliseconds to a little over a second.
     qint64 delayFor(const HttpRequest& request) const;
 
@@ -103,16 +105,22 @@ private:
     int m_created = 0;
 };
 
-// The simulator behind the transport seam: every request of the demo goes to it and none to the network.
+// The simulator behind the transport seam: what the demo account owns goes to it. Any other address (a health
+// address the person typed) goes to `outside`, made on first use, so it is probed for real; without one it is
+// refused, saying why, and never answered by the simulator.
 class DemoTransport final : public Transport {
 public:
-    DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock);
+    DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock,
+                  std::function<Transport*()> outside = {});
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
+
+    static QString refusedText();
 
 private:
     DemoSimulator& m_simulator;
     Scheduler& m_scheduler;
     const Clock& m_clock;
+    std::function<Transport*()> m_outside;
 };
 
 } // namespace corvane
