@@ -14,6 +14,7 @@
 #include "providers/resend/resendclient.h"
 #include "providers/vercel/vercelclient.h"
 #include "topology/library.h"
+#include "faketransport.h"
 #include "tasks.h"
 
 #include <QFile>
@@ -476,6 +477,45 @@ private slots:
         QCoro::connect(transport.send(probe, {}), QCoreApplication::instance(), [&refused](const Result<HttpResponse>& r) { refused = r; });
         time.advance(sim.delayFor(probe));
         QVERIFY(refused && !refused->ok());
+    }
+
+    // The simulator answers only for the account it plays: an address the person typed is probed for real (through
+    // the outside transport) or refused, never answered as if it were up.
+    void onlyItsOwnHostsAreAnswered_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("withOutside");
+        QTest::addColumn<QString>("outcome"); // "simulator", "outside" or "refused"
+        const QString example = DemoSimulator::healthAddress(QStringLiteral("api-gateway"));
+        QTest::newRow("an example node") << example << false << "simulator";
+        QTest::newRow("a provider's API") << "https://api.render.com/v1/services" << true << "simulator";
+        QTest::newRow("a typed address, no network") << "https://status.example.com/health" << false << "refused";
+        QTest::newRow("a typed address, probed for real") << "https://status.example.com/health" << true << "outside";
+        QTest::newRow("a look-alike host") << "https://demo.invalid.example.com/" << true << "outside";
+    }
+    void onlyItsOwnHostsAreAnswered()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, withOutside);
+        QFETCH(QString, outcome);
+        ManualScheduler time(kStart);
+        DemoSimulator sim(1, kStart);
+        test::FakeTransport outside(time);
+        outside.handler = [](const HttpRequest&) { return Result<HttpResponse>(test::response(418)); };
+        DemoTransport transport(sim, time, time, withOutside ? std::function<Transport*()>([&outside] { return &outside; })
+                                                             : std::function<Transport*()>());
+        HttpRequest probe;
+        probe.url = QUrl(url);
+        const auto got = test::runTask(transport.send(probe, {}), time);
+        QVERIFY(got);
+        QCOMPARE(outside.requests.size(), outcome == u"outside" ? 1 : 0);
+        if (outcome == u"refused") {
+            QVERIFY(!got->ok());
+            QCOMPARE(got->error().message, DemoTransport::refusedText());
+        } else {
+            QVERIFY(got->ok());
+            QCOMPARE(got->value().status == 418, outcome == u"outside");
+        }
     }
 };
 

@@ -208,17 +208,26 @@ private slots:
         QTest::addColumn<bool>("ran");            // a global test has run since the view opened
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("issues");
+        QTest::addColumn<int>("tone"); // FooterTone: the dot is grey, green or red
         const int ok = int(ServiceStatus::Ok), err = int(ServiceStatus::Error), idle = int(ServiceStatus::Idle);
         const int checking = int(ServiceStatus::Checking), away = int(ServiceStatus::Unreachable);
-        QTest::newRow("running") << true << QList<int>{ok, ok, idle, idle, idle} << false << "Testing all integrations..." << false;
-        QTest::newRow("no run, one missing") << false << QList<int>{ok, ok, ok, ok, idle} << false << "1 Integration with issues" << true;
-        QTest::newRow("no run, none configured") << false << QList<int>{idle, idle, idle, idle, idle} << false << "1 Integration with issues" << true;
-        QTest::newRow("all answered") << false << QList<int>{ok, ok, ok, ok, ok} << false << "All integrations healthy" << false;
+        const int neutral = int(FooterTone::Neutral), green = int(FooterTone::Ok), red = int(FooterTone::Issues);
+        QTest::newRow("running") << true << QList<int>{ok, ok, idle, idle, idle} << false << "Testing all integrations..." << false << neutral;
+        // A provider without a token is not configured, which is no issue and no health.
+        QTest::newRow("no run, one missing") << false << QList<int>{ok, ok, ok, ok, idle} << false
+                                             << "4 of 5 integrations configured · all healthy" << false << green;
+        QTest::newRow("no run, none configured") << false << QList<int>{idle, idle, idle, idle, idle} << false
+                                                 << "No integrations configured" << false << neutral;
+        QTest::newRow("all answered") << false << QList<int>{ok, ok, ok, ok, ok} << false << "All integrations healthy" << false << green;
         // Before any answer nothing is called healthy.
-        QTest::newRow("not answered yet") << false << QList<int>{checking, ok, ok, ok, ok} << false << "Checking integrations..." << false;
-        QTest::newRow("refused and unreachable") << false << QList<int>{err, ok, away, ok, ok} << false << "2 Integrations with issues" << true;
-        QTest::newRow("run, idle is no issue") << false << QList<int>{ok, ok, idle, idle, idle} << true << "All integrations healthy" << false;
-        QTest::newRow("run, nothing configured") << false << QList<int>{idle, idle, idle, idle, idle} << true << "No integrations configured" << false;
+        QTest::newRow("not answered yet") << false << QList<int>{checking, ok, ok, ok, ok} << false << "Checking integrations..." << false
+                                          << neutral;
+        QTest::newRow("refused and unreachable") << false << QList<int>{err, ok, away, ok, ok} << false << "2 Integrations with issues"
+                                                 << true << red;
+        QTest::newRow("run, idle is no issue") << false << QList<int>{ok, ok, idle, idle, idle} << true
+                                               << "2 of 5 integrations configured · all healthy" << false << green;
+        QTest::newRow("run, nothing configured") << false << QList<int>{idle, idle, idle, idle, idle} << true
+                                                 << "No integrations configured" << false << neutral;
     }
     void footerSummary()
     {
@@ -239,6 +248,15 @@ private slots:
         QCOMPARE(s.text, text);
         QCOMPARE(s.hasIssues, issues);
         QCOMPARE(s.running, running);
+        QTEST(int(s.tone), "tone");
+    }
+
+    // The failure box is titled by what happened: no answer at all is not a refused token.
+    void failureBoxTitles()
+    {
+        QCOMPARE(failureBox(ServiceStatus::Unreachable).title, QStringLiteral("Provider Unreachable"));
+        QCOMPARE(failureBox(ServiceStatus::Error).title, QStringLiteral("Authentication Failed"));
+        QVERIFY(!failureBox(ServiceStatus::Unreachable).advice.contains(QStringLiteral("token")));
     }
 
     // The global test runs each card's own test (with its headers) and each card shows the outcome.
@@ -269,6 +287,10 @@ private slots:
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
         QCOMPARE(m.footer().text, QStringLiteral("2 Integrations with issues"));
+        // Each provider's own result, as its list card says it.
+        QCOMPARE(globalTestLine(m.globalResults(), ProviderKey::Koyeb), QStringLiteral("Global test: Unreachable"));
+        QCOMPARE(globalTestLine(m.globalResults(), ProviderKey::Render), QStringLiteral("Global test: no token"));
+        QCOMPARE(globalTestLine(std::nullopt, ProviderKey::Render), QString());
     }
 
     void testAddressUnderTheConfiguredBase_data()
@@ -348,7 +370,8 @@ private slots:
         auto* view = new SettingsView(f.ui, &f.window);
         view->resize(1000, 800);
         QVERIFY(view->localBannerShown());
-        QCOMPARE(view->footerText(), QStringLiteral("1 Integration with issues"));
+        QCOMPARE(view->footerText(), QStringLiteral("No integrations configured"));
+        QCOMPARE(view->footerDotTone(), QStringLiteral("neutral"));
         view->tokenInput()->setFocus();
         QTest::keyClicks(view->tokenInput(), QStringLiteral("vcp_wrong"));
         QCOMPARE(view->mainButton()->text(), QStringLiteral("Guardar y probar"));
@@ -356,6 +379,7 @@ private slots:
         QTRY_COMPARE(view->model().status(), CardStatus::Error);
         QCOMPARE(view->errorBoxText(), QStringLiteral("Forbidden token. Verifica que el token no haya expirado y tenga los "
                                                       "scopes necesarios."));
+        QCOMPARE(view->errorBoxTitle(), QStringLiteral("Authentication Failed"));
         QCOMPARE(view->listCard(ProviderKey::Vercel)->statusText(), QStringLiteral("Auth Failed"));
         QCOMPARE(view->badge()->text(), QStringLiteral("Connection Error"));
         QTest::keyClick(view->tokenInput(), Qt::Key_X);
@@ -378,6 +402,19 @@ private slots:
         };
         QTRY_VERIFY(loginShown());
         QCOMPARE(view->listCard(ProviderKey::Github)->statusText(), QStringLiteral("Connected"));
+    }
+
+    // Offline, a test gets no answer: the box says the provider could not be reached, not that the token failed.
+    void offlineIsUnreachable()
+    {
+        UiFixture f;
+        f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(Error{QStringLiteral("host not found")}); };
+        auto* view = new SettingsView(f.ui, &f.window);
+        QTest::keyClicks(view->tokenInput(), QStringLiteral("vcp_x"));
+        QTest::mouseClick(view->mainButton(), Qt::LeftButton);
+        QTRY_COMPARE(view->model().status(), CardStatus::Error);
+        QCOMPARE(view->errorBoxTitle(), QStringLiteral("Provider Unreachable"));
+        QCOMPARE(view->listCard(ProviderKey::Vercel)->statusText(), QStringLiteral("Unreachable"));
     }
 
     void acceptedTokenSurvivesARestart()

@@ -162,8 +162,43 @@ private slots:
         EventLog again({path});
         QVERIFY(again.cleared());
         QCOMPARE(ids(all(again)), QStringList{QStringLiteral("c")});
-        QCOMPARE(again.counts().total, 3);
+        // The counters count what is listed: a clear empties them too.
+        QCOMPARE(again.counts().total, 1);
+        QCOMPARE(again.counts().error, 1);
         QVERIFY(again.keptAside().isEmpty());
+    }
+
+    // A lasting condition ("S": seen, "E": ended, one pass of the lists each) is one row until it ends, and the row
+    // that ends it marks it resolved; seen again afterwards, it is a row of its own.
+    void lastingConditions_data()
+    {
+        QTest::addColumn<QString>("passes");
+        QTest::addColumn<QStringList>("rows"); // newest first, "+" for a resolved one
+        QTest::newRow("seen on every pass is one row") << "SSS" << QStringList{QStringLiteral("x")};
+        QTest::newRow("ended") << "SSE" << QStringList{QStringLiteral("resolved:x"), QStringLiteral("x+")};
+        QTest::newRow("an end with nothing open") << "E" << QStringList{};
+        QTest::newRow("ended twice") << "SEE" << QStringList{QStringLiteral("resolved:x"), QStringLiteral("x+")};
+        QTest::newRow("back again") << "SES"
+                                    << QStringList{QStringLiteral("x#2"), QStringLiteral("resolved:x"), QStringLiteral("x+")};
+        QTest::newRow("back and ended again")
+            << "SESE" << QStringList{QStringLiteral("resolved:x#2"), QStringLiteral("x#2+"), QStringLiteral("resolved:x"), QStringLiteral("x+")};
+    }
+    void lastingConditions()
+    {
+        QFETCH(QString, passes);
+        QFETCH(QStringList, rows);
+        EventLog log({});
+        qint64 at = kNow;
+        for (QChar c : passes) {
+            LoggedEvent e = ev(QStringLiteral("x"), at, c == u'S' ? "warning" : "info");
+            e.lasting = c == u'S' ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::Ends;
+            log.record({e}, at);
+            at += 60000;
+        }
+        QStringList listed;
+        for (const LoggedEvent& e : all(log))
+            listed << e.id + (e.resolved ? QStringLiteral("+") : QString());
+        QCOMPARE(listed, rows);
     }
 
     // What is queued when the log is destroyed is still written.

@@ -1,3 +1,4 @@
+#include "core/timetext.h"
 #include "core/views/button.h"
 #include "core/views/popups.h"
 #include "monitoring/eventrecorder.h"
@@ -26,6 +27,7 @@ QJsonObject deployment(const QString& uid, const QString& state, qint64 createdA
 
 struct HistoryFixture : UiFixture {
     QJsonArray list;
+    QJsonArray services; // Render's, each {"service": {...}}
     FeedSources feed{queries, store, program.dashboardQueries()};
     EventRecorder recorder{feed, store, program.events, time};
     HistoryFixture()
@@ -36,6 +38,8 @@ struct HistoryFixture : UiFixture {
         transport.handler = [this](const HttpRequest& r) {
             if (r.url.path() == u"/v6/deployments")
                 return Result<HttpResponse>(response(200, QJsonDocument(QJsonObject{{QStringLiteral("deployments"), list}}).toJson()));
+            if (r.url.path() == u"/v1/services")
+                return Result<HttpResponse>(response(200, QJsonDocument(services).toJson()));
             return Result<HttpResponse>(response(200, "{}"));
         };
         store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
@@ -88,8 +92,8 @@ private slots:
         QCOMPARE(view->listed().first().id, QStringLiteral("vercel-ok-b"));
     }
 
-    // Clearing hides what is listed now; later events are listed; counters count the whole log; a new view (and
-    // a restarted program) keeps the clearing.
+    // Clearing hides what is listed now, and the counters count what is listed; later events are listed and
+    // counted; a new view (and a restarted program) keeps the clearing.
     void clearing()
     {
         HistoryFixture f;
@@ -98,14 +102,15 @@ private slots:
         QVERIFY(view->listed().isEmpty());
         QCOMPARE(view->emptyLabel()->text(), QStringLiteral("History cleared. New events will appear here."));
         QVERIFY(view->clearAllButton()->isHidden());
-        QCOMPARE(view->counters()[2]->text(), QStringLiteral("1 Critical"));
+        QCOMPARE(view->counters()[2]->text(), QStringLiteral("0 Critical"));
+        QCOMPARE(view->counters()[0]->text(), QStringLiteral("0 Info"));
 
         f.list.prepend(deployment(QStringLiteral("c"), QStringLiteral("ERROR"), f.time.nowMs()));
         f.queries.invalidate();
         f.settle();
         QCOMPARE(view->listed().size(), 1);
         QCOMPARE(view->listed().first().id, QStringLiteral("vercel-err-c"));
-        QCOMPARE(view->counters()[2]->text(), QStringLiteral("2 Critical"));
+        QCOMPARE(view->counters()[2]->text(), QStringLiteral("1 Critical"));
         delete view;
 
         NotificationsView* again = f.open();
@@ -133,6 +138,75 @@ private slots:
         f.store.setActiveView(QStringLiteral("dashboard"));
         f.settle();
         QCOMPARE(f.program.events.counts().total, 4);
+    }
+
+    // Looking at the history reads it: the unread count drops when it is shown, and stays at zero for what
+    // arrives while it is open. A quiet one (an outage with alerts off) never counts.
+    void showingItMarksRead()
+    {
+        HistoryFixture f;
+        f.store.addNotification({QStringLiteral("render"), QStringLiteral("error"), QStringLiteral("api está caído"), QString()});
+        f.store.addNotification({QStringLiteral("external"), QStringLiteral("error"), QStringLiteral("db está caído"), QString(),
+                                 QString(), false, true});
+        QCOMPARE(f.store.state().unreadCount(), 1);
+        NotificationsView* view = f.open();
+        QCOMPARE(f.store.state().unreadCount(), 1); // built, not yet shown
+        f.window.show();
+        QVERIFY(view->isVisible());
+        QCOMPARE(f.store.state().unreadCount(), 0);
+        f.store.addNotification({QStringLiteral("render"), QStringLiteral("error"), QStringLiteral("web está caído"), QString()});
+        f.settle();
+        QCOMPARE(f.store.state().unreadCount(), 0);
+    }
+
+    // Every source an event can name has its filter value: workflow alerts of outside nodes are "External".
+    void everySourceCanBeChosen()
+    {
+        HistoryFixture f;
+        NotificationsView* view = f.open();
+        QStringList names;
+        for (int i = 0; i < view->providerFilter()->count(); ++i)
+            names << view->providerFilter()->itemText(i);
+        QCOMPARE(names, (QStringList{QStringLiteral("All Services"), QStringLiteral("Vercel"), QStringLiteral("Render"),
+                                     QStringLiteral("Resend"), QStringLiteral("Koyeb"), QStringLiteral("GitHub"),
+                                     QStringLiteral("External")}));
+        f.store.addNotification({QStringLiteral("external"), QStringLiteral("error"), QStringLiteral("db está caído"), QString()});
+        f.settle();
+        view->providerFilter()->setCurrentIndex(6);
+        QCOMPARE(view->rowTexts(), QStringList{QStringLiteral("<b>External</b> — db está caído")});
+    }
+
+    // A suspended service that is resumed: the suspension stays in the history, resolved, and the resumption is an
+    // event of its own; suspended again, it is a new row.
+    void recoveriesResolve()
+    {
+        HistoryFixture f;
+        const auto service = [&f](const char* suspended) {
+            return QJsonObject{{QStringLiteral("service"),
+                                QJsonObject{{QStringLiteral("id"), QStringLiteral("srv-1")}, {QStringLiteral("name"), QStringLiteral("api")},
+                                            {QStringLiteral("suspended"), QLatin1String(suspended)},
+                                            {QStringLiteral("suspenders"), QJsonArray{QStringLiteral("billing")}},
+                                            {QStringLiteral("updatedAt"), isoUtcMs(f.time.nowMs())}}}};
+        };
+        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd"));
+        f.services = {service("suspended")};
+        NotificationsView* view = f.open();
+        view->providerFilter()->setCurrentIndex(2); // Render
+        QCOMPARE(view->rowTexts(), QStringList{QStringLiteral("<b>Render</b> — api suspended")});
+
+        f.services = {service("not_suspended")};
+        f.queries.invalidate();
+        f.settle();
+        QCOMPARE(view->rowTexts(), (QStringList{QStringLiteral("<b>Render</b> — api resumed"),
+                                                QStringLiteral("<b>Render</b> — api suspended · resolved")}));
+
+        f.time.advance(60000);
+        f.services = {service("suspended")};
+        f.queries.invalidate();
+        f.settle();
+        QCOMPARE(view->listed().size(), 3);
+        QCOMPARE(view->listed().first().id, QStringLiteral("render-sus-srv-1#2"));
+        QVERIFY(!view->listed().first().resolved);
     }
 
     void exportsWhatIsListed()

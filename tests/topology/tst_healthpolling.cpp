@@ -6,6 +6,8 @@
 #include "host/net/httpgateway.h"
 #include "topology/catalogue.h"
 #include "topology/healthpolling.h"
+#include "topology/inspector.h"
+#include "topology/staleness.h"
 #include "topology/workflowstore.h"
 #include "core/timetext.h"
 
@@ -172,6 +174,57 @@ private slots:
         QCOMPARE(f.node(a).latencyHistory, QList<qint64>{42});
         QVERIFY(f.node(a).lastChecked);
         QCOMPARE(f.transport.requests.size(), 2); // the probe, then one check of a provider's host
+    }
+
+    // Health is earned: a node starts unknown and is probed as soon as it is on the open workflow's canvas
+    // (added, or put back by an undo), not at the next pass a minute later.
+    void healthIsEarned()
+    {
+        Fixture f;
+        f.poller.open(f.id);
+        f.time.advance(100);
+        QCOMPARE(f.transport.requests.size(), 0);
+        const QString a = f.addNode(QStringLiteral("api"));
+        QCOMPARE(f.node(a).health, QStringLiteral("unknown"));
+        QVERIFY(!f.node(a).lastChecked);
+        f.time.advance(20);
+        QCOMPARE(f.transport.requests.size(), 1);
+        QCOMPARE(f.node(a).health, QStringLiteral("healthy"));
+        QCOMPARE(f.node(a).latencyMs, std::optional<qint64>(10));
+
+        const WorkflowNode removed = f.node(a);
+        f.workflows.removeNode(f.id, a);
+        f.workflows.restoreNode(f.id, removed, 0);
+        f.time.advance(20);
+        QCOMPARE(f.transport.requests.size(), 2);
+        // Only the node that came back is probed, and the periodic pass keeps its rhythm.
+        f.addNode(QStringLiteral("web"));
+        f.time.advance(20);
+        QCOMPARE(f.transport.requests.size(), 3);
+        QCOMPARE(f.transport.requests.constLast().url.host(), QStringLiteral("web.example"));
+    }
+
+    // A pass that finds our own network gone leaves the results as they were, and the editor draws them stale:
+    // no node and no connection keeps its colour, and each card says how old its last result is.
+    void offlineResultsReadStale()
+    {
+        Fixture f;
+        const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
+        f.addNode(QStringLiteral("box"), false);
+        f.pass();
+        f.time.advance(5 * 60000);
+        f.network.setOnline(false);
+        f.poller.refresh();
+        QVERIFY(f.poller.offline());
+        const Workflow stale = staleView(*f.workflows.workflow(f.id));
+        QCOMPARE(f.node(ids[QStringLiteral("a")]).health, QStringLiteral("healthy")); // nothing written
+        QCOMPARE(stale.nodes[0].health, QStringLiteral("stale"));
+        QVERIFY(!stale.nodes[0].latencyMs);
+        QCOMPARE(stale.nodes[2].health, QStringLiteral("unknown")); // never measured stays so
+        QCOMPARE(stale.edges[0].edgeStatus, QStringLiteral("unknown"));
+        QCOMPARE(staleText(stale.nodes[0], f.time.nowMs()), QStringLiteral("último dato hace 5 min"));
+        QCOMPARE(staleText(stale.nodes[2], f.time.nowMs()), QStringLiteral("sin datos"));
+        QCOMPARE(inspector::statusBar(stale).first().value, QStringLiteral("Sin datos"));
     }
 
     void customNodesAreNotProbed()
@@ -441,7 +494,7 @@ private slots:
         QTest::addColumn<int>("passesToRecover");
         QTest::addColumn<bool>("repeat");
         QTest::addColumn<QString>("told");
-        QTest::newRow("defaults: every pass while down") << "-aa-" << 1 << 1 << true << "- D D -";
+        QTest::newRow("every pass while down, then the recovery") << "-aa-" << 1 << 1 << true << "- D D R";
         QTest::newRow("two failures in a row") << "a-aaa" << 2 << 1 << true << "- - - D D";
         QTest::newRow("flapping below the threshold") << "a-a-a-" << 2 << 1 << true << "- - - - - -";
         QTest::newRow("once, then the recovery") << "aaa--" << 1 << 1 << false << "D - - R -";
