@@ -731,4 +731,25 @@ QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPoin
     co_return m_simulator.answer(request, m_clock.nowMs());
 }
 
+QCoro::Task<Result<HttpResponse>> DemoTransport::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)
+{
+    Result<HttpResponse> first = co_await send(request, abort);
+    if (!first || !first.value().ok())
+        co_return first;
+    HttpResponse answer = first.value();
+    answer.body.clear();
+    if (sink && !first.value().body.isEmpty() && !sink(first.value().body))
+        co_return answer;
+    if (!request.url.path().endsWith(u"/runtime-logs"))
+        co_return answer;
+    for (int n = 0;; ++n) {
+        SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, 2500 + (n * 1373) % 4000, abort); // named: see send
+        const bool waited = co_await std::move(wait);
+        if (!waited)
+            co_return Error{nettext::canceled()};
+        if (!sink || !sink(demo::liveRuntimeLine(m_clock.nowMs(), n)))
+            co_return answer;
+    }
+}
+
 } // namespace corvane

@@ -108,6 +108,8 @@ class DemoTransport final : public Transport {
 public:
     DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock);
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
+    // A runtime log stays open and gains a line every few seconds until its reader leaves, as the service's does.
+    QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort) override;
 
 private:
     DemoSimulator& m_simulator;

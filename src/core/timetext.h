@@ -42,6 +42,9 @@ QString formatTimeAgo(const Instant& instant, qint64 nowMs);
 // The local time of day on the 24-hour clock, "HH:mm:ss"; "—" when unreadable.
 QString localTimeOfDay(const QString& instantText);
 
+// A duration in its two largest units: "42s", "5m 3s", "18h 37m", "2d 4h"; negative reads as 0.
+QString formatDuration(double seconds);
+
 // Local midnight of the day that holds `nowMs`.
 qint64 localMidnight(qint64 nowMs);
 

@@ -1,5 +1,7 @@
 #include "dashboard.h"
 
+#include "providers/providererror.h"
+
 #include "core/timetext.h"
 
 
@@ -296,7 +298,16 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
         card.failed = s.state == SourceState::Error;
         if (card.failed) {
             card.status = QStringLiteral("error");
-            card.text = failedCard(s.error);
+            const QString why = providerErrorMessage(key, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+            if (s.updatedAt > 0) {
+                // The figures last read stay, said to be old, under the failure.
+                card.text = texts[i];
+                card.text.label = QStringLiteral("Error");
+                card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
+                card.text.errorDisplay = true;
+            } else {
+                card.text = failedCard(why);
+            }
             if (!firstFailed)
                 firstFailed = key;
         } else if (card.loading) {
@@ -313,7 +324,9 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     f.alert = dashboardAlert(f.render, f.vercel, f.resend);
     if (!f.alert && firstFailed)
         f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
-                                 status(*firstFailed).error, providerKeyName(*firstFailed)};
+                                 providerErrorMessage(*firstFailed, status(*firstFailed).failure ? status(*firstFailed).failure
+                                                                                                 : std::optional<Error>(Error{status(*firstFailed).error})),
+                                 providerKeyName(*firstFailed)};
     f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
     f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
     f.rows = recentRows(feed.events);

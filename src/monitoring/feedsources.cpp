@@ -14,6 +14,7 @@ SourceStatus sourceStatus(const QueryState* state)
     if (state->isError()) {
         s.state = SourceState::Error;
         s.error = state->error ? state->error->message : QString();
+        s.failure = state->error;
     } else if (state->hasData) {
         s.state = SourceState::Ready;
     } else {

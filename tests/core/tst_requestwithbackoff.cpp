@@ -24,6 +24,7 @@ struct Fixture {
 
     Fixture()
     {
+        request.setJitter({}); // exact times; the storm test brings its own
         transport.handler = [this](const HttpRequest& r) -> Result<HttpResponse> {
             sentAt.append({r.url.host(), s.monotonicMs()});
             const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
@@ -207,10 +208,14 @@ private slots:
         f.s.advance(49999);
         QVERIFY(!second);
         f.s.advance(1);
-        QVERIFY(first && second);
+        QVERIFY(first);
+        QCOMPARE(f.sentAt.size(), 3);
+        QCOMPARE(f.sentAt[2].second, 60000);
+        // After a rate limit the waiting callers leave spaced, not in one burst.
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs);
+        QVERIFY(second);
         QCOMPARE(f.sentAt.size(), 4);
-        for (int i = 2; i < 4; ++i)
-            QCOMPARE(f.sentAt[i].second, 60000);
+        QCOMPARE(f.sentAt[3].second, 60000 + RequestWithBackoff::kRecoverySpacingMs);
     }
 
     void successResetsServerErrorDoesNot()
@@ -224,13 +229,54 @@ private slots:
         QCOMPARE(f.request.entry(kRender)->backoffIndex, 1); // 500 keeps the step
         f.statuses = {200};
         auto b = f.start(kRender, out);
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs); // still spaced out after the limit
         QVERIFY(!f.request.entry(kRender));
+        f.s.advance(RequestWithBackoff::kRecoveryMs); // the spacing is over
         f.statuses = {429};
         auto c = f.start(kRender, out);
         f.s.advance(59999);
         QCOMPARE(f.sentAt.size(), 4);
         f.s.advance(1);
         QCOMPARE(f.sentAt.size(), 5); // back to 60 s
+    }
+
+    // Fifty reads meet a 429 with Retry-After: 2 together: they come back jittered and spaced, never as a wave, and
+    // the origin's published rate holds throughout.
+    void rateLimitStormIsSpreadOut()
+    {
+        Fixture f;
+        quint32 seed = 7;
+        f.request.setJitter([&seed](qint64 upTo) {
+            seed = seed * 1103515245u + 12345u;
+            return qint64((seed >> 8) % quint32(upTo + 1));
+        });
+        f.request.limitOrigin(kRender, 400, 60000);
+        int answered = 0;
+        f.transport.handler = [&](const HttpRequest& r) -> Result<HttpResponse> {
+            f.sentAt.append({r.url.host(), f.s.monotonicMs()});
+            // Every first try is refused; every later one answered.
+            if (answered++ < 50)
+                return response(429, "{}", {{"Retry-After", "2"}});
+            return response(200);
+        };
+        std::vector<std::optional<Result<HttpResponse>>> outs(50);
+        std::vector<QCoro::Task<void>> running;
+        for (int i = 0; i < 50; ++i)
+            running.push_back(f.start(kRender + QStringLiteral("/v1/services/srv-%1/deploys").arg(i), outs[std::size_t(i)]));
+        for (int i = 0; i < 600; ++i)
+            f.s.advance(100);
+        for (const auto& o : outs)
+            QVERIFY(o && o->ok() && o->value().status == 200);
+        QCOMPARE(f.sentAt.size(), 100);
+        // The retries: no second holds more than a few of them.
+        int worst = 0;
+        for (qsizetype i = 50; i < f.sentAt.size(); ++i) {
+            const qint64 t = f.sentAt[i].second;
+            worst = std::max<int>(worst, int(std::count_if(f.sentAt.cbegin() + 50, f.sentAt.cend(),
+                                                          [t](const auto& s) { return s.second >= t && s.second < t + 1000; })));
+        }
+        QVERIFY2(worst <= 1000 / RequestWithBackoff::kRecoverySpacingMs, qPrintable(QString::number(worst)));
+        QVERIFY(f.sentAt[50].second >= 2000); // never before the server's Retry-After
     }
 
     void abortedBeforeStartLeavesTheStateAlone()

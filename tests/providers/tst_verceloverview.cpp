@@ -107,13 +107,16 @@ private slots:
         f.ready = 3;
         f.building = 1;
         f.averageBuildSeconds = 60;
-        cards = statCards(f, 4, false, QStringLiteral("5m ago"));
-        QCOMPARE(cards[0], (StatCard{QStringLiteral("4"), QStringLiteral("4 linked repos")}));
+        cards = statCards(f, ProjectTally{4, 3, false}, false, QStringLiteral("5m ago"));
+        QCOMPARE(cards[0], (StatCard{QStringLiteral("4"), QStringLiteral("3 linked repos")}));
+        // A list cut at the cap says so.
+        QCOMPARE(statCards(f, ProjectTally{2000, 1400, true}, false, {})[0],
+                 (StatCard{QStringLiteral("2000+"), QStringLiteral("1400+ linked repos")}));
         QCOMPARE(cards[1], (StatCard{QStringLiteral("2"), QStringLiteral("Latest: 5m ago")}));
         QCOMPARE(cards[2], (StatCard{QStringLiteral("1m 0s"), QStringLiteral("Based on 3 completed deploys")}));
         QCOMPARE(cards[3], (StatCard{QStringLiteral("0 / 1"), QStringLiteral("Building in progress")}));
         f.errors = 2;
-        QCOMPARE(statCards(f, 0, false, {})[3].line, QStringLiteral("Check deployments tab"));
+        QCOMPARE(statCards(f, ProjectTally{}, false, {})[3].line, QStringLiteral("Check deployments tab"));
     }
 
     void texts()

@@ -99,7 +99,7 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
 {
     QJsonArray list;
     for (const DehydratedQuery& q : queries) {
-        const QJsonObject state{
+        QJsonObject state{
             {QStringLiteral("data"), q.data ? q.data->toJson() : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("dataUpdatedAt"), q.dataUpdatedAt},
             {QStringLiteral("error"), QJsonValue::Null},
@@ -109,6 +109,9 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
             {QStringLiteral("status"), QStringLiteral("success")},
             {QStringLiteral("fetchStatus"), QStringLiteral("idle")},
         };
+        // A list cut at a cap comes back marked as such, never as the whole.
+        if (q.data && q.data->partial())
+            state.insert(QStringLiteral("partial"), true);
         list.append(QJsonObject{{QStringLiteral("dehydratedAt"), nowMs},
                                 {QStringLiteral("state"), state},
                                 {QStringLiteral("queryKey"), q.key},

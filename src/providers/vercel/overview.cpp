@@ -54,13 +54,23 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
     return f;
 }
 
-std::array<StatCard, 4> statCards(const OverviewFigures& f, std::optional<int> projects, bool loading, const QString& latestAge)
+ProjectTally tallyProjects(const QList<Project>& projects, bool more)
+{
+    ProjectTally t;
+    t.total = int(projects.size());
+    t.linked = int(std::count_if(projects.cbegin(), projects.cend(), [](const Project& p) { return p.link.has_value(); }));
+    t.more = more;
+    return t;
+}
+
+std::array<StatCard, 4> statCards(const OverviewFigures& f, std::optional<ProjectTally> projects, bool loading, const QString& latestAge)
 {
     const QString dash = QStringLiteral("—");
-    const int projectCount = projects.value_or(0);
+    // A list cut at a cap is "2000+": a part never reads as the whole.
+    const QString plus = projects && projects->more ? QStringLiteral("+") : QString();
     return {{
-        {projects ? QString::number(projectCount) : dash,
-         projectCount > 0 ? QString::number(projectCount) + QStringLiteral(" linked repos") : QString()},
+        {projects ? QString::number(projects->total) + plus : dash,
+         projects && projects->linked > 0 ? QString::number(projects->linked) + plus + QStringLiteral(" linked repos") : QString()},
         {loading ? dash : QString::number(f.today), f.today > 0 && !latestAge.isEmpty() ? QStringLiteral("Latest: ") + latestAge : QString()},
         {loading ? dash : formatBuildDuration(f.averageBuildSeconds),
          f.ready > 0 ? QStringLiteral("Based on ") + QString::number(f.ready) + QStringLiteral(" completed deploys")
@@ -76,14 +86,7 @@ QString formatBuildDuration(std::optional<double> seconds)
 {
     if (!seconds)
         return QStringLiteral("—");
-    const double s = *seconds;
-    if (s < 60)
-        return QString::number(roundHalfUp(s)) + QStringLiteral("s");
-    if (s < 3600)
-        return QString::number(qint64(std::floor(s / 60))) + QStringLiteral("m ") +
-               QString::number(roundHalfUp(std::fmod(s, 60))) + QStringLiteral("s");
-    return QString::number(qint64(std::floor(s / 3600))) + QStringLiteral("h ") +
-           QString::number(qint64(std::floor(std::fmod(s, 3600) / 60))) + QStringLiteral("m");
+    return formatDuration(*seconds);
 }
 
 QString formatAgeShort(qint64 ageMs)
@@ -122,7 +125,7 @@ QString stateColour(const QString& readyState)
 {
     if (readyState == u"ERROR")
         return QStringLiteral("#ffb4ab");
-    if (readyState == u"BUILDING")
+    if (readyState == u"BUILDING" || readyState == u"INITIALIZING")
         return QStringLiteral("#f59e0b");
     if (readyState == u"READY")
         return QStringLiteral("#4ae176");

@@ -39,7 +39,15 @@ struct StatCard {
     QString line;
     bool operator==(const StatCard&) const = default;
 };
-std::array<StatCard, 4> statCards(const OverviewFigures& figures, std::optional<int> projects, bool deploymentsLoading,
+// The projects as read: how many, how many link a repository, and whether the list was cut at a cap ("2000+").
+struct ProjectTally {
+    int total = 0;
+    int linked = 0;
+    bool more = false;
+    bool operator==(const ProjectTally&) const = default;
+};
+ProjectTally tallyProjects(const QList<Project>& projects, bool more);
+std::array<StatCard, 4> statCards(const OverviewFigures& figures, std::optional<ProjectTally> projects, bool deploymentsLoading,
                                   const QString& latestAge);
 
 // "—", "45s", "1m 0s", "2h 5m" (seconds rounded, minutes and hours floored).

@@ -107,21 +107,20 @@ private slots:
     void durations_data()
     {
         QTest::addColumn<qint64>("ms");
-        QTest::addColumn<bool>("hours");
         QTest::addColumn<QString>("text");
-        QTest::newRow("125 s") << qint64(125000) << false << QStringLiteral("2m 5s");
-        QTest::newRow("59.6 s rounds up") << qint64(59600) << false << QStringLiteral("1m 0s");
-        QTest::newRow("42 s") << qint64(42000) << false << QStringLiteral("42s");
-        QTest::newRow("3725 s in the list") << qint64(3725000) << false << QStringLiteral("62m 5s");
-        QTest::newRow("3725 s in the detail") << qint64(3725000) << true << QStringLiteral("1h 2m");
+        QTest::newRow("125 s") << qint64(125000) << QStringLiteral("2m 5s");
+        QTest::newRow("59.6 s rounds up") << qint64(59600) << QStringLiteral("1m 0s");
+        QTest::newRow("42 s") << qint64(42000) << QStringLiteral("42s");
+        QTest::newRow("3725 s: hours, never 62m") << qint64(3725000) << QStringLiteral("1h 2m");
+        QTest::newRow("18 h 37 m") << qint64(67020000) << QStringLiteral("18h 37m");
+        QTest::newRow("days") << qint64(2 * 86400000LL + 4 * 3600000LL) << QStringLiteral("2d 4h");
     }
     void durations()
     {
         QFETCH(qint64, ms);
-        QFETCH(bool, hours);
         QFETCH(QString, text);
-        QCOMPARE(durationText(Instant{1000, {}}, Instant{1000 + ms, {}}, hours), text);
-        QCOMPARE(durationText(Instant{1000, {}}, Instant{}, hours), QStringLiteral("—"));
+        QCOMPARE(durationText(Instant{1000, {}}, Instant{1000 + ms, {}}), text);
+        QCOMPARE(durationText(Instant{1000, {}}, Instant{}), QStringLiteral("—"));
     }
 
     void deployFilters()

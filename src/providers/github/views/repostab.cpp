@@ -158,7 +158,7 @@ void ReposTab::sync()
     // A refused read says so (an expired token is not "No repositories"); the last list read stays, marked stale.
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     m_skeleton->setVisible(s.isLoading());

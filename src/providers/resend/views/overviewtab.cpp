@@ -378,11 +378,11 @@ void ResendOverviewTab::syncLists()
 
 void ResendOverviewTab::syncErrors()
 {
-    std::optional<QString> failure;
+    std::optional<Error> failure;
     qint64 lastGood = 0;
     for (QueryHandle* h : handles()) {
         if (!failure && h->state().error) {
-            failure = h->state().error->message;
+            failure = h->state().error;
             lastGood = h->state().hasData ? h->state().dataUpdatedAt : 0;
         }
     }

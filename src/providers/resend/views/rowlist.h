@@ -94,7 +94,8 @@ public:
     QListView* view() const { return m_view; }
     const QList<Column>& columns() const { return m_setup.columns; }
 
-    void setCounts(qsizetype shown, qsizetype all);
+    // "3 / 20"; "20 shown · more" while the service holds more than was read.
+    void setCounts(qsizetype shown, qsizetype all, bool more = false);
     QString countText() const;
     // Loading first: the skeleton; else the empty text when there is one, else the rows.
     void setState(bool loadingFirst, const QString& emptyText);
