@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const vercel::OverviewFigures figures = vercel::overviewFigures(deployments, now, midnight);
         for (int h : figures.activityHeights)
             FUZZ_CHECK(h >= 10 && h <= 100);
-        (void)vercel::statCards(figures, int(projects.size()), false, QString());
+        (void)vercel::statCards(figures, vercel::tallyProjects(projects, size % 2), false, QString());
         for (const vercel::Deployment& d : deployments) {
             (void)vercel::detailFields(d, now);
             (void)vercel::buildDuration(d.buildingAt, d.readyAt);
@@ -64,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     (void)vercel::targetOptions(deployments);
-    (void)vercel::filterBuildEvents(events, QStringLiteral("error"));
+    {
+        const QList<logtext::Line> lines = vercel::buildLines(events);
+        const QList<int> rows = logtext::matching(lines, QStringLiteral("error"));
+        const int first = logtext::firstError(lines, rows);
+        FUZZ_CHECK(first < int(rows.size()));
+        (void)logtext::plainText(lines, rows, 0, first);
+    }
     (void)vercel::pagedItems(pages);
     (void)vercel::filterProjects(projects, QStringLiteral("a"));
     for (const vercel::Project& p : projects) {

@@ -368,6 +368,22 @@ QJsonArray koyebDeployments(qint64 now, const QString& only)
     return list;
 }
 
+// A build as services log it: cloning, installing, building; a failed one ends in its error.
+QStringList buildLines(bool failed)
+{
+    QStringList lines{s("==> Cloning from https://github.com/acme/app"), s("==> Checking out commit a1b2c3d"),
+                      s("==> Using Node.js version 20.11.0"), s("==> Running build command 'npm ci && npm run build'...")};
+    for (int i = 0; i < 24; ++i)
+        lines << QStringLiteral("added %1 packages in %2s").arg(40 + i * 13).arg(1 + i % 4);
+    if (failed)
+        lines << s("npm ERR! code ELIFECYCLE") << s("npm ERR! errno 1") << s("Error: Cannot find module './config/production'")
+              << s("==> Build failed 😞");
+    else
+        lines << s("==> Uploading build...") << s("==> Build successful 🎉") << s("==> Deploying...")
+              << s("==> Your service is live 🎉");
+    return lines;
+}
+
 QJsonValue koyebRead(const QString& path, const QUrlQuery& query, qint64 now)
 {
     if (path == u"/v1/apps")
@@ -477,22 +493,6 @@ QJsonArray renderDeploys(const QString& serviceId, qint64 now)
         out.append(QJsonObject{{s("deploy"), d}, {s("cursor"), s("c%1").arg(k)}});
     }
     return out;
-}
-
-// A build as services log it: cloning, installing, building; a failed one ends in its error.
-QStringList buildLines(bool failed)
-{
-    QStringList lines{s("==> Cloning from https://github.com/acme/app"), s("==> Checking out commit a1b2c3d"),
-                      s("==> Using Node.js version 20.11.0"), s("==> Running build command 'npm ci && npm run build'...")};
-    for (int i = 0; i < 24; ++i)
-        lines << QStringLiteral("added %1 packages in %2s").arg(40 + i * 13).arg(1 + i % 4);
-    if (failed)
-        lines << s("npm ERR! code ELIFECYCLE") << s("npm ERR! errno 1") << s("Error: Cannot find module './config/production'")
-              << s("==> Build failed 😞");
-    else
-        lines << s("==> Uploading build...") << s("==> Build successful 🎉") << s("==> Deploying...")
-              << s("==> Your service is live 🎉");
-    return lines;
 }
 
 // Render's `/logs` for one service between two instants: the build of the deploy in that window, then a few

@@ -22,9 +22,9 @@ enum class SourceState { NotConfigured, Loading, Error, Ready };
 struct SourceStatus {
     SourceState state = SourceState::NotConfigured;
     QString error;          // the query's failure text while it is failed
-    std::optional<Error> failure; // and the failure itself (its status says whether the token was refused)
     qint64 updatedAt = 0;   // last successful answer, 0 for none
     bool fetching = false;
+    std::optional<Error> failure; // the failure itself (its status says whether the token was refused)
     bool operator==(const SourceStatus&) const = default;
 };
 

@@ -24,7 +24,6 @@ struct Fixture {
 
     Fixture()
     {
-        request.setJitter({}); // exact times; the storm test brings its own
         transport.handler = [this](const HttpRequest& r) -> Result<HttpResponse> {
             sentAt.append({r.url.host(), s.monotonicMs()});
             const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
@@ -143,8 +142,9 @@ private slots:
         QVERIFY(!out && !other);
         QCOMPARE(f.sentAt.size(), 1);
         f.s.advance(1);
-        QVERIFY(out && out->ok() && other && other->ok());
         QCOMPARE(f.sentAt.at(1).second, 45000);
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs); // the other waiter leaves a little after
+        QVERIFY(out && out->ok() && other && other->ok());
         QVERIFY(!f.request.entry(kGithub));
     }
 
@@ -191,7 +191,9 @@ private slots:
             QCOMPARE(out->value().status, 429);
             waits.append(f.sentAt.last().second - before);
         }
-        QCOMPARE(waits, (QList<qint64>{60000, 120000 + 0, 240000, 480000, 480000, 480000}));
+        // Each next request leaves a little after the last retry: spaced while the origin recovers.
+        const qint64 gap = RequestWithBackoff::kRecoverySpacingMs;
+        QCOMPARE(waits, (QList<qint64>{60000, 120000 + gap, 240000 + gap, 480000 + gap, 480000 + gap, 480000 + gap}));
     }
 
     void waitingCallersShareTheWindowOtherOriginsDoNot()
@@ -251,11 +253,11 @@ private slots:
             return qint64((seed >> 8) % quint32(upTo + 1));
         });
         f.request.limitOrigin(kRender, 400, 60000);
-        int answered = 0;
+        // All fifty are out at once; the service refuses everything during its first second.
+        f.transport.delayMs = 100;
         f.transport.handler = [&](const HttpRequest& r) -> Result<HttpResponse> {
             f.sentAt.append({r.url.host(), f.s.monotonicMs()});
-            // Every first try is refused; every later one answered.
-            if (answered++ < 50)
+            if (f.s.monotonicMs() < 1000)
                 return response(429, "{}", {{"Retry-After", "2"}});
             return response(200);
         };
@@ -276,7 +278,7 @@ private slots:
                                                           [t](const auto& s) { return s.second >= t && s.second < t + 1000; })));
         }
         QVERIFY2(worst <= 1000 / RequestWithBackoff::kRecoverySpacingMs, qPrintable(QString::number(worst)));
-        QVERIFY(f.sentAt[50].second >= 2000); // never before the server's Retry-After
+        QVERIFY(f.sentAt[50].second >= 2100); // never before the server's Retry-After
     }
 
     void abortedBeforeStartLeavesTheStateAlone()

@@ -166,11 +166,11 @@ private slots:
             const QByteArray name = style.toLatin1();
             // Render says nothing of the end but a short page: a list of full pages costs one empty page more.
             const int fullPagesEnd = style == u"render" ? 3 : 2;
-            QTest::newRow(name + ": three pages, the last short") << style << 230 << false << 230 << 3 << false;
-            QTest::newRow(name + ": one short page") << style << 7 << false << 7 << 1 << false;
-            QTest::newRow(name + ": empty") << style << 0 << false << 0 << 1 << false;
-            QTest::newRow(name + ": exactly full pages") << style << 200 << false << 200 << fullPagesEnd << false;
-            QTest::newRow(name + ": past the caps") << style << 5000 << false << paging::kMaxItems << paging::kMaxRequests << true;
+            QTest::addRow("%s: three pages, the last short", name.constData()) << style << 230 << false << 230 << 3 << false;
+            QTest::addRow("%s: one short page", name.constData()) << style << 7 << false << 7 << 1 << false;
+            QTest::addRow("%s: empty", name.constData()) << style << 0 << false << 0 << 1 << false;
+            QTest::addRow("%s: exactly full pages", name.constData()) << style << 200 << false << 200 << fullPagesEnd << false;
+            QTest::addRow("%s: past the caps", name.constData()) << style << 5000 << false << paging::kMaxItems << paging::kMaxRequests << true;
         }
         // Where the service hands the cursor back, one it already gave stops the list, marked as holding more; a
         // count that promises more than the pages hold stops at the first empty page.
@@ -209,14 +209,14 @@ private slots:
         QTest::addColumn<QString>("says");
         for (const QString& style : kStyles) {
             const QByteArray name = style.toLatin1();
-            QTest::newRow(name + ": shorter than its Content-Length")
+            QTest::addRow("%s: shorter than its Content-Length", name.constData())
                 << style << QByteArray("{\"data\":[],\"projects\":[],\"services\":[],\"secrets\":[]}") << QByteArray("4096")
                 << QByteArray("application/json") << QStringLiteral("respuesta incompleta (llegaron");
-            QTest::newRow(name + ": cut mid-JSON") << style << QByteArray("[{\"id\":\"a\"},{\"id\":") << QByteArray()
+            QTest::addRow("%s: cut mid-JSON", name.constData()) << style << QByteArray("[{\"id\":\"a\"},{\"id\":") << QByteArray()
                                                    << QByteArray("application/json") << QStringLiteral("respuesta incompleta (el cuerpo no es JSON");
-            QTest::newRow(name + ": empty body") << style << QByteArray() << QByteArray() << QByteArray("application/json")
+            QTest::addRow("%s: empty body", name.constData()) << style << QByteArray() << QByteArray() << QByteArray("application/json")
                                                  << QStringLiteral("respuesta incompleta (el cuerpo llegó vacío)");
-            QTest::newRow(name + ": a portal's page") << style << QByteArray("<html><body><h1>Sign in to the Wi-Fi</h1></body></html>")
+            QTest::addRow("%s: a portal's page", name.constData()) << style << QByteArray("<html><body><h1>Sign in to the Wi-Fi</h1></body></html>")
                                                       << QByteArray() << QByteArray("text/html")
                                                       << QStringLiteral("de una página web, no de la API");
         }

@@ -723,7 +723,9 @@ private slots:
         QFETCH(int, answer);
         Fixture f;
         f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
-        f.transport.handler = [answer](const HttpRequest& r) { return Result<HttpResponse>(response(r.method == "GET" ? 200 : answer, "{}")); };
+        f.transport.handler = [answer](const HttpRequest& r) {
+            return Result<HttpResponse>(r.method == "GET" ? response(200, "{\"id\":\"dpl_1\",\"deployments\":[],\"envs\":[]}") : response(answer, "{}"));
+        };
         auto list = f.cache.use(deploymentsQuery(f.client, kToken));
         PagedDeployments paged(f.client, f.cache, kToken);
         auto single = f.cache.use(deploymentQuery(f.client, kToken, QStringLiteral("dpl_1")));

@@ -60,7 +60,7 @@ private slots:
         QTest::addColumn<int>("ready");
         QTest::newRow("no times") << QList<qint64>{-1, -1} << "—" << 2;
         QTest::newRow("45 s and 75 s") << QList<qint64>{45000, 75000} << "1m 0s" << 2;
-        QTest::newRow("seconds rounded") << QList<qint64>{119600} << "1m 60s" << 1;
+        QTest::newRow("seconds rounded") << QList<qint64>{119600} << "2m 0s" << 1;
         QTest::newRow("under a minute") << QList<qint64>{44600} << "45s" << 1;
         QTest::newRow("hours") << QList<qint64>{7500000} << "2h 5m" << 1;
         QTest::newRow("zero build ignored") << QList<qint64>{0, 30000} << "30s" << 2;
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(stateColour(QStringLiteral("READY")), QStringLiteral("#4ae176"));
         QCOMPARE(stateColour(QStringLiteral("QUEUED")), QStringLiteral("#909097"));
         QCOMPARE(stateColour(QStringLiteral("CANCELED")), QStringLiteral("#909097"));
-        QCOMPARE(stateColour(QStringLiteral("INITIALIZING")), QStringLiteral("#909097"));
+        QCOMPARE(stateColour(QStringLiteral("INITIALIZING")), QStringLiteral("#f59e0b"));
     }
 };
 

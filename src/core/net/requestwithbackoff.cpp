@@ -63,8 +63,12 @@ RequestWithBackoff::RequestWithBackoff(HttpGateway& gateway, Scheduler& schedule
     : m_gateway(gateway)
     , m_scheduler(scheduler)
     , m_clock(clock)
-    , m_jitter([](qint64 upToMs) { return qint64(QRandomGenerator::global()->bounded(quint64(upToMs) + 1)); })
 {
+}
+
+RequestWithBackoff::Jitter RequestWithBackoff::randomJitter()
+{
+    return [](qint64 upToMs) { return qint64(QRandomGenerator::global()->bounded(quint64(upToMs) + 1)); };
 }
 
 std::optional<BackoffEntry> RequestWithBackoff::entry(const QString& origin) const
@@ -102,6 +106,16 @@ qint64 RequestWithBackoff::takeSlot(const QString& origin)
     return slot;
 }
 
+QCoro::Task<bool> RequestWithBackoff::leaveInTurn(QString origin, QPointer<AbortSignal> signal)
+{
+    // Each request takes the next free slot before it waits, so the order of asking is the order of leaving.
+    const qint64 slot = takeSlot(origin);
+    if (slot <= m_clock.nowMs())
+        co_return true;
+    SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, slot - m_clock.nowMs(), signal); // named: see below
+    co_return co_await std::move(wait);
+}
+
 QCoro::Task<Result<HttpResponse>> RequestWithBackoff::sendOnce(const HttpRequest& request, const RequestInit& init)
 {
     return init.sink ? m_gateway.stream(request, init.sink, init.signal) : m_gateway.request(request, init.signal);
@@ -121,14 +135,9 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
             co_return Error{nettext::cancelled()};
     }
     {
-        // Each request takes the next free slot before it waits, so the order of asking is the order of leaving.
-        const qint64 slot = takeSlot(origin);
-        if (slot > m_clock.nowMs()) {
-            SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, slot - m_clock.nowMs(), init.signal);
-            const bool waited = co_await std::move(wait);
-            if (!waited)
-                co_return Error{nettext::cancelled()};
-        }
+        const bool left = co_await leaveInTurn(origin, init.signal);
+        if (!left)
+            co_return Error{nettext::cancelled()};
     }
     if (init.signal && init.signal->isAborted())
         co_return Error{nettext::cancelled()};
@@ -166,13 +175,9 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
         const bool waited = co_await std::move(backoffWait);
         if (!waited)
             co_return Error{nettext::cancelled()};
-        const qint64 slot = takeSlot(origin);
-        if (slot > m_clock.nowMs()) {
-            SleepUnlessAborted slotWait = sleepUnlessAborted(m_scheduler, slot - m_clock.nowMs(), init.signal);
-            const bool slotWaited = co_await std::move(slotWait);
-            if (!slotWaited)
-                co_return Error{nettext::cancelled()};
-        }
+        const bool left = co_await leaveInTurn(origin, init.signal);
+        if (!left)
+            co_return Error{nettext::cancelled()};
         answer = co_await sendOnce(request, init);
         if (answer && answer.value().ok())
             m_state.remove(origin);

@@ -75,9 +75,10 @@ public:
     void paceOrigin(const QString& origin, qint64 intervalMs) { limitOrigin(origin, intervalMs > 0 ? 1 : 0, intervalMs); }
 
     // A random wait of 0 to `upToMs` added to every wait after a rate limit, so the requests that met one do not
-    // come back all at once. Tests pass one that answers 0.
+    // come back all at once. None by default (exact times for tests); the program sets `randomJitter()`.
     using Jitter = std::function<qint64(qint64 upToMs)>;
     void setJitter(Jitter jitter) { m_jitter = std::move(jitter); }
+    static Jitter randomJitter();
 
     // After a rate limit, requests to that origin leave at least this far apart until a minute past the wait.
     static constexpr qint64 kRecoverySpacingMs = 250;
@@ -89,6 +90,8 @@ private:
         qint64 windowMs = 0;
     };
     QCoro::Task<Result<HttpResponse>> sendOnce(const HttpRequest& request, const RequestInit& init);
+    // Waits for the origin's next free slot; false when aborted first.
+    QCoro::Task<bool> leaveInTurn(QString origin, QPointer<AbortSignal> signal);
     // The time the next request to `origin` may leave, reserved for it.
     qint64 takeSlot(const QString& origin);
     qint64 jitter(qint64 upToMs) const { return m_jitter && upToMs > 0 ? std::clamp<qint64>(m_jitter(upToMs), 0, upToMs) : 0; }

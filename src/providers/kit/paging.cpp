@@ -111,6 +111,27 @@ ReadPage resendPages()
     };
 }
 
+ReadPage windowPages(TimeWindow w)
+{
+    return [w](const HttpResponse& r, const QString& path) -> std::optional<Page> {
+        const QJsonObject o = r.json().toObject();
+        const QJsonValue list = o.value(QLatin1String(w.member));
+        if (!list.isArray())
+            return std::nullopt;
+        Page page{list.toArray(), std::nullopt};
+        const QJsonObject more = *w.within ? o.value(QLatin1String(w.within)).toObject() : o;
+        const QString start = more.value(QLatin1String(w.nextStart)).toString();
+        if (more.value(QLatin1String(w.more)).toBool() && !start.isEmpty()) {
+            QString next = http::withParam(path, QLatin1String(w.startParam), start);
+            const QString end = more.value(QLatin1String(w.nextEnd)).toString();
+            if (!end.isEmpty())
+                next = http::withParam(next, QLatin1String(w.endParam), end);
+            page.next = next;
+        }
+        return page;
+    };
+}
+
 std::optional<QString> nextLink(const QByteArray& linkHeader)
 {
     // <address>; rel="next", <address>; rel="last" — a rel may hold several names.

@@ -47,8 +47,26 @@ ReadPage koyebPages(const char* member);
 // Resend: the list in `data`, going on after the last item's id while `has_more`.
 ReadPage resendPages();
 // GitHub: a bare array, going on by the `Link` header's rel="next" on `base`'s own origin (the token never follows
-// a link elsewhere).
+// a link elsewhere; such a list ends, holding more).
 ReadPage linkPages(QUrl base);
+// The address of the `rel="next"` entry of a `Link` header; none when there is no next page.
+std::optional<QString> nextLink(const QByteArray& linkHeader);
+// The path and query of a next-page address, only when it points at `base`'s own origin (scheme, host and port).
+std::optional<QString> sameOriginPath(const QUrl& base, const QString& next);
+
+// Logs read by time: the records in `member`, going on while the answer's `more` flag holds, from the start (and to
+// the end) it names, passed back as `startParam`/`endParam`. `within` names the object holding the flag and the
+// times (empty: the answer itself).
+struct TimeWindow {
+    const char* member;
+    const char* within;
+    const char* more;
+    const char* nextStart;
+    const char* nextEnd;
+    const char* startParam;
+    const char* endParam;
+};
+ReadPage windowPages(TimeWindow window);
 
 struct JsonListing {
     QJsonArray items;
@@ -59,6 +77,18 @@ struct JsonListing {
 // fails as unreadable; any failed page fails the whole read (a list missing a page is no list).
 QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QString firstPath, ReadPage readPage,
                                          FailureText failure, Abort abort = {}, Caps caps = {});
+
+// The same, the items then read by `parse`.
+template <class Item>
+QCoro::Task<Result<Listed<Item>>> readAllParsed(ProviderHttp* http, QString token, QString firstPath, ReadPage readPage,
+                                                FailureText failure, Abort abort, Caps caps, QList<Item> (*parse)(const QJsonArray&))
+{
+    Result<JsonListing> read = co_await readAll(http, std::move(token), std::move(firstPath), std::move(readPage),
+                                                std::move(failure), std::move(abort), caps);
+    if (!read)
+        co_return read.error();
+    co_return Listed<Item>(parse(read.value().items), read.value().more);
+}
 
 // The same, each item then read as a record (`shape` first brings an item to the record's member names).
 template <class Item>

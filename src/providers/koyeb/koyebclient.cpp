@@ -223,43 +223,15 @@ KoyebClient::Read<Listed<Region>> KoyebClient::listRegions(QString token, Abort 
                              readFailure(QStringLiteral("Koyeb regions error: ")), abort);
 }
 
-namespace {
-// Koyeb's log pages go on from `pagination.next_start` while `has_more`.
-std::optional<paging::Page> logPage(const HttpResponse& r, const QString& path)
-{
-    const QJsonObject o = r.json().toObject();
-    const QJsonValue data = o.value(QLatin1String("data"));
-    if (!data.isArray())
-        return std::nullopt;
-    paging::Page page{data.toArray(), std::nullopt};
-    const QJsonObject more = o.value(QLatin1String("pagination")).toObject();
-    const QString start = more.value(QLatin1String("next_start")).toString();
-    if (more.value(QLatin1String("has_more")).toBool() && !start.isEmpty()) {
-        QString next = http::withParam(path, QStringLiteral("start"), start);
-        const QString end = more.value(QLatin1String("next_end")).toString();
-        if (!end.isEmpty())
-            next = http::withParam(next, QStringLiteral("end"), end);
-        page.next = next;
-    }
-    return page;
-}
-
-QCoro::Task<Result<Listed<logtext::LogRecord>>> readLogs(ProviderHttp* http, QString token, QString path, Abort abort)
-{
-    const FailureText failure = readFailure(QStringLiteral("Koyeb logs error: "));
-    const paging::ReadPage pages = &logPage;
-    const paging::Caps caps(kMaxLogRecords, kMaxLogRecords / 1000);
-    Result<paging::JsonListing> read = co_await paging::readAll(http, token, path, pages, failure, abort, caps);
-    if (!read)
-        co_return read.error();
-    co_return Listed<logtext::LogRecord>(logRecordsOf(read.value().items), read.value().more);
-}
-} // namespace
-
 KoyebClient::Read<Listed<logtext::LogRecord>> KoyebClient::listLogs(QString token, QString deploymentId, QString type,
                                                                    qint64 startMs, qint64 endMs, Abort abort)
 {
-    return readLogs(&m_json, std::move(token), logsPath(deploymentId, type, startMs, endMs), std::move(abort));
+    // Koyeb's log pages go on from `pagination.next_start` while `has_more`.
+    return paging::readAllParsed<logtext::LogRecord>(
+        &m_json, std::move(token), logsPath(deploymentId, type, startMs, endMs),
+        paging::windowPages({"data", "pagination", "has_more", "next_start", "next_end", "start", "end"}),
+        readFailure(QStringLiteral("Koyeb logs error: ")), std::move(abort), paging::Caps(kMaxLogRecords, kMaxLogRecords / 1000),
+        &logRecordsOf);
 }
 
 KoyebClient::Done KoyebClient::createSecret(QString token, NewSecret secret)

@@ -238,42 +238,15 @@ RenderClient::Read<Listed<CustomDomain>> RenderClient::listCustomDomains(QString
                                    std::move(abort));
 }
 
-namespace {
-// Render's log pages go on from `nextStartTime` (to `nextEndTime`) while `hasMore`.
-std::optional<paging::Page> logPage(const HttpResponse& r, const QString& path)
-{
-    const QJsonObject o = r.json().toObject();
-    const QJsonValue logs = o.value(QLatin1String("logs"));
-    if (!logs.isArray())
-        return std::nullopt;
-    paging::Page page{logs.toArray(), std::nullopt};
-    const QString start = o.value(QLatin1String("nextStartTime")).toString();
-    if (o.value(QLatin1String("hasMore")).toBool() && !start.isEmpty()) {
-        QString next = http::withParam(path, QStringLiteral("startTime"), start);
-        const QString end = o.value(QLatin1String("nextEndTime")).toString();
-        if (!end.isEmpty())
-            next = http::withParam(next, QStringLiteral("endTime"), end);
-        page.next = next;
-    }
-    return page;
-}
-
-QCoro::Task<Result<Listed<logtext::LogRecord>>> readLogs(ProviderHttp* http, QString token, QString path, Abort abort)
-{
-    const FailureText failure = statusFailure(QStringLiteral("Render logs error: "));
-    const paging::ReadPage pages = &logPage;
-    const paging::Caps caps(kMaxLogRecords, kMaxLogRecords / 100);
-    Result<paging::JsonListing> read = co_await paging::readAll(http, token, path, pages, failure, abort, caps);
-    if (!read)
-        co_return read.error();
-    co_return Listed<logtext::LogRecord>(logRecordsOf(read.value().items), read.value().more);
-}
-} // namespace
-
 RenderClient::Read<Listed<logtext::LogRecord>> RenderClient::listLogs(QString token, QString ownerId, QString serviceId,
                                                                      qint64 startMs, qint64 endMs, Abort abort)
 {
-    return readLogs(&m_http, std::move(token), logsPath(ownerId, serviceId, startMs, endMs), std::move(abort));
+    // Render's log pages go on from `nextStartTime` (to `nextEndTime`) while `hasMore`.
+    return paging::readAllParsed<logtext::LogRecord>(
+        &m_http, std::move(token), logsPath(ownerId, serviceId, startMs, endMs),
+        paging::windowPages({"logs", "", "hasMore", "nextStartTime", "nextEndTime", "startTime", "endTime"}),
+        statusFailure(QStringLiteral("Render logs error: ")), std::move(abort), paging::Caps(kMaxLogRecords, kMaxLogRecords / 100),
+        &logRecordsOf);
 }
 
 QCoro::Task<Result<QJsonValue>> RenderClient::triggerDeploy(QString token, QString serviceId, DeployOptions options)

@@ -111,7 +111,10 @@ std::optional<FieldProblem> problemOf(const CreateServiceForm& f)
         const QStringList fields = f.schedule.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.isEmpty())
             return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: requerido para un cron job")};
-        if (fields.size() != 5)
+        static const QStringList kMacros{QStringLiteral("@yearly"), QStringLiteral("@annually"), QStringLiteral("@monthly"),
+                                         QStringLiteral("@weekly"), QStringLiteral("@daily"), QStringLiteral("@midnight"),
+                                         QStringLiteral("@hourly")};
+        if (fields.size() != 5 && !(fields.size() == 1 && kMacros.contains(fields.first())))
             return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: cinco campos cron (minuto hora día mes día-semana)")};
     }
     if (f.type != u"static_site") {

@@ -321,21 +321,19 @@ LogPanel::LogPanel(QWidget* parent) : QWidget(parent)
     m_filter->setMaximumWidth(200);
     m_filter->addAction(icons::icon(u"search", QColor::fromRgb(color::outline), 14), QLineEdit::LeadingPosition);
     bar->addWidget(m_filter);
-    ButtonLook look = buttonlook::tinted(color::error, 0.08, 0.2);
-    look.fontPx = 11;
-    look.padY = 4;
-    look.padX = 10;
-    look.iconPx = 12;
-    m_firstError = new Button(QStringLiteral("Primer error"), look, this);
+    // The bar's small buttons.
+    auto small = [](ButtonLook look) {
+        look.fontPx = 11;
+        look.padY = 4;
+        look.padX = 10;
+        look.iconPx = 12;
+        return look;
+    };
+    m_firstError = new Button(QStringLiteral("Primer error"), small(buttonlook::tinted(color::error, 0.08, 0.2)), this);
     m_firstError->setIconName(QStringLiteral("circle-alert"));
     m_firstError->setToolTip(QStringLiteral("Ir a la primera línea de error"));
     bar->addWidget(m_firstError);
-    ButtonLook copyLook = buttonlook::secondary();
-    copyLook.fontPx = 11;
-    copyLook.padY = 4;
-    copyLook.padX = 10;
-    copyLook.iconPx = 12;
-    m_copy = new Button(QStringLiteral("Copiar"), copyLook, this);
+    m_copy = new Button(QStringLiteral("Copiar"), small(buttonlook::secondary()), this);
     m_copy->setIconName(QStringLiteral("copy"));
     m_copy->setToolTip(QStringLiteral("Copiar las líneas seleccionadas (o todas)"));
     bar->addWidget(m_copy);

@@ -145,7 +145,8 @@ private slots:
         QFETCH(int, status);
         Fixture f;
         f.answer("{\"message\":\"Bad credentials ghp_secret-token-value\"}", status, {{"x-ratelimit-remaining", "4000"}});
-        const QString expected = QStringLiteral("GitHub API error: ") + QString::number(status);
+        // GitHub's own words stay after the status, the token they echo masked.
+        const QString expected = QStringLiteral("GitHub API error: ") + QString::number(status) + QStringLiteral(": Bad credentials [token]");
         QCOMPARE(f.run(f.client.getUser(kToken)).errorMessage(), expected);
         QCOMPARE(f.run(f.client.listRepos(kToken)).errorMessage(), expected);
         QCOMPARE(f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello"))).errorMessage(), expected);
@@ -286,8 +287,9 @@ private slots:
         QVERIFY(rs.first().language.isEmpty());
         QVERIFY(rs.at(1).full_name.isEmpty());
 
+        // An answer that holds no list is unreadable, never an empty account.
         f.answer(R"({"message":"not a list"})");
-        QVERIFY(f.run(f.client.listRepos(kToken)).value().isEmpty());
+        QCOMPARE(f.run(f.client.listRepos(kToken)).errorMessage(), QStringLiteral("GitHub: respuesta ilegible (no trae la lista)"));
         f.answer(R"([{"name":"main","protected":true,"commit":{"sha":"a","url":"u"}},{"name":"dev"}])");
         const QList<Branch> bs = f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello"))).value();
         QCOMPARE(bs.size(), 2);

@@ -275,7 +275,7 @@ private slots:
                     "private_registry":{"username":"u","password":"pw-1"}}]})");
         const Result<Listed<Secret>> list = f.run(f.client.listSecrets(kToken));
         QVERIFY(list);
-        const QByteArray stored = QJsonDocument(record::toJson(list.value()).toArray()).toJson();
+        const QByteArray stored = QJsonDocument(record::toJson(QList<Secret>(list.value())).toArray()).toJson();
         QVERIFY(!stored.contains("hunter2"));
         QVERIFY(!stored.contains("pw-1"));
         f.answer(R"({"secret":{"id":"s2","name":"API","type":"SIMPLE","value":"hunter2"}})");

@@ -191,21 +191,48 @@ private slots:
         QCOMPARE(QJsonDocument(createServiceBody(f)).toJson(QJsonDocument::Compact), body);
         QVERIFY(canCreate(f));
     }
-    void createNeedsNameRepoOwnerAndSchedule()
+    // What Render would refuse is named by its field before anything is sent.
+    void createFormProblems_data()
     {
+        QTest::addColumn<QString>("change"); // field=value
+        QTest::addColumn<QString>("field");  // the field named, empty when the form may be sent
+        QTest::newRow("complete") << "" << "";
+        QTest::newRow("no workspace") << "ownerId=" << "owner";
+        QTest::newRow("blank name") << "name=   " << "name";
+        QTest::newRow("no repository") << "repo=" << "repo";
+        QTest::newRow("not an address") << "repo=notaurl" << "repo";
+        QTest::newRow("plain http") << "repo=http://github.com/user/repo" << "repo";
+        QTest::newRow("a branch in the address") << "repo=https://github.com/user/repo/tree/dev" << "repo";
+        QTest::newRow("native runtime without a build command") << "buildCommand=" << "buildCommand";
+        QTest::newRow("native runtime without a start command") << "startCommand= " << "startCommand";
+        QTest::newRow("docker needs no commands") << "runtime=docker;buildCommand=;startCommand=" << "";
+        QTest::newRow("a static site needs no start") << "type=static_site;startCommand=" << "";
+        QTest::newRow("cron job without a schedule") << "type=cron_job" << "schedule";
+        QTest::newRow("cron job, four fields") << "type=cron_job;schedule=0 * * *" << "schedule";
+        QTest::newRow("cron job, five fields") << "type=cron_job;schedule=0 3 * * 1" << "";
+        QTest::newRow("cron job, a macro") << "type=cron_job;schedule=@daily" << "";
+    }
+    void createFormProblems()
+    {
+        QFETCH(QString, change);
         CreateServiceForm f;
         f.ownerId = QStringLiteral("tea-1");
-        f.name = QStringLiteral("   ");
-        f.repo = QStringLiteral("r");
-        QVERIFY(!canCreate(f));
-        f.name = QStringLiteral("n");
-        QVERIFY(canCreate(f));
-        f.type = QStringLiteral("cron_job");
-        QVERIFY(!canCreate(f));
-        f.schedule = QStringLiteral("@daily");
-        QVERIFY(canCreate(f));
-        f.ownerId.clear();
-        QVERIFY(!canCreate(f));
+        f.name = QStringLiteral("api");
+        f.repo = QStringLiteral("https://github.com/user/repo");
+        f.buildCommand = QStringLiteral("npm ci");
+        f.startCommand = QStringLiteral("npm start");
+        for (const QString& pair : change.split(u';', Qt::SkipEmptyParts)) {
+            const QString key = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
+            QString* slot = key == u"ownerId" ? &f.ownerId : key == u"name" ? &f.name : key == u"repo" ? &f.repo
+                            : key == u"buildCommand" ? &f.buildCommand : key == u"startCommand" ? &f.startCommand
+                            : key == u"runtime" ? &f.runtime : key == u"type" ? &f.type : &f.schedule;
+            *slot = value;
+        }
+        const std::optional<FieldProblem> problem = problemOf(f);
+        QTEST(problem ? problem->field : QString(), "field");
+        QCOMPARE(canCreate(f), !problem);
+        if (problem)
+            QVERIFY(!problem->text.isEmpty());
         for (const Choice& c : planChoices())
             QVERIFY(c.key != u"free"); // Render refuses a new service on the free plan through its API
     }

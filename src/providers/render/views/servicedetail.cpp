@@ -420,7 +420,7 @@ void RenderServiceDetail::syncLog()
                                      : QString());
     if (m_deployId.isEmpty())
         m_log->setState(QStringLiteral("Elige un deploy para ver su log"));
-    else if (s.isLoading() || (!s.options().enabled && records.isEmpty()))
+    else if (s.isLoading() || (!m_logs->options().enabled && records.isEmpty()))
         m_log->setState(QStringLiteral("Cargando el log…"));
     else if (records.isEmpty() && s.error)
         m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(ProviderKey::Render, s.error), true);

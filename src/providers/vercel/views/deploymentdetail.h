@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace corvane {
@@ -24,7 +25,6 @@ class ExternalLink;
 class FieldCell;
 class LogPanel;
 class QueryHandle;
-class QStackedWidget;
 class VercelClient;
 namespace vercel {
 class RuntimeLogStream;

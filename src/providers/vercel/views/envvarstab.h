@@ -3,6 +3,8 @@
 // queries in place.
 #pragma once
 
+#include "providers/vercel/projects.h"
+
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
