@@ -1,6 +1,7 @@
 #include "core/timetext.h"
 #include "core/views/button.h"
 #include "core/views/widgets.h"
+#include "providers/providererror.h"
 #include "monitoring/views/dashboardview.h"
 #include "uifixture.h"
 
@@ -119,7 +120,7 @@ private slots:
     {
         DashboardFixture f;
         f.status = 403;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-secret"));
         DashboardView* view = f.open();
         f.settle();
         const DashboardCard& card = view->card(ProviderKey::Vercel)->shown();
@@ -127,7 +128,9 @@ private slots:
         QCOMPARE(card.status, QStringLiteral("error"));
         QCOMPARE(card.text.label, QStringLiteral("Error"));
         QVERIFY(!card.text.headline.contains(QStringLiteral("deployments hoy")));
-        QVERIFY(!card.text.detail.contains(QStringLiteral("tok")));
+        QVERIFY(!card.text.detail.contains(QStringLiteral("made-up-secret")));
+        // Refused by the service: the card says how to mend it.
+        QCOMPARE(card.text.detail, providerErrorHint(ProviderKey::Vercel));
         QVERIFY(!view->banner()->isHidden());
         QVERIFY(view->bannerMessage()->text().startsWith(QStringLiteral("Vercel: ")));
         QTest::mouseClick(view->bannerButton(), Qt::LeftButton);

@@ -167,7 +167,7 @@ private slots:
         f.time.advance(10);
         QCOMPARE(f.requestsTo(QStringLiteral("/cancel")), 1);
         QVERIFY(f.popups.currentToast());
-        QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel cancel 403: {\"error\":\"no\"}"));
+        QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel cancel 403: no")); // Vercel's own words
     }
 
     // A redeploy keeps the deployment's target: only a production one goes to production; success says so.

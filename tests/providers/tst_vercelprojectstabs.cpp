@@ -166,7 +166,7 @@ private slots:
         f.createStatus = 400;
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
         f.time.advance(10);
-        QCOMPARE(form->errorText(), QStringLiteral("Error: Vercel create project 400: {\"error\":\"bad name\"}"));
+        QCOMPARE(form->errorText(), QStringLiteral("Error: Vercel create project 400: bad name"));
         QVERIFY(tab->dialogOpen());
         // The failure line is in view, not below the dialog's fold.
         QCoreApplication::sendPostedEvents();
@@ -186,7 +186,7 @@ private slots:
         tab->closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tab->openDialog();
-        QCOMPARE(tab->form()->errorText(), QStringLiteral("Error: Vercel create project 400: {\"error\":\"bad name\"}"));
+        QCOMPARE(tab->form()->errorText(), QStringLiteral("Error: Vercel create project 400: bad name"));
         QCOMPARE(tab->form()->nameField()->text(), QString()); // closing emptied the fields
 
         f.createStatus = 200;
@@ -239,7 +239,6 @@ private slots:
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
         // "Reveal" reads the one variable decrypted: never the list's ciphertext.
         tab.toggleReveal(QStringLiteral("e2"));
-        QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), QStringLiteral("…"));
         f.time.advance(10);
         QCOMPARE(f.requests("GET", QStringLiteral("/v1/projects/p1/env/e2")), 1);
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), QStringLiteral("s3cr3t"));

@@ -140,8 +140,10 @@ private slots:
         f.settle();
         QVERIFY(view);
         QVERIFY(sent.size() >= 5);
-        for (qsizetype i = 1; i < sent.size(); ++i)
-            QVERIFY2(sent[i] - sent[i - 1] >= 500, "two requests to Resend within half a second");
+        // Resend allows two a second: never a third within any second.
+        for (qint64 t : sent)
+            QVERIFY2(std::count_if(sent.cbegin(), sent.cend(), [t](qint64 u) { return u >= t && u < t + 1000; }) <= 2,
+                     "three requests to Resend within a second");
     }
 
     void emailsTab()
