@@ -12,8 +12,12 @@
 #include "core/views/theme.h"
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
+#include "core/views/noticepresenter.h"
 #include "host/localstorage.h"
+#include "host/notices.h"
+#include "host/platform/processguard.h"
 #include "host/residentmemory.h"
+#include "host/singleinstance.h"
 #include "monitoring/eventrecorder.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
@@ -40,6 +44,7 @@
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QProcess>
+#include <QSessionManager>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -107,6 +112,8 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Before any token is read: a crash must not leave them in a core file.
+    disableCoreDumps();
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -155,12 +162,32 @@ int main(int argc, char** argv)
     cli.process(app);
     const bool demoMode = cli.isSet(demoOption);
 
+    // One program per profile: a second start brings the first one's window forward and ends. The demo opens no
+    // profile and may run beside it.
+    std::optional<SingleInstance> instance;
+    if (!demoMode) {
+        instance.emplace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        switch (instance->claim()) {
+        case SingleInstance::Claim::Owner:
+            break;
+        case SingleInstance::Claim::Forwarded:
+            std::fprintf(stderr, "corvane: already running with this profile; its window was brought forward\n");
+            return EXIT_SUCCESS;
+        case SingleInstance::Claim::Held:
+            return fail(QStringLiteral("Corvane ya está abierto con este perfil y no responde; ciérralo antes de volver a abrirlo."));
+        }
+    }
+    // Logout, shutdown or `kill` end the program like "Salir": whatever waits to be saved is saved.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
+
     SystemClock clock;
     QtScheduler scheduler;
+    NoticeBoard notices;
     // Demo mode keeps everything in memory: the person's own storage and credentials are never opened.
     Profile profile = chooseProfile(
         demoMode, config.productName,
-        [] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory()); },
+        [&notices] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory(), &notices); },
         []() -> std::unique_ptr<SecretBackend> {
 #ifdef _WIN32
             static wincred::SystemCredentialApi credentialManager;
@@ -196,7 +223,7 @@ int main(int argc, char** argv)
     NetworkStatus& network = *networkOwner;
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
-    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath});
+    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath, &notices});
     // Requests that met a rate limit together come back spread out.
     program.request.setJitter(RequestWithBackoff::randomJitter());
     AppStore& store = program.store;
@@ -206,12 +233,23 @@ int main(int argc, char** argv)
     QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
     persister.restore(); // before anything can fetch
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
+    if (instance)
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);
+    // The session manager asks before it ends the session: everything waiting is written then, in case the end
+    // comes harder than a signal.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &persister, [&persister, &program](QSessionManager&) {
+        persister.flush();
+        (void)program.workflows.saveNow();
+        program.events.flush();
+    });
 
     MainWindow window(config.window);
     AnimationDriver animations(scheduler, clock);
     auto* root = new RootView(&animations);
     window.setContent(root);
     PopupHost popups(root, scheduler, clock, animations);
+    // Files kept aside and saves refused, told once each in the window.
+    NoticePresenter noticePresenter(notices, popups);
     UiContext ui = program.uiContext(animations, popups);
     ui.updates = updateNotice ? &*updateNotice : nullptr;
     ui.autostart = demoMode ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
@@ -232,6 +270,8 @@ int main(int argc, char** argv)
     QObject::connect(&window, &MainWindow::visibilityChanged, &queries,
                      &QueryCache::setPageVisible);
 
+    if (instance)
+        QObject::connect(&*instance, &SingleInstance::activationRequested, &window, &MainWindow::present);
     TrayController tray(config.tray, appIcon, &window);
     QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
     window.setHideOnClose(tray.install());

@@ -5,6 +5,7 @@
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "topology/views/topologyview.h"
+#include "host/notices.h"
 #include "host/settings.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/githubmodule.h"
@@ -62,6 +63,14 @@ Program::Program(ProgramSeams seams)
         for (QueryKind& kind : m->queryKinds())
             queries.registerKind(std::move(kind));
     poller.setNetwork(&seams.network);
+    if (NoticeBoard* notices = seams.notices)
+        QObject::connect(&events, &EventLog::keptAsideAs, notices, [notices](const QString& path, const QString& reason) {
+            notices->post({QStringLiteral("events-aside"), QStringLiteral("warning"),
+                           QStringLiteral("Historial de eventos guardado aparte"),
+                           QStringLiteral("El archivo del historial se guardó aparte, sin borrarlo, y se empezó uno nuevo (") +
+                               reason + QStringLiteral(")."),
+                           path});
+        });
     // The hosts of the providers in use tell a dead network from dead nodes; with none in use, all of them.
     poller.setProviderHosts([this, bases = seams.settings.apiBaseUrls] {
         QList<QUrl> hosts;

@@ -26,6 +26,7 @@ struct AppSettings;
 class Clock;
 class LocalStorage;
 class NetworkStatus;
+class NoticeBoard;
 class Scheduler;
 class SecretBackend;
 class Transport;
@@ -43,6 +44,8 @@ struct ProgramSeams {
     ResourceSource* resources = nullptr;
     // The event log's file; empty: a log in memory (tests, the look tool).
     QString eventLogPath = {};
+    // Where files kept aside and refused saves are told; null: only the log says so.
+    NoticeBoard* notices = nullptr;
 };
 
 using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;

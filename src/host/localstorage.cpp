@@ -1,5 +1,7 @@
 #include "localstorage.h"
 
+#include "notices.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -34,7 +36,29 @@ QString encodeKey(const QString& key)
 }
 } // namespace
 
-FileLocalStorage::FileLocalStorage(QString directory) : m_dir(std::move(directory)) {}
+FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices)
+    : m_dir(std::move(directory))
+    , m_notices(notices)
+{
+}
+
+void FileLocalStorage::tell(Notice notice, const QString& logLine)
+{
+    {
+        const QMutexLocker lock(&m_toldLock);
+        if (m_told.contains(notice.key))
+            return;
+        m_told.insert(notice.key);
+    }
+    if (!logLine.isEmpty())
+        qCWarning(lcStorage).noquote() << logLine;
+    if (m_notices)
+        m_notices->post(std::move(notice));
+}
+
+namespace {
+QString quoted(const QString& key) { return QStringLiteral("«") + key + QStringLiteral("»"); }
+} // namespace
 
 QString FileLocalStorage::defaultDirectory()
 {
@@ -54,12 +78,15 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
         return std::nullopt;
     // A pipe or device would block the read (and the start); a link could point anywhere.
     if (!info.isFile() || info.isSymLink()) {
-        qCWarning(lcStorage) << "stored value" << key << "is not a regular file; ignoring it";
+        tell({QStringLiteral("storage-not-regular-read:") + key, QStringLiteral("warning"), QStringLiteral("Archivo ignorado"),
+              quoted(key) + QStringLiteral(" es un enlace o no es un archivo normal; no se lee ni se escribe a través de él."),
+              path},
+             QStringLiteral("stored value \"%1\" is not a regular file; ignoring it").arg(key));
         return std::nullopt;
     }
     if (info.size() > maxBytes) {
         qCWarning(lcStorage) << "stored value" << key << "is larger than" << maxBytes << "bytes; keeping it aside";
-        keepFileAside(path);
+        keepFileAside(key, path);
         return std::nullopt;
     }
     QFile f(path);
@@ -70,33 +97,53 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
     const QByteArray bytes = f.read(maxBytes + 1);
     f.close();
     if (bytes.size() > maxBytes) { // grew while we looked
-        keepFileAside(path);
+        keepFileAside(key, path);
         return std::nullopt;
     }
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError()) {
-        keepFileAside(path);
+        keepFileAside(key, path);
         return std::nullopt;
     }
     return text;
 }
 
-bool FileLocalStorage::setItem(const QString& key, const QString& value)
+Status FileLocalStorage::writeItem(const QString& key, const QString& value)
 {
+    const QString path = filePathFor(key);
+    const auto failed = [&](const QString& why) -> Status {
+        tell({QStringLiteral("storage-write:") + key, QStringLiteral("error"), QStringLiteral("No se pudo guardar"),
+              quoted(key) + QStringLiteral(": ") + why, path},
+             QStringLiteral("could not store \"%1\": %2").arg(key, why));
+        return Error{why};
+    };
     if (!QDir().mkpath(m_dir))
-        return false;
+        return failed(QStringLiteral("no se pudo crear la carpeta"));
     QFile::setPermissions(m_dir, kUserOnlyDir);
-    QSaveFile f(filePathFor(key));
+    // QSaveFile writes through a link to its target: what a link points at is never ours to replace, and nothing
+    // but a regular file is replaced.
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        const QString why = QStringLiteral("en su lugar hay un enlace o algo que no es un archivo normal");
+        tell({QStringLiteral("storage-not-regular-write:") + key, QStringLiteral("error"), QStringLiteral("Guardado rechazado"),
+              quoted(key) + QStringLiteral(" es un enlace o no es un archivo normal; no se escribe a través de él."), path},
+             QStringLiteral("not storing \"%1\": its file is a link or not a regular file").arg(key));
+        return Error{why};
+    }
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return failed(f.errorString());
     f.setPermissions(kUserOnly);
     const QByteArray bytes = value.toUtf8();
     if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
         f.cancelWriting();
-        return false;
+        return failed(why);
     }
-    return f.commit();
+    if (!f.commit())
+        return failed(f.errorString());
+    return success();
 }
 
 void FileLocalStorage::removeItem(const QString& key)
@@ -109,10 +156,10 @@ bool FileLocalStorage::keepAside(const QString& key)
     const QFileInfo info(filePathFor(key));
     if (!info.exists() && !info.isSymLink())
         return true;
-    return keepFileAside(filePathFor(key));
+    return keepFileAside(key, filePathFor(key));
 }
 
-bool FileLocalStorage::keepFileAside(const QString& path)
+bool FileLocalStorage::keepFileAside(const QString& key, const QString& path)
 {
     constexpr int kKept = 3;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
@@ -125,6 +172,9 @@ bool FileLocalStorage::keepFileAside(const QString& path)
         return false;
     }
     qCWarning(lcStorage) << "kept an unreadable stored value aside as" << aside;
+    tell({QStringLiteral("storage-aside:") + key, QStringLiteral("warning"), QStringLiteral("Copia ilegible guardada aparte"),
+          quoted(key) + QStringLiteral(" no se podía leer; se movió aparte, sin borrarlo, y se empieza de nuevo."), aside},
+         {});
     // Bounded: the oldest copies of this key go once there are more than three.
     const QFileInfo info(path);
     QDir dir(info.absolutePath());
@@ -157,14 +207,14 @@ bool MemoryLocalStorage::keepAside(const QString& key)
     return true;
 }
 
-bool MemoryLocalStorage::setItem(const QString& key, const QString& value)
+Status MemoryLocalStorage::writeItem(const QString& key, const QString& value)
 {
     const QMutexLocker lock(&m_lock);
     if (refuseWrites)
-        return false;
+        return Error{QStringLiteral("No space left on device")};
     ++writes;
     items.insert(key, value);
-    return true;
+    return success();
 }
 
 void MemoryLocalStorage::removeItem(const QString& key)

@@ -3,11 +3,17 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
+
+#include "result.h"
 
 #include <optional>
 
 namespace corvane {
+
+class NoticeBoard;
+struct Notice;
 
 // Threading: calls may come from any thread (the query cache's copy is written by a worker while the window's
 // thread reads and writes other keys). Implementations keep their own state safe under concurrent calls; callers
@@ -25,21 +31,25 @@ public:
     // program cannot use is never silently overwritten. False when the value is still there (it could not be
     // moved): the caller must not overwrite it then.
     virtual bool keepAside(const QString& key) = 0;
-    // False when the value could not be stored (disk full, no permission); the old value then stays.
-    virtual bool setItem(const QString& key, const QString& value) = 0;
+    // Fails, saying why, when the value could not be stored (disk full, no permission, a link or a folder in its
+    // place); the old value then stays.
+    virtual Status writeItem(const QString& key, const QString& value) = 0;
+    bool setItem(const QString& key, const QString& value) { return writeItem(key, value).ok(); }
     virtual void removeItem(const QString& key) = 0;
 };
 
-// One file per key in a folder of the user's data location, replaced atomically, readable by the user only.
+// One file per key in a folder of the user's data location, replaced atomically, readable by the user only. A
+// link or anything but a regular file where a value belongs is neither read nor written through. What it sets
+// aside or cannot write is posted to `notices`, once per key and kind.
 class FileLocalStorage final : public LocalStorage {
 public:
-    explicit FileLocalStorage(QString directory);
+    explicit FileLocalStorage(QString directory, NoticeBoard* notices = nullptr);
 
     static QString defaultDirectory();
 
     using LocalStorage::getItem;
     std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
-    bool setItem(const QString& key, const QString& value) override;
+    Status writeItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
     bool keepAside(const QString& key) override;
 
@@ -47,9 +57,14 @@ public:
     QString filePathFor(const QString& key) const;
 
 private:
-    bool keepFileAside(const QString& path);
+    bool keepFileAside(const QString& key, const QString& path);
+    // Posts once per `notice.key`, and logs `logLine` (when given) that once.
+    void tell(Notice notice, const QString& logLine);
 
     QString m_dir;
+    NoticeBoard* m_notices;
+    QMutex m_toldLock;
+    QSet<QString> m_told;
 };
 
 // In memory, for tests; `refuseWrites` imitates a full disk. Tests read the fields directly once writers are done.
@@ -57,7 +72,7 @@ class MemoryLocalStorage final : public LocalStorage {
 public:
     using LocalStorage::getItem;
     std::optional<QString> getItem(const QString& key, qint64 maxBytes) override;
-    bool setItem(const QString& key, const QString& value) override;
+    Status writeItem(const QString& key, const QString& value) override;
     void removeItem(const QString& key) override;
     // Under "<key>.aside-<n>", n counting from 1.
     bool keepAside(const QString& key) override;

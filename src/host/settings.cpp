@@ -76,14 +76,23 @@ std::optional<QString> refusalText(const RegularFileRead& read, const QString& w
     return std::nullopt;
 }
 
-// A CA file named relative to the settings folder, and inside it: "../" and absolute paths are refused.
+// A CA file named relative to the settings folder, and inside it: "../" and absolute paths are refused, and so is a
+// name that a link (the file's or a folder's on the way) takes outside the folder. A file that does not exist is
+// left for the read to name.
 std::optional<QString> containedPath(const QDir& base, const QString& name)
 {
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(name));
     if (clean.isEmpty() || clean == u"." || QDir::isAbsolutePath(clean) || clean == u".." ||
         clean.startsWith(QStringLiteral("../")) || clean.contains(QLatin1Char(':')))
         return std::nullopt;
-    return base.absoluteFilePath(clean);
+    const QString path = base.absoluteFilePath(clean);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return path;
+    const QString realBase = base.canonicalPath();
+    if (realBase.isEmpty() || !real.startsWith(realBase + QLatin1Char('/')))
+        return std::nullopt;
+    return real;
 }
 
 Result<QList<QSslCertificate>> readCertificates(const QString& path)

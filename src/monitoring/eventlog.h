@@ -1,6 +1,8 @@
 // The lasting event log: every feed event and every store notification, kept the first time it is seen, in an
-// SQLite file in the per-user data folder, for a number of days. Writes run on a thread of their own; reads wait
-// for the writes queued before them, so what a reader sees includes everything recorded so far.
+// SQLite file in the per-user data folder (readable by the user only), for a number of days. Writes run on a thread
+// of their own; reads wait for the writes queued before them, so what a reader sees includes everything recorded so
+// far. A file another program holds is waited for, its events queued and written later, never called broken; a
+// file that fails its check or holds another schema is kept aside and a new log begun.
 #pragma once
 
 #include "historyfilter.h"
@@ -28,6 +30,10 @@ struct EventLogOptions {
     QString path;           // empty: a log in memory, gone with the object
     int retentionDays = 30; // events older than this are dropped, and never recorded
     int maxPages = 0;       // > 0: the file stops growing at this many pages (a full disk, for tests)
+    // How long one step waits for a file another program holds before the events are queued for later; and how
+    // long the log may hold up the quit, all waits included.
+    int busyWaitMs = 500;
+    int quitBudgetMs = 1800;
 };
 
 class EventLogWorker;
@@ -38,9 +44,10 @@ public:
     explicit EventLog(EventLogOptions options, QObject* parent = nullptr);
     ~EventLog() override;
 
-    // Queues the events; those whose id the log already holds, and those older than the retention, are skipped.
+    // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
+    // one dated ahead of `nowMs` (a wrong clock somewhere) is kept as seen now.
     void record(const QList<LoggedEvent>& events, qint64 nowMs);
-    // Waits until what was queued is written, and delivers `appended` for it.
+    // Waits until what was queued is written (or found the file busy), and delivers `appended` for it.
     void flush();
 
     // Newest first, without what clearing hid; `offset`/`limit` page through it.
@@ -49,21 +56,25 @@ public:
     // Hides everything held now; later events are listed. Kept across restarts.
     void clearListed();
     bool cleared();
-    // Drops what is older than the retention; also done at most hourly as events arrive.
+    // Drops what is older than the retention and moves what is dated ahead of now back to now; also done at most
+    // hourly as events arrive.
     void prune(qint64 nowMs);
 
-    // The file in use; empty for a log in memory. A file that could not be read was moved to `keptAside`.
+    // The file in use; empty for a log in memory. A file that could not be used was moved to `keptAside`.
     QString path() const { return m_path; }
     QString keptAside();
 
 signals:
     // New events were written.
     void appended();
+    // The file at the log's path could not be used and was moved to `path`; a new log was begun.
+    void keptAsideAs(const QString& path, const QString& reason);
 
 private:
     template <class F> auto onWorker(F f);
 
     QString m_path;
+    int m_quitBudgetMs;
     QThread* m_thread;
     EventLogWorker* m_worker;
 };

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include <QUrl>
 
 namespace corvane {
 
@@ -10,6 +11,25 @@ template <class R> void plain(QList<ResourceEntry>& out, const QList<R>& list, c
     for (const R& r : list)
         out.append({QLatin1String(provider), QLatin1String(type), r.id, r.name, std::nullopt, std::nullopt});
 }
+
+// Provider data becomes an address only when it reads as one plainly: a name that could carry "@", "/" or ":"
+// would steer the probe elsewhere than the resource.
+bool plainName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'_'))
+            return false;
+    return true;
+}
+
+bool plainAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty() && !url.hasFragment();
+}
 } // namespace
 
 QList<ResourceEntry> buildCatalogue(const CatalogueInputs& in)
@@ -17,7 +37,9 @@ QList<ResourceEntry> buildCatalogue(const CatalogueInputs& in)
     QList<ResourceEntry> out;
     if (in.vercel) {
         for (const vercel::Project& p : in.vercelProjects) {
-            const QString address = QStringLiteral("https://") + p.name + QLatin1Char('.') + in.vercelAppDomain;
+            std::optional<QString> address;
+            if (plainName(p.name))
+                address = QStringLiteral("https://") + p.name + QLatin1Char('.') + in.vercelAppDomain;
             out.append({QStringLiteral("vercel"), QStringLiteral("vercel_project"), p.id, p.name, address, address});
         }
     }
@@ -28,6 +50,8 @@ QList<ResourceEntry> buildCatalogue(const CatalogueInputs& in)
             if (!host.isEmpty())
                 // Put the scheme in front of a bare host name; an address that already has one is kept.
                 address = host.startsWith(u"https://") || host.startsWith(u"http://") ? host : QStringLiteral("https://") + host;
+            if (address && !plainAddress(*address))
+                address.reset();
             out.append({QStringLiteral("render"), QStringLiteral("render_service"), s.id, s.name, address, address});
         }
     }

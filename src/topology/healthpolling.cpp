@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/query/networkstatus.h"
 #include "core/timetext.h"
+#include "host/net/addressscope.h"
 #include "host/net/httpgateway.h"
 #include "workflowstore.h"
 
@@ -31,7 +32,24 @@ QString edgeStatusFor(const QString& a, const QString& b)
     return QStringLiteral("healthy");
 }
 
-QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint)
+ProbeAddress probeOrigin(const WorkflowNode& node)
+{
+    return node.provider == u"external" ? ProbeAddress::Typed : ProbeAddress::FromProviderData;
+}
+
+ProbeAddressNote probeAddressNote(const WorkflowNode& node)
+{
+    if (!node.healthEndpoint || node.healthEndpoint->isEmpty())
+        return {};
+    const LocalKind kind = localKind(QUrl(*node.healthEndpoint));
+    if (kind == LocalKind::None)
+        return {};
+    if (probeOrigin(node) == ProbeAddress::FromProviderData)
+        return {true, QStringLiteral("Sin sondeo: dirección %1 tomada de los datos del proveedor").arg(localKindText(kind))};
+    return {false, QStringLiteral("Dirección %1, escrita por ti").arg(localKindText(kind))};
+}
+
+QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, ProbeTarget endpoint)
 {
     const qint64 start = clock.monotonicMs();
     AbortSignal deadline;
@@ -40,7 +58,7 @@ QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& schedule
         if (signal)
             signal->abort();
     });
-    const Result<HttpResponse> answer = co_await gateway.probe(QUrl(endpoint), signal);
+    const Result<HttpResponse> answer = co_await gateway.probe(QUrl(endpoint.address), endpoint.origin, signal);
     const qint64 elapsed = clock.monotonicMs() - start;
     if (!answer || deadline.isAborted() || elapsed > kProbeDeadlineMs)
         co_return ProbeAnswer{};
@@ -48,10 +66,10 @@ QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& schedule
 }
 
 QCoro::Task<PassAnswers> probePass(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock,
-                                   QStringList endpoints, QList<QUrl> providerHosts)
+                                   QList<ProbeTarget> endpoints, QList<QUrl> providerHosts)
 {
     std::vector<QCoro::Task<ProbeAnswer>> probes;
-    for (const QString& endpoint : endpoints)
+    for (const ProbeTarget& endpoint : endpoints)
         probes.push_back(probeEndpoint(gateway, scheduler, clock, endpoint));
     PassAnswers answers;
     bool anyAnswer = false;
@@ -63,7 +81,8 @@ QCoro::Task<PassAnswers> probePass(HttpGateway& gateway, Scheduler& scheduler, c
         co_return answers;
     std::vector<QCoro::Task<ProbeAnswer>> checks;
     for (const QUrl& host : providerHosts)
-        checks.push_back(probeEndpoint(gateway, scheduler, clock, host.toString()));
+        // The settings' hosts: typed, not taken from any answer.
+        checks.push_back(probeEndpoint(gateway, scheduler, clock, {host.toString(), ProbeAddress::Typed}));
     answers.hostsReachable = false;
     for (auto& check : checks)
         answers.hostsReachable = (co_await std::move(check)).latencyMs >= 0 || answers.hostsReachable;
@@ -203,12 +222,12 @@ void HealthPoller::runPass()
     }
     const Workflow snapshot = *current;
     QList<QString> probed;
-    QStringList endpoints;
+    QList<ProbeTarget> endpoints;
     for (const WorkflowNode& n : snapshot.nodes) {
-        if (!n.healthEndpoint || n.healthEndpoint->isEmpty())
+        if (!n.healthEndpoint || n.healthEndpoint->isEmpty() || probeAddressNote(n).refused)
             continue;
         probed.append(n.id);
-        endpoints.append(*n.healthEndpoint);
+        endpoints.append({*n.healthEndpoint, probeOrigin(n)});
     }
     const QList<QUrl> hosts = m_providerHosts ? m_providerHosts() : QList<QUrl>();
     QCoro::connect(probePass(m_gateway, m_scheduler, m_clock, endpoints, hosts), this,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/scheduler.h"
+#include "host/net/httpgateway.h"
 #include "outages.h"
 
 #include <QCoroTask>
@@ -19,7 +20,6 @@ namespace corvane {
 
 class AppStore;
 class Clock;
-class HttpGateway;
 class NetworkStatus;
 class WorkflowStore;
 struct Workflow;
@@ -38,9 +38,23 @@ struct ProbeAnswer {
     bool operator==(const ProbeAnswer&) const = default;
 };
 
+// The address the person typed (an outside address or a custom node) may be anywhere; one a provider's data gave
+// (the resource library's nodes) may not reach this machine, a local network or a metadata service.
+ProbeAddress probeOrigin(const WorkflowNode& node);
+struct ProbeAddressNote {
+    bool refused = false; // never probed
+    QString text;         // what the node panel says about the address; empty when it is public
+};
+ProbeAddressNote probeAddressNote(const WorkflowNode& node);
+
+struct ProbeTarget {
+    QString address;
+    ProbeAddress origin = ProbeAddress::Typed;
+};
+
 // A GET with no credentials to `endpoint`; the whole milliseconds until the answer's head and its status, or
 // kFailedProbe when it fails or misses the 5 s deadline.
-QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, QString endpoint);
+QCoro::Task<ProbeAnswer> probeEndpoint(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock, ProbeTarget endpoint);
 
 struct PassAnswers {
     QList<ProbeAnswer> probes; // in the order of the endpoints
@@ -49,7 +63,7 @@ struct PassAnswers {
 // Every endpoint probed at once; when none answers, the providers' hosts are tried too, to tell a dead network
 // from dead nodes.
 QCoro::Task<PassAnswers> probePass(HttpGateway& gateway, Scheduler& scheduler, const Clock& clock,
-                                   QStringList endpoints, QList<QUrl> providerHosts);
+                                   QList<ProbeTarget> endpoints, QList<QUrl> providerHosts);
 
 // The rules in force for one node of a workflow: the workflow's, the node's own where set, and the latency
 // thresholds of the workflow and of the alerting connections into the node.

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcWorkflows, "corvane.workflows")
@@ -123,9 +124,11 @@ WorkflowStore::WorkflowStore(LocalStorage& storage, Scheduler& scheduler, const 
 
 WorkflowStore::~WorkflowStore()
 {
-    // A change still waiting for its write is not lost when the program ends.
-    if (m_pendingSave.isPending())
-        saveNow();
+    // A change still waiting for its write (or whose write failed) is not lost when the program ends, if it can
+    // be helped.
+    m_closing = true;
+    if (m_pendingSave.isPending() || !m_saveError.isEmpty())
+        (void)saveNow();
 }
 
 const Workflow* WorkflowStore::workflow(const QString& id) const
@@ -148,21 +151,74 @@ QString WorkflowStore::nowText() const { return isoUtcMs(m_clock.nowMs()); }
 
 void WorkflowStore::commit()
 {
-    m_pendingSave = m_scheduler.schedule(kSaveDelayMs, [this] { saveNow(); });
+    m_pendingSave = m_scheduler.schedule(kSaveDelayMs, [this] { (void)saveNow(); });
     emit changed();
 }
 
-bool WorkflowStore::saveNow()
+Status WorkflowStore::saveNow()
 {
     m_pendingSave.cancel();
-    if (m_unreadable) {
-        if (!m_storage.keepAside(storageKey())) {
-            qCWarning(lcWorkflows) << "could not keep the unreadable saved workflows aside; not overwriting them";
-            return false;
-        }
-        m_unreadable = false;
+    const Status result = write();
+    const QString error = result ? QString() : result.error().message;
+    if (error != m_saveError) {
+        m_saveError = error;
+        if (!m_closing)
+            emit saveStateChanged();
     }
-    return m_storage.setItem(storageKey(), QString::fromUtf8(serialize(m_state)));
+    return result;
+}
+
+Status WorkflowStore::write()
+{
+    const auto notOverwritten = [] {
+        qCWarning(lcWorkflows) << "could not keep the unreadable saved workflows aside; not overwriting them";
+        return Error{QStringLiteral("la copia guardada ilegible no se pudo apartar, y no se sobrescribe")};
+    };
+    if (m_unreadable) {
+        if (!m_storage.keepAside(storageKey()))
+            return notOverwritten();
+        m_unreadable = false;
+    } else if (!mergeStored()) {
+        return notOverwritten();
+    }
+    const QString text = QString::fromUtf8(serialize(m_state));
+    Status written = m_storage.writeItem(storageKey(), text);
+    if (written)
+        m_lastWrittenHash = qHash(text);
+    return written;
+}
+
+bool WorkflowStore::mergeStored()
+{
+    const std::optional<QString> stored = m_storage.getItem(storageKey(), kMaxStoredBytes);
+    if (!stored || (m_lastWrittenHash && *m_lastWrittenHash == qHash(*stored)))
+        return true;
+    Reading reading = deserialize(*stored);
+    if (!reading.usable()) {
+        qCWarning(lcWorkflows) << "the saved workflows changed into something unreadable since the last save; keeping that copy aside";
+        return m_storage.keepAside(storageKey());
+    }
+    bool adopted = false;
+    for (Workflow& theirs : reading.state->workflows) {
+        if (m_deleted.contains(theirs.id))
+            continue;
+        Workflow* ours = find(theirs.id);
+        if (!ours) {
+            // In creation order among ours, as if it had been made here.
+            const qint64 created = parseInstant(theirs.createdAt).value_or(0);
+            const auto later = std::find_if(m_state.workflows.begin(), m_state.workflows.end(), [&](const Workflow& w) {
+                return parseInstant(w.createdAt).value_or(0) > created;
+            });
+            m_state.workflows.insert(later, std::move(theirs));
+            adopted = true;
+        } else if (parseInstant(theirs.updatedAt).value_or(0) > parseInstant(ours->updatedAt).value_or(0)) {
+            *ours = std::move(theirs);
+            adopted = true;
+        }
+    }
+    if (adopted && !m_closing)
+        emit changed();
+    return true;
 }
 
 template <typename Edit> void WorkflowStore::editWorkflow(const QString& workflowId, bool renew, Edit edit)
@@ -233,6 +289,7 @@ void WorkflowStore::deleteWorkflow(const QString& workflowId)
     const auto removed = m_state.workflows.removeIf([&](const Workflow& w) { return w.id == workflowId; });
     if (removed == 0)
         return;
+    m_deleted.insert(workflowId);
     if (m_state.activeWorkflowId == workflowId)
         m_state.activeWorkflowId = m_state.workflows.isEmpty() ? std::nullopt
                                                                : std::optional<QString>(m_state.workflows.constFirst().id);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "core/scheduler.h"
+#include "host/result.h"
 #include "workflow.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -80,9 +82,14 @@ public:
     // readable ones, if any, are in the store).
     bool takeUnreadableNotice();
 
-    // The editor's explicit save: writes now, outside the debounce. False when storage refused it.
-    bool saveNow();
+    // The editor's explicit save: writes now, outside the debounce. Fails, saying why, when storage refused it; the
+    // changes then stay unsaved and the next change saves them again. Before writing, what another program saved
+    // on the same profile since joins the state: its workflows are added, and where both hold one the newer
+    // `updatedAt` wins; what this run deleted stays deleted.
+    Status saveNow();
     bool savePending() const { return m_pendingSave.isPending(); }
+    // Why the last write failed; empty once a write succeeds.
+    QString saveError() const { return m_saveError; }
 
     // The saved text: {"state": {"workflows": [...], "activeWorkflowId": ...}, "version": 0}.
     static QByteArray serialize(const WorkflowStoreState& state);
@@ -97,6 +104,8 @@ public:
 
 signals:
     void changed();
+    // A write failed (saveError() says why), or succeeded after failing.
+    void saveStateChanged();
 
 private:
     Workflow* find(const QString& workflowId);
@@ -106,6 +115,9 @@ private:
     void editItem(const QString& workflowId, QList<Item> Workflow::*items, const QString& id, Edit edit);
     void commit();
     QString nowText() const;
+    Status write();
+    // False when what is stored cannot be read and could not be kept aside either: it must not be overwritten.
+    bool mergeStored();
 
     LocalStorage& m_storage;
     Scheduler& m_scheduler;
@@ -113,7 +125,11 @@ private:
     WorkflowStoreState m_state;
     bool m_unreadable = false; // the saved text could not be used whole: kept aside before the first write
     bool m_unreadableNotice = false;
+    bool m_closing = false;
     ScheduledCall m_pendingSave;
+    QSet<QString> m_deleted;                // in this run: never brought back by a merge
+    std::optional<size_t> m_lastWrittenHash; // of the text this store wrote last: unchanged, nothing to merge
+    QString m_saveError;
 };
 
 // Creation defaults for the callers of addNode/addEdge.

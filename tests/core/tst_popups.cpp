@@ -1,5 +1,6 @@
 #include "core/toastwatcher.h"
 #include "core/views/button.h"
+#include "core/views/noticepresenter.h"
 #include "core/views/popups.h"
 #include "core/views/shell.h"
 #include "core/views/theme.h"
@@ -155,6 +156,72 @@ private slots:
         QCOMPARE(ran, confirmed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.popups.currentDialog());
+    }
+
+    // A kept-aside file or a refused save reaches the window once, as a toast whose "Ver detalles" shows the path
+    // and keeps it up; notices wait for the slot instead of pushing a toast away or answering a dialog.
+    void noticesShowOnceWithTheirPath_data()
+    {
+        QTest::addColumn<QString>("busy"); // what holds the slot when the notices arrive
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a toast") << "toast";
+        QTest::newRow("a dialog") << "dialog";
+    }
+    void noticesShowOnceWithTheirPath()
+    {
+        QFETCH(QString, busy);
+        UiFixture f;
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+            }
+        };
+        std::optional<bool> answer;
+        if (busy == u"toast")
+            f.popups.showToast({QStringLiteral("info"), QStringLiteral("Workflow creado"), QString()});
+        else if (busy == u"dialog")
+            f.popups.confirmDialog(ConfirmOptions{}, &f.window, [&](ConfirmResult r) { answer = r.isConfirmed; });
+        NoticeBoard board;
+        NoticePresenter presenter(board, f.popups);
+        const QString path = QStringLiteral("/home/u/.local/share/Corvane/storage/corvane-workflows.value.unreadable-1");
+        QVERIFY(board.post({QStringLiteral("aside"), QStringLiteral("warning"), QStringLiteral("Copia ilegible guardada aparte"),
+                            QStringLiteral("«corvane-workflows» no se podía leer."), path}));
+        QVERIFY(!board.post({QStringLiteral("aside"), QStringLiteral("warning"), QStringLiteral("otra vez"), QString(), path}));
+        QVERIFY(board.post({QStringLiteral("write"), QStringLiteral("error"), QStringLiteral("No se pudo guardar"),
+                            QStringLiteral("«CORVANE_QUERY_CACHE»: No space left on device"), QStringLiteral("/p")}));
+        settle();
+        if (busy == u"toast") {
+            QCOMPARE(f.popups.currentToast()->title(), QStringLiteral("Workflow creado"));
+            f.time.advance(PopupHost::kToastLifetimeMs);
+            settle();
+        } else if (busy == u"dialog") {
+            QVERIFY(!f.popups.currentToast());
+            QVERIFY(!answer);
+            QTest::mouseClick(f.popups.currentDialog()->cancelButton(), Qt::LeftButton);
+            settle();
+            QCOMPARE(answer, std::optional<bool>(false));
+        }
+        QPointer<Toast> toast = f.popups.currentToast();
+        QVERIFY(toast);
+        QCOMPARE(toast->title(), QStringLiteral("Copia ilegible guardada aparte"));
+        QCOMPARE(toast->details(), QStringLiteral("Archivo: ") + path);
+        const int folded = toast->height();
+        QVERIFY(!toast->detailsLink().isEmpty());
+        QTest::mouseClick(toast, Qt::LeftButton, {}, toast->detailsLink().center());
+        QVERIFY(toast->detailsShown());
+        QVERIFY(toast->height() > folded);
+        f.time.advance(60000); // stays while it is read
+        settle();
+        QVERIFY(toast);
+        QTest::mouseClick(toast, Qt::LeftButton, {}, QPoint(toast->width() / 2, toast->height() / 2));
+        settle();
+        QVERIFY(!toast);
+        QCOMPARE(f.popups.currentToast()->title(), QStringLiteral("No se pudo guardar"));
+        f.time.advance(PopupHost::kToastLifetimeMs);
+        settle();
+        QVERIFY(!f.popups.currentToast());
+        QCOMPARE(presenter.waiting(), 0);
     }
 
     void animationDriverRestsWhenIdleOrHidden()

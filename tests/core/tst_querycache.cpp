@@ -128,6 +128,47 @@ private slots:
         QVERIFY(!h->state().error);
     }
 
+    // A server that drips its answer (each byte resets the transport's idle timer) never keeps a query loading past
+    // its deadline: the attempt fails, is retried after 1 s and 2 s, and the next refresh starts over.
+    void aDrippingAnswerMeetsTheDeadline_data()
+    {
+        QTest::addColumn<qint64>("latency");  // when the whole answer would be there
+        QTest::addColumn<qint64>("deadline"); // 0: the default
+        QTest::addColumn<QList<qint64>>("calls");
+        QTest::addColumn<QString>("error"); // after the attempts, empty: success
+        QTest::newRow("drips for 100 s") << qint64(100000) << qint64(0) << QList<qint64>{0, 61000, 123000}
+                                         << QStringLiteral("no complete answer within 60 s");
+        QTest::newRow("answers in 30 s") << qint64(30000) << qint64(0) << QList<qint64>{0} << QString();
+        QTest::newRow("a log allowed 3 min") << qint64(100000) << qint64(180000) << QList<qint64>{0} << QString();
+    }
+    void aDrippingAnswerMeetsTheDeadline()
+    {
+        QFETCH(qint64, latency);
+        QFETCH(qint64, deadline);
+        QFETCH(QList<qint64>, calls);
+        QFETCH(QString, error);
+        Fixture f;
+        f.source.latencyMs = latency;
+        QueryOptions options = f.options();
+        options.refetchInterval = 300000;
+        if (deadline > 0)
+            options.deadlineMs = deadline;
+        auto h = f.cache.use(options);
+        f.s.advance(200000);
+        QCOMPARE(f.source.calls, calls);
+        QVERIFY(!h->state().isFetching);
+        QCOMPARE(h->state().isError(), !error.isEmpty());
+        if (!error.isEmpty()) {
+            QCOMPARE(h->state().error->message, error);
+            // Each attempt given up was told to stop.
+            QVERIFY(std::all_of(f.source.aborts.cbegin(), f.source.aborts.cend(), [](const auto& a) { return !a || a->isAborted(); }));
+            f.source.latencyMs = 0;
+            f.s.advance(100000); // the refresh at 300 s
+            QCOMPARE(f.source.calls.size(), 4);
+            QVERIFY(h->state().isSuccess());
+        }
+    }
+
     void errorKeepsTheLastGoodData()
     {
         Fixture f;

@@ -177,6 +177,59 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), 1);
     }
 
+    // The writer keeps to the reader's cap, leaving out whole kinds, the largest first; what is written restores.
+    void theCopyNeverPassesTheReadersCap_data()
+    {
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QStringList>("kept"); // the kinds written, as "provider/kind"
+        QTest::addColumn<int>("restored");     // queries
+        QTest::newRow("room for all") << qint64(1 << 20) << QStringList{QStringLiteral("github/repos"), QStringLiteral("render/deploys"), QStringLiteral("render/services")} << 5;
+        QTest::newRow("the largest kind goes") << qint64(6000) << QStringList{QStringLiteral("github/repos"), QStringLiteral("render/services")} << 2;
+        QTest::newRow("then the next") << qint64(1000) << QStringList{QStringLiteral("github/repos")} << 1;
+        QTest::newRow("nothing fits") << qint64(100) << QStringList{} << 0;
+    }
+    void theCopyNeverPassesTheReadersCap()
+    {
+        QFETCH(qint64, cap);
+        QFETCH(QStringList, kept);
+        QFETCH(int, restored);
+        Fixture f;
+        const qint64 now = f.s.nowMs();
+        const auto list = [](int n, int length) {
+            QStringList out;
+            for (int i = 0; i < n; ++i)
+                out << QString(length, QLatin1Char('a' + i % 26));
+            return out;
+        };
+        const auto query = [now](QString provider, QString kind, QString param, QStringList data) {
+            return DehydratedQuery{QueryKey{provider, kind, param}, {}, makeData(std::move(data)), now - 1000, 0, false};
+        };
+        // Deployments are the largest kind in all, though each of its queries is smaller than the services list.
+        const QList<DehydratedQuery> queries{query(QStringLiteral("render"), QStringLiteral("services"), QStringLiteral("a"), list(20, 100)),
+                                             query(QStringLiteral("render"), QStringLiteral("deploys"), QStringLiteral("srv-1"), list(30, 50)),
+                                             query(QStringLiteral("render"), QStringLiteral("deploys"), QStringLiteral("srv-2"), list(30, 50)),
+                                             query(QStringLiteral("render"), QStringLiteral("deploys"), QStringLiteral("srv-3"), list(30, 50)),
+                                             query(QStringLiteral("github"), QStringLiteral("repos"), QStringLiteral("a"), list(3, 10))};
+        const QByteArray copy = QueryPersister::serialize(queries, now, cap);
+        QVERIFY2(copy.size() <= cap, qPrintable(QString::number(copy.size())));
+        const QJsonObject root = QJsonDocument::fromJson(copy).object();
+        QCOMPARE(root.value(QStringLiteral("timestamp")).toInteger(), now);
+        QCOMPARE(root.value(QStringLiteral("buster")), QJsonValue(QString()));
+        QStringList written;
+        for (const QJsonValue& q : root.value(QStringLiteral("clientState")).toObject().value(QStringLiteral("queries")).toArray()) {
+            const QJsonArray key = q.toObject().value(QStringLiteral("queryKey")).toArray();
+            const QString kind = key.at(0).toString() + QLatin1Char('/') + key.at(1).toString();
+            if (!written.contains(kind))
+                written << kind;
+        }
+        written.sort();
+        QCOMPARE(written, kept);
+        // What was written is a copy the next start reads back.
+        f.storage.items.insert(kKey, QString::fromUtf8(copy));
+        f.persister.restore();
+        QCOMPARE(f.cache.entryCount(), restored);
+    }
+
     void writesAreThrottledToOncePerSecondWithTheLatestState()
     {
         Fixture f;

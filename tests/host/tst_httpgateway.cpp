@@ -225,25 +225,45 @@ private slots:
         QVERIFY(!transport.requests.last().hasBody);
     }
 
+    // An address the person typed may be anywhere, their own network included; one that a provider's answer gave
+    // may not point at this machine, a local network or a metadata service.
     void probesReachConfiguredAddressesWithoutCredentials_data()
     {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("http health endpoint") << "http://10.0.0.5:8080/health" << QString();
-        QTest::newRow("https anywhere") << "https://status.example.org/ping" << QString();
-        QTest::newRow("file") << "file:///etc/passwd" << "scheme file not supported";
-        QTest::newRow("user info is dropped") << "https://u:p@status.example.org/" << QString();
+        QTest::newRow("http health endpoint") << "http://10.0.0.5:8080/health" << true << QString();
+        QTest::newRow("https anywhere") << "https://status.example.org/ping" << false << QString();
+        QTest::newRow("file") << "file:///etc/passwd" << true << "scheme file not supported";
+        QTest::newRow("user info is dropped") << "https://u:p@status.example.org/" << true << QString();
+        QTest::newRow("typed loopback") << "http://127.0.0.1:631/" << true << QString();
+        const QString refused = QStringLiteral("probe refused: a %1 address taken from provider data: ");
+        QTest::newRow("provider: loopback") << "http://127.0.0.1:631/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://127.0.0.1:631/");
+        QTest::newRow("provider: localhost") << "http://LocalHost./admin" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://localhost./admin");
+        QTest::newRow("provider: any address") << "http://0.0.0.0:8080/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://0.0.0.0:8080/");
+        QTest::newRow("provider: v6 loopback") << "http://[::1]/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://[::1]/");
+        QTest::newRow("provider: mapped v4") << "http://[::ffff:127.0.0.1]/" << false << refused.arg(QStringLiteral("loopback")) + QStringLiteral("http://[::ffff:127.0.0.1]/");
+        QTest::newRow("provider: private") << "https://192.168.1.10/" << false << refused.arg(QStringLiteral("private network")) + QStringLiteral("https://192.168.1.10/");
+        QTest::newRow("provider: v6 unique local") << "https://[fd12::1]/" << false << refused.arg(QStringLiteral("private network")) + QStringLiteral("https://[fd12::1]/");
+        QTest::newRow("provider: link-local") << "http://169.254.10.1/" << false << refused.arg(QStringLiteral("link-local")) + QStringLiteral("http://169.254.10.1/");
+        QTest::newRow("provider: metadata") << "http://169.254.169.254/latest/meta-data" << false
+                                            << refused.arg(QStringLiteral("metadata service")) + QStringLiteral("http://169.254.169.254/latest/meta-data");
+        QTest::newRow("provider: metadata name") << "http://metadata.google.internal/" << false
+                                                 << refused.arg(QStringLiteral("metadata service")) + QStringLiteral("http://metadata.google.internal/");
+        QTest::newRow("provider: public v6") << "https://[2001:db8::1]/" << false << QString();
     }
     void probesReachConfiguredAddressesWithoutCredentials()
     {
         QFETCH(QString, url);
+        QFETCH(bool, typed);
         QFETCH(QString, error);
         ManualScheduler s;
         FakeTransport transport(s);
         HttpGateway gateway(defaultAllowList(), transport);
-        auto r = runTask(gateway.probe(QUrl(url)), s);
+        auto r = runTask(gateway.probe(QUrl(url), typed ? ProbeAddress::Typed : ProbeAddress::FromProviderData), s);
         QVERIFY(r);
         QCOMPARE(r->errorMessage(), error);
+        QCOMPARE(transport.requests.isEmpty(), !error.isEmpty());
         if (error.isEmpty()) {
             const HttpRequest& sent = transport.requests.last();
             QCOMPARE(sent.method, QByteArray("GET"));

@@ -1,4 +1,5 @@
 #include "host/localstorage.h"
+#include "host/notices.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,58 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), keptAside ? 1 : 0);
     }
 
+    // What stands where a value belongs and is no regular file is never written through, and is told once.
+    void saveRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a file elsewhere") << "link";
+        QTest::newRow("a dangling link") << "dangling";
+        QTest::newRow("a folder") << "dir";
+        QTest::newRow("a pipe") << "fifo";
+    }
+    void saveRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        NoticeBoard notices;
+        FileLocalStorage storage(dir.path() + QStringLiteral("/storage"), &notices);
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/storage")));
+        const QString path = storage.filePathFor(QStringLiteral("corvane-workflows"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
+        if (kind == u"link" || kind == u"dangling") {
+            if (kind == u"link") {
+                QFile target(elsewhere);
+                QVERIFY(target.open(QIODevice::WriteOnly));
+                target.write("precious");
+            }
+            if (!QFile::link(elsewhere, path))
+                QSKIP("no symbolic links here");
+        } else if (kind == u"dir") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+#ifdef _WIN32
+            QSKIP("no named pipes in the file system here");
+#else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("its file is a link or not a regular file")));
+        QVERIFY(!storage.setItem(QStringLiteral("corvane-workflows"), QStringLiteral("{\"state\":{}}")));
+        QVERIFY(!storage.setItem(QStringLiteral("corvane-workflows"), QStringLiteral("{\"state\":{}}"))); // told once
+        if (kind == u"link") {
+            QFile target(elsewhere);
+            QVERIFY(target.open(QIODevice::ReadOnly));
+            QCOMPARE(target.readAll(), QByteArray("precious"));
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+        if (kind == u"dangling")
+            QVERIFY(!QFileInfo::exists(elsewhere));
+        const QList<Notice> told = notices.takeAll();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().path, path);
+        QCOMPARE(told.first().title, QStringLiteral("Guardado rechazado"));
+    }
+
     void keepingAsideKeepsTheNewestThree()
     {
         QTemporaryDir dir;
@@ -210,16 +263,40 @@ private slots:
         QCOMPARE(storage.getItem(QStringLiteral("corvane-workflows")), QStringLiteral("[]"));
     }
 
+    // A write the system refuses (here a name too long for it, which even root cannot write) is told once, with why.
+    void aRefusedWriteIsToldOnce()
+    {
+        QTemporaryDir dir;
+        NoticeBoard notices;
+        FileLocalStorage storage(dir.path(), &notices);
+        const QString key(300, QLatin1Char('k'));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not store")));
+        const Status first = storage.writeItem(key, QStringLiteral("v"));
+        QVERIFY(!first.ok());
+        QVERIFY(!first.errorMessage().isEmpty());
+        QVERIFY(!storage.setItem(key, QStringLiteral("v")));
+        const QList<Notice> told = notices.takeAll();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().title, QStringLiteral("No se pudo guardar"));
+        QVERIFY(told.first().body.endsWith(first.errorMessage()));
+        QCOMPARE(told.first().path, storage.filePathFor(key));
+    }
+
     void failedWriteKeepsTheOldValue()
     {
         QTemporaryDir dir;
-        FileLocalStorage storage(dir.path() + QStringLiteral("/s"));
+        NoticeBoard notices;
+        FileLocalStorage storage(dir.path() + QStringLiteral("/s"), &notices);
         QVERIFY(storage.setItem(QStringLiteral("k"), QStringLiteral("old")));
         QFile::setPermissions(dir.path() + QStringLiteral("/s"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFileInfo(dir.path() + QStringLiteral("/s")).isWritable()) // root ignores permissions
             QSKIP("running as root: the folder stays writable");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not store \"k\"")));
         QVERIFY(!storage.setItem(QStringLiteral("k"), QStringLiteral("new")));
         QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("old"));
+        const QList<Notice> told = notices.takeAll();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().title, QStringLiteral("No se pudo guardar"));
     }
 };
 

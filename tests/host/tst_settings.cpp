@@ -82,6 +82,42 @@ private slots:
                  QStringList{QStringLiteral("corvane-test-root")});
     }
 
+    // Containment holds after links are followed: a link inside the settings folder reaches only inside it.
+    void trustedCaThroughLinks_data()
+    {
+        QTest::addColumn<QString>("link");   // made inside the settings folder
+        QTest::addColumn<QString>("target"); // relative to the temporary root, which holds the folder "config"
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("file link out of the folder") << "ca.pem" << "outside/ca.pem" << false;
+        QTest::newRow("folder link out of the folder") << "certs" << "outside" << false;
+        QTest::newRow("file link within the folder") << "ca.pem" << "config/real/ca.pem" << true;
+    }
+    void trustedCaThroughLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(bool, accepted);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("config/real")) && QDir(root.path()).mkpath(QStringLiteral("outside")));
+        for (const QString& where : {QStringLiteral("outside/ca.pem"), QStringLiteral("config/real/ca.pem")}) {
+            QFile f(root.filePath(where));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kPem);
+        }
+        if (!QFile::link(root.filePath(target), root.filePath(QStringLiteral("config/") + link)))
+            QSKIP("no symbolic links here");
+        const QString name = link == u"certs" ? QStringLiteral("certs/ca.pem") : link;
+        QFile settings(root.filePath(QStringLiteral("config/settings.json")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("{\"trustedCaCertificates\":[\"" + name.toUtf8() + "\"]}");
+        settings.close();
+        auto s = buildSettings(settings.fileName());
+        QCOMPARE(s.ok(), accepted);
+        if (!accepted)
+            QVERIFY2(s.errorMessage().startsWith(QStringLiteral("trustedCaCertificates[0] must name a file inside the settings folder")),
+                     qPrintable(s.errorMessage()));
+    }
+
     void missingUserFileIsFine()
     {
         QTemporaryDir dir;

@@ -2,8 +2,11 @@
 
 #include "core/timetext.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +33,42 @@ QStringList ids(const QList<LoggedEvent>& events)
 }
 
 QList<LoggedEvent> all(EventLog& log) { return log.list(HistoryFilter{}, 0, 1 << 20); }
+
+// Another program's connection to the log's file, as SQLite would give it one.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        m_db.open();
+    }
+    ~OtherConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    bool run(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        return q.exec(sql);
+    }
+    QVariant value(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    QSqlDatabase m_db;
+};
+
+QStringList asideFiles(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files);
+}
 
 // The writer the kill test runs in a child process: batches of 50 events, a line after each commit.
 int writerMain(const QString& path)
@@ -158,7 +197,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("event log file was unreadable; kept aside as \"events\\.sqlite\\.corrupt-\\d{8}-\\d{6}\"")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("event log file was unusable \\(.*\\); kept aside as \"events\\.sqlite\\.corrupt-\\d{8}-\\d{6}\"")));
         EventLog log({path});
         const QString aside = log.keptAside();
         QVERIFY(aside.startsWith(path + QStringLiteral(".corrupt-")));
@@ -167,6 +206,164 @@ private slots:
         QCOMPARE(kept.readAll(), bytes);
         log.record({ev(QStringLiteral("a"))}, kNow);
         QCOMPARE(all(log).size(), 1);
+    }
+
+    // Another program holding the file is waited for: nothing is kept aside, what arrives meanwhile waits and is
+    // written once the file is free, and a quit while it is held never waits more than two seconds.
+    void aBusyLogIsNotBroken_data()
+    {
+        QTest::addColumn<QString>("hold"); // how the other program holds the file
+        QTest::addColumn<bool>("atOpen");  // already when the log opens, or only once it runs
+        QTest::newRow("all of it (rollback journal), from the start") << "exclusive" << true;
+        QTest::newRow("its write lock, from the start") << "write" << true;
+        QTest::newRow("its write lock, while recording") << "write" << false;
+    }
+    void aBusyLogIsNotBroken()
+    {
+        QFETCH(QString, hold);
+        QFETCH(bool, atOpen);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("events.sqlite"));
+        {
+            EventLog first({path});
+            first.record({ev(QStringLiteral("before"))}, kNow);
+        }
+        auto other = std::make_unique<OtherConnection>(path);
+        const auto take = [&](bool all) {
+            // Out of WAL mode only while nobody else has the file open.
+            if (all)
+                QVERIFY(other->run(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            QVERIFY(other->run(all ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(other->run(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES('other', 1)")));
+        };
+        if (atOpen)
+            take(hold == u"exclusive");
+        EventLogOptions options{path};
+        options.busyWaitMs = 50;
+        EventLog log(options);
+        QSignalSpy aside(&log, &EventLog::keptAsideAs);
+        if (!atOpen) {
+            QCOMPARE(ids(all(log)), QStringList{QStringLiteral("before")});
+            take(false);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the event log is busy")));
+        log.record({ev(QStringLiteral("held-1"))}, kNow);
+        log.record({ev(QStringLiteral("held-2"))}, kNow + 1000); // within the retry gap: only queued
+        log.flush();
+        QVERIFY(other->run(QStringLiteral("COMMIT")));
+        log.record({ev(QStringLiteral("free"))}, kNow + 6000);
+        log.flush();
+        QCOMPARE(ids(all(log)), (QStringList{QStringLiteral("free"), QStringLiteral("held-2"), QStringLiteral("held-1"),
+                                             QStringLiteral("before")}));
+        QVERIFY(log.keptAside().isEmpty());
+        QVERIFY(asideFiles(dir).isEmpty());
+        QCOMPARE(aside.size(), 0);
+
+        // Held again, for good: the quit gives up within its budget.
+        take(false);
+        auto last = std::make_unique<EventLog>(options);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the event log is busy")));
+        last->record({ev(QStringLiteral("lost"))}, kNow + 20000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("1 events could not be kept")));
+        QElapsedTimer quitting;
+        quitting.start();
+        last.reset();
+        QVERIFY2(quitting.elapsed() <= 2000, qPrintable(QString::number(quitting.elapsed())));
+        other.reset();
+        QVERIFY(asideFiles(dir).isEmpty());
+    }
+
+    // A file whose schema is not the one this version writes is never written to: it is kept aside (once) and a
+    // new log begun. A file from before versions were kept, with the same layout, is taken over as it is.
+    void theSchemaIsChecked_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<bool>("keptAside");
+        const QString meta = QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        const QString events = QStringLiteral(
+            "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+            " at INTEGER NOT NULL, seen INTEGER NOT NULL, source TEXT NOT NULL, source_name TEXT NOT NULL,"
+            " severity TEXT NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL)");
+        const QString row = QStringLiteral("INSERT INTO events(id, at, seen, source, source_name, severity, title, description)"
+                                           " VALUES('old', %1, %1, 'vercel', 'Vercel', 'error', 't', 'd')").arg(kNow - 1000);
+        QTest::newRow("written before versions") << QStringList{events, meta, row} << false;
+        QTest::newRow("a column missing")
+            << QStringList{QStringLiteral("CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+                                          " at INTEGER NOT NULL, seen INTEGER NOT NULL, source TEXT NOT NULL,"
+                                          " source_name TEXT NOT NULL, severity TEXT NOT NULL, title TEXT NOT NULL)"),
+                           meta}
+            << true;
+        QTest::newRow("a column of another type")
+            << QStringList{QString(events).replace(QStringLiteral("seq INTEGER PRIMARY KEY AUTOINCREMENT"),
+                                                   QStringLiteral("seq TEXT")), meta}
+            << true;
+        QTest::newRow("ids not unique") << QStringList{QString(events).replace(QStringLiteral(" UNIQUE"), QString()), meta} << true;
+        QTest::newRow("a newer version") << QStringList{events, meta, QStringLiteral("PRAGMA user_version=7")} << true;
+        QTest::newRow("a table of someone else's") << QStringList{QStringLiteral("CREATE TABLE notes(text)")} << true;
+    }
+    void theSchemaIsChecked()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(bool, keptAside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("events.sqlite"));
+        {
+            OtherConnection other(path);
+            for (const QString& sql : setup)
+                QVERIFY2(other.run(sql), qPrintable(sql));
+        }
+        if (keptAside)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unusable \\(su formato no es el de esta versión\\)")));
+        EventLog log({path});
+        QSignalSpy aside(&log, &EventLog::keptAsideAs);
+        log.record({ev(QStringLiteral("new"))}, kNow);
+        QCOMPARE(ids(all(log)), keptAside ? QStringList{QStringLiteral("new")} : (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
+        QCOMPARE(asideFiles(dir).size(), keptAside ? 1 : 0);
+        QTRY_COMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside)
+            QCOMPARE(aside.first().first().toString(), log.keptAside());
+        OtherConnection check(path);
+        QCOMPARE(check.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    }
+
+    // Bounced recipients and subjects are for the user's eyes only.
+    void filesAreTheUsersOnly()
+    {
+#ifdef _WIN32
+        QSKIP("permissions are the folder's ACL here");
+#endif
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Corvane"));
+        const QString path = folder + QStringLiteral("/events.sqlite");
+        EventLog log({path});
+        log.record({ev(QStringLiteral("a"))}, kNow);
+        log.flush();
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(folder) & others, QFileDevice::Permissions());
+        for (const QString& file : QDir(folder).entryList(QDir::Files)) {
+            QCOMPARE(QFile::permissions(folder + QLatin1Char('/') + file) & others, QFileDevice::Permissions());
+            QVERIFY2(!(QFile::permissions(folder + QLatin1Char('/') + file) & QFileDevice::ExeOwner), qPrintable(file));
+        }
+        QVERIFY(QDir(folder).entryList(QDir::Files).contains(QStringLiteral("events.sqlite-wal")));
+    }
+
+    // An event dated ahead (a wrong clock at the provider, or here before) is kept as seen now, and so is one that an
+    // earlier run stored with a time in the future, so the history's order and its pruning hold.
+    void futureDatesAreClamped()
+    {
+        EventLog log({});
+        log.record({ev(QStringLiteral("tomorrow"), kNow + kDayMs), ev(QStringLiteral("soon"), kNow + 60000)}, kNow);
+        QList<LoggedEvent> rows = all(log);
+        QCOMPARE(ids(rows), (QStringList{QStringLiteral("soon"), QStringLiteral("tomorrow")}));
+        QCOMPARE(rows[1].at, kNow);
+        QCOMPARE(rows[0].at, kNow + 60000); // within the skew allowed
+        // Recorded when the clock read two days later; the clock is now right again.
+        log.record({ev(QStringLiteral("skewed"), kNow + 2 * kDayMs)}, kNow + 2 * kDayMs);
+        log.prune(kNow);
+        rows = all(log);
+        QCOMPARE(ids(rows), (QStringList{QStringLiteral("soon"), QStringLiteral("skewed"), QStringLiteral("tomorrow")}));
+        QCOMPARE(rows[1].at, kNow);
     }
 
     // A full disk fails every write: one log line, nothing thrown, and the log works again once there is room.

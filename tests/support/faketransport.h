@@ -51,6 +51,8 @@ public:
                 co_return Error{nettext::canceled()};
         }
         Result<HttpResponse> r = handler(request);
+        if (r && r.value().body.size() > request.maxBodyBytes)
+            co_return Error{nettext::overCap(request.maxBodyBytes)};
         if (r)
             r.value().finalUrl = request.url;
         co_return r;

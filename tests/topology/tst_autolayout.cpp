@@ -183,6 +183,41 @@ private slots:
         QCOMPARE(c[3].serviceUrl, std::optional<QString>(QStringLiteral("https://github.com/octo/hello")));
     }
 
+    // A name or host from provider data that would not read plainly as the resource's address gives none.
+    void catalogueAddressesFromProviderData_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("value"); // the Vercel project name or the Render service's host
+        QTest::addColumn<QString>("address");
+        QTest::newRow("vercel name") << "vercel" << "my-site.v2" << "https://my-site.v2.vercel.app";
+        QTest::newRow("vercel name with @") << "vercel" << "x@127.0.0.1:631/#" << "";
+        QTest::newRow("vercel name with a path") << "vercel" << "a/../b" << "";
+        QTest::newRow("render host") << "render" << "api.onrender.com" << "https://api.onrender.com";
+        QTest::newRow("render url") << "render" << "http://api.example:8080/health" << "http://api.example:8080/health";
+        QTest::newRow("render host with user info") << "render" << "u@127.0.0.1" << "";
+        QTest::newRow("render url with a fragment") << "render" << "https://a.example/#x" << "";
+    }
+    void catalogueAddressesFromProviderData()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, value);
+        QFETCH(QString, address);
+        CatalogueInputs in;
+        in.vercel = in.render = true;
+        if (provider == u"vercel")
+            in.vercelProjects = record::fromJson<QList<vercel::Project>>(
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), value}}});
+        else
+            in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")},
+                            {QStringLiteral("name"), QStringLiteral("api")},
+                            {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), value}}}}});
+        const QList<ResourceEntry> c = buildCatalogue(in);
+        QCOMPARE(c.size(), 1);
+        QCOMPARE(c[0].healthEndpoint.value_or(QString()), address);
+        QCOMPARE(c[0].serviceUrl.value_or(QString()), address);
+    }
+
     void vocabularies()
     {
         QCOMPARE(connectionColour(QString()), QStringLiteral("#818cf8"));

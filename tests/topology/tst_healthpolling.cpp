@@ -188,6 +188,46 @@ private slots:
         QVERIFY(!f.edge(0).sourceLatencyMs);
     }
 
+    // Provider data never points probes at this machine or its networks; an address the person typed may, and
+    // the node panel says which it is.
+    void localAddressesOnlyWhenTyped_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("probed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a service url on loopback") << "render" << "http://127.0.0.1:631/" << false
+                                                   << "Sin sondeo: dirección loopback tomada de los datos del proveedor";
+        QTest::newRow("an @ in a project name") << "vercel" << "https://x@127.0.0.1:631/#.vercel.app" << false
+                                                << "Sin sondeo: dirección loopback tomada de los datos del proveedor";
+        QTest::newRow("a private service url") << "render" << "https://10.1.2.3/health" << false
+                                               << "Sin sondeo: dirección private network tomada de los datos del proveedor";
+        QTest::newRow("the metadata service") << "render" << "http://169.254.169.254/" << false
+                                              << "Sin sondeo: dirección metadata service tomada de los datos del proveedor";
+        QTest::newRow("a public service url") << "render" << "https://api.example/health" << true << "";
+        QTest::newRow("typed loopback") << "external" << "http://127.0.0.1:8080/health" << true
+                                        << "Dirección loopback, escrita por ti";
+        QTest::newRow("typed private") << "external" << "http://192.168.1.5/" << true << "Dirección private network, escrita por ti";
+    }
+    void localAddressesOnlyWhenTyped()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, probed);
+        QFETCH(QString, note);
+        Fixture f;
+        ResourceEntry e{provider, provider == u"external" ? QStringLiteral("external_api") : QStringLiteral("render_service"),
+                        QStringLiteral("id"), QStringLiteral("name"), endpoint, endpoint};
+        const QString n = f.workflows.addNode(f.id, nodeFromResource(e, {}));
+        QCOMPARE(probeAddressNote(f.node(n)).text, note);
+        QCOMPARE(probeAddressNote(f.node(n)).refused, !probed);
+        f.poller.open(f.id);
+        f.time.advance(100);
+        QCOMPARE(f.transport.requests.size(), probed ? 1 : 0);
+        if (probed)
+            QCOMPARE(f.transport.requests.constFirst().url.host(), QUrl(endpoint).host());
+    }
+
     void downtimeAlerts_data()
     {
         QTest::addColumn<bool>("downtime");

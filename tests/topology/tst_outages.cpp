@@ -4,6 +4,9 @@
 
 using namespace corvane;
 
+// Before the table uses it: declared after its first use the specialisation comes too late (a Release build says so).
+Q_DECLARE_METATYPE(corvane::AlertRules)
+
 namespace {
 
 constexpr qint64 kMinute = 60000;
@@ -173,8 +176,6 @@ private slots:
         QCOMPARE(rulesProblem(rules(1, 1, true, 0)), QStringLiteral("El umbral de latencia debe estar entre 1 y 60000 ms"));
     }
 };
-
-Q_DECLARE_METATYPE(corvane::AlertRules)
 
 QTEST_GUILESS_MAIN(TestOutages)
 #include "tst_outages.moc"

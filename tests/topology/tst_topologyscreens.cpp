@@ -276,6 +276,36 @@ private slots:
         f.settle();
         f.time.advance(2000);
     }
+    // "Guardado" only when the write happened; a refused one keeps the mark and says why, the automatic save's too.
+    void aFailedSaveKeepsTheUnsavedMark()
+    {
+        Screens f;
+        const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
+        f.open();
+        f.storage.refuseWrites = true;
+        f.editor()->topButton(QStringLiteral("Guardar"))->click();
+        QCOMPARE(f.editor()->saveText(), QStringLiteral("Sin guardar"));
+        QVERIFY(f.editor()->topButton(QStringLiteral("Guardar"))->toolTip().endsWith(QStringLiteral("No space left on device")));
+        QVERIFY(f.ui.popups.currentToast());
+        QCOMPARE(f.ui.popups.currentToast()->title(), QStringLiteral("No se pudo guardar"));
+        QCOMPARE(f.ui.popups.currentToast()->body(), QStringLiteral("No space left on device"));
+        f.time.advance(5000);
+        QCOMPARE(f.editor()->saveText(), QStringLiteral("Sin guardar"));
+        // Room again: the next automatic save clears the mark.
+        f.storage.refuseWrites = false;
+        f.workflows->renameWorkflow(id, QStringLiteral("Prod 2"));
+        f.time.advance(WorkflowStore::kSaveDelayMs);
+        QCOMPARE(f.editor()->saveText(), QStringLiteral("Guardar"));
+        // An automatic save that fails shows the mark without a click.
+        f.storage.refuseWrites = true;
+        f.workflows->renameWorkflow(id, QStringLiteral("Prod 3"));
+        f.time.advance(WorkflowStore::kSaveDelayMs);
+        QCOMPARE(f.editor()->saveText(), QStringLiteral("Sin guardar"));
+        f.storage.refuseWrites = false;
+        f.editor()->topButton(QStringLiteral("Guardar"))->click();
+        QCOMPARE(f.editor()->saveText(), QStringLiteral("Guardado"));
+    }
+
     void helpOpensOnceOnFirstUse()
     {
         Screens f;

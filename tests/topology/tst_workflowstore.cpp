@@ -431,6 +431,78 @@ private slots:
         QCOMPARE(f.storage.items.value(QStringLiteral("corvane-workflows.aside-1")), text);
     }
 
+    // A write that fails says why and leaves the changes unsaved; the next successful one clears it.
+    void aFailedSaveSaysWhy()
+    {
+        Fixture f;
+        WorkflowStore& s = f.open();
+        QSignalSpy state(&s, &WorkflowStore::saveStateChanged);
+        f.storage.refuseWrites = true;
+        const QString id = s.createWorkflow(QStringLiteral("W"));
+        f.time.advance(500); // the automatic save fails too
+        QCOMPARE(s.saveError(), QStringLiteral("No space left on device"));
+        QCOMPARE(state.size(), 1);
+        const Status explicitSave = s.saveNow();
+        QCOMPARE(explicitSave.errorMessage(), QStringLiteral("No space left on device"));
+        QCOMPARE(state.size(), 1); // still failing: nothing new to tell
+        f.storage.refuseWrites = false;
+        s.renameWorkflow(id, QStringLiteral("V"));
+        f.time.advance(500);
+        QVERIFY(s.saveError().isEmpty());
+        QCOMPARE(state.size(), 2);
+        QCOMPARE(f.saved()[QStringLiteral("state")][QStringLiteral("workflows")][0][QStringLiteral("name")].toString(),
+                 QStringLiteral("V"));
+    }
+
+    // Two stores on one profile (two programs) each save their whole state; neither loses what the other made.
+    void savesMergeByIdAndUpdatedAt_data()
+    {
+        QTest::addColumn<QString>("script"); // what the second store does after the first has saved
+        QTest::addColumn<QStringList>("names"); // saved at the end, in order
+        QTest::newRow("each creates one") << "create" << QStringList{QStringLiteral("Shared"), QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("the other renamed later") << "move" << QStringList{QStringLiteral("Renamed by A"), QStringLiteral("A")};
+        QTest::newRow("this one renamed later") << "rename" << QStringList{QStringLiteral("Renamed by B"), QStringLiteral("A")};
+        QTest::newRow("this one deleted it") << "delete" << QStringList{QStringLiteral("A")};
+    }
+    void savesMergeByIdAndUpdatedAt()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, names);
+        Fixture f;
+        QString shared;
+        {
+            WorkflowStore& first = f.open();
+            shared = first.createWorkflow(QStringLiteral("Shared"));
+            first.addNode(shared, node(QStringLiteral("n")));
+            QVERIFY(first.saveNow());
+        }
+        WorkflowStore a(f.storage, f.time, f.time);
+        WorkflowStore b(f.storage, f.time, f.time);
+        f.time.advance(1000);
+        a.createWorkflow(QStringLiteral("A"));
+        if (script == u"move" || script == u"rename")
+            a.renameWorkflow(shared, QStringLiteral("Renamed by A"));
+        f.time.advance(1000); // A saves
+        if (script == u"create")
+            b.createWorkflow(QStringLiteral("B"));
+        else if (script == u"move")
+            b.updateNodePosition(shared, b.workflow(shared)->nodes[0].id, QPointF(99, 99)); // leaves updatedAt
+        else if (script == u"rename")
+            b.renameWorkflow(shared, QStringLiteral("Renamed by B"));
+        else
+            b.deleteWorkflow(shared);
+        f.time.advance(1000); // B saves
+        QStringList saved;
+        for (const QJsonValue& w : f.saved()[QStringLiteral("state")][QStringLiteral("workflows")].toArray())
+            saved << w[QStringLiteral("name")].toString();
+        QCOMPARE(saved, names);
+        // B now shows what it saved.
+        QStringList shown;
+        for (const Workflow& w : b.workflows())
+            shown << w.name;
+        QCOMPARE(shown, names);
+    }
+
     void readerRangeChecksEveryNumber()
     {
         ReadIssues issues;

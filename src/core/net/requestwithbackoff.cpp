@@ -146,6 +146,7 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
     request.method = init.method;
     request.url = url;
     request.headers = init.headers;
+    request.maxBodyBytes = init.maxBodyBytes;
     if (init.body) {
         request.body = *init.body;
         request.hasBody = true;

@@ -23,6 +23,7 @@ struct RequestInit {
     QPointer<AbortSignal> signal;
     // When set, a 2xx answer's body goes here as it arrives instead of into the answer (a stream).
     ChunkSink sink;
+    qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes; // a log may need more than a list
 };
 
 static_assert(!std::is_aggregate_v<RequestInit>);

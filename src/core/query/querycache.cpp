@@ -24,12 +24,14 @@ struct CacheEntry {
     qint64 unusedSince = -1; // monotonic ms since no handle uses it; -1 while in use
     ScheduledCall refreshTimer;
     ScheduledCall retryTimer;
+    ScheduledCall deadline; // of the running attempt
 
     void giveUp()
     {
         removed = true;
         refreshTimer.cancel();
         retryTimer.cancel();
+        deadline.cancel();
         if (auto signal = std::move(abort))
             signal->abort();
     }
@@ -51,6 +53,15 @@ qint64 shortestInterval(const CacheEntry& e)
         if (h->options().enabled && h->options().refetchInterval > 0)
             best = best < 0 ? h->options().refetchInterval : std::min(best, h->options().refetchInterval);
     return best;
+}
+
+// The longest any user allows: a view of logs that asks for more is not cut short by a list's deadline.
+qint64 longestDeadline(const CacheEntry& e)
+{
+    qint64 best = 0;
+    for (const QueryHandle* h : e.observers)
+        best = std::max(best, h->options().deadlineMs);
+    return best > 0 ? best : QueryOptions().deadlineMs;
 }
 
 qint64 shortestStaleTime(const CacheEntry& e)
@@ -346,11 +357,23 @@ void QueryCache::attempt(const std::shared_ptr<CacheEntry>& e)
     const quint64 serial = ++e->attempt;
     const QueryFetch fn = e->fetch;
     std::weak_ptr<CacheEntry> weak = e;
+    const qint64 deadline = longestDeadline(*e);
+    e->deadline = m_scheduler.schedule(deadline, [this, weak, serial, deadline] {
+        const auto entry = weak.lock();
+        if (!entry || entry->removed || entry->attempt != serial)
+            return;
+        ++entry->attempt; // whatever this attempt still answers is dropped
+        if (auto signal = std::move(entry->abort))
+            signal->abort();
+        settle(entry, Error{QStringLiteral("no complete answer within %1 s").arg(deadline / 1000)});
+    });
     QCoro::connect(fn(QPointer<AbortSignal>(e->abort.get())), m_life.get(),
                    [this, weak, serial](Result<QueryDataPtr> result) {
                        const auto entry = weak.lock();
-                       if (entry && !entry->removed && entry->attempt == serial)
+                       if (entry && !entry->removed && entry->attempt == serial) {
+                           entry->deadline.cancel();
                            settle(entry, std::move(result));
+                       }
                    });
 }
 

@@ -33,6 +33,9 @@ struct QueryOptions {
     bool enabled = true;
     qint64 refetchInterval = 60000;
     qint64 staleTime = 30000;
+    // One attempt that has not answered whole by then fails ("no complete answer within 60 s") and is retried as
+    // any failure is: a server that drips bytes keeps nothing loading for ever. Logs may ask for longer.
+    qint64 deadlineMs = 60000;
     // False for data that holds secret values (environment variables): never written to disk. One handle that
     // says false is enough; a later handle cannot turn it back on.
     bool persist = true;

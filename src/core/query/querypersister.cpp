@@ -4,6 +4,7 @@
 #include "records.h"
 
 #include "host/localstorage.h"
+#include "host/regularfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,9 +96,17 @@ void QueryPersister::flush()
         m_writer->waitForDone();
 }
 
-QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint64 nowMs)
+QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint64 nowMs, qint64 maxBytes)
 {
-    QJsonArray list;
+    // Each query is written once and the copy is put together from the pieces, so what is left out can be chosen
+    // by size without writing anything twice.
+    struct Kind {
+        qint64 bytes = 0;
+        QList<qsizetype> members;
+    };
+    QList<QByteArray> pieces;
+    QHash<QString, Kind> kinds;
+    qint64 total = 0;
     for (const DehydratedQuery& q : queries) {
         QJsonObject state{
             {QStringLiteral("data"), q.data ? q.data->toJson() : QJsonValue(QJsonValue::Null)},
@@ -112,18 +121,43 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
         // A list cut at a cap comes back marked as such, never as the whole.
         if (q.data && q.data->partial())
             state.insert(QStringLiteral("partial"), true);
-        list.append(QJsonObject{{QStringLiteral("dehydratedAt"), nowMs},
-                                {QStringLiteral("state"), state},
-                                {QStringLiteral("queryKey"), q.key},
-                                {QStringLiteral("queryHash"), q.hash}});
+        pieces.append(QJsonDocument(QJsonObject{{QStringLiteral("dehydratedAt"), nowMs},
+                                                {QStringLiteral("state"), state},
+                                                {QStringLiteral("queryKey"), q.key},
+                                                {QStringLiteral("queryHash"), q.hash}})
+                          .toJson(QJsonDocument::Compact));
+        Kind& kind = kinds[canonicalKey(QueryKey{q.key.at(0), q.key.at(1)})];
+        kind.bytes += pieces.constLast().size() + 1;
+        kind.members.append(pieces.size() - 1);
+        total += pieces.constLast().size() + 1;
     }
-    const QJsonObject root{
-        {QStringLiteral("buster"), QString()},
-        {QStringLiteral("timestamp"), nowMs},
-        {QStringLiteral("clientState"),
-         QJsonObject{{QStringLiteral("mutations"), QJsonArray()}, {QStringLiteral("queries"), list}}},
-    };
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray head = R"({"buster":"","clientState":{"mutations":[],"queries":[)";
+    const QByteArray tail = R"(]},"timestamp":)" + QByteArray::number(nowMs) + '}';
+    while (total + head.size() + tail.size() > maxBytes && !kinds.isEmpty()) {
+        auto largest = kinds.begin();
+        for (auto it = kinds.begin(); it != kinds.end(); ++it)
+            if (it->bytes > largest->bytes)
+                largest = it;
+        qCInfo(lcCache).noquote() << "the stored query cache would pass" << byteSizeText(maxBytes) << "- leaving out"
+                                  << largest.key() << "(" << largest->bytes << "bytes)";
+        for (qsizetype i : std::as_const(largest->members))
+            pieces[i].clear();
+        total -= largest->bytes;
+        kinds.erase(largest);
+    }
+    QByteArray out;
+    out.reserve(head.size() + total + tail.size());
+    out += head;
+    bool first = true;
+    for (const QByteArray& piece : std::as_const(pieces)) {
+        if (piece.isEmpty())
+            continue;
+        if (!std::exchange(first, false))
+            out += ',';
+        out += piece;
+    }
+    out += tail;
+    return out;
 }
 
 void QueryPersister::write()

@@ -33,7 +33,9 @@ public:
     // Writes the pending copy now and waits for every write to land (at quit).
     void flush();
 
-    static QByteArray serialize(const QList<DehydratedQuery>& queries, qint64 nowMs);
+    // Never more than `maxBytes`, the reader's cap: when the copy would be larger, whole kinds of data (provider and
+    // kind, the first two members of a key) are left out, the largest first, so the next start can read it.
+    static QByteArray serialize(const QList<DehydratedQuery>& queries, qint64 nowMs, qint64 maxBytes = kMaxStoredBytes);
 
 private:
     void requestPersist();

@@ -5,10 +5,13 @@
 #include "theme.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace corvane {
 
@@ -89,21 +92,73 @@ void Toast::enterEvent(QEnterEvent* event)
 
 void Toast::leaveEvent(QEvent* event)
 {
-    resume();
+    if (!m_detailsShown)
+        resume();
     QWidget::leaveEvent(event);
+}
+
+void Toast::mousePressEvent(QMouseEvent* event)
+{
+    if (m_detailsShown)
+        emit expired();
+    else if (detailsLink().contains(event->position().toPoint()))
+        showDetails();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void Toast::showDetails()
+{
+    if (m_message.details.isEmpty() || m_detailsShown)
+        return;
+    m_detailsShown = true;
+    pause(); // read at leisure: it stays until clicked
+    resize(sizeHint());
+    update();
+}
+
+QRect Toast::detailsLink() const
+{
+    return m_message.details.isEmpty() || m_detailsShown ? QRect() : layout().link.toAlignedRect();
 }
 
 static int textWidth() { return PopupHost::kToastWidth - 2 * kCardPad - kIconPx - 10; }
 
+Toast::Layout Toast::layout() const
+{
+    const QFontMetrics titleFont(sans(13, QFont::DemiBold));
+    const QFontMetrics bodyFont(sans(13));
+    const QFontMetrics smallFont(sans(12));
+    const qreal x = kShadowMargin + kCardPad + kIconPx + 10;
+    qreal y = kShadowMargin + kCardPad;
+    Layout l;
+    l.title = QRectF(x, y, textWidth(),
+                     titleFont.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.title).height());
+    y = l.title.bottom();
+    if (!m_message.body.isEmpty()) {
+        l.body = QRectF(x, y + 4, textWidth(),
+                        bodyFont.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.body).height());
+        y = l.body.bottom();
+    }
+    if (!m_message.details.isEmpty()) {
+        if (m_detailsShown) {
+            // A path has no spaces to break at.
+            l.details = QRectF(x, y + 6, textWidth(),
+                               smallFont.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWrapAnywhere, m_message.details)
+                                   .height());
+            y = l.details.bottom();
+        } else {
+            l.link = QRectF(x, y + 6, smallFont.horizontalAdvance(QStringLiteral("Ver detalles")) + 2, smallFont.height());
+            y = l.link.bottom();
+        }
+    }
+    l.card = QRectF(kShadowMargin, kShadowMargin, PopupHost::kToastWidth, y + kCardPad + 3 - kShadowMargin);
+    return l;
+}
+
 QSize Toast::sizeHint() const
 {
-    const QFontMetrics title(sans(13, QFont::DemiBold));
-    const QFontMetrics body(sans(13));
-    int h = kCardPad * 2 + title.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.title).height();
-    if (!m_message.body.isEmpty())
-        h += 4 + body.boundingRect(QRect(0, 0, textWidth(), 1000), Qt::TextWordWrap, m_message.body).height();
-    h += 3; // progress bar
-    return {PopupHost::kToastWidth + 2 * kShadowMargin, h + 2 * kShadowMargin};
+    return {PopupHost::kToastWidth + 2 * kShadowMargin, int(std::ceil(layout().card.height())) + 2 * kShadowMargin};
 }
 
 void Toast::paintEvent(QPaintEvent*)
@@ -114,18 +169,25 @@ void Toast::paintEvent(QPaintEvent*)
     paintShadow(p, card, 12, 8, 32, 0.5);
     paintPanel(p, card, QColor::fromRgb(color::card), QColor::fromRgb(color::buttonBorder), 12);
 
-    const qreal x = card.left() + kCardPad;
-    const qreal y = card.top() + kCardPad;
-    p.drawPixmap(QPointF(x, y), icons::pixmap(m_look.icon, QColor::fromRgb(m_look.colour), kIconPx, devicePixelRatioF()));
-    const qreal tx = x + kIconPx + 10;
+    const Layout l = layout();
+    p.drawPixmap(QPointF(card.left() + kCardPad, card.top() + kCardPad),
+                 icons::pixmap(m_look.icon, QColor::fromRgb(m_look.colour), kIconPx, devicePixelRatioF()));
     p.setPen(QColor::fromRgb(color::onSurface));
     p.setFont(sans(13, QFont::DemiBold));
-    QRectF titleRect;
-    p.drawText(QRectF(tx, y, textWidth(), card.height()), Qt::TextWordWrap, m_message.title, &titleRect);
+    p.drawText(l.title, Qt::TextWordWrap, m_message.title);
     if (!m_message.body.isEmpty()) {
         p.setFont(sans(13));
         p.setPen(QColor::fromRgb(color::onSurfaceVariant));
-        p.drawText(QRectF(tx, titleRect.bottom() + 4, textWidth(), card.height()), Qt::TextWordWrap, m_message.body);
+        p.drawText(l.body, Qt::TextWordWrap, m_message.body);
+    }
+    p.setFont(sans(12));
+    if (!l.link.isEmpty()) {
+        p.setPen(QColor::fromRgb(color::accent));
+        p.drawText(l.link, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ver detalles"));
+    }
+    if (!l.details.isEmpty()) {
+        p.setPen(QColor::fromRgb(color::onSurfaceVariant));
+        p.drawText(l.details, Qt::TextWrapAnywhere, m_message.details);
     }
 
     // The running-down bar along the bottom edge, clipped to the card's rounded corners.
@@ -267,6 +329,7 @@ void PopupHost::showToast(const ToastMessage& message)
     auto* toast = new Toast(message, m_scheduler, m_clock, m_animations, m_window);
     m_toast = toast;
     connect(toast, &Toast::expired, toast, &QObject::deleteLater);
+    connect(toast, &QObject::destroyed, this, &PopupHost::freed, Qt::QueuedConnection);
     place();
     toast->show();
     toast->raise();
@@ -277,6 +340,7 @@ void PopupHost::confirmDialog(const ConfirmOptions& options, const QObject* cont
     closeCurrent();
     auto* dialog = new ConfirmOverlay(options, m_window);
     m_dialog = dialog;
+    connect(dialog, &ConfirmOverlay::resolved, this, &PopupHost::freed, Qt::QueuedConnection);
     // The answer goes to the asker only while it lives.
     if (context && onClosed)
         connect(dialog, &ConfirmOverlay::resolved, context, [onClosed = std::move(onClosed)](ConfirmResult r) { onClosed(r); });

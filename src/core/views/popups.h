@@ -19,6 +19,8 @@ struct ToastMessage {
     QString severity; // "success", "error", "warning", "info"; anything else shows as "info"
     QString title;
     QString body;
+    // When set, "Ver detalles" shows it (a file's path, a reason) and the toast then stays until clicked.
+    QString details = {};
 };
 
 struct ConfirmOptions {
@@ -44,7 +46,7 @@ SeverityLook dialogLook(const QString& icon);
 
 class Button;
 
-// A self-dismissing message; its timer stops while the pointer is over it.
+// A self-dismissing message; its timer stops while the pointer is over it. One with details offers "Ver detalles".
 class Toast final : public QWidget {
     Q_OBJECT
 public:
@@ -55,11 +57,18 @@ public:
     QRgb iconColour() const { return m_look.colour; }
     QString title() const { return m_message.title; }
     QString body() const { return m_message.body; }
+    QString details() const { return m_message.details; }
     qint64 remainingMs() const;
     bool isPaused() const { return m_paused; }
     void pause();
     void resume();
     QSize sizeHint() const override;
+
+    // Where "Ver detalles" is drawn (empty without details); a click there unfolds them for good, a click on
+    // the unfolded toast closes it.
+    QRect detailsLink() const;
+    bool detailsShown() const { return m_detailsShown; }
+    void showDetails();
 
 signals:
     void expired();
@@ -68,9 +77,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    struct Layout {
+        QRectF card, title, body, link, details;
+    };
+    Layout layout() const;
+
     ToastMessage m_message;
+    bool m_detailsShown = false;
     SeverityLook m_look;
     Scheduler& m_scheduler;
     const Clock& m_clock;
@@ -126,6 +142,10 @@ public:
     Toast* currentToast() const;
     ConfirmOverlay* currentDialog() const;
     void closeCurrent();
+
+signals:
+    // The slot is empty again (a toast went, a dialog was answered); queued, never inside showToast().
+    void freed();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,8 @@
 #include "http.h"
 
+#include "host/regularfile.h"
+#include "transport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +28,11 @@ QJsonValue HttpResponse::json() const
     if (doc.isObject())
         return doc.object();
     return QJsonValue(QJsonValue::Undefined);
+}
+
+QString nettext::overCap(qint64 capBytes)
+{
+    return QStringLiteral("answer over %1 refused").arg(byteSizeText(capBytes));
 }
 
 } // namespace corvane

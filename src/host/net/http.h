@@ -20,12 +20,16 @@ QByteArray headerValue(const HttpHeaders& headers, const QByteArray& name);
 // GCC 12 destroys an aggregate temporary passed by value to a coroutine twice. Types that coroutines take by
 // value therefore declare a constructor, which makes them non-aggregates; the static_asserts keep it so.
 struct HttpRequest {
+    // A list answer never needs more; a larger body is refused while it arrives instead of filling memory.
+    static constexpr qint64 kDefaultMaxBodyBytes = 16LL << 20;
+
     HttpRequest() = default;
     QByteArray method = "GET";
     QUrl url;
     HttpHeaders headers;
     QByteArray body;
     bool hasBody = false;
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes; // of the answer, as it arrives (decoded)
 };
 
 struct HttpResponse {

@@ -1,5 +1,6 @@
 #include "httpgateway.h"
 
+#include "addressscope.h"
 #include "host/logging.h"
 
 namespace corvane {
@@ -95,12 +96,16 @@ QCoro::Task<Result<HttpResponse>> HttpGateway::stream(HttpRequest request, Chunk
     co_return co_await m_transport.stream(std::move(request), std::move(sink), abort);
 }
 
-QCoro::Task<Result<HttpResponse>> HttpGateway::probe(QUrl url, QPointer<AbortSignal> abort)
+QCoro::Task<Result<HttpResponse>> HttpGateway::probe(QUrl url, ProbeAddress origin, QPointer<AbortSignal> abort)
 {
     if (!url.isValid() || !supportedScheme(url.scheme()))
         co_return Error{nettext::schemeNotSupported(url.scheme())};
     if (url.host().isEmpty())
         co_return Error{QStringLiteral("invalid probe address: ") + nettext::shown(url)};
+    if (const LocalKind kind = localKind(url); origin == ProbeAddress::FromProviderData && kind != LocalKind::None) {
+        qCInfo(lcNet) << "refused a probe of a" << localKindText(kind) << "address from provider data";
+        co_return Error{nettext::probeRefused(url, localKindText(kind))};
+    }
     HttpRequest request;
     request.url = url.adjusted(QUrl::RemoveUserInfo);
     co_return co_await m_transport.send(request, abort);

@@ -25,7 +25,15 @@ inline QString schemeNotSupported(const QString& scheme)
 {
     return QStringLiteral("scheme ") + scheme + QStringLiteral(" not supported");
 }
+inline QString probeRefused(const QUrl& url, const QString& kind)
+{
+    return QStringLiteral("probe refused: a %1 address taken from provider data: ").arg(kind) + shown(url);
+}
 } // namespace nettext
+
+// Where a probe's address came from: typed by the person (an outside address, a custom node, the settings), or
+// taken from a provider's answer, which may not point probes at this machine, its networks or a metadata service.
+enum class ProbeAddress { Typed, FromProviderData };
 
 class HttpGateway {
 public:
@@ -38,9 +46,9 @@ public:
     // handed back as the answer.
     QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort = {});
 
-    // A health probe: GET, no body, no credentials, no cookies, to any http or https address. Redirects are
-    // not followed: any answer means the endpoint is up.
-    QCoro::Task<Result<HttpResponse>> probe(QUrl url, QPointer<AbortSignal> abort = {});
+    // A health probe: GET, no body, no credentials, no cookies, to any http or https address (public only, when
+    // provider data gave it). Redirects are not followed: any answer means the endpoint is up.
+    QCoro::Task<Result<HttpResponse>> probe(QUrl url, ProbeAddress origin, QPointer<AbortSignal> abort = {});
 
 private:
     std::optional<Error> refusal(const QUrl& url) const;

@@ -20,6 +20,76 @@ ReplyPtr own(QNetworkReply* reply)
 }
 
 constexpr qint64 kReadChunk = 256 * 1024;
+
+// The body of one answer as it arrives, up to its cap.
+struct BodyRead {
+    explicit BodyRead(qint64 limit) : cap(limit) {}
+    qint64 cap;
+    QByteArray body;
+    bool overCap = false;
+
+    void take(QNetworkReply* r)
+    {
+        if (overCap)
+            return;
+        while (r->bytesAvailable() > 0) {
+            body += r->read(std::min<qint64>(r->bytesAvailable(), cap - body.size() + 1));
+            if (body.size() > cap) {
+                refuse(r);
+                return;
+            }
+        }
+    }
+    // Stopping is queued so the reply is never aborted inside its own signal.
+    void refuse(QNetworkReply* r)
+    {
+        overCap = true;
+        body = QByteArray();
+        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+};
+
+// Qt reports an HTTP error status as a reply error too; such an answer is whole.
+bool fromHttpStatus(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError &&
+            error != QNetworkReply::ContentReSendError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+// Our own abort is told apart before this: what is left of a cancellation is the transfer timeout.
+bool isTimeout(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
+}
+
+QString incompleteCause(const QNetworkReply& reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("la conexión se cerró a mitad del cuerpo");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("el cuerpo dejó de llegar (tiempo agotado)");
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("fallo de protocolo: ") + reply.errorString();
+    default:
+        return reply.errorString();
+    }
+}
+
+// Sent as it is (no Content-Encoding, or "identity"): its Content-Length is the length of the body we read.
+bool isPlainBody(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
+
+bool hasBody(int status)
+{
+    return !(status == 101 || status == 103 || status == 204 || status == 205 || status == 304);
+}
 } // namespace
 
 QtTransport::QtTransport(const QList<QSslCertificate>& extraCaCertificates, int transferTimeoutMs)
@@ -69,24 +139,45 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
     const QNetworkRequest req = makeRequest(request);
     ReplyPtr reply = own(request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
                                          : m_nam.sendCustomRequest(req, request.method));
-    // The flag is shared, not a reference into this frame: the connection lives as long as the reply, which is
-    // deleted later than the frame may be.
+    QNetworkReply* r = reply.get();
+    // Shared, not references into this frame: the connections live as long as the reply, which is deleted later
+    // than the frame may be.
     auto canceled = std::make_shared<bool>(false);
+    auto read = std::make_shared<BodyRead>(request.maxBodyBytes);
     QMetaObject::Connection onAbort;
     if (abort)
-        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, reply.get(), [canceled, r = reply.get()] {
+        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
             *canceled = true;
             r->abort();
         });
+    // The body is taken as it arrives, so a huge answer is refused at the cap instead of after filling memory.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [read, r] {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > read->cap && isPlainBody(*r))
+            read->refuse(r);
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [read, r] { read->take(r); });
 
-    co_await reply.get();
+    co_await r;
     QObject::disconnect(onAbort);
+    QObject::disconnect(r, nullptr, nullptr, nullptr);
 
     if (*canceled || (abort && abort->isAborted()))
         co_return Error{nettext::canceled()};
+    if (read->overCap)
+        co_return Error{nettext::overCap(read->cap)};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+    if (!status.isValid() || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+        if (isTimeout(reply->error()))
+            co_return Error{QStringLiteral("no answer within %1 s").arg(m_transferTimeoutMs / 1000)};
         co_return Error{failureText(*reply)};
+    }
+    // The head arrived but the body did not, whole: never a success with part of a body.
+    if (reply->error() != QNetworkReply::NoError && !fromHttpStatus(reply->error()))
+        co_return Error{nettext::incomplete(incompleteCause(*reply))};
+    read->take(r);
+    if (read->overCap)
+        co_return Error{nettext::overCap(read->cap)};
 
     HttpResponse response;
     response.status = status.toInt();
@@ -94,7 +185,13 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
     response.finalUrl = reply->url();
     for (const auto& pair : reply->rawHeaderPairs())
         response.headers.append(pair);
-    response.body = reply->readAll();
+    response.body = std::move(read->body);
+    // Content-Length counts the bytes on the wire; only an answer sent as it is can be compared with it.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && isPlainBody(*reply) && request.method != "HEAD" && hasBody(response.status) &&
+        response.body.size() < length.toLongLong())
+        co_return Error{nettext::incomplete(
+            QStringLiteral("llegaron %1 de %2 bytes").arg(response.body.size()).arg(length.toLongLong()))};
     co_return response;
 }
 

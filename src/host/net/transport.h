@@ -14,6 +14,9 @@ namespace corvane {
 
 namespace nettext {
 inline QString canceled() { return QStringLiteral("Request canceled"); }
+// The head of an answer arrived and its body did not, whole; `cause` says what happened.
+inline QString incomplete(const QString& cause) { return QStringLiteral("Respuesta incompleta: ") + cause; }
+QString overCap(qint64 capBytes);
 } // namespace nettext
 
 // Receives the body of a streamed 2xx answer piece by piece as it arrives; returning false ends the transfer (a

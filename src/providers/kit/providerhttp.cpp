@@ -166,7 +166,8 @@ QUrl ProviderHttp::url(const QString& pathAndQuery) const
 }
 
 QCoro::Task<Result<HttpResponse>> ProviderHttp::request(QString token, QByteArray method, QString pathAndQuery,
-                                                        std::optional<QJsonValue> body, Abort abort, ChunkSink sink)
+                                                        std::optional<QJsonValue> body, Abort abort, ChunkSink sink,
+                                                        qint64 maxBodyBytes)
 {
     RequestInit init;
     init.method = method;
@@ -174,6 +175,7 @@ QCoro::Task<Result<HttpResponse>> ProviderHttp::request(QString token, QByteArra
     init.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
     init.signal = abort;
     init.sink = std::move(sink);
+    init.maxBodyBytes = maxBodyBytes;
     if (body) {
         init.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         init.body = body->isArray() ? QJsonDocument(body->toArray()).toJson(QJsonDocument::Compact)
@@ -191,9 +193,10 @@ QCoro::Task<Result<HttpResponse>> ProviderHttp::request(QString token, QByteArra
     co_return answer;
 }
 
-QCoro::Task<Result<QJsonValue>> ProviderHttp::read(QString token, QString pathAndQuery, FailureText failure, Abort abort)
+QCoro::Task<Result<QJsonValue>> ProviderHttp::read(QString token, QString pathAndQuery, FailureText failure, Abort abort,
+                                                   qint64 maxBodyBytes)
 {
-    Result<HttpResponse> answer = co_await readResponse(token, pathAndQuery, failure, abort, true);
+    Result<HttpResponse> answer = co_await readResponse(token, pathAndQuery, failure, abort, true, maxBodyBytes);
     if (!answer)
         co_return answer.error();
     co_return answer.value().json();
@@ -257,14 +260,15 @@ QCoro::Task<Result<HttpResponse>> ProviderHttp::stream(QString token, QString pa
 }
 
 QCoro::Task<Result<HttpResponse>> ProviderHttp::readResponse(QString token, QString pathAndQuery, FailureText failure,
-                                                             Abort abort, bool needJson)
+                                                             Abort abort, bool needJson, qint64 maxBodyBytes)
 {
     // Named arguments: g++ 12 may destroy a temporary argument of an awaited coroutine call twice.
     const QByteArray get("GET");
     const std::optional<QJsonValue> noBody;
     const QString service = m_service;
     const ChunkSink noSink;
-    co_return accepted(co_await request(token, get, pathAndQuery, noBody, abort, noSink), token, service, failure, needJson);
+    co_return accepted(co_await request(token, get, pathAndQuery, noBody, abort, noSink, maxBodyBytes), token, service, failure,
+                       needJson);
 }
 
 } // namespace corvane

@@ -59,22 +59,26 @@ public:
 
     void observeReads(ReadObserver observer) { m_observer = std::move(observer); }
 
-    // The answer's JSON; a refused answer fails with `failure`, a cut or unreadable one as incomplete.
-    QCoro::Task<Result<QJsonValue>> read(QString token, QString pathAndQuery, FailureText failure, Abort abort = {});
+    // The answer's JSON; a refused answer fails with `failure`, a cut or unreadable one as incomplete, one larger than
+    // `maxBodyBytes` (a list's 16 MiB unless said otherwise: a whole build log may need more) as refused.
+    QCoro::Task<Result<QJsonValue>> read(QString token, QString pathAndQuery, FailureText failure, Abort abort = {},
+                                         qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes);
     // An action: a refused answer (403, 404, ...) is a failure, never a silent success. An empty body is fine.
     QCoro::Task<Result<QJsonValue>> send(QString token, QByteArray method, QString pathAndQuery,
                                          std::optional<QJsonValue> body, FailureText failure, Abort abort = {});
     // A read whose headers matter too (paging links) or whose body is not one JSON document (a stream of lines):
     // the accepted, whole answer itself. With `needJson`, a body that does not read as JSON fails as incomplete.
     QCoro::Task<Result<HttpResponse>> readResponse(QString token, QString pathAndQuery, FailureText failure,
-                                                   Abort abort = {}, bool needJson = false);
+                                                   Abort abort = {}, bool needJson = false,
+                                                   qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes);
     // A streamed read (a log that stays open): a 2xx answer's body goes to `sink` as it arrives; a refusal fails
     // with `failure`. Ends when the service closes, the sink says stop, or `abort` fires.
     QCoro::Task<Result<HttpResponse>> stream(QString token, QString pathAndQuery, ChunkSink sink, FailureText failure,
                                              Abort abort = {});
     // The raw answer, for callers that read statuses themselves.
     QCoro::Task<Result<HttpResponse>> request(QString token, QByteArray method, QString pathAndQuery,
-                                              std::optional<QJsonValue> body, Abort abort = {}, ChunkSink sink = {});
+                                              std::optional<QJsonValue> body, Abort abort = {}, ChunkSink sink = {},
+                                              qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes);
 
     const QUrl& base() const { return m_base; }
     const QString& service() const { return m_service; }

@@ -140,6 +140,7 @@ QueryOptions logsQuery(KoyebClient& client, const Clock& clock, const QString& t
         !token.isEmpty() && !deploymentId.isEmpty() && startMs > 0,
         endMs > 0 ? kit::Freshness{600000, 600000} : kit::Freshness{10000, 15000});
     o.persist = false;
+    o.deadlineMs = 180000; // a log is read page by page
     return o;
 }
 

@@ -85,6 +85,7 @@ QueryOptions logsQuery(RenderClient& client, const Clock& clock, const QString& 
         !token.isEmpty() && !ownerId.isEmpty() && !serviceId.isEmpty() && startMs > 0,
         endMs > 0 ? kit::Freshness{600000, 600000} : kit::Freshness{10000, 15000});
     o.persist = false;
+    o.deadlineMs = 180000; // a log is read page by page, within Render's rate
     return o;
 }
 

@@ -374,9 +374,11 @@ VercelClient::Read<Deployment> VercelClient::getDeployment(Scope s, QString id, 
 VercelClient::Read<QList<BuildEvent>> VercelClient::listDeploymentEvents(Scope s, QString id, Abort abort)
 {
     // A bare array, or the list in `events`.
-    return readEntries<BuildEvent>(
-        get(s, QStringLiteral("/v3/deployments/") + segment(id) + QStringLiteral("/events?direction=forward&limit=-1"), abort),
-        "events", &buildEventObject);
+    return readEntries<BuildEvent>(m_http.read(s.token,
+                                               scoped(s, QStringLiteral("/v3/deployments/") + segment(id) +
+                                                             QStringLiteral("/events?direction=forward&limit=-1")),
+                                               &vercel::readFailure, std::move(abort), kMaxBuildLogBytes),
+                                   "events", &buildEventObject);
 }
 
 VercelClient::Read<QList<Alias>> VercelClient::listDeploymentAliases(Scope s, QString id, Abort abort)

@@ -20,6 +20,8 @@ inline constexpr int kDayPages = 10;
 inline constexpr int kExcerpt = 200;
 // Runtime logs arrive as a stream of lines; only the newest this many are kept.
 inline constexpr int kMaxRuntimeLines = 1000;
+// A whole build log is read in one answer: it may be larger than a list.
+inline constexpr qint64 kMaxBuildLogBytes = 64LL << 20;
 
 // Who a request is for: the token and, when a Workspace ID is set, the team, sent as `teamId` on every request.
 struct Scope {

@@ -86,7 +86,9 @@ QueryOptions deploymentQuery(VercelClient& client, const QString& token, const Q
 
 QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId<QList<BuildEvent>>(client, token, "deployment-events", id, &VercelClient::listDeploymentEvents, {60000, 30000});
+    QueryOptions o = byId<QList<BuildEvent>>(client, token, "deployment-events", id, &VercelClient::listDeploymentEvents, {60000, 30000});
+    o.deadlineMs = 180000; // a whole build log takes longer than a list
+    return o;
 }
 
 QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& id)

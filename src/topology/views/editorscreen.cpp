@@ -82,6 +82,14 @@ ButtonLook savedLook(bool saved)
     }
     return l;
 }
+
+ButtonLook unsavedLook()
+{
+    ButtonLook l = panels::filledLook();
+    l.fill = QColor(0xff, 0xb4, 0xab);
+    l.hoverFill = l.fill.lighter(108);
+    return l;
+}
 } // namespace
 
 bool saveThroughDialog(const CanvasPrompts& prompts, const QString& suggestedName, const QString& filter, const QByteArray& bytes)
@@ -241,11 +249,13 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     connect(redoY, &QShortcut::activated, this, [this] { m_undo.redo(); });
 
     connect(&m_topology.poller, &HealthPoller::offlineChanged, this, &EditorScreen::syncPanels);
+    connect(&store, &WorkflowStore::saveStateChanged, this, &EditorScreen::syncSaveButton);
     connect(&store, &WorkflowStore::changed, this, [this] {
         if (!m_pendingPanels.isPending())
             m_pendingPanels = m_ui.app.scheduler.schedule(0, [this] { onStoreChanged(); });
     });
     onStoreChanged();
+    syncSaveButton();
 }
 
 void EditorScreen::startPolling() { m_topology.poller.open(m_workflowId); }
@@ -418,15 +428,31 @@ void EditorScreen::openHelp()
 
 void EditorScreen::save()
 {
-    m_topology.workflows.saveNow();
-    m_saved = true;
-    m_saveButton->setText(QStringLiteral("Guardado"));
-    m_saveButton->setLook(savedLook(true));
-    m_savedReset = m_ui.app.scheduler.schedule(kSavedMs, [this] {
-        m_saved = false;
-        m_saveButton->setText(QStringLiteral("Guardar"));
-        m_saveButton->setLook(savedLook(false));
-    });
+    const Status saved = m_topology.workflows.saveNow();
+    m_saved = saved.ok();
+    m_savedReset.cancel();
+    if (!saved)
+        m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("No se pudo guardar"), saved.errorMessage()});
+    else
+        m_savedReset = m_ui.app.scheduler.schedule(kSavedMs, [this] {
+            m_saved = false;
+            syncSaveButton();
+        });
+    syncSaveButton();
+}
+
+void EditorScreen::syncSaveButton()
+{
+    const QString error = m_topology.workflows.saveError();
+    if (!error.isEmpty()) {
+        m_saveButton->setText(QStringLiteral("Sin guardar"));
+        m_saveButton->setLook(unsavedLook());
+        m_saveButton->setToolTip(QStringLiteral("No se guardó: ") + error);
+        return;
+    }
+    m_saveButton->setText(m_saved ? QStringLiteral("Guardado") : QStringLiteral("Guardar"));
+    m_saveButton->setLook(savedLook(m_saved));
+    m_saveButton->setToolTip(QString());
 }
 
 void EditorScreen::openSettings()

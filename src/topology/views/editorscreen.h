@@ -88,6 +88,8 @@ public:
 private:
     void onStoreChanged();
     void syncPanels();
+    // "Guardar", "Guardado" for a moment after a save, or "Sin guardar" while the last write failed.
+    void syncSaveButton();
     void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "providers/views/providerwidgets.h"
 #include "topology/canvasstyle.h"
 #include "topology/exports.h"
+#include "topology/healthpolling.h"
 #include "topology/inspector.h"
 #include "topology/workflowstore.h"
 
@@ -292,7 +293,9 @@ void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
     const bool endpoint = n.healthEndpoint.has_value();
     m_endpointTitle->setVisible(endpoint);
     m_endpoint->setVisible(endpoint);
-    m_endpoint->setText(n.healthEndpoint.value_or(QString()));
+    const ProbeAddressNote note = probeAddressNote(n);
+    m_endpoint->setText(note.text.isEmpty() ? n.healthEndpoint.value_or(QString())
+                                            : n.healthEndpoint.value_or(QString()) + QStringLiteral("\n") + note.text);
     clearLayout(m_tags->layout());
     for (const QString& tag : n.tags)
         m_tags->layout()->addWidget(makeChip(tag, QStringLiteral("#c6c6cd"), QStringLiteral("rgba(190,198,224,0.08)"), 10));
