@@ -3,7 +3,9 @@
 #include "core/views/theme.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
+#include "providers/vercel/deployments.h"
 #include "providers/vercel/views/vercelview.h"
+#include "providers/views/logview.h"
 #include "uifixture.h"
 #include "host/residentmemory.h"
 
@@ -22,19 +24,36 @@
 
 using namespace corvane;
 
-static void BM_BuildLogScroll(benchmark::State& state)
+// 10 000 build-log lines: a failed build's log opened at its end (the first painted frame), then scrolled a page
+// at a time.
+static QList<logtext::Line> tenThousandLines()
 {
     QJsonArray events;
     for (int i = 0; i < 10000; ++i)
-        events.append(QJsonObject{{QStringLiteral("type"), i % 9 ? QStringLiteral("stdout") : QStringLiteral("warning")},
+        events.append(QJsonObject{{QStringLiteral("type"), i % 9 ? QStringLiteral("stdout") : QStringLiteral("stderr")},
+                                  {QStringLiteral("level"), i == 9990 ? QStringLiteral("error") : QStringLiteral("info")},
                                   {QStringLiteral("text"), QStringLiteral("[%1] Compiling module %2 of the application bundle").arg(i).arg(i * 7)}});
-    QListView view;
-    LogModel model(LogModel::Build);
-    view.setItemDelegate(new LogDelegate(&view));
-    view.setModel(&model);
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    return vercel::buildLines(record::fromJson<QList<vercel::BuildEvent>>(events));
+}
+
+static void BM_BuildLogFirstPaint(benchmark::State& state)
+{
+    const QList<logtext::Line> lines = tenThousandLines();
+    for (auto _ : state) {
+        LogPanel panel;
+        panel.resize(900, 360);
+        panel.setLines(lines, true);
+        panel.show();
+        benchmark::DoNotOptimize(panel.view()->viewport()->grab());
+    }
+}
+BENCHMARK(BM_BuildLogFirstPaint)->Unit(benchmark::kMillisecond);
+
+static void BM_BuildLogScroll(benchmark::State& state)
+{
+    LogView view;
     view.resize(900, 320);
-    model.setLines(logLines(record::fromJson<QList<vercel::BuildEvent>>(events)));
+    view.setLines(tenThousandLines());
     view.show();
     QApplication::processEvents();
     int step = 0;

@@ -6,6 +6,7 @@
 #include "monitoring/eventfeed.h"
 #include "providers/koyeb/palette.h"
 #include "providers/render/palette.h"
+#include "providers/resend/figures.h"
 #include "providers/resend/palette.h"
 #include "providers/vercel/deployments.h"
 #include "providers/vercel/overview.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qint64 midnight = now - 3600000;
         const Feed feed = deriveFeed({deployments, services, emails, koyebServices});
         FUZZ_CHECK(feed.events.size() <= kFeedLimit);
-        (void)recentRows(feed.events);
+        (void)recentRows(feed.events, now);
         const VercelSummary vercel = vercelSummary(deployments, now);
         const RenderSummary render = renderSummary(services);
         const ResendSummary resend = resendSummary(emails, midnight);
@@ -55,8 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         const vercel::OverviewFigures figures = vercel::overviewFigures(deployments, now, midnight);
         for (int h : figures.activityHeights)
-            FUZZ_CHECK(h >= 10 && h <= 100);
-        (void)vercel::statCards(figures, int(projects.size()), false, QString());
+            FUZZ_CHECK(h >= 0 && h <= 100);
+        const Count today = vercel::deploymentsToday(deployments, midnight, size % 2);
+        FUZZ_CHECK(today.value && *today.value >= 0 && *today.value <= deployments.size());
+        (void)vercel::todayCaption(today);
+        (void)vercel::statCards(figures, vercel::tallyProjects(projects, size % 2), today, false, QString());
+        const Count sent = resend::sentToday(emails, midnight, size % 3 == 0);
+        FUZZ_CHECK(sent.value && *sent.value <= emails.size());
+        (void)resend::emailsCaption(emails.size(), emails.size(), size % 3 == 0, sent);
         for (const vercel::Deployment& d : deployments) {
             (void)vercel::detailFields(d, now);
             (void)vercel::buildDuration(d.buildingAt, d.readyAt);
@@ -64,7 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     (void)vercel::targetOptions(deployments);
-    (void)vercel::filterBuildEvents(events, QStringLiteral("error"));
+    {
+        const QList<logtext::Line> lines = vercel::buildLines(events);
+        const QList<int> rows = logtext::matching(lines, QStringLiteral("error"));
+        const int first = logtext::firstError(lines, rows);
+        FUZZ_CHECK(first < int(rows.size()));
+        (void)logtext::plainText(lines, rows, 0, first);
+    }
     (void)vercel::pagedItems(pages);
     (void)vercel::filterProjects(projects, QStringLiteral("a"));
     for (const vercel::Project& p : projects) {

@@ -65,6 +65,27 @@ QJsonObject deployment(qint64 now)
     return d;
 }
 
+// A failed build's log: long, with its cause in its last lines.
+QJsonArray failedEvents()
+{
+    QJsonArray list;
+    auto add = [&list](const QString& type, const QString& text, const char* level = nullptr) {
+        QJsonObject e{{s("id"), QString::number(list.size())}, {s("type"), type}, {s("created"), 1}, {s("date"), 1},
+                      {s("serial"), QString::number(list.size())}, {s("deploymentId"), s("dpl_2")}, {s("text"), text},
+                      {s("info"), QJsonObject{{s("type"), s("build")}, {s("name"), s("bld_2")}}}};
+        if (level)
+            e.insert(s("level"), s(level));
+        list.append(e);
+    };
+    add(s("command"), s("Running \"npm run build\""));
+    for (int i = 0; i < 880; ++i)
+        add(s("stdout"), QStringLiteral("  ✓ Compiled module %1 of 900 (src/components/part-%2.tsx)").arg(i + 1).arg(i % 37));
+    add(s("stderr"), s("Type error: Property 'plan' does not exist on type 'Account'."), "error");
+    add(s("stderr"), s("  > 41 |   const tier = account.plan.tier;"), "error");
+    add(s("stderr"), s("Error: Command \"npm run build\" exited with 1"), "error");
+    return list;
+}
+
 QJsonArray events()
 {
     QJsonArray list;
@@ -128,10 +149,22 @@ QJsonArray envs()
 {
     return {QJsonObject{{s("id"), s("e1")}, {s("key"), s("NEXT_PUBLIC_API")}, {s("value"), s("https://api.example.com/v1")},
                         {s("type"), s("plain")}, {s("target"), QJsonArray{s("production"), s("preview")}}},
-            QJsonObject{{s("id"), s("e2")}, {s("key"), s("DATABASE_URL")}, {s("value"), s("made-up")},
+            QJsonObject{{s("id"), s("e2")}, {s("key"), s("DATABASE_URL")}, {s("value"), s("eyJ2IjoiZGVtbyJ9.q3Nf1c1pHer")},
                         {s("type"), s("encrypted")}, {s("target"), QJsonArray{s("production")}}},
-            QJsonObject{{s("id"), s("e3")}, {s("key"), s("SESSION_SECRET")}, {s("value"), s("made-up")},
-                        {s("type"), s("secret")}, {s("target"), QJsonArray{s("development")}}}};
+            QJsonObject{{s("id"), s("e3")}, {s("key"), s("SESSION_SECRET")}, {s("value"), s("eyJ2IjoiZGVtbyJ9.x8Wq0Lr2Zmp")},
+                        {s("type"), s("secret")}, {s("target"), QJsonArray{s("development")}}},
+            QJsonObject{{s("id"), s("e4")}, {s("key"), s("STRIPE_SECRET_KEY")}, {s("value"), s("")},
+                        {s("type"), s("sensitive")}, {s("target"), QJsonArray{s("production")}}}};
+}
+
+// What the decrypting read of one variable answers: the made-up value behind the example's ciphertext.
+QString decryptedValue(const QString& envId)
+{
+    if (envId == u"e2")
+        return s("postgres://demo:made-up@db.example/app");
+    if (envId == u"e3")
+        return s("made-up-session-secret");
+    return {};
 }
 
 QJsonValue projectsAnswer(const QString& path, qint64 now)
@@ -147,6 +180,17 @@ QJsonValue projectsAnswer(const QString& path, qint64 now)
                                                                  {s("projectId"), s("prj_1")}, {s("gitBranch"), s("beta")}, {s("verified"), false}}}}};
     if (path.endsWith(u"/env"))
         return QJsonObject{{s("envs"), envs()}};
+    if (path.startsWith(u"/v1/projects/") && path.section(QLatin1Char('/'), 4, 4) == u"env") {
+        const QString envId = path.section(QLatin1Char('/'), 5, 5);
+        for (const QJsonValue& e : envs())
+            if (e[s("id")].toString() == envId && e[s("type")].toString() != u"sensitive") {
+                QJsonObject decrypted = e.toObject();
+                decrypted[s("value")] = e[s("type")].toString() == u"plain" ? e[s("value")].toString() : decryptedValue(envId);
+                decrypted.insert(s("decrypted"), true);
+                return decrypted;
+            }
+        return {};
+    }
     if (path.startsWith(u"/v9/projects/"))
         return project(now);
     return {};
@@ -168,10 +212,20 @@ QJsonValue accountAnswer(const QString& path)
         return QJsonArray{QJsonObject{{s("id"), s("w1")}, {s("url"), s("https://hooks.example.com/deploy")},
                                       {s("events"), QJsonArray{s("deployment.created"), s("deployment.succeeded"), s("deployment.error"),
                                                                s("project.created"), s("project.removed")}}}};
-    if (path.endsWith(u"/namespaces"))
-        return QJsonObject{{s("namespaces"), QJsonArray{QJsonObject{{s("id"), 1}, {s("name"), s("acme")}, {s("provider"), s("github")}}}}};
-    if (path.endsWith(u"/repos"))
-        return QJsonObject{{s("repos"), QJsonArray{QJsonObject{{s("id"), 7}, {s("owner"), s("acme")}, {s("name"), s("web")}}}}};
+    if (path == u"/v1/integrations/git-namespaces")
+        return QJsonArray{QJsonObject{{s("id"), 1}, {s("slug"), s("acme")}, {s("name"), s("acme")}, {s("provider"), s("github")},
+                                      {s("ownerType"), s("Organization")}},
+                          QJsonObject{{s("id"), s("2")}, {s("slug"), s("ada")}, {s("provider"), s("github")}, {s("ownerType"), s("User")}}};
+    if (path == u"/v1/integrations/search-repo")
+        return QJsonObject{{s("gitAccount"), QJsonObject{{s("provider"), s("github")}, {s("namespaceId"), 1}}},
+                           {s("repos"), QJsonArray{QJsonObject{{s("id"), 7}, {s("name"), s("web")}, {s("slug"), s("web")}, {s("namespace"), s("acme")},
+                                                               {s("owner"), QJsonObject{{s("id"), 1}, {s("name"), s("acme")}}},
+                                                               {s("url"), s("https://github.com/acme/web")}, {s("private"), true},
+                                                               {s("defaultBranch"), s("main")}, {s("updatedAt"), 1700000000000.0}},
+                                                   QJsonObject{{s("id"), 8}, {s("name"), s("docs")}, {s("slug"), s("docs")}, {s("namespace"), s("acme")},
+                                                               {s("owner"), QJsonObject{{s("id"), 1}, {s("name"), s("acme")}}},
+                                                               {s("url"), s("https://github.com/acme/docs")}, {s("private"), false},
+                                                               {s("defaultBranch"), s("main")}, {s("updatedAt"), 1700000000000.0}}}}};
     return {};
 }
 
@@ -181,11 +235,12 @@ std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
         return runtimeLogs(now);
     QJsonValue answer;
     if (path == u"/v6/deployments")
-        answer = QJsonObject{{s("deployments"), deployments(now)}};
+        answer = QJsonObject{{s("deployments"), deployments(now)},
+                             {s("pagination"), QJsonObject{{s("count"), deployments(now).size()}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}};
     else if (path.startsWith(u"/v13/deployments/"))
         answer = deployment(now);
     else if (path.endsWith(u"/events"))
-        answer = events();
+        answer = path.section(QLatin1Char('/'), 3, 3) == u"dpl_2" ? failedEvents() : events();
     else if (path.endsWith(u"/aliases"))
         answer = QJsonObject{{s("aliases"), QJsonArray{QJsonObject{{s("uid"), s("a1")}, {s("alias"), s("web-app.example.app")}, {s("created"), s("2026-01-01")}}}}};
     else if (path.contains(u"/projects"))
@@ -313,6 +368,22 @@ QJsonArray koyebDeployments(qint64 now, const QString& only)
     return list;
 }
 
+// A build as services log it: cloning, installing, building; a failed one ends in its error.
+QStringList buildLines(bool failed)
+{
+    QStringList lines{s("==> Cloning from https://github.com/acme/app"), s("==> Checking out commit a1b2c3d"),
+                      s("==> Using Node.js version 20.11.0"), s("==> Running build command 'npm ci && npm run build'...")};
+    for (int i = 0; i < 24; ++i)
+        lines << QStringLiteral("added %1 packages in %2s").arg(40 + i * 13).arg(1 + i % 4);
+    if (failed)
+        lines << s("npm ERR! code ELIFECYCLE") << s("npm ERR! errno 1") << s("Error: Cannot find module './config/production'")
+              << s("==> Build failed 😞");
+    else
+        lines << s("==> Uploading build...") << s("==> Build successful 🎉") << s("==> Deploying...")
+              << s("==> Your service is live 🎉");
+    return lines;
+}
+
 QJsonValue koyebRead(const QString& path, const QUrlQuery& query, qint64 now)
 {
     if (path == u"/v1/apps")
@@ -346,6 +417,25 @@ QJsonValue koyebRead(const QString& path, const QUrlQuery& query, qint64 now)
         return koyebList("secrets", QJsonArray{QJsonObject{{s("id"), s("sec-1")}, {s("name"), s("DATABASE_URL")}, {s("type"), s("SIMPLE")}, {s("updated_at"), koyebAgo(now, 60 * 26)}},
                                                QJsonObject{{s("id"), s("sec-2")}, {s("name"), s("STRIPE_KEY")}, {s("type"), s("SIMPLE")}, {s("updated_at"), koyebAgo(now, 60 * 24 * 9)}},
                                                QJsonObject{{s("id"), s("sec-3")}, {s("name"), s("ghcr-pull")}, {s("type"), s("REGISTRY")}, {s("updated_at"), koyebAgo(now, 90)}}});
+    if (path == u"/v1/streams/logs/query") {
+        // A deployment's build (failed for the example's failed ones) or a few runtime lines.
+        const QString deployment = query.queryItemValue(s("deployment_id"));
+        const std::optional<qint64> start = parseInstant(query.queryItemValue(s("start"), QUrl::FullyDecoded));
+        const bool build = query.queryItemValue(s("type")) != u"runtime";
+        const bool failed = deployment == u"dep-svc-worker-1";
+        QStringList lines = build ? buildLines(failed)
+                                  : QStringList{s("listening on :8080"), s("GET /healthz 200 2ms"), s("GET /api/orders 200 41ms"),
+                                                s("warn: slow query on orders (812ms)"), s("GET /api/orders/42 404 3ms")};
+        QJsonArray data;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool error = lines.at(i).startsWith(u"npm ERR!") || lines.at(i).startsWith(u"Error:");
+            data.append(QJsonObject{{s("msg"), lines.at(i)},
+                                    {s("created_at"), isoUtcMs(start.value_or(now) + 5000 + i * 1200)},
+                                    {s("labels"), QJsonObject{{s("stream"), error ? s("stderr") : s("stdout")},
+                                                              {s("deployment_id"), deployment}, {s("type"), build ? s("build") : s("runtime")}}}});
+        }
+        return QJsonObject{{s("data"), data}, {s("pagination"), QJsonObject{{s("has_more"), false}}}};
+    }
     if (path == u"/v1/catalog/regions") {
         QJsonArray regions;
         const char* rows[][3] = {{"fra", "Frankfurt", "metropolitan"}, {"was", "Washington, D.C.", "metropolitan"}, {"sin", "Singapore", "metropolitan"},
@@ -405,10 +495,34 @@ QJsonArray renderDeploys(const QString& serviceId, qint64 now)
     return out;
 }
 
-std::optional<QByteArray> renderAnswer(const QString& path, qint64 now)
+// Render's `/logs` for one service between two instants: the build of the deploy in that window, then a few
+// requests.
+QJsonObject renderLogs(const QUrlQuery& query)
+{
+    const QString resource = query.queryItemValue(s("resource"));
+    const std::optional<qint64> start = parseInstant(query.queryItemValue(s("startTime"), QUrl::FullyDecoded));
+    const bool failed = resource.mid(4).toInt() % 6 == 3;
+    QJsonArray logs;
+    const QStringList lines = buildLines(failed);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool error = lines.at(i).startsWith(u"npm ERR!") || lines.at(i).startsWith(u"Error:") || lines.at(i).contains(u"failed");
+        logs.append(QJsonObject{{s("id"), QStringLiteral("%1-log-%2").arg(resource).arg(i)},
+                                {s("message"), lines.at(i)},
+                                {s("timestamp"), isoUtcMs(start.value_or(0) + 60000 + i * 1500)},
+                                {s("labels"), QJsonArray{QJsonObject{{s("name"), s("resource")}, {s("value"), resource}},
+                                                         QJsonObject{{s("name"), s("level")}, {s("value"), error ? s("error") : s("info")}},
+                                                         QJsonObject{{s("name"), s("type")}, {s("value"), s("build")}}}}});
+    }
+    return QJsonObject{{s("hasMore"), false}, {s("nextStartTime"), isoUtcMs(start.value_or(0))}, {s("nextEndTime"), isoUtcMs(start.value_or(0))},
+                       {s("logs"), logs}};
+}
+
+std::optional<QByteArray> renderAnswer(const QString& path, const QUrlQuery& query, qint64 now)
 {
     QJsonValue answer;
-    if (path == u"/v1/services") {
+    if (path == u"/v1/logs") {
+        answer = renderLogs(query);
+    } else if (path == u"/v1/services") {
         QJsonArray list;
         for (int i = 0; i < 6; ++i)
             list.append(QJsonObject{{s("service"), renderService(i, now)}, {s("cursor"), s("c%1").arg(i)}});
@@ -556,10 +670,28 @@ std::optional<QByteArray> readAnswer(const HttpRequest& request, qint64 now)
         return koyeb.isObject() ? std::optional(body(koyeb)) : std::nullopt;
     }
     if (request.url.host() == u"api.render.com" && request.method == "GET")
-        return renderAnswer(request.url.path(), now);
+        return renderAnswer(request.url.path(), QUrlQuery(request.url), now);
     if (request.url.host() == u"api.resend.com" && request.method == "GET")
         return resendAnswer(request.url.path(), now);
     return std::nullopt;
+}
+
+QByteArray liveRuntimeLine(qint64 now, int n)
+{
+    const char* paths[] = {"/", "/pricing", "/api/session", "/docs/intro", "/api/search?q=cache", "/favicon.ico", "/api/checkout"};
+    const int codes[] = {200, 200, 200, 304, 200, 404, 500};
+    const int k = n % 7;
+    const bool failed = codes[k] >= 500;
+    QJsonObject line{{s("rowId"), QStringLiteral("live-%1").arg(n)},
+                     {s("level"), failed ? s("error") : s("info")},
+                     {s("message"), failed ? s("Error: upstream payment service timed out after 10000ms") : QStringLiteral("GET %1").arg(s(paths[k]))},
+                     {s("source"), failed ? s("serverless") : s("request")},
+                     {s("timestampInMs"), double(now)},
+                     {s("domain"), s("web-app.example.app")},
+                     {s("requestMethod"), s("GET")},
+                     {s("requestPath"), s(paths[k])},
+                     {s("responseStatusCode"), codes[k]}};
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
 } // namespace corvane::demo

@@ -22,4 +22,7 @@ QString addExampleWorkflow(WorkflowStore& store, const QString& name, int seed, 
 // The body of the answer to a read, or none (the request then fails).
 std::optional<QByteArray> readAnswer(const HttpRequest& request, qint64 now);
 
+// The `n`th line a live runtime log adds as the deployment serves requests (one JSON object and its newline).
+QByteArray liveRuntimeLine(qint64 now, int n);
+
 } // namespace corvane::demo

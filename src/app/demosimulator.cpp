@@ -373,8 +373,33 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
             return reply(200, QJsonObject{{s("domains"), QJsonArray{}}, {s("pagination"), QJsonObject{{s("count"), 0}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}}, request.url);
         return reply(200, project, request.url);
     }
-    if (path.startsWith(u"/v10/projects/") && path.endsWith(u"/env"))
-        return reply(200, QJsonObject{{s("envs"), withChanges(envList, exampleEnvs())}}, request.url);
+    if (path.startsWith(u"/v10/projects/") && path.endsWith(u"/env")) {
+        // As the service lists them: ciphertext for an encrypted value, nothing for a sensitive one.
+        QJsonArray envs;
+        for (const QJsonValue& e : withChanges(envList, exampleEnvs())) {
+            QJsonObject env = e.toObject();
+            const QString type = env[s("type")].toString();
+            if (type == u"sensitive")
+                env[s("value")] = s("");
+            else if (type != u"plain" && !env[s("value")].toString().startsWith(u"eyJ"))
+                env[s("value")] = QString(QStringLiteral("eyJ2IjoiZGVtbyJ9.") + QString::number(qHash(env[s("id")].toString()), 36));
+            envs.append(env);
+        }
+        return reply(200, QJsonObject{{s("envs"), envs}}, request.url);
+    }
+    if (path.startsWith(u"/v1/projects/") && path.section(QLatin1Char('/'), 4, 4) == u"env") {
+        // The decrypting read of one variable: a made-up one's own value; the example's from the example answers.
+        const QString envId = path.section(QLatin1Char('/'), 5, 5);
+        QJsonObject env = added(envList, envId);
+        if (env.isEmpty()) {
+            const QJsonValue v = exampleRead(request, m_start);
+            return v.isObject() ? reply(200, v, request.url) : notFound(request.url);
+        }
+        if (env[s("type")].toString() == u"sensitive")
+            env[s("value")] = s("");
+        env.insert(s("decrypted"), true);
+        return reply(200, env, request.url);
+    }
     if (path == u"/v6/deployments" || path.startsWith(u"/v13/deployments/")) {
         QJsonArray list;
         for (auto it = m_deployments.crbegin(); it != m_deployments.crend(); ++it)
@@ -747,6 +772,27 @@ QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPoin
     if (m_simulator.healthAddressDown(request.url.host(), m_clock.nowMs()))
         co_return Error{QStringLiteral("Connection refused")};
     co_return m_simulator.answer(request, m_clock.nowMs());
+}
+
+QCoro::Task<Result<HttpResponse>> DemoTransport::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)
+{
+    Result<HttpResponse> first = co_await send(request, abort);
+    if (!first || !first.value().ok())
+        co_return first;
+    HttpResponse answer = first.value();
+    answer.body.clear();
+    if (sink && !first.value().body.isEmpty() && !sink(first.value().body))
+        co_return answer;
+    if (!request.url.path().endsWith(u"/runtime-logs"))
+        co_return answer;
+    for (int n = 0;; ++n) {
+        SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, 2500 + (n * 1373) % 4000, abort); // named: see send
+        const bool waited = co_await std::move(wait);
+        if (!waited)
+            co_return Error{nettext::canceled()};
+        if (!sink || !sink(demo::liveRuntimeLine(m_clock.nowMs(), n)))
+            co_return answer;
+    }
 }
 
 } // namespace corvane

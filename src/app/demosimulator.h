@@ -113,6 +113,8 @@ public:
     DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock,
                   std::function<Transport*()> outside = {});
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
+    // A runtime log stays open and gains a line every few seconds until its reader leaves, as the service's does.
+    QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort) override;
 
     static QString refusedText();
 

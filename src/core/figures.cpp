@@ -6,13 +6,6 @@
 
 namespace corvane {
 
-QString countText(const Count& count)
-{
-    if (!count.value)
-        return QStringLiteral("—");
-    return QString::number(*count.value) + (count.lowerBound ? QStringLiteral("+") : QString());
-}
-
 BarSeries barSeries(const QList<int>& counts, const QStringList& labels, const QString& one, const QString& many)
 {
     BarSeries s;

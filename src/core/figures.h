@@ -1,6 +1,6 @@
-// How a counted figure reads in every view that shows it: "—" while its list has not been read (loading or
-// failed, never 0), "20+" when it was counted over one page that may not hold them all, and the captions that say
-// what a list or a chart covers, derived from the same values as the numbers beside them.
+// A counted figure as every view that shows it takes it: unknown while its list has not been read (loading or
+// failed, never 0), a lower bound when it was counted over a part of a list, and the bar series whose captions
+// and tips come from the same values as the numbers beside them. listtext (providers/kit) prints them.
 #pragma once
 
 #include <QList>
@@ -16,9 +16,6 @@ struct Count {
     bool lowerBound = false;     // at least this many: the page it was counted over ends inside the window
     bool operator==(const Count&) const = default;
 };
-
-// "—", "7", "20+".
-QString countText(const Count& count);
 
 // The items of one newest-first page at or after `fromMs`. `partial`: more items follow the page; then the count
 // is only a lower bound when the page holds nothing from before `fromMs`. Unreadable times count nowhere.

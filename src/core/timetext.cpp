@@ -232,4 +232,19 @@ qint64 localMidnight(qint64 nowMs)
     return QDateTime::fromMSecsSinceEpoch(nowMs).date().startOfDay().toMSecsSinceEpoch();
 }
 
+QString formatDuration(double seconds)
+{
+    const double s = std::max(0.0, seconds);
+    // Rounded once, so 59.6 s reads "1m 0s" and never "60s".
+    const qint64 rounded = roundHalfUp(s);
+    if (rounded < 60)
+        return QString::number(rounded) + QStringLiteral("s");
+    if (rounded < 3600)
+        return QString::number(rounded / 60) + QStringLiteral("m ") + QString::number(rounded % 60) + QStringLiteral("s");
+    const qint64 whole = qint64(std::floor(s));
+    if (whole < 86400)
+        return QString::number(whole / 3600) + QStringLiteral("h ") + QString::number((whole % 3600) / 60) + QStringLiteral("m");
+    return QString::number(whole / 86400) + QStringLiteral("d ") + QString::number((whole % 86400) / 3600) + QStringLiteral("h");
+}
+
 } // namespace corvane

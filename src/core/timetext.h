@@ -47,6 +47,9 @@ QString localTimeOfDay(const QString& instantText);
 QString eventTimeText(qint64 atMs, qint64 nowMs);
 QString eventTimeText(const QString& instantText, qint64 nowMs);
 
+// A duration in its two largest units: "42s", "5m 3s", "18h 37m", "2d 4h"; negative reads as 0.
+QString formatDuration(double seconds);
+
 // Local midnight of the day that holds `nowMs`.
 qint64 localMidnight(qint64 nowMs);
 

@@ -11,6 +11,9 @@ namespace corvane {
 struct Error {
     QString message;
     int httpStatus = 0; // non-zero when the failure came from an HTTP answer
+    // The answer was a web page (a proxy's, firewall's or captive portal's), not the service's own: its status says
+    // nothing about the token.
+    bool webPage = false;
     bool operator==(const Error&) const = default;
 };
 

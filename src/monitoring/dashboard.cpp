@@ -1,5 +1,8 @@
 #include "dashboard.h"
 
+#include "providers/kit/listtext.h"
+#include "providers/providererror.h"
+
 #include "core/timetext.h"
 #include "historyfilter.h"
 #include "providers/resend/figures.h"
@@ -266,7 +269,7 @@ static QString displayName(ProviderKey key)
 }
 
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, const DayFigures& day, int pageSize)
+                                  qint64 now, qint64 midnight, const DayFigures& day)
 {
     DashboardFigures f;
     auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
@@ -279,8 +282,8 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     if (configured(ProviderKey::Vercel)) {
         f.vercel = vercelSummary(inputs.vercelDeployments, now);
         if (read(ProviderKey::Vercel, day.vercel.has_value()))
-            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight,
-                                                     inputs.vercelDeployments.size() >= pageSize, day.vercel);
+            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight, status(ProviderKey::Vercel).partial,
+                                                     day.vercel);
     } else
         f.vercel.status = CardState::Idle;
     if (configured(ProviderKey::Render))
@@ -288,7 +291,7 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     if (configured(ProviderKey::Resend)) {
         f.resend = day.resend ? resendSummary(*day.resend) : resendSummary(inputs.resendEmails, midnight);
         if (read(ProviderKey::Resend, day.resend.has_value()))
-            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, inputs.resendEmails.size() >= pageSize, day.resend);
+            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, status(ProviderKey::Resend).partial, day.resend);
     }
     if (configured(ProviderKey::Koyeb))
         f.koyeb = koyebSummary(inputs.koyebServices);
@@ -297,11 +300,11 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
                                  renderCard(configured(ProviderKey::Render), f.render),
                                  resendCard(configured(ProviderKey::Resend), f.resend),
                                  koyebCard(configured(ProviderKey::Koyeb), f.koyeb)};
-    // Today's counts as the providers' own pages show them: "—" until read, "20+" when a page ends inside today.
+    // Today's counts as the providers' own views show them: "—" until read, "20+" when a part ends inside today.
     if (configured(ProviderKey::Vercel))
-        texts[0].headline = countText(f.vercelToday) + QStringLiteral(" deployments hoy");
+        texts[0].headline = listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
     if (configured(ProviderKey::Resend))
-        texts[2].headline = countText(f.resendToday) + QStringLiteral(" emails enviados");
+        texts[2].headline = listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
     const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
 
     std::optional<ProviderKey> firstFailed;
@@ -315,7 +318,16 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
         card.failed = s.state == SourceState::Error;
         if (card.failed) {
             card.status = QStringLiteral("error");
-            card.text = failedCard(s.error);
+            const QString why = providerErrorMessage(key, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+            if (s.updatedAt > 0) {
+                // The figures last read stay, said to be old, under the failure.
+                card.text = texts[i];
+                card.text.label = QStringLiteral("Error");
+                card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
+                card.text.errorDisplay = true;
+            } else {
+                card.text = failedCard(why);
+            }
             if (!firstFailed)
                 firstFailed = key;
         } else if (card.loading) {
@@ -332,7 +344,9 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     f.alert = dashboardAlert(f.render, f.vercel, f.resend);
     if (!f.alert && firstFailed)
         f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
-                                 status(*firstFailed).error, providerKeyName(*firstFailed)};
+                                 providerErrorMessage(*firstFailed, status(*firstFailed).failure ? status(*firstFailed).failure
+                                                                                                 : std::optional<Error>(Error{status(*firstFailed).error})),
+                                 providerKeyName(*firstFailed)};
     f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
     f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
     f.totals.activeDeployments = int(f.vercelToday.value.value_or(0)) + f.render.active;
@@ -355,9 +369,9 @@ QString trayTooltip(const DashboardFigures& f, const Feed& feed, qint64 now)
     QStringList lines{QStringLiteral("Corvane")};
     // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
     if (f.vercelToday.value)
-        lines << countText(f.vercelToday) + QStringLiteral(" deployments hoy");
+        lines << listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
     if (f.resendToday.value)
-        lines << countText(f.resendToday) + QStringLiteral(" emails enviados");
+        lines << listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
     if (f.alert)
         lines << f.alert->message;
     if (!feed.events.isEmpty()) {

@@ -84,7 +84,7 @@ TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& re
                             const ResendSummary& resend);
 
 struct RecentRow {
-    QString time; // local "HH:mm:ss", 24-hour clock
+    QString time; // eventTimeText: local "HH:mm:ss" today, "dd/MM HH:mm" on another day
     QString severity;
     QString title;
     bool operator==(const RecentRow&) const = default;
@@ -136,10 +136,10 @@ struct DashboardFigures {
     QList<RecentRow> rows;
 };
 using SourceStatuses = QMap<ProviderKey, SourceStatus>;
-// `day`: the providers' own figures for today, counted over one page of the lists where absent; `pageSize`: how
-// many items one page of the Vercel and Resend lists holds.
+// `day`: the providers' own figures for today; where absent, counted over the lists, a lower bound when a list is
+// a part (its status says so) that ends inside today.
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, const DayFigures& day = {}, int pageSize = 20);
+                                  qint64 now, qint64 midnight, const DayFigures& day = {});
 
 // The same from what the sources hold now, as the dashboard and the tray take them.
 DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now);

@@ -11,9 +11,11 @@ SourceStatus sourceStatus(const QueryState* state)
     SourceStatus s;
     s.fetching = state->isFetching;
     s.updatedAt = state->hasData ? state->dataUpdatedAt : 0;
+    s.partial = state->isPartial();
     if (state->isError()) {
         s.state = SourceState::Error;
         s.error = state->error ? state->error->message : QString();
+        s.failure = state->error;
     } else if (state->hasData) {
         s.state = SourceState::Ready;
     } else {

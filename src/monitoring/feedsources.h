@@ -24,6 +24,8 @@ struct SourceStatus {
     QString error;          // the query's failure text while it is failed
     qint64 updatedAt = 0;   // last successful answer, 0 for none
     bool fetching = false;
+    std::optional<Error> failure; // the failure itself (its status says whether the token was refused)
+    bool partial = false;         // the list held is a part: the service holds more than was read
     bool operator==(const SourceStatus&) const = default;
 };
 

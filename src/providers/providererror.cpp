@@ -30,15 +30,16 @@ QString providerErrorHint(ProviderKey key)
     return {};
 }
 
-QString providerErrorMessage(ProviderKey key, const std::optional<QString>& message)
+QString providerErrorMessage(ProviderKey key, const std::optional<Error>& failure)
 {
-    if (!message || message->isEmpty())
+    if (!failure || failure->message.isEmpty())
         return QStringLiteral("Error de red.");
-    if (message->contains(u"401") || message->contains(u"403"))
+    // A page from a proxy or firewall says nothing about the token: its own words are shown.
+    if (!failure->webPage && (failure->httpStatus == 401 || failure->httpStatus == 403))
         return providerErrorHint(key);
-    if (message->contains(u"429"))
+    if (!failure->webPage && failure->httpStatus == 429)
         return QStringLiteral("Rate limit alcanzado. Espera unos minutos.");
-    return *message;
+    return failure->message;
 }
 
 QString staleNote(qint64 lastGoodMs, qint64 nowMs)

@@ -7,6 +7,7 @@
 #include "providers/resend/views/listtabs.h"
 #include "providers/resend/views/resendmodule.h"
 #include "providers/resend/views/resendview.h"
+#include "providers/vercel/runtimelogs.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -67,6 +68,8 @@ private slots:
         QTest::newRow("notifications history during a fetch") << Owner::History;
         QTest::newRow("Resend page during paced reads") << Owner::ResendPage;
         QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
+        QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
+        QTest::newRow("env var being revealed") << Owner::EnvReveal;
     }
     void destroyedWhileSuspended()
     {
@@ -162,6 +165,33 @@ private slots:
             auto* page = new ResendView(f.ui, f.program.find<ResendModule>()->client(), &f.window);
             f.time.advance(kLatency / 2); // the first read is out, the others wait for their slots
             delete page;
+            break;
+        }
+        case Owner::RuntimeLogStream: {
+            f.transport.chunks = [](const HttpRequest&) { return QList<QByteArray>{"{\"rowId\":\"1\",\"message\":\"a\"}\n"}; };
+            f.transport.holdOpen = true;
+            auto stream = std::make_unique<vercel::RuntimeLogStream>(f.program.find<VercelModule>()->client(), f.time);
+            connect(stream.get(), &vercel::RuntimeLogStream::changed, this, [&callbacks] { ++callbacks; });
+            stream->start(QStringLiteral("vcp_made-up-token"), QStringLiteral("prj_1"), QStringLiteral("dpl_1"));
+            f.time.advance(kLatency + 200);
+            QCOMPARE(stream->entries().size(), 1);
+            callbacks = 0;
+            stream.reset();
+            break;
+        }
+        case Owner::EnvReveal: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.transport.handler = [](const HttpRequest& r) {
+                if (r.url.path().endsWith(u"/env"))
+                    return Result<HttpResponse>(response(200, "{\"envs\":[{\"id\":\"e1\",\"key\":\"DB\",\"type\":\"encrypted\",\"value\":\"x\"}]}"));
+                return Result<HttpResponse>(response(200, "{\"id\":\"e1\",\"key\":\"DB\",\"type\":\"encrypted\",\"value\":\"secret\"}"));
+            };
+            auto* tab = new EnvVarsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
+            tab->selectProject(QStringLiteral("prj_1"));
+            f.time.advance(2 * kLatency);
+            tab->toggleReveal(QStringLiteral("e1"));
+            QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
+            delete tab; // the decrypted value arrives for nobody
             break;
         }
         case Owner::ResendCopied: {

@@ -142,8 +142,9 @@ private slots:
         QVERIFY(!out && !other);
         QCOMPARE(f.sentAt.size(), 1);
         f.s.advance(1);
-        QVERIFY(out && out->ok() && other && other->ok());
         QCOMPARE(f.sentAt.at(1).second, 45000);
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs); // the other waiter leaves a little after
+        QVERIFY(out && out->ok() && other && other->ok());
         QVERIFY(!f.request.entry(kGithub));
     }
 
@@ -189,8 +190,9 @@ private slots:
                 f.s.advance(1000);
             QCOMPARE(out->value().status, 429);
             waits.append(f.sentAt.last().second - before);
+            f.s.advance(1000); // past the spacing that follows a rate limit
         }
-        QCOMPARE(waits, (QList<qint64>{60000, 120000 + 0, 240000, 480000, 480000, 480000}));
+        QCOMPARE(waits, (QList<qint64>{60000, 120000, 240000, 480000, 480000, 480000}));
     }
 
     void waitingCallersShareTheWindowOtherOriginsDoNot()
@@ -207,10 +209,14 @@ private slots:
         f.s.advance(49999);
         QVERIFY(!second);
         f.s.advance(1);
-        QVERIFY(first && second);
+        QVERIFY(first);
+        QCOMPARE(f.sentAt.size(), 3);
+        QCOMPARE(f.sentAt[2].second, 60000);
+        // After a rate limit the waiting callers leave spaced, not in one burst.
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs);
+        QVERIFY(second);
         QCOMPARE(f.sentAt.size(), 4);
-        for (int i = 2; i < 4; ++i)
-            QCOMPARE(f.sentAt[i].second, 60000);
+        QCOMPARE(f.sentAt[3].second, 60000 + RequestWithBackoff::kRecoverySpacingMs);
     }
 
     void successResetsServerErrorDoesNot()
@@ -224,13 +230,54 @@ private slots:
         QCOMPARE(f.request.entry(kRender)->backoffIndex, 1); // 500 keeps the step
         f.statuses = {200};
         auto b = f.start(kRender, out);
+        f.s.advance(RequestWithBackoff::kRecoverySpacingMs); // still spaced out after the limit
         QVERIFY(!f.request.entry(kRender));
+        f.s.advance(RequestWithBackoff::kRecoveryMs); // the spacing is over
         f.statuses = {429};
         auto c = f.start(kRender, out);
         f.s.advance(59999);
         QCOMPARE(f.sentAt.size(), 4);
         f.s.advance(1);
         QCOMPARE(f.sentAt.size(), 5); // back to 60 s
+    }
+
+    // Fifty reads meet a 429 with Retry-After: 2 together: they come back jittered and spaced, never as a wave, and
+    // the origin's published rate holds throughout.
+    void rateLimitStormIsSpreadOut()
+    {
+        Fixture f;
+        quint32 seed = 7;
+        f.request.setJitter([&seed](qint64 upTo) {
+            seed = seed * 1103515245u + 12345u;
+            return qint64((seed >> 8) % quint32(upTo + 1));
+        });
+        f.request.limitOrigin(kRender, 400, 60000);
+        // All fifty are out at once; the service refuses everything during its first second.
+        f.transport.delayMs = 100;
+        f.transport.handler = [&](const HttpRequest& r) -> Result<HttpResponse> {
+            f.sentAt.append({r.url.host(), f.s.monotonicMs()});
+            if (f.s.monotonicMs() < 1000)
+                return response(429, "{}", {{"Retry-After", "2"}});
+            return response(200);
+        };
+        std::vector<std::optional<Result<HttpResponse>>> outs(50);
+        std::vector<QCoro::Task<void>> running;
+        for (int i = 0; i < 50; ++i)
+            running.push_back(f.start(kRender + QStringLiteral("/v1/services/srv-%1/deploys").arg(i), outs[std::size_t(i)]));
+        for (int i = 0; i < 600; ++i)
+            f.s.advance(100);
+        for (const auto& o : outs)
+            QVERIFY(o && o->ok() && o->value().status == 200);
+        QCOMPARE(f.sentAt.size(), 100);
+        // The retries: no second holds more than a few of them.
+        int worst = 0;
+        for (qsizetype i = 50; i < f.sentAt.size(); ++i) {
+            const qint64 t = f.sentAt[i].second;
+            worst = std::max<int>(worst, int(std::count_if(f.sentAt.cbegin() + 50, f.sentAt.cend(),
+                                                          [t](const auto& s) { return s.second >= t && s.second < t + 1000; })));
+        }
+        QVERIFY2(worst <= 1000 / RequestWithBackoff::kRecoverySpacingMs, qPrintable(QString::number(worst)));
+        QVERIFY(f.sentAt[50].second >= 2100); // never before the server's Retry-After
     }
 
     void abortedBeforeStartLeavesTheStateAlone()

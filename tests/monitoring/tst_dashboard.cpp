@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(dashboardAlert(billing, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
         QCOMPARE(renderCard(true, billing).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
         const RenderSummary byUser = suspendedBy("user");
-        QCOMPARE(byUser.status, CardState::Ok);
+        // A choice, not a fault, but not running either: never "ok" (never green).
+        QCOMPARE(byUser.status, CardState::Warn);
         QCOMPARE(dashboardAlert(byUser, failed, bouncing)->view, QStringLiteral("vercel"));
         QCOMPARE(renderCard(true, byUser).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
         QCOMPARE(dashboardAlert(renderSummary({}), failed, bouncing)->view, QStringLiteral("vercel"));
@@ -199,10 +200,14 @@ private slots:
         for (int i = 0; i < 7; ++i)
             events.append({QStringLiteral("e%1").arg(i), isoUtcMs(kNow - i * kHour), ProviderKey::Vercel, QStringLiteral("info"),
                            QStringLiteral("t%1").arg(i), QString()});
-        const QList<RecentRow> rows = recentRows(events);
+        const QList<RecentRow> rows = recentRows(events, kNow);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.first(), (RecentRow{QStringLiteral("12:00:00"), QStringLiteral("info"), QStringLiteral("t0")}));
         QCOMPARE(rows.last().time, QStringLiteral("08:00:00"));
+        // Yesterday's event carries its date: 23:29 of yesterday never reads as today's.
+        events.prepend({QStringLiteral("y"), isoUtcMs(kNow - 12 * kHour - 31 * 60000), ProviderKey::Vercel, QStringLiteral("info"),
+                        QStringLiteral("y"), QString()});
+        QCOMPARE(recentRows(events, kNow).first().time, QStringLiteral("31/12 23:29"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/timetext.h"
 #include "core/views/button.h"
 #include "core/views/widgets.h"
+#include "providers/providererror.h"
 #include "monitoring/views/dashboardview.h"
 #include "uifixture.h"
 
@@ -100,7 +101,10 @@ private slots:
         f.settle();
         QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("error"));
         QCOMPARE(view->card(ProviderKey::Vercel)->label()->text(), QStringLiteral("Error"));
-        QCOMPARE(view->card(ProviderKey::Vercel)->headline()->text(), QStringLiteral("1 deployments hoy"));
+        // The status looks at the last 24 hours; the headline counts today, since local midnight.
+        const bool today = f.time.nowMs() - 23 * 3600000LL >= localMidnight(f.time.nowMs());
+        QCOMPARE(view->card(ProviderKey::Vercel)->headline()->text(),
+                 (today ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" deployments hoy"));
         QVERIFY(!view->banner()->isHidden());
         QCOMPARE(view->bannerMessage()->text(), QStringLiteral("Vercel: Deployment fallido detectado"));
         QVERIFY(!view->refreshButton()->isBusy());
@@ -119,7 +123,7 @@ private slots:
     {
         DashboardFixture f;
         f.status = 403;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-secret"));
         DashboardView* view = f.open();
         f.settle();
         const DashboardCard& card = view->card(ProviderKey::Vercel)->shown();
@@ -127,7 +131,9 @@ private slots:
         QCOMPARE(card.status, QStringLiteral("error"));
         QCOMPARE(card.text.label, QStringLiteral("Error"));
         QVERIFY(!card.text.headline.contains(QStringLiteral("deployments hoy")));
-        QVERIFY(!card.text.detail.contains(QStringLiteral("tok")));
+        QVERIFY(!card.text.detail.contains(QStringLiteral("made-up-secret")));
+        // Refused by the service: the card says how to mend it.
+        QCOMPARE(card.text.detail, providerErrorHint(ProviderKey::Vercel));
         QVERIFY(!view->banner()->isHidden());
         QVERIFY(view->bannerMessage()->text().startsWith(QStringLiteral("Vercel: ")));
         QTest::mouseClick(view->bannerButton(), Qt::LeftButton);
@@ -200,11 +206,12 @@ private slots:
         SourceStatuses st;
         for (ProviderKey key : kFeedProviders)
             st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
+        st[ProviderKey::Resend].partial = true;
         if (koyebFailed)
             st[ProviderKey::Koyeb] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401"), 0, false};
         const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
         QCOMPARE(fig.alert ? fig.alert->message : QString(), message);
-        // Twenty of twenty e-mails today fill the page: the count is a lower bound.
+        // Twenty e-mails today, and the service holds more: the count is a lower bound.
         QCOMPARE(fig.cards[2].text.headline, QStringLiteral("20+ emails enviados"));
         QCOMPARE(fig.cards[3].failed, koyebFailed);
     }
@@ -250,9 +257,12 @@ private slots:
         QTEST(fig.cards[0].text.headline, "vercelHeadline");
         QTEST(fig.cards[2].text.headline, "resendHeadline");
         QCOMPARE(fig.resend.bounceRate, 5.0);
-        // Without them, a full page of today's items is a lower bound.
+        // Without them the list counts: a part that ends inside today is a lower bound, a whole list is exact
+        // however full its page.
+        st[ProviderKey::Vercel].partial = true;
         const DashboardFigures paged = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
         QCOMPARE(paged.cards[0].text.headline, QStringLiteral("20+ deployments hoy"));
+        QCOMPARE(paged.cards[2].text.headline, QStringLiteral("20 emails enviados"));
     }
 };
 

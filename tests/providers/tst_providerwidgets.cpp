@@ -24,19 +24,32 @@ class TestProviderWidgets : public QObject {
 private slots:
     void errorMessages_data()
     {
-        QTest::addColumn<QString>("failure"); // "<none>" for a failure without a message
+        QTest::addColumn<QString>("failure"); // "<none>" for no failure at all
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("webPage");
         QTest::addColumn<QString>("message");
         const QString hint = QStringLiteral("Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
-        QTest::newRow("403") << "Vercel 403: Forbidden" << hint;
-        QTest::newRow("401 in the body excerpt") << "Vercel 500: Internal — id 40123" << hint;
-        QTest::newRow("429") << "Vercel 429: Too Many Requests" << "Rate limit alcanzado. Espera unos minutos.";
-        QTest::newRow("other") << "Vercel 500: Internal Server Error" << "Vercel 500: Internal Server Error";
-        QTest::newRow("no message") << "<none>" << "Error de red.";
+        QTest::newRow("403") << "Vercel 403: Forbidden" << 403 << false << hint;
+        QTest::newRow("401") << "Vercel 401: Unauthorized" << 401 << false << hint;
+        // The hint follows the status only: digits in a message are no refusal of the token.
+        QTest::newRow("401 in the body of a 500") << "Vercel 500: Internal — id 40123" << 500 << false << "Vercel 500: Internal — id 40123";
+        QTest::newRow("a firewall's 403 page") << "Vercel: HTTP 403 de una página web — Blocked" << 403 << true
+                                               << "Vercel: HTTP 403 de una página web — Blocked";
+        QTest::newRow("429") << "Vercel 429: Too Many Requests" << 429 << false << "Rate limit alcanzado. Espera unos minutos.";
+        QTest::newRow("other") << "Vercel 500: Internal Server Error" << 500 << false << "Vercel 500: Internal Server Error";
+        QTest::newRow("no answer") << "Connection refused" << 0 << false << "Connection refused";
+        QTest::newRow("no failure") << "<none>" << 0 << false << "Error de red.";
     }
     void errorMessages()
     {
         QFETCH(QString, failure);
-        const std::optional<QString> f = failure == u"<none>" ? std::nullopt : std::optional<QString>(failure);
+        QFETCH(int, status);
+        QFETCH(bool, webPage);
+        std::optional<Error> f;
+        if (failure != u"<none>") {
+            f = Error{failure, status};
+            f->webPage = webPage;
+        }
         QTEST(providerErrorMessage(ProviderKey::Vercel, f), "message");
         int retries = 0;
         ProviderErrorPanel panel(ProviderKey::Vercel, f, [&retries] { ++retries; });

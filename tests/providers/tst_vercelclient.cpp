@@ -7,7 +7,9 @@
 #include "faketransport.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"
+#include "providers/vercel/deployments.h"
 #include "providers/vercel/projects.h"
+#include "providers/vercel/runtimelogs.h"
 #include "providers/vercel/vercelqueries.h"
 #include "tasks.h"
 
@@ -91,7 +93,7 @@ QHash<QString, Op> operations()
     return {
         {QStringLiteral("listDeployments"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeployments(s)); }},
         {QStringLiteral("page0"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentsPage(s, std::nullopt)); }},
-        {QStringLiteral("page1"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentsPage(s, 1700000000000)); }},
+        {QStringLiteral("page1"), [](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentsPage(s, QStringLiteral("1700000000000"))); }},
         {QStringLiteral("getDeployment"), [id](VercelClient& c, const Scope& s) { return succeeded(c.getDeployment(s, id)); }},
         {QStringLiteral("events"), [id](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentEvents(s, id)); }},
         {QStringLiteral("aliases"), [id](VercelClient& c, const Scope& s) { return succeeded(c.listDeploymentAliases(s, id)); }},
@@ -100,12 +102,15 @@ QHash<QString, Op> operations()
         {QStringLiteral("project"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.getProject(s, prj)); }},
         {QStringLiteral("domains"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectDomains(s, prj)); }},
         {QStringLiteral("env"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectEnvVars(s, prj)); }},
+        {QStringLiteral("envValue"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.getEnvVar(s, prj, QStringLiteral("env_1"))); }},
         {QStringLiteral("webhooks"), [prj](VercelClient& c, const Scope& s) { return succeeded(c.listProjectWebhooks(s, prj)); }},
         {QStringLiteral("user"), [](VercelClient& c, const Scope& s) { return succeeded(c.getUser(s)); }},
         {QStringLiteral("teams"), [](VercelClient& c, const Scope& s) { return succeeded(c.listTeams(s)); }},
         {QStringLiteral("members"), [](VercelClient& c, const Scope& s) { return succeeded(c.listTeamMembers(s, QStringLiteral("team_1"))); }},
         {QStringLiteral("namespaces"), [](VercelClient& c, const Scope& s) { return succeeded(c.listGitNamespaces(s)); }},
-        {QStringLiteral("repos"), [](VercelClient& c, const Scope& s) { return succeeded(c.listGitRepos(s, QStringLiteral("ns_1"))); }},
+        {QStringLiteral("repos"), [](VercelClient& c, const Scope& s) {
+             return succeeded(c.listGitRepos(s, QStringLiteral("ns_1"), QStringLiteral("gitlab")));
+         }},
         {QStringLiteral("hostile"), [](VercelClient& c, const Scope& s) { return succeeded(c.getDeployment(s, QStringLiteral("a/../x?y"))); }},
         {QStringLiteral("redeployProduction"), [id](VercelClient& c, const Scope& s) {
              return succeeded(c.redeployDeployment(s, id, QStringLiteral("web"), QStringLiteral("production")));
@@ -136,7 +141,7 @@ QList<QueryOptions> everyQuery(VercelClient& c, const QString& t)
             deploymentAliasesQuery(c, t, id), deploymentLogsQuery(c, t, prj, id), projectsQuery(c, t),
             projectQuery(c, t, prj),          projectDomainsQuery(c, t, prj),   projectEnvQuery(c, t, prj),
             projectWebhooksQuery(c, t, prj),  userQuery(c, t),                  teamsQuery(c, t),
-            teamMembersQuery(c, t, QStringLiteral("team_1")), gitNamespacesQuery(c, t), gitReposQuery(c, t, QStringLiteral("ns_1"))};
+            teamMembersQuery(c, t, QStringLiteral("team_1")), gitNamespacesQuery(c, t), gitReposQuery(c, t, QStringLiteral("ns_1"), QStringLiteral("github"))};
 }
 
 // An answer for every path, each entry carrying fields that look like secrets (as the API adds them).
@@ -204,19 +209,20 @@ private slots:
         row("page, first", "page0", "GET", "/v6/deployments?limit=20");
         row("page, cursor", "page1", "GET", "/v6/deployments?limit=20&until=1700000000000");
         row("getDeployment", "getDeployment", "GET", "/v13/deployments/dpl_1");
-        row("events", "events", "GET", "/v3/deployments/dpl_1/events?direction=forward&limit=200");
+        row("events, every one", "events", "GET", "/v3/deployments/dpl_1/events?direction=forward&limit=-1");
         row("aliases", "aliases", "GET", "/v2/deployments/dpl_1/aliases");
         row("runtime logs", "logs", "GET", "/v1/projects/prj_1/deployments/dpl_1/runtime-logs");
-        row("projects", "projects", "GET", "/v10/projects?limit=50");
+        row("projects", "projects", "GET", "/v10/projects?limit=100");
         row("project", "project", "GET", "/v9/projects/prj_1");
-        row("domains", "domains", "GET", "/v9/projects/prj_1/domains");
+        row("domains", "domains", "GET", "/v9/projects/prj_1/domains?limit=100");
         row("env", "env", "GET", "/v10/projects/prj_1/env");
+        row("one variable, decrypted", "envValue", "GET", "/v1/projects/prj_1/env/env_1");
         row("webhooks", "webhooks", "GET", "/v1/webhooks?projectId=prj_1");
         row("user", "user", "GET", "/v2/user");
-        row("teams", "teams", "GET", "/v2/teams");
-        row("members", "members", "GET", "/v3/teams/team_1/members");
-        row("namespaces", "namespaces", "GET", "/v1/integrations/git/namespaces");
-        row("repos", "repos", "GET", "/v1/integrations/git/repos?namespace_id=ns_1");
+        row("teams", "teams", "GET", "/v2/teams?limit=100");
+        row("members", "members", "GET", "/v3/teams/team_1/members?limit=100");
+        row("namespaces, of each git provider", "namespaces", "GET", "/v1/integrations/git-namespaces?provider=github");
+        row("repos", "repos", "GET", "/v1/integrations/search-repo?namespaceId=ns_1&provider=gitlab");
         row("id with a slash stays one segment", "hostile", "GET", "/v13/deployments/a%2F..%2Fx%3Fy");
         row("redeploy to production", "redeployProduction", "POST", "/v13/deployments",
             "{\"deploymentId\":\"dpl_1\",\"name\":\"web\",\"target\":\"production\"}");
@@ -225,7 +231,8 @@ private slots:
             "{\"deploymentId\":\"dpl_1\",\"name\":\"web\"}");
         row("cancel", "cancel", "PATCH", "/v12/deployments/dpl_1/cancel");
         row("create project", "createProject", "POST", "/v11/projects", "{\"name\":\"site\"}");
-        row("add env", "addEnv", "POST", "/v10/projects/prj_1/env", "{\"key\":\"K\",\"target\":[\"production\"],\"type\":\"plain\",\"value\":\"v\"}");
+        // Encrypted: a plain variable is readable in the clear by everyone on the project.
+        row("add env", "addEnv", "POST", "/v10/projects/prj_1/env", "{\"key\":\"K\",\"target\":[\"production\"],\"type\":\"encrypted\",\"value\":\"v\"}");
         row("delete env", "deleteEnv", "DELETE", "/v9/projects/prj_1/env/env_1");
     }
     // Each operation's request, and the same request for a team: `teamId` added to every one of them.
@@ -238,9 +245,12 @@ private slots:
         QVERIFY(op);
         for (const QString& team : {QString(), kTeam}) {
             Fixture f;
-            f.answer("{\"id\":\"x\"}");
+            // An answer that reads for every operation: an object, and every list empty.
+            f.answer("{\"id\":\"x\",\"deployments\":[],\"projects\":[],\"domains\":[],\"events\":[],\"aliases\":[],\"envs\":[],"
+                     "\"webhooks\":[],\"teams\":[],\"members\":[],\"namespaces\":[],\"repos\":[],\"pagination\":{\"next\":null}}");
             QVERIFY(f.run(op(f.client, Scope(kToken, team))));
-            QCOMPARE(f.transport.requests.size(), 1);
+            // The namespaces are read for each git provider; every other operation is one request.
+            QCOMPARE(f.transport.requests.size(), operation == u"namespaces" ? 3 : 1);
             const HttpRequest& r = f.transport.requests.constFirst();
             QTEST(r.method, "method");
             const QString expected = team.isEmpty() ? path : path + (path.contains(u'?') ? u'&' : u'?') + QStringLiteral("teamId=") + team;
@@ -309,7 +319,8 @@ private slots:
         QTest::newRow("deployments, published names") << "deployments"
             << QByteArray("{\"deployments\":[{\"id\":\"x\",\"created\":7,\"ready\":9},{\"uid\":\"y\",\"createdAt\":8}]}")
             << QStringList{QStringLiteral("x:7:9"), QStringLiteral("y:8:0")};
-        QTest::newRow("a wrong shape is an empty list") << "events" << QByteArray("{\"events\":\"nope\"}") << QStringList();
+        // An answer without its list is unreadable, never an empty list.
+        QTest::newRow("a wrong shape fails") << "events" << QByteArray("{\"events\":\"nope\"}") << QStringList{QStringLiteral("failed")};
     }
     void listShapes()
     {
@@ -319,8 +330,10 @@ private slots:
         f.answer(body);
         QStringList texts;
         if (list == u"events") {
-            const auto events = f.run(f.client.listDeploymentEvents(kToken, QStringLiteral("d"))).value();
-            for (const BuildEvent& e : events)
+            const auto events = f.run(f.client.listDeploymentEvents(kToken, QStringLiteral("d")));
+            if (!events)
+                texts << QStringLiteral("failed");
+            for (const BuildEvent& e : events.valueOr({}))
                 texts << e.type + u':' + e.text;
         } else if (list == u"webhooks") {
             const auto hooks = f.run(f.client.listProjectWebhooks(kToken, QStringLiteral("p"))).value();
@@ -369,6 +382,68 @@ private slots:
         QTEST(lines, "lines");
     }
 
+    // The runtime log is a stream: a line shows as soon as it has arrived whole, however the pieces cut it, and the
+    // stream stays open until its owner stops it.
+    void runtimeStreamShowsLinesAsTheyArrive()
+    {
+        Fixture f;
+        f.transport.chunks = [](const HttpRequest&) {
+            return QList<QByteArray>{"{\"rowId\":\"1\",\"mess", "age\":\"first\",\"level\":\"info\"}\n{\"rowId\":\"2\"",
+                                     ",\"message\":\"boom\",\"level\":\"error\",\"responseStatusCode\":500}\n"};
+        };
+        f.transport.chunkGapMs = 100;
+        f.transport.holdOpen = true;
+        RuntimeLogStream stream(f.client, f.time);
+        int changes = 0;
+        connect(&stream, &RuntimeLogStream::changed, this, [&changes] { ++changes; });
+        stream.start(kToken, QStringLiteral("prj_1"), QStringLiteral("dpl_1"));
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Connecting);
+        f.time.advance(100);
+        QCOMPARE(stream.entries().size(), 0); // half a line is no line
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Live);
+        f.time.advance(100);
+        QCOMPARE(stream.entries().size(), 1);
+        QCOMPARE(stream.entries().first().message, QStringLiteral("first"));
+        f.time.advance(100);
+        QCOMPARE(stream.entries().size(), 2);
+        QCOMPARE(runtimeLines(stream.entries()).last().level, logtext::Level::Error);
+        QCOMPARE(f.pathOf(0), QStringLiteral("/v1/projects/prj_1/deployments/dpl_1/runtime-logs"));
+        // Still open, a minute on; stopping it ends the transfer at once.
+        f.time.advance(60000);
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Live);
+        QCOMPARE(f.transport.requests.size(), 1);
+        stream.stop();
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Idle);
+        f.time.advance(60000);
+        QCOMPARE(f.transport.requests.size(), 1);
+        QVERIFY(changes >= 3);
+    }
+
+    // A stream the service ends is opened again; the lines it repeats are not shown twice. A refusal stays refused.
+    void runtimeStreamReopensWithoutRepeating()
+    {
+        Fixture f;
+        f.transport.chunks = [](const HttpRequest&) {
+            return QList<QByteArray>{"{\"rowId\":\"1\",\"message\":\"a\"}\n{\"rowId\":\"2\",\"message\":\"b\"}\n"};
+        };
+        RuntimeLogStream stream(f.client, f.time);
+        stream.start(kToken, QStringLiteral("prj_1"), QStringLiteral("dpl_1"));
+        f.time.advance(200);
+        QCOMPARE(stream.entries().size(), 2);
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Waiting);
+        f.time.advance(RuntimeLogStream::kReopenMs + 200);
+        QCOMPARE(f.transport.requests.size(), 2);
+        QCOMPARE(stream.entries().size(), 2);
+
+        f.answer("{\"error\":{\"message\":\"Not authorized\"}}", 403);
+        f.time.advance(RuntimeLogStream::kReopenMs + 200);
+        QCOMPARE(stream.state(), RuntimeLogStream::State::Failed);
+        QVERIFY(stream.failure().contains(QStringLiteral("Not authorized")));
+        const qsizetype asked = f.transport.requests.size();
+        f.time.advance(10 * RuntimeLogStream::kReopenMs);
+        QCOMPARE(f.transport.requests.size(), asked);
+    }
+
     void runtimeLogsAreBounded()
     {
         QByteArray body;
@@ -393,8 +468,13 @@ private slots:
                                               << prefix + QStringLiteral(" — ") + QString(190, u'y') + QStringLiteral("[token]tai");
         QTest::newRow("percent-encoded echo") << ("redirect?t=" + QUrl::toPercentEncoding(QStringLiteral("a b/") + kToken)) << QByteArray()
                                               << prefix + QStringLiteral(" — redirect?t=a%20b%2F[token]");
+        // A proxy's page is named as such, in its words, never its markup.
         QTest::newRow("an HTML page") << QByteArray("<html><head><style>body{x}</style></head><body><h1>502 Bad Gateway</h1><p>nginx</p></body></html>")
-                                      << QByteArray("text/html") << prefix + QStringLiteral(" — 502 Bad Gateway nginx");
+                                      << QByteArray("text/html")
+                                      << QStringLiteral("Vercel: HTTP 500 de una página web, no de la API (¿un proxy, un cortafuegos o un portal de "
+                                                        "acceso?) — 502 Bad Gateway nginx");
+        QTest::newRow("Vercel's own message") << QByteArray("{\"error\":{\"code\":\"internal\",\"message\":\"Something broke\"}}")
+                                              << QByteArray("application/json") << prefix + QStringLiteral(" — Something broke");
     }
     void readFailures()
     {
@@ -406,7 +486,7 @@ private slots:
             r.statusText = QStringLiteral("Internal Server Error");
             return Result<HttpResponse>(r);
         };
-        const Result<QList<Project>> r = f.run(f.client.listProjects(kToken));
+        const Result<Listed<Project>> r = f.run(f.client.listProjects(kToken));
         QVERIFY(!r);
         QTEST(r.error().message, "message");
         QCOMPARE(r.error().httpStatus, 500);
@@ -450,32 +530,25 @@ private slots:
         QCOMPARE(f.run(f.client.createProject(kToken, {})).error().message, QStringLiteral("Vercel create project 400: "));
     }
 
-    void pagingCursors()
-    {
-        QCOMPARE(nextCursorOf(page(20, 5000)), std::optional<qint64>(4981));
-        QCOMPARE(nextCursorOf(page(19, 5000)), std::nullopt);
-        QCOMPARE(nextCursorOf({}), std::nullopt);
-        QList<Deployment> noTime = page(20, 5000);
-        noTime[19].createdAt = Instant{};
-        QCOMPARE(nextCursorOf(noTime), std::nullopt);
-    }
-
-    // The day's count reads pages from `since`, each `until` the oldest of the one before, and stops at a short
-    // page, at one that reaches past the day, at a cursor that does not move, or after its last page (a lower bound).
+    // The day's count follows `pagination.next` from `since` and stops where it says the list ends, at a cursor that
+    // repeats, or after its last page (then a lower bound).
     void dayCount_data()
     {
-        QTest::addColumn<QList<int>>("pageSizes"); // entries per answered page, one minute apart, in order
+        QTest::addColumn<QList<int>>("pageSizes"); // entries per answered page, in order
+        QTest::addColumn<bool>("stuck");           // the cursor stops moving
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("lowerBound");
-        QTest::newRow("one short page") << QList<int>{37} << 1 << 37 << false;
-        QTest::newRow("two pages, the second short") << QList<int>{100, 4} << 2 << 104 << false;
-        QTest::newRow("an empty day") << QList<int>{0} << 1 << 0 << false;
-        QTest::newRow("more than the pages hold") << QList<int>(kDayPages + 2, 100) << kDayPages << kDayPages * 100 << true;
+        QTest::newRow("one short page") << QList<int>{37} << false << 1 << 37 << false;
+        QTest::newRow("two pages, the second short") << QList<int>{100, 4} << false << 2 << 104 << false;
+        QTest::newRow("an empty day") << QList<int>{0} << false << 1 << 0 << false;
+        QTest::newRow("more than the pages hold") << QList<int>(kDayPages + 2, 100) << false << kDayPages << kDayPages * 100 << true;
+        QTest::newRow("a cursor that repeats") << QList<int>(kDayPages, 100) << true << 2 << 200 << true;
     }
     void dayCount()
     {
         QFETCH(QList<int>, pageSizes);
+        QFETCH(bool, stuck);
         Fixture f;
         const qint64 since = 1700000000000;
         const qint64 newest = since + 86400000 - 1;
@@ -488,7 +561,10 @@ private slots:
             for (int n = 0; n < pageSizes.value(i); ++n)
                 items.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(before + n)},
                                          {QStringLiteral("createdAt"), double(newest - (before + n) * 60)}});
-            return Result<HttpResponse>(response(200, json(QJsonObject{{QStringLiteral("deployments"), items}})));
+            const bool more = i + 1 < pageSizes.size();
+            const QJsonValue next = !more ? QJsonValue() : stuck ? QJsonValue(double(newest)) : QJsonValue(double(newest - (before + 99) * 60));
+            return Result<HttpResponse>(response(200, json(QJsonObject{{QStringLiteral("deployments"), items},
+                                                                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("next"), next}}}})));
         };
         const Result<DayDeployments> day = f.run(f.client.countDeploymentsSince(Scope{kToken, {}}, since));
         QVERIFY(day);
@@ -496,37 +572,79 @@ private slots:
         QTEST(day.value().count, "count");
         QTEST(day.value().lowerBound, "lowerBound");
         QCOMPARE(f.pathOf(0), QStringLiteral("/v6/deployments?limit=100&since=1700000000000"));
-        if (f.transport.requests.size() > 1)
+        if (f.transport.requests.size() > 1 && !stuck)
             QCOMPARE(f.pathOf(1), QStringLiteral("/v6/deployments?limit=100&since=1700000000000&until=%1").arg(newest - 99 * 60));
     }
 
-    // An answer that ignores `until` repeats itself: the count stops instead of counting it ten times over.
-    void dayCountStopsOnAStuckCursor()
+    // A failed build's log is read whole: every event, its cause in the last lines.
+    void buildLogIsWhole()
     {
         Fixture f;
-        QJsonArray items;
-        for (int n = 0; n < 100; ++n)
-            items.append(QJsonObject{{QStringLiteral("uid"), QStringLiteral("d%1").arg(n)},
-                                     {QStringLiteral("createdAt"), double(1700000100000 - n)}});
-        f.answer(json(QJsonObject{{QStringLiteral("deployments"), items}}));
-        const Result<DayDeployments> day = f.run(f.client.countDeploymentsSince(Scope{kToken, {}}, 1700000000000));
-        QVERIFY(day);
-        QCOMPARE(f.transport.requests.size(), 2);
-        QCOMPARE(day.value().count, 100);
+        QJsonArray events;
+        for (int i = 0; i < 897; ++i)
+            events.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("stdout")}, {QStringLiteral("text"), QStringLiteral("step %1").arg(i)}});
+        for (const char* text : {"Type error: x", "  at a.ts:1", "exited with 1"})
+            events.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("stderr")}, {QStringLiteral("level"), QStringLiteral("error")},
+                                      {QStringLiteral("text"), QLatin1String(text)}});
+        f.answer(json(events));
+        const auto read = f.run(f.client.listDeploymentEvents(kToken, QStringLiteral("d")));
+        QVERIFY(read);
+        QCOMPARE(read.value().size(), 900);
+        const QList<logtext::Line> lines = buildLines(read.value());
+        QCOMPARE(logtext::firstError(lines, logtext::matching(lines, QString())), 897);
+    }
+
+    // The decrypting read of one variable, and the git-import shapes as the service answers them.
+    void decryptAndGitImportShapes()
+    {
+        Fixture f;
+        f.answer("{\"id\":\"env_1\",\"key\":\"DB\",\"type\":\"encrypted\",\"value\":\"postgres://x\",\"decrypted\":true}");
+        const auto v = f.run(f.client.getEnvVar(kToken, QStringLiteral("prj_1"), QStringLiteral("env_1")));
+        QVERIFY(v);
+        QCOMPARE(v.value().value, QStringLiteral("postgres://x"));
+
+        // Namespaces of GitHub; GitLab not linked (400), Bitbucket answering none.
+        f.transport.handler = [](const HttpRequest& r) {
+            const QString provider = QUrlQuery(r.url).queryItemValue(QStringLiteral("provider"));
+            if (provider == u"gitlab")
+                return Result<HttpResponse>(response(400, "{\"error\":{\"message\":\"not linked\"}}"));
+            if (provider == u"bitbucket")
+                return Result<HttpResponse>(response(200, "[]"));
+            return Result<HttpResponse>(response(200, "[{\"id\":12,\"slug\":\"acme\",\"provider\":\"github\",\"ownerType\":\"Organization\"},"
+                                                      "{\"id\":\"u9\",\"slug\":\"ada\",\"name\":\"Ada\",\"provider\":\"github\",\"ownerType\":\"User\"}]"));
+        };
+        const auto ns = f.run(f.client.listGitNamespaces(kToken));
+        QVERIFY(ns);
+        QCOMPARE(ns.value().size(), 2);
+        QCOMPARE(ns.value().first().id, QStringLiteral("12"));
+        QCOMPARE(ns.value().first().slug, QStringLiteral("acme"));
+        QCOMPARE(ns.value().last().name, QStringLiteral("Ada"));
+
+        f.answer("{\"gitAccount\":{\"provider\":\"github\"},\"repos\":[{\"id\":7,\"name\":\"web\",\"slug\":\"web\",\"namespace\":\"acme\","
+                 "\"owner\":{\"id\":1,\"name\":\"acme\"},\"url\":\"https://github.com/acme/web\",\"private\":true,\"defaultBranch\":\"main\"},"
+                 "{\"id\":8,\"slug\":\"docs\",\"namespace\":\"acme\",\"owner\":\"acme\"}]}");
+        const auto repos = f.run(f.client.listGitRepos(kToken, QStringLiteral("12"), QStringLiteral("github")));
+        QVERIFY(repos);
+        QCOMPARE(repos.value().size(), 2);
+        QCOMPARE(repos.value().first().owner + u'/' + repos.value().first().name, QStringLiteral("acme/web"));
+        QCOMPARE(repos.value().last().owner + u'/' + repos.value().last().name, QStringLiteral("acme/docs"));
+        QCOMPARE(repos.value().first().defaultBranch, QStringLiteral("main"));
     }
 
     void loadMoreThenRefresh()
     {
         Fixture f;
-        // First page: 20 from 5000; a second page of 20 from 4980; then nothing.
+        // First page: 20 from the newest; a second page of 20 after it; then nothing. Each page names the next one
+        // in `pagination.next`, as the service does (deployments made in the same millisecond are never skipped).
         int newest = 5000;
         f.transport.handler = [&newest](const HttpRequest& r) {
             const QString until = QUrlQuery(r.url).queryItemValue(QStringLiteral("until"));
-            if (until.isEmpty())
-                return Result<HttpResponse>(response(200, pageJson(20, newest)));
-            const qint64 cursor = until.toLongLong();
-            const int count = cursor > newest - 30 ? 20 : 0;
-            return Result<HttpResponse>(response(200, pageJson(count, cursor - 1)));
+            const qint64 top = until.isEmpty() ? newest : until.toLongLong();
+            const int count = until.isEmpty() || top > newest - 30 ? 20 : 0;
+            QJsonObject answer{{QStringLiteral("deployments"), record::toJson(page(count, top))}};
+            answer.insert(QStringLiteral("pagination"),
+                          QJsonObject{{QStringLiteral("next"), count == 20 ? QJsonValue(double(top - 20)) : QJsonValue()}});
+            return Result<HttpResponse>(response(200, json(answer)));
         };
         PagedDeployments paged(f.client, f.cache, kToken);
         f.time.advance(10);
@@ -535,16 +653,16 @@ private slots:
         paged.loadMore();
         f.time.advance(10);
         QCOMPARE(paged.items().size(), 40);
-        QCOMPARE(f.pathOf(1), QStringLiteral("/v6/deployments?limit=20&until=4981"));
+        QCOMPARE(f.pathOf(1), QStringLiteral("/v6/deployments?limit=20&until=4980"));
 
-        // A refresh re-reads both pages, the second with the cursor of the freshly read first page.
+        // A refresh re-reads both pages, the second from the cursor the fresh first page named.
         newest = 6000;
         const qsizetype before = f.transport.requests.size();
         paged.refetch();
         f.time.advance(10);
         QCOMPARE(f.transport.requests.size(), before + 2);
         QCOMPARE(f.pathOf(before), QStringLiteral("/v6/deployments?limit=20"));
-        QCOMPARE(f.pathOf(before + 1), QStringLiteral("/v6/deployments?limit=20&until=5981"));
+        QCOMPARE(f.pathOf(before + 1), QStringLiteral("/v6/deployments?limit=20&until=5980"));
         QCOMPARE(paged.items().size(), 40);
         QCOMPARE(paged.items().first().uid, QStringLiteral("d6000"));
 
@@ -605,7 +723,9 @@ private slots:
         QFETCH(int, answer);
         Fixture f;
         f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
-        f.transport.handler = [answer](const HttpRequest& r) { return Result<HttpResponse>(response(r.method == "GET" ? 200 : answer, "{}")); };
+        f.transport.handler = [answer](const HttpRequest& r) {
+            return Result<HttpResponse>(r.method == "GET" ? response(200, "{\"id\":\"dpl_1\",\"deployments\":[],\"envs\":[]}") : response(answer, "{}"));
+        };
         auto list = f.cache.use(deploymentsQuery(f.client, kToken));
         PagedDeployments paged(f.client, f.cache, kToken);
         auto single = f.cache.use(deploymentQuery(f.client, kToken, QStringLiteral("dpl_1")));

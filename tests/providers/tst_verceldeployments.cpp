@@ -67,11 +67,16 @@ private slots:
     void states()
     {
         QCOMPARE(stateStyle(QStringLiteral("BUILDING")).pulses, true);
-        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).label, QStringLiteral("QUEUED"));
-        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).colour, QStringLiteral("#909097"));
+        // Initializing is a build on its way: it moves and can be cancelled. Deleted has a grey of its own.
+        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).label, QStringLiteral("INITIALIZING"));
+        QCOMPARE(stateStyle(QStringLiteral("INITIALIZING")).pulses, true);
+        QCOMPARE(stateStyle(QStringLiteral("DELETED")).label, QStringLiteral("DELETED"));
+        QCOMPARE(stateStyle(QStringLiteral("DELETED")).colour, QStringLiteral("#45464d"));
+        QCOMPARE(stateStyle(QStringLiteral("SOMETHING NEW")).label, QStringLiteral("QUEUED"));
         QCOMPARE(rowAction(QStringLiteral("READY")), RowAction::Redeploy);
         QCOMPARE(rowAction(QStringLiteral("QUEUED")), RowAction::Cancel);
-        QCOMPARE(rowAction(QStringLiteral("INITIALIZING")), RowAction::None);
+        QCOMPARE(rowAction(QStringLiteral("INITIALIZING")), RowAction::Cancel);
+        QCOMPARE(rowAction(QStringLiteral("DELETED")), RowAction::None);
         QCOMPARE(stateFilterLabel(QStringLiteral("CANCELED")), QStringLiteral("Canceled"));
         QCOMPARE(stateFilterLabel(QStringLiteral("all")), QStringLiteral("All"));
         QCOMPARE(targetFilterLabel(QStringLiteral("production")), QStringLiteral("Production"));
@@ -86,15 +91,15 @@ private slots:
         QCOMPARE(buildDuration(at(1000), at(1000 + 42400)), QStringLiteral("42s"));
         QCOMPARE(buildDuration(at(1000), Instant{}), QStringLiteral("—"));
         QCOMPARE(buildDuration(at(0), at(5000)), QStringLiteral("—"));
-        QCOMPARE(runtimeStatusColour(302), QStringLiteral("#909097"));
-        QCOMPARE(runtimeStatusColour(404), QStringLiteral("#ffb4ab"));
-        QCOMPARE(runtimeStatusColour(204), QStringLiteral("#4ae176"));
-        QCOMPARE(runtimeStatusColour(0), QString());
-        QCOMPARE(buildEventColours(QStringLiteral("stdout")).dot, QStringLiteral("#45464d"));
-        QCOMPARE(runtimeTypeColour(QStringLiteral("edge_function")), QStringLiteral("#f59e0b"));
         QCOMPARE(branchUrl(record::fromJson<CommitMeta>(QJsonObject{{QStringLiteral("githubCommitRef"), QStringLiteral("main")},
                                                                     {QStringLiteral("githubCommitRepo"), QStringLiteral("site")}})),
                  QStringLiteral("https://github.com/?/site/tree/main"));
+        // GitLab and Bitbucket commits name their own branch pages.
+        QCOMPARE(branchUrl(record::fromJson<CommitMeta>(QJsonObject{{QStringLiteral("gitlabCommitRef"), QStringLiteral("feat/x")},
+                                                                    {QStringLiteral("gitlabProjectNamespace"), QStringLiteral("acme")},
+                                                                    {QStringLiteral("gitlabProjectName"), QStringLiteral("web")}})),
+                 QStringLiteral("https://gitlab.com/acme/web/-/tree/feat/x"));
+        QCOMPARE(branchUrl(CommitMeta{}), QString());
     }
 
     void detailFieldsOfADeployment()
@@ -116,14 +121,43 @@ private slots:
         QCOMPARE(fields.last().value, QStringLiteral("ada"));
     }
 
-    void buildEventFilter()
+    // A build's events as log lines: the level Vercel gives (or the stream's word) marks errors and warnings.
+    void buildEventLines()
     {
-        const QJsonArray events{QJsonObject{{QStringLiteral("text"), QStringLiteral("Installing deps")}},
-                                QJsonObject{{QStringLiteral("text"), QStringLiteral("Build ERROR here")}}};
-        const auto list = record::fromJson<QList<BuildEvent>>(events);
-        QCOMPARE(filterBuildEvents(list, QStringLiteral("  ")).size(), 2);
-        QCOMPARE(filterBuildEvents(list, QStringLiteral("error")).size(), 1);
-        QCOMPARE(filterBuildEvents(list, QStringLiteral("nothing")).size(), 0);
+        const QJsonArray events{QJsonObject{{QStringLiteral("type"), QStringLiteral("stdout")}, {QStringLiteral("text"), QStringLiteral("Installing deps")}},
+                                QJsonObject{{QStringLiteral("type"), QStringLiteral("error")}, {QStringLiteral("text"), QStringLiteral("Build ERROR here")}},
+                                QJsonObject{{QStringLiteral("type"), QStringLiteral("stderr")}, {QStringLiteral("text"), QStringLiteral("deprecated")}}};
+        const QList<logtext::Line> lines = buildLines(record::fromJson<QList<BuildEvent>>(events));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].level, logtext::Level::Info);
+        QCOMPARE(lines[1].level, logtext::Level::Error);
+        QCOMPARE(lines[2].level, logtext::Level::Warning);
+        QCOMPARE(logtext::matching(lines, QStringLiteral("error")), QList<int>{1});
+    }
+
+    // Redeploying an older production deployment rolls production back; the current one and previews do not.
+    void rollbackIsTold()
+    {
+        QJsonObject older{{QStringLiteral("uid"), QStringLiteral("old")}, {QStringLiteral("projectId"), QStringLiteral("p")},
+                          {QStringLiteral("target"), QStringLiteral("production")}, {QStringLiteral("readyState"), QStringLiteral("READY")},
+                          {QStringLiteral("createdAt"), 1000.0},
+                          {QStringLiteral("meta"), QJsonObject{{QStringLiteral("githubCommitMessage"), QStringLiteral("Old copy")}}}};
+        QJsonObject current = older;
+        current[QStringLiteral("uid")] = QStringLiteral("new");
+        current[QStringLiteral("createdAt")] = 2000.0;
+        QJsonObject preview = older;
+        preview[QStringLiteral("uid")] = QStringLiteral("pre");
+        preview.remove(QStringLiteral("target"));
+        const QList<Deployment> listed = record::fromJson<QList<Deployment>>(QJsonArray{current, older, preview});
+        QVERIFY(rollsBackProduction(listed[1], listed));
+        QVERIFY(!rollsBackProduction(listed[0], listed));
+        QVERIFY(!rollsBackProduction(listed[2], listed));
+        // Another project's newer production deployment is not this one's.
+        QJsonObject other = current;
+        other[QStringLiteral("projectId")] = QStringLiteral("q");
+        QVERIFY(!rollsBackProduction(listed[1], record::fromJson<QList<Deployment>>(QJsonArray{other, older})));
+        QCOMPARE(rollbackQuestion(listed[1], 1000 + 3 * 86400000LL),
+                 QStringLiteral("Esto devolverá producción a «Old copy» (hace 3d), un despliegue anterior al actual. ¿Continuar?"));
     }
 };
 

@@ -4,11 +4,13 @@
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/vercelmodule.h"
+#include "providers/views/logview.h"
 #include "providers/views/rowactions.h"
 #include "uifixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -65,7 +67,10 @@ struct TabFixture : UiFixture {
                 const int n = (second ? 100 : 0) + i;
                 list.append(deploymentJson(n, QString::fromLatin1(states[n % 5]), QString::fromLatin1(targets[n % 4])));
             }
-            return response(200, json({{QStringLiteral("deployments"), list}}));
+            // The next page is named by `pagination.next`; the second page is the last.
+            const QJsonValue next = !second && secondPage > 0 ? QJsonValue(QStringLiteral("4900")) : QJsonValue();
+            return response(200, json({{QStringLiteral("deployments"), list},
+                                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("next"), next}}}}));
         }
         if (p.endsWith(u"/runtime-logs"))
             return response(logsStatus, logsStatus != 200 ? QByteArray("{}")
@@ -100,7 +105,7 @@ private slots:
         DeploymentsTab tab(f.ui, f.client, QStringLiteral("tok"));
         f.time.advance(10);
         QCOMPARE(tab.model()->shown().size(), 20);
-        QCOMPARE(tab.countText(), QStringLiteral("20 / 20"));
+        QCOMPARE(tab.countText(), QStringLiteral("20 shown · more")); // a page is never shown as the whole
         QVERIFY(!tab.loadMoreButton()->isHidden());
         QCOMPARE(tab.targetPills(), (QStringList{QStringLiteral("All targets"), QStringLiteral("Production"), QStringLiteral("Preview")}));
         QTest::mouseClick(tab.loadMoreButton(), Qt::LeftButton);
@@ -129,11 +134,11 @@ private slots:
                 pills << b;
         QCOMPARE(pills.size(), 4);
         QTest::mouseClick(pills.first(), Qt::LeftButton); // "Error"
-        QCOMPARE(tab->countText(), QStringLiteral("4 / 20"));
+        QCOMPARE(tab->countText(), QStringLiteral("4 of 20 shown · more"));
         QPointer<Button> preview = pills.last();
         QTest::mouseClick(preview, Qt::LeftButton); // "Preview"
         QVERIFY(preview);
-        QCOMPARE(tab->countText(), QStringLiteral("1 / 20"));
+        QCOMPARE(tab->countText(), QStringLiteral("1 of 20 shown · more"));
     }
 
     void actionsPerState()
@@ -143,7 +148,8 @@ private slots:
         DeploymentDelegate delegate(f.time, &actions);
         QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("READY"))), QStringLiteral("Redeploy"));
         QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("QUEUED"))), QStringLiteral("Cancelar"));
-        QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("INITIALIZING"))), QString());
+        QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("INITIALIZING"))), QStringLiteral("Cancelar"));
+        QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("DELETED"))), QString());
         QCOMPARE(delegate.actionLabel(deployment(1, QStringLiteral("ERROR"))), QString());
     }
 
@@ -161,7 +167,7 @@ private slots:
         f.time.advance(10);
         QCOMPARE(f.requestsTo(QStringLiteral("/cancel")), 1);
         QVERIFY(f.popups.currentToast());
-        QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel cancel 403: {\"error\":\"no\"}"));
+        QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel cancel 403: no")); // Vercel's own words
     }
 
     // A redeploy keeps the deployment's target: only a production one goes to production; success says so.
@@ -200,15 +206,81 @@ private slots:
         QCOMPARE(f.requestsTo(QStringLiteral("/runtime-logs")), 0);
         QCOMPARE(detail->runtimeTabLabel(), QStringLiteral("RUNTIME LOGS (0)"));
         QCOMPARE(detail->buildTabLabel(), QStringLiteral("BUILD LOGS (2)"));
-        detail->setLogFilter(QStringLiteral("x"));
-        QCOMPARE(detail->logPlaceholder(), QStringLiteral("No logs match your filter"));
+        detail->buildLog()->filterBox()->setText(QStringLiteral("x"));
+        QCOMPARE(detail->logPlaceholder(), QStringLiteral("Ninguna línea coincide con el filtro"));
         detail->showRuntime(true);
         f.time.advance(10);
         QCOMPARE(f.requestsTo(QStringLiteral("/v1/projects/prj_0/deployments/d0/runtime-logs")), 1);
         QCOMPARE(detail->runtimeTabLabel(), QStringLiteral("RUNTIME LOGS (1)")); // the broken line is left out
-        QCOMPARE(detail->runtimeLog()->rowCount(), 1);
+        QCOMPARE(detail->runtimeLog()->view()->shownCount(), 1);
         tab.toggle(QStringLiteral("d0"));
         QVERIFY(!tab.detail());
+    }
+
+    // A failed build's log of 900 lines opens at its end, where the cause is; "Primer error" goes to the first error.
+    void failedBuildLogOpensAtItsEnd()
+    {
+        TabFixture f;
+        f.window.show();
+        f.transport.handler = [&f](const HttpRequest& r) {
+            if (r.url.path() == u"/v13/deployments/d2")
+                return Result<HttpResponse>(response(200, json(deploymentJson(2, QStringLiteral("ERROR")))));
+            if (!r.url.path().endsWith(u"/events"))
+                return f.answer(r);
+            QJsonArray events;
+            for (int i = 0; i < 897; ++i)
+                events.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("stdout")}, {QStringLiteral("text"), QStringLiteral("step %1").arg(i)}});
+            for (int i = 0; i < 3; ++i)
+                events.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("stderr")}, {QStringLiteral("level"), QStringLiteral("error")},
+                                          {QStringLiteral("text"), QStringLiteral("Error: part %1").arg(i)}});
+            return Result<HttpResponse>(response(200, QJsonDocument(events).toJson(QJsonDocument::Compact)));
+        };
+        auto* tab = new DeploymentsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
+        tab->resize(1100, 900);
+        tab->show();
+        f.time.advance(10);
+        tab->toggle(QStringLiteral("d2")); // ERROR
+        f.time.advance(10);
+        LogPanel* log = tab->detail()->buildLog();
+        QCOMPARE(log->view()->lines().size(), 900);
+        QCOMPARE(log->countText(), QStringLiteral("900 líneas · 3 errores"));
+        QVERIFY(log->view()->atEnd());
+        QCOMPARE(log->view()->lastVisibleRow(), 899);
+        QVERIFY(!log->firstErrorButton()->isHidden());
+        QTest::mouseClick(log->firstErrorButton(), Qt::LeftButton);
+        QVERIFY(log->view()->firstVisibleRow() <= 897 && log->view()->lastVisibleRow() >= 897);
+        QCOMPARE(log->view()->selectedText(), QStringLiteral("Error: part 0"));
+    }
+
+    // Redeploying an older production deployment would roll production back: it asks first, and nothing is sent
+    // until confirmed. The current production deployment and previews redeploy at one click.
+    void redeployThatRollsBackProductionAsksFirst()
+    {
+        TabFixture f;
+        f.transport.handler = [&f](const HttpRequest& r) {
+            if (r.method == "GET" && r.url.path() == u"/v6/deployments") {
+                QJsonArray list{deploymentJson(1, QStringLiteral("READY")), deploymentJson(2, QStringLiteral("READY"))};
+                for (QJsonValueRef d : list) {
+                    QJsonObject o = d.toObject();
+                    o[QStringLiteral("projectId")] = QStringLiteral("prj_web");
+                    d = o;
+                }
+                return Result<HttpResponse>(response(200, json({{QStringLiteral("deployments"), list}})));
+            }
+            return f.answer(r);
+        };
+        DeploymentsTab tab(f.ui, f.client, QStringLiteral("tok"));
+        f.time.advance(10);
+        tab.pressAction(QStringLiteral("d2")); // older than d1, both production
+        f.time.advance(10);
+        QVERIFY(!f.lastPost());
+        QVERIFY(f.popups.currentDialog());
+        QVERIFY(f.popups.currentDialog()->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively));
+        f.popups.closeCurrent();
+        tab.pressAction(QStringLiteral("d1")); // the current one
+        f.time.advance(10);
+        QVERIFY(f.lastPost());
+        QCOMPARE(f.lastPost()->body, QByteArray("{\"deploymentId\":\"d1\",\"name\":\"app1\",\"target\":\"production\"}"));
     }
 
     void refusedLogsAreAnError()
@@ -238,8 +310,8 @@ private slots:
         tab->toggle(QStringLiteral("d5"));
         f.time.advance(10);
         QPointer<DeploymentDetail> detail = tab->detail();
-        detail->logFilterBox()->setFocus();
-        QTest::keyClicks(detail->logFilterBox(), QStringLiteral("npm"));
+        detail->buildLog()->filterBox()->setFocus();
+        QTest::keyClicks(detail->buildLog()->filterBox(), QStringLiteral("npm"));
         tab->view()->verticalScrollBar()->setValue(120);
         f.newest = 2;
         f.queries.invalidate({QStringLiteral("vercel")});
@@ -247,9 +319,9 @@ private slots:
         QCOMPARE(tab->model()->shown().first().uid, QStringLiteral("d900"));
         QCOMPARE(tab->detail(), detail.data());
         QCOMPARE(tab->model()->expanded(), QStringLiteral("d5"));
-        QCOMPARE(detail->logFilterBox()->text(), QStringLiteral("npm"));
+        QCOMPARE(detail->buildLog()->filterBox()->text(), QStringLiteral("npm"));
         QCOMPARE(tab->view()->verticalScrollBar()->value(), 120);
-        QVERIFY(detail->logFilterBox()->hasFocus());
+        QVERIFY(detail->buildLog()->filterBox()->hasFocus());
 
         // Filtered away, the row's detail goes.
         tab->setSearch(QStringLiteral("app1"));

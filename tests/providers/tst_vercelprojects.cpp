@@ -48,9 +48,19 @@ private slots:
         QCOMPARE(webhookChips({QStringLiteral("a")}), QStringList{QStringLiteral("a")});
         const auto plain = rec<EnvVar>(QJsonObject{{QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("value"), QStringLiteral("v1")}});
         const auto enc = rec<EnvVar>(QJsonObject{{QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")}});
-        QCOMPARE(shownValue(plain, false), QStringLiteral("v1"));
-        QCOMPARE(shownValue(enc, false), QString(16, QChar(0x2022)));
-        QCOMPARE(shownValue(enc, true), QStringLiteral("s3cr3t"));
+        const auto sensitive = rec<EnvVar>(QJsonObject{{QStringLiteral("type"), QStringLiteral("sensitive")}});
+        // The list's value of an encrypted variable is ciphertext: shown is only what the decrypting read gave.
+        Revealed reading;
+        Revealed read{false, QStringLiteral("postgres://x"), QString()};
+        Revealed refused{false, QString(), QStringLiteral("Error: Vercel 403")};
+        QCOMPARE(shownValue(plain, nullptr), QStringLiteral("v1"));
+        QCOMPARE(shownValue(enc, nullptr), QString(16, QChar(0x2022)));
+        QCOMPARE(shownValue(enc, &reading), QStringLiteral("…"));
+        QCOMPARE(shownValue(enc, &read), QStringLiteral("postgres://x"));
+        QVERIFY(!isMasked(enc, &read));
+        QCOMPARE(shownValue(enc, &refused), QStringLiteral("Error: Vercel 403"));
+        QCOMPARE(shownValue(sensitive, &read), QStringLiteral("sensitive — cannot be shown"));
+        QVERIFY(!canReveal(plain) && canReveal(enc) && canReveal(sensitive));
         QCOMPARE(envTypeShort(QStringLiteral("secret")), QStringLiteral("sec"));
         QCOMPARE(envTypeShort(QStringLiteral("sensitive")), QStringLiteral("plain"));
         QCOMPARE(envTargetShort(QStringLiteral("preview")), QStringLiteral("Pr"));

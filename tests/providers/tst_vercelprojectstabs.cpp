@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace corvane;
@@ -53,17 +54,25 @@ struct Fixture : UiFixture {
                                        {QStringLiteral("framework"), QStringLiteral("nextjs")}}));
         if (p == u"/v9/projects/p1/domains")
             return response(domainsStatus, domainsStatus != 200 ? QByteArray("{}") : QByteArray("{\"domains\":[{\"name\":\"web.app\",\"verified\":true}]}"));
-        if (p == u"/v1/integrations/git/namespaces")
-            return response(namespacesStatus, namespacesStatus != 200 ? QByteArray("{}") : json({{QStringLiteral("namespaces"), QJsonArray{
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("ns1")}, {QStringLiteral("name"), QStringLiteral("acme")}, {QStringLiteral("provider"), QStringLiteral("gitlab")}}}}}));
-        if (p == u"/v1/integrations/git/repos")
-            return response(200, json({{QStringLiteral("repos"), QJsonArray{
+        // The namespaces of each git provider, asked one provider at a time: here only a GitLab group is linked.
+        if (p == u"/v1/integrations/git-namespaces") {
+            if (namespacesStatus != 200)
+                return response(namespacesStatus, "{}");
+            if (QUrlQuery(r.url).queryItemValue(QStringLiteral("provider")) != u"gitlab")
+                return response(200, "[]");
+            return response(200, "[{\"id\":\"ns1\",\"slug\":\"acme\",\"name\":\"acme\",\"provider\":\"gitlab\",\"ownerType\":\"team\"}]");
+        }
+        if (p == u"/v1/integrations/search-repo")
+            return response(200, json({{QStringLiteral("gitAccount"), QJsonObject{}}, {QStringLiteral("repos"), QJsonArray{
                 QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("owner"), QStringLiteral("acme")}, {QStringLiteral("name"), QStringLiteral("site")}}}}}));
+        // The one variable, decrypted; in the list its value is ciphertext.
+        if (p == u"/v1/projects/p1/env/e2")
+            return response(200, "{\"id\":\"e2\",\"key\":\"B\",\"type\":\"encrypted\",\"value\":\"s3cr3t\"}");
         if (p == u"/v10/projects/p1/env")
             return response(200, json({{QStringLiteral("envs"), QJsonArray{
                 QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("key"), QStringLiteral("A")}, {QStringLiteral("value"), QStringLiteral("1")},
                             {QStringLiteral("type"), QStringLiteral("plain")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("production")}}},
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("B")}, {QStringLiteral("value"), QStringLiteral("s3cr3t")},
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("key"), QStringLiteral("B")}, {QStringLiteral("value"), QStringLiteral("eyJ2IjoxfQ.c1ph3r")},
                             {QStringLiteral("type"), QStringLiteral("encrypted")}, {QStringLiteral("target"), QJsonArray{QStringLiteral("preview")}}}}}}));
         return response(200, "{}");
     }
@@ -144,15 +153,20 @@ private slots:
         form->nameField()->setText(QStringLiteral("  site "));
         QVERIFY(form->createButton()->isEnabled());
         f.time.advance(10);
-        form->namespaceBox()->setCurrentIndex(form->namespaceBox()->findData(QStringLiteral("ns1")));
+        form->namespaceBox()->setCurrentIndex(form->namespaceBox()->findData(QStringLiteral("gitlab/ns1")));
         f.time.advance(10);
+        QCOMPARE(f.requests("GET", QStringLiteral("/v1/integrations/search-repo")), 1);
         form->repoBox()->setCurrentIndex(form->repoBox()->findData(QStringLiteral("acme/site")));
-        QCOMPARE(form->payload(), vercel::projectPayload(QStringLiteral("site"), QString(), false, QString(), QStringLiteral("acme/site")));
+        // A GitLab group's repository is linked as a GitLab one.
+        QCOMPARE(form->payload(), vercel::projectPayload(QStringLiteral("site"), QString(), false, QString(), QStringLiteral("acme/site"),
+                                                         QStringLiteral("gitlab")));
+        QCOMPARE(form->payload().value(QStringLiteral("gitRepository")).toObject().value(QStringLiteral("type")).toString(),
+                 QStringLiteral("gitlab"));
 
         f.createStatus = 400;
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
         f.time.advance(10);
-        QCOMPARE(form->errorText(), QStringLiteral("Error: Vercel create project 400: {\"error\":\"bad name\"}"));
+        QCOMPARE(form->errorText(), QStringLiteral("Error: Vercel create project 400: bad name"));
         QVERIFY(tab->dialogOpen());
         // The failure line is in view, not below the dialog's fold.
         QCoreApplication::sendPostedEvents();
@@ -172,7 +186,7 @@ private slots:
         tab->closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tab->openDialog();
-        QCOMPARE(tab->form()->errorText(), QStringLiteral("Error: Vercel create project 400: {\"error\":\"bad name\"}"));
+        QCOMPARE(tab->form()->errorText(), QStringLiteral("Error: Vercel create project 400: bad name"));
         QCOMPARE(tab->form()->nameField()->text(), QString()); // closing emptied the fields
 
         f.createStatus = 200;
@@ -186,14 +200,14 @@ private slots:
         QCOMPARE(f.requests("GET", QStringLiteral("/v10/projects")), listReads + 1);
     }
 
-    // Git namespaces are not in the published description: a refusal shows as a line in the dialog.
+    // A failed namespace read shows as a line in the dialog (a provider that is not linked answers none).
     void refusedNamespacesShowAnErrorLine()
     {
         Fixture f;
-        f.namespacesStatus = 404;
+        f.namespacesStatus = 500;
         ProjectsTab tab(f.ui, f.client, QStringLiteral("tok"));
         f.time.advance(10000);
-        QVERIFY(tab.form()->namespaceErrorText().startsWith(QStringLiteral("Error: Vercel 404")));
+        QVERIFY(tab.form()->namespaceErrorText().startsWith(QStringLiteral("Error: Vercel 500")));
     }
 
     void githubOptionNeedsItsToken()
@@ -222,9 +236,14 @@ private slots:
         QCOMPARE(tab.titleText(), QStringLiteral("web"));
         QCOMPARE(tab.model()->rowCount(), 2);
         const vercel::EnvVar secret = tab.model()->variables().at(1);
-        QCOMPARE(vercel::shownValue(secret, tab.delegate()->isRevealed(secret)), vercel::kMask);
+        QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
+        // "Reveal" reads the one variable decrypted: never the list's ciphertext.
         tab.toggleReveal(QStringLiteral("e2"));
-        QCOMPARE(vercel::shownValue(secret, tab.delegate()->isRevealed(secret)), QStringLiteral("s3cr3t"));
+        f.time.advance(10);
+        QCOMPARE(f.requests("GET", QStringLiteral("/v1/projects/p1/env/e2")), 1);
+        QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), QStringLiteral("s3cr3t"));
+        tab.toggleReveal(QStringLiteral("e2"));
+        QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
 
         // A blank key saves nothing and keeps the form.
         tab.setFormOpen(true);

@@ -56,6 +56,8 @@ struct VercelFixture : UiFixture {
                                                                 : json({{QStringLiteral("members"), QJsonArray{
                 QJsonObject{{QStringLiteral("uid"), QStringLiteral("u")}, {QStringLiteral("username"), QStringLiteral("grace")},
                             {QStringLiteral("email"), QStringLiteral("g@x.io")}, {QStringLiteral("role"), QStringLiteral("VIEWER")}}}}}));
+        if (p == u"/v1/integrations/git-namespaces")
+            return response(200, "[]");
         return response(200, "{}");
     }
     QStringList texts(QWidget* w) const

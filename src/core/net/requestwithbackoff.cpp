@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRandomGenerator>
 
 namespace corvane {
 
@@ -65,6 +66,11 @@ RequestWithBackoff::RequestWithBackoff(HttpGateway& gateway, Scheduler& schedule
 {
 }
 
+RequestWithBackoff::Jitter RequestWithBackoff::randomJitter()
+{
+    return [](qint64 upToMs) { return qint64(QRandomGenerator::global()->bounded(quint64(upToMs) + 1)); };
+}
+
 std::optional<BackoffEntry> RequestWithBackoff::entry(const QString& origin) const
 {
     const auto it = m_state.constFind(origin);
@@ -73,12 +79,46 @@ std::optional<BackoffEntry> RequestWithBackoff::entry(const QString& origin) con
     return *it;
 }
 
-void RequestWithBackoff::paceOrigin(const QString& origin, qint64 intervalMs)
+void RequestWithBackoff::limitOrigin(const QString& origin, int count, qint64 windowMs)
 {
-    if (intervalMs > 0)
-        m_paceMs.insert(origin, intervalMs);
+    if (count > 0 && windowMs > 0)
+        m_limits.insert(origin, Limit{count, windowMs});
     else
-        m_paceMs.remove(origin);
+        m_limits.remove(origin);
+}
+
+qint64 RequestWithBackoff::takeSlot(const QString& origin)
+{
+    const qint64 now = m_clock.nowMs();
+    QList<qint64>& departures = m_departures[origin];
+    qint64 slot = now;
+    if (const auto limit = m_limits.constFind(origin); limit != m_limits.constEnd() && departures.size() >= limit->count)
+        slot = std::max(slot, departures.at(departures.size() - limit->count) + limit->windowMs);
+    if (!departures.isEmpty()) {
+        slot = std::max(slot, departures.last());
+        if (now < m_recoverUntil.value(origin))
+            slot = std::max(slot, departures.last() + kRecoverySpacingMs);
+    }
+    departures.append(slot);
+    const qsizetype keep = std::max(1, m_limits.value(origin).count);
+    while (departures.size() > keep)
+        departures.removeFirst();
+    return slot;
+}
+
+QCoro::Task<bool> RequestWithBackoff::leaveInTurn(QString origin, QPointer<AbortSignal> signal)
+{
+    // Each request takes the next free slot before it waits, so the order of asking is the order of leaving.
+    const qint64 slot = takeSlot(origin);
+    if (slot <= m_clock.nowMs())
+        co_return true;
+    SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, slot - m_clock.nowMs(), signal); // named: see below
+    co_return co_await std::move(wait);
+}
+
+QCoro::Task<Result<HttpResponse>> RequestWithBackoff::sendOnce(const HttpRequest& request, const RequestInit& init)
+{
+    return init.sink ? m_gateway.stream(request, init.sink, init.signal) : m_gateway.request(request, init.signal);
 }
 
 QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, RequestInit init)
@@ -87,22 +127,17 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
     // Every wait is a named local: GCC 12 leaves a temporary awaiter of a co_await condition undestroyed when the
     // frame is destroyed mid-wait, and its timer would then resume a freed frame.
     if (const auto it = m_state.constFind(origin); it != m_state.constEnd() && m_clock.nowMs() < it->until) {
-        SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, it->until - m_clock.nowMs(), init.signal);
+        const qint64 remaining = it->until - m_clock.nowMs();
+        SleepUnlessAborted wait =
+            sleepUnlessAborted(m_scheduler, remaining + jitter(std::clamp<qint64>(remaining / 2, 1000, 30000)), init.signal);
         const bool waited = co_await std::move(wait);
         if (!waited)
             co_return Error{nettext::cancelled()};
     }
-    if (const auto pace = m_paceMs.constFind(origin); pace != m_paceMs.constEnd()) {
-        // Each request takes the next free slot before it waits, so the order of asking is the order of leaving.
-        const qint64 now = m_clock.nowMs();
-        const qint64 slot = std::max(now, m_nextSlot.value(origin));
-        m_nextSlot.insert(origin, slot + *pace);
-        if (slot > now) {
-            SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, slot - now, init.signal);
-            const bool waited = co_await std::move(wait);
-            if (!waited)
-                co_return Error{nettext::cancelled()};
-        }
+    {
+        const bool left = co_await leaveInTurn(origin, init.signal);
+        if (!left)
+            co_return Error{nettext::cancelled()};
     }
     if (init.signal && init.signal->isAborted())
         co_return Error{nettext::cancelled()};
@@ -119,7 +154,7 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
             request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain;charset=UTF-8")));
     }
 
-    Result<HttpResponse> answer = co_await m_gateway.request(request, init.signal);
+    Result<HttpResponse> answer = co_await sendOnce(request, init);
     if (!answer)
         co_return answer;
 
@@ -133,11 +168,18 @@ QCoro::Task<Result<HttpResponse>> RequestWithBackoff::operator()(QUrl url, Reque
                             : reset           ? *reset
                                               : backoff::kTableMs[step];
         m_state.insert(origin, BackoffEntry{m_clock.nowMs() + wait, std::min(step + 1, 3)});
-        SleepUnlessAborted backoffWait = sleepUnlessAborted(m_scheduler, wait, init.signal);
+        m_recoverUntil.insert(origin, m_clock.nowMs() + wait + kRecoveryMs);
+        // Spread out, and back through the origin's slots: the requests that met the limit together must not all
+        // come back in the same instant.
+        SleepUnlessAborted backoffWait =
+            sleepUnlessAborted(m_scheduler, wait + jitter(std::clamp<qint64>(wait / 2, 1000, 30000)), init.signal);
         const bool waited = co_await std::move(backoffWait);
         if (!waited)
             co_return Error{nettext::cancelled()};
-        answer = co_await m_gateway.request(request, init.signal);
+        const bool left = co_await leaveInTurn(origin, init.signal);
+        if (!left)
+            co_return Error{nettext::cancelled()};
+        answer = co_await sendOnce(request, init);
         if (answer && answer.value().ok())
             m_state.remove(origin);
         co_return answer;

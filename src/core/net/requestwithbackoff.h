@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <optional>
 
 namespace corvane {
@@ -19,6 +21,8 @@ struct RequestInit {
     HttpHeaders headers;
     std::optional<QByteArray> body;
     QPointer<AbortSignal> signal;
+    // When set, a 2xx answer's body goes here as it arrives instead of into the answer (a stream).
+    ChunkSink sink;
     qint64 maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes; // a log may need more than a list
 };
 
@@ -64,17 +68,43 @@ public:
 
     std::optional<BackoffEntry> entry(const QString& origin) const;
 
-    // Spaces the requests to `origin` at least `intervalMs` apart, in the order they were asked for, so a burst
-    // (a page opening five lists) stays under a provider's per-second limit instead of meeting 429s.
-    void paceOrigin(const QString& origin, qint64 intervalMs);
+    // Lets at most `count` requests leave for `origin` in any `windowMs`, in the order they were asked for, so a
+    // burst (a page opening five lists, a watch reading every service) stays within a provider's published rate
+    // instead of meeting 429s. A count of 0 lifts the limit.
+    void limitOrigin(const QString& origin, int count, qint64 windowMs);
+    // One request per `intervalMs`.
+    void paceOrigin(const QString& origin, qint64 intervalMs) { limitOrigin(origin, intervalMs > 0 ? 1 : 0, intervalMs); }
+
+    // A random wait of 0 to `upToMs` added to every wait after a rate limit, so the requests that met one do not
+    // come back all at once. None by default (exact times for tests); the program sets `randomJitter()`.
+    using Jitter = std::function<qint64(qint64 upToMs)>;
+    void setJitter(Jitter jitter) { m_jitter = std::move(jitter); }
+    static Jitter randomJitter();
+
+    // After a rate limit, requests to that origin leave at least this far apart until a minute past the wait.
+    static constexpr qint64 kRecoverySpacingMs = 250;
+    static constexpr qint64 kRecoveryMs = 60000;
 
 private:
+    struct Limit {
+        int count = 0;
+        qint64 windowMs = 0;
+    };
+    QCoro::Task<Result<HttpResponse>> sendOnce(const HttpRequest& request, const RequestInit& init);
+    // Waits for the origin's next free slot; false when aborted first.
+    QCoro::Task<bool> leaveInTurn(QString origin, QPointer<AbortSignal> signal);
+    // The time the next request to `origin` may leave, reserved for it.
+    qint64 takeSlot(const QString& origin);
+    qint64 jitter(qint64 upToMs) const { return m_jitter && upToMs > 0 ? std::clamp<qint64>(m_jitter(upToMs), 0, upToMs) : 0; }
+
     HttpGateway& m_gateway;
     Scheduler& m_scheduler;
     const Clock& m_clock;
+    Jitter m_jitter;
     QHash<QString, BackoffEntry> m_state;
-    QHash<QString, qint64> m_paceMs;   // per origin
-    QHash<QString, qint64> m_nextSlot; // the earliest time the next request to that origin may leave
+    QHash<QString, Limit> m_limits;
+    QHash<QString, QList<qint64>> m_departures; // the reserved slots of the latest requests, oldest first
+    QHash<QString, qint64> m_recoverUntil;      // per origin: spaced out until then after a rate limit
 };
 
 } // namespace corvane

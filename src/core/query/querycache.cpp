@@ -518,6 +518,8 @@ int QueryCache::hydrate(const QJsonArray& queries)
             continue;
         auto e = entryFor(key.toArray());
         e->state.data = kind->decode(state.value(QLatin1String("data")));
+        if (e->state.data && state.value(QLatin1String("partial")).toBool())
+            e->state.data = e->state.data->marked(true);
         e->state.hasData = true;
         ++e->state.dataVersion;
         e->state.dataUpdatedAt = updatedAt;

@@ -69,6 +69,8 @@ struct QueryState {
     bool isLoading() const { return isPending() && isFetching; }
     bool isError() const { return status == QueryStatus::Error; }
     bool isSuccess() const { return status == QueryStatus::Success; }
+    // The data is a list cut short: the service holds more than was read.
+    bool isPartial() const { return data && data->partial(); }
 
     template <class T> const T& value() const { return dataOr<T>(data); }
 };

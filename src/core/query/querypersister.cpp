@@ -108,7 +108,7 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
     QHash<QString, Kind> kinds;
     qint64 total = 0;
     for (const DehydratedQuery& q : queries) {
-        const QJsonObject state{
+        QJsonObject state{
             {QStringLiteral("data"), q.data ? q.data->toJson() : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("dataUpdatedAt"), q.dataUpdatedAt},
             {QStringLiteral("error"), QJsonValue::Null},
@@ -118,6 +118,9 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
             {QStringLiteral("status"), QStringLiteral("success")},
             {QStringLiteral("fetchStatus"), QStringLiteral("idle")},
         };
+        // A list cut at a cap comes back marked as such, never as the whole.
+        if (q.data && q.data->partial())
+            state.insert(QStringLiteral("partial"), true);
         pieces.append(QJsonDocument(QJsonObject{{QStringLiteral("dehydratedAt"), nowMs},
                                                 {QStringLiteral("state"), state},
                                                 {QStringLiteral("queryKey"), q.key},

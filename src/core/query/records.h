@@ -20,6 +20,19 @@
 
 namespace corvane {
 
+// A list as a service gave it: every item it holds, or the first ones with `more` set when a paging cap (or paging
+// that broke off) left the rest unread. Shown, it must say so: a part is never presented as the whole.
+template <class T> struct Listed : QList<T> {
+    Listed() = default;
+    Listed(QList<T> items, bool more = false) : QList<T>(std::move(items)), more(more) {} // NOLINT: a list is a listing
+    bool more = false;
+};
+
+template <class T> struct IsListed : std::false_type {};
+template <class T> struct IsListed<Listed<T>> : std::true_type {
+    using Item = T;
+};
+
 namespace record {
 
 // Numbers beyond ±2^53 cannot be exact doubles and no instant or count we read needs them.

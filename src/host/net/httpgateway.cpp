@@ -89,6 +89,13 @@ QCoro::Task<Result<HttpResponse>> HttpGateway::request(HttpRequest request, QPoi
     }
 }
 
+QCoro::Task<Result<HttpResponse>> HttpGateway::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)
+{
+    if (auto refused = refusal(request.url))
+        co_return *refused;
+    co_return co_await m_transport.stream(std::move(request), std::move(sink), abort);
+}
+
 QCoro::Task<Result<HttpResponse>> HttpGateway::probe(QUrl url, ProbeAddress origin, QPointer<AbortSignal> abort)
 {
     if (!url.isValid() || !supportedScheme(url.scheme()))

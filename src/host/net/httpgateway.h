@@ -42,6 +42,9 @@ public:
     HttpGateway(AllowList allowList, Transport& transport);
 
     QCoro::Task<Result<HttpResponse>> request(HttpRequest request, QPointer<AbortSignal> abort = {});
+    // A streamed read (a log that arrives line by line) under the same rules; a redirect is not followed but
+    // handed back as the answer.
+    QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort = {});
 
     // A health probe: GET, no body, no credentials, no cookies, to any http or https address (public only, when
     // provider data gave it). Redirects are not followed: any answer means the endpoint is up.

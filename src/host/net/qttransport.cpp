@@ -268,4 +268,69 @@ QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<Abor
     co_return success();
 }
 
+QCoro::Task<Result<HttpResponse>> QtTransport::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)
+{
+    if (abort && abort->isAborted())
+        co_return Error{nettext::canceled()};
+
+    QNetworkRequest req = makeRequest(request);
+    req.setTransferTimeout(0);
+    ReplyPtr reply = own(request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
+                                         : m_nam.sendCustomRequest(req, request.method));
+    QNetworkReply* r = reply.get();
+    // Shared, not references into this frame: the connections live as long as the reply, deleted later.
+    auto canceled = std::make_shared<bool>(false);
+    auto stopped = std::make_shared<bool>(false);
+    auto body = std::make_shared<QByteArray>();
+    auto drain = [r, sink, stopped, body] {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        while (!*stopped && r->bytesAvailable() > 0) {
+            const QByteArray chunk = r->read(kReadChunk);
+            if (status < 200 || status > 299) {
+                // A refusal keeps a little of its body for its failure text.
+                if (body->size() < 65536)
+                    body->append(chunk.left(65536 - body->size()));
+            } else if (sink && !sink(chunk)) {
+                *stopped = true;
+                // Never inside the reply's own signal.
+                QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+            }
+        }
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, drain);
+    QMetaObject::Connection onAbort;
+    if (abort)
+        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
+            *canceled = true;
+            r->abort();
+        });
+
+    co_await r;
+    QObject::disconnect(onAbort);
+    QObject::disconnect(r, &QNetworkReply::readyRead, nullptr, nullptr);
+
+    if (*canceled || (abort && abort->isAborted()))
+        co_return Error{nettext::canceled()};
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || r->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+        co_return Error{failureText(*r)};
+    if (!*stopped)
+        drain();
+    HttpResponse response;
+    response.status = status.toInt();
+    response.statusText = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    response.finalUrl = r->url();
+    for (const auto& pair : r->rawHeaderPairs())
+        response.headers.append(pair);
+    response.body = *body;
+    // A stream cut by the network (not by its owner) ended early: its lines so far stand, the cut is a failure.
+    const auto error = r->error();
+    const bool cut = !*stopped && response.ok() &&
+                     ((error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                      error == QNetworkReply::ProtocolFailure);
+    if (cut)
+        co_return Error{QStringLiteral("Respuesta incompleta: ") + failureText(*r)};
+    co_return response;
+}
+
 } // namespace corvane

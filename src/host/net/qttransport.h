@@ -21,6 +21,8 @@ public:
 
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request, QPointer<AbortSignal> abort) override;
     QCoro::Task<Status> get(QUrl url, DownloadSink& sink, QPointer<AbortSignal> abort) override;
+    // No transfer timeout: a log stream may stay quiet for long. Its owner ends it by aborting.
+    QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort) override;
 
 private:
     QNetworkRequest makeRequest(const HttpRequest& request) const;

@@ -5,6 +5,7 @@
 #include "core/views/button.h"
 #include "core/views/providerlogo.h"
 #include "core/views/widgets.h"
+#include "providers/kit/listtext.h"
 
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -438,7 +439,7 @@ void DashboardView::recompute()
     // A figure not read yet is "—", as on its card; a provider without a token adds 0.
     const auto known = [this](int index, const Count& today, int value) {
         const bool unknown = m_figures.cards[std::size_t(index)].configured && !today.value;
-        return unknown ? QStringLiteral("—") : QString::number(value) + (today.lowerBound ? QStringLiteral("+") : QString());
+        return listtext::figure(unknown ? Count{} : Count{value, today.lowerBound});
     };
     m_totals[0]->setText(known(0, m_figures.vercelToday, m_figures.totals.activeDeployments));
     m_totals[1]->setText(QString::number(m_figures.totals.totalServices));

@@ -2,7 +2,7 @@
 // branches, as typed records; a refused answer fails with "GitHub API error: " and the status.
 #pragma once
 
-#include "providers/kit/providerhttp.h"
+#include "providers/kit/paging.h"
 #include "records.h"
 
 #include <optional>
@@ -12,18 +12,15 @@ namespace corvane {
 namespace github {
 
 inline constexpr int kPageSize = 100;
-// Lists longer than this are cut here: a link that never ends must not read forever.
-inline constexpr int kMaxItems = 1000;
 
-// "GitHub API error: 401".
+// "GitHub API error: 401", followed by ": " and GitHub's `message` when the answer carries one.
 FailureText failure();
 
 // The address of the `rel="next"` entry of a `Link` header; none when there is no next page.
-std::optional<QString> nextLink(const QByteArray& linkHeader);
-
+using paging::nextLink;
 // The path and query of a next-page address, only when it points at `base`'s own origin (scheme, host and port):
 // the token never follows a link elsewhere.
-std::optional<QString> sameOriginPath(const QUrl& base, const QString& next);
+using paging::sameOriginPath;
 
 // "/repos/<owner>/<repo>/branches?per_page=100" with owner and repository each one encoded segment; none when
 // `fullName` is not "owner/repo".
@@ -40,9 +37,10 @@ public:
     template <class T> using Read = QCoro::Task<Result<T>>;
 
     Read<github::User> getUser(QString token, Abort abort = {});
-    // Every page (per `Link`), up to kMaxItems, in the order GitHub returns for `sort=pushed`.
-    Read<QList<github::Repo>> listRepos(QString token, Abort abort = {});
-    Read<QList<github::Branch>> listBranches(QString token, QString fullName, Abort abort = {});
+    // Every repository the user owns, collaborates on or reaches through an organisation, every page (per `Link`)
+    // up to the paging caps, in the order GitHub returns for `sort=pushed`.
+    Read<Listed<github::Repo>> listRepos(QString token, Abort abort = {});
+    Read<Listed<github::Branch>> listBranches(QString token, QString fullName, Abort abort = {});
 
 private:
     ProviderHttp m_http;

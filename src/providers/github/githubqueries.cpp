@@ -23,14 +23,14 @@ QueryOptions userQuery(GitHubClient& client, const QString& token)
 
 QueryOptions reposQuery(GitHubClient& client, const QString& token)
 {
-    return kit::query<QList<Repo>>(reposKey(token),
+    return kit::query<Listed<Repo>>(reposKey(token),
                                    [&client, token](Abort abort) { return client.listRepos(token, std::move(abort)); },
                                    !token.isEmpty(), kAccount);
 }
 
 QueryOptions branchesQuery(GitHubClient& client, const QString& token, const QString& fullName)
 {
-    return kit::query<QList<Branch>>(
+    return kit::query<Listed<Branch>>(
         branchesKey(token, fullName),
         [&client, token, fullName](Abort abort) { return client.listBranches(token, fullName, std::move(abort)); },
         !token.isEmpty() && !fullName.isEmpty(), kBranches);

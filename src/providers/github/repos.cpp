@@ -13,6 +13,20 @@ QList<Repo> filterRepos(const QList<Repo>& repos, const QString& filter)
     return out;
 }
 
+bool ownedBy(const Repo& repo, const QString& login)
+{
+    return !login.isEmpty() && repo.full_name.section(QLatin1Char('/'), 0, 0).compare(login, Qt::CaseInsensitive) == 0;
+}
+
+QList<Repo> onlyOwnedBy(const QList<Repo>& repos, const QString& login)
+{
+    QList<Repo> out;
+    for (const Repo& r : repos)
+        if (ownedBy(r, login))
+            out.append(r);
+    return out;
+}
+
 QString emptyReposText(const QString& filter)
 {
     return filter.isEmpty() ? QStringLiteral("No repositories") : QStringLiteral("No repos match");

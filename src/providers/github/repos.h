@@ -11,6 +11,10 @@ QList<Repo> filterRepos(const QList<Repo>& repos, const QString& filter);
 
 // "No repos match" while the filter box holds any text, else "No repositories".
 QString emptyReposText(const QString& filter);
+// The repositories the user owns (their own account's, by the owner in `full_name`), for "Míos"; the list holds those
+// of the user's organisations and collaborations too.
+bool ownedBy(const Repo& repo, const QString& login);
+QList<Repo> onlyOwnedBy(const QList<Repo>& repos, const QString& login);
 
 // The user's `name`, or the login when there is none.
 QString displayName(const User& user);

@@ -36,12 +36,18 @@ QueryKey key(ProviderKey provider, const QString& kind, const QString& token, st
 
 template <class T> using Fetch = std::function<QCoro::Task<Result<T>>(Abort)>;
 
+// A listing is held as its plain list, marked partial when more remained on the service.
 template <class T> QCoro::Task<Result<QueryDataPtr>> asData(QCoro::Task<Result<T>> work)
 {
     Result<T> r = co_await std::move(work);
     if (!r)
         co_return r.error();
-    co_return makeData(std::move(r).value());
+    if constexpr (IsListed<T>::value) {
+        const bool more = r.value().more;
+        co_return makeData(QList<typename IsListed<T>::Item>(std::move(r).value()), more);
+    } else {
+        co_return makeData(std::move(r).value());
+    }
 }
 
 struct Freshness {

@@ -68,6 +68,31 @@ ServiceDetail serviceDetail(const QJsonValue& serviceAnswer, const QJsonValue& d
     return d;
 }
 
+QString logsPath(const QString& deploymentId, const QString& type, qint64 startMs, qint64 endMs)
+{
+    return QStringLiteral("/streams/logs/query?deployment_id=") + http::segment(deploymentId) + QStringLiteral("&type=") +
+           http::segment(type) + QStringLiteral("&start=") + http::segment(isoUtcMs(startMs)) + QStringLiteral("&end=") +
+           http::segment(isoUtcMs(endMs)) + QStringLiteral("&order=asc&limit=1000");
+}
+
+QList<logtext::LogRecord> logRecordsOf(const QJsonArray& data)
+{
+    QList<logtext::LogRecord> out;
+    for (const QJsonValue& v : data) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        const QJsonObject labels = o.value(QLatin1String("labels")).toObject();
+        logtext::LogRecord r;
+        r.message = o.value(QLatin1String("msg")).toString();
+        r.timestamp = record::readInstant(o.value(QLatin1String("created_at")));
+        r.stream = labels.value(QLatin1String("stream")).toString();
+        r.level = labels.value(QLatin1String("level")).toString();
+        out.append(r);
+    }
+    return out;
+}
+
 } // namespace koyeb
 
 using http::segment;
@@ -75,36 +100,30 @@ using namespace koyeb;
 
 namespace {
 
-QString withQuery(const QString& path, const QString& query)
+// Every page of a list, `limit` sent and `offset` followed.
+template <class Item>
+QCoro::Task<Result<Listed<Item>>> readPages(ProviderHttp* http, QString token, QString path, const char* member,
+                                            FailureText failure, Abort abort)
 {
-    return path + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query;
+    return paging::readAllRecords<Item>(http, std::move(token),
+                                        http::withParam(path, QStringLiteral("limit"), QString::number(kPageSize)),
+                                        paging::koyebPages(member), std::move(failure), std::move(abort));
 }
 
-// Every page of a list: `limit` sent, `offset` followed while `has_next`, at most kMaxItems items and as many
-// pages as full pages would take (a server that pages one item at a time costs no more requests).
+// One page of at most `limit` (a longer answer is cut at what was asked).
 template <class Item>
-QCoro::Task<Result<QList<Item>>> readPages(ProviderHttp* http, QString token, QString path, const char* member,
-                                           FailureText failure, Abort abort)
+QCoro::Task<Result<QList<Item>>> readLimited(QCoro::Task<Result<QJsonValue>> answer, const char* member, int limit)
 {
-    QList<Item> all;
-    qsizetype offset = 0;
-    for (int pages = 1;; ++pages) {
-        QString query = QStringLiteral("limit=") + QString::number(kPageSize);
-        if (offset > 0)
-            query += QStringLiteral("&offset=") + QString::number(offset);
-        Result<QJsonValue> json = co_await http->read(token, withQuery(path, query), failure, abort);
-        if (!json)
-            co_return json.error();
-        const QList<Item> page = record::fromJson<QList<Item>>(record::listMember(json.value(), member));
-        all += page;
-        const bool more = json.value().toObject().value(QLatin1String("has_next")).toBool();
-        if (!more || page.isEmpty() || all.size() >= kMaxItems || pages >= kMaxItems / kPageSize)
-            break;
-        offset += page.size();
-    }
-    if (all.size() > kMaxItems)
-        all.resize(kMaxItems);
-    co_return all;
+    Result<QJsonValue> json = co_await std::move(answer);
+    if (!json)
+        co_return json.error();
+    const auto items = paging::itemsOf(json.value(), member);
+    if (!items)
+        co_return Error{QStringLiteral("Koyeb: respuesta ilegible (no trae la lista)")};
+    QList<Item> out = record::fromJson<QList<Item>>(*items);
+    if (out.size() > limit)
+        out.resize(limit);
+    co_return out;
 }
 
 QCoro::Task<Result<ServiceDetail>> readService(ProviderHttp* http, QString token, QString serviceId, Abort abort)
@@ -139,17 +158,17 @@ HttpHeaders jsonHeaders() { return {qMakePair(QByteArray("Content-Type"), QByteA
 } // namespace
 
 KoyebClient::KoyebClient(RequestWithBackoff& request, QUrl base)
-    : m_json(request, base, jsonHeaders())
-    , m_plain(request, std::move(base))
+    : m_json(request, QStringLiteral("Koyeb"), base, jsonHeaders())
+    , m_plain(request, QStringLiteral("Koyeb"), std::move(base))
 {
 }
 
-KoyebClient::Read<QList<App>> KoyebClient::listApps(QString token, Abort abort)
+KoyebClient::Read<Listed<App>> KoyebClient::listApps(QString token, Abort abort)
 {
     return readPages<App>(&m_json, token, QStringLiteral("/apps"), "apps", readFailure(QStringLiteral("Koyeb apps error: ")), abort);
 }
 
-KoyebClient::Read<QList<Service>> KoyebClient::listServices(QString token, Abort abort)
+KoyebClient::Read<Listed<Service>> KoyebClient::listServices(QString token, Abort abort)
 {
     return readPages<Service>(&m_json, token, QStringLiteral("/services"), "services",
                               readFailure(QStringLiteral("Koyeb services error: ")), abort);
@@ -162,42 +181,57 @@ KoyebClient::Read<ServiceDetail> KoyebClient::getService(QString token, QString 
 
 KoyebClient::Read<QList<Deployment>> KoyebClient::listServiceDeployments(QString token, QString serviceId, int limit, Abort abort)
 {
-    return readList<Deployment>(m_json.read(token,
-                                            QStringLiteral("/deployments?service_id=") + segment(serviceId) +
-                                                QStringLiteral("&limit=") + QString::number(limit),
-                                            readFailure(QStringLiteral("Koyeb deployments error: ")), abort),
-                                "deployments");
+    return readLimited<Deployment>(m_json.read(token,
+                                               QStringLiteral("/deployments?service_id=") + segment(serviceId) +
+                                                   QStringLiteral("&limit=") + QString::number(limit),
+                                               readFailure(QStringLiteral("Koyeb deployments error: ")), abort),
+                                   "deployments", limit);
 }
 
 KoyebClient::Read<QList<Deployment>> KoyebClient::listDeployments(QString token, int limit, Abort abort)
 {
-    return readList<Deployment>(m_json.read(token, QStringLiteral("/deployments?limit=") + QString::number(limit),
-                                            readFailure(QStringLiteral("Koyeb deployments error: ")), abort),
-                                "deployments");
+    return readLimited<Deployment>(m_json.read(token, QStringLiteral("/deployments?limit=") + QString::number(limit),
+                                               readFailure(QStringLiteral("Koyeb deployments error: ")), abort),
+                                   "deployments", limit);
 }
 
-KoyebClient::Read<QList<Instance>> KoyebClient::listInstances(QString token, QString serviceId, Abort abort)
+KoyebClient::Read<Listed<Instance>> KoyebClient::listInstances(QString token, QString serviceId, QString deploymentId,
+                                                               Abort abort)
 {
-    return readPages<Instance>(&m_json, token, QStringLiteral("/instances?service_id=") + segment(serviceId), "instances",
-                               readFailure(QStringLiteral("Koyeb instances error: ")), abort);
+    // Without `deployment_id` the list holds the stopped instances of every past deployment too.
+    QString path = QStringLiteral("/instances?service_id=") + segment(serviceId);
+    if (!deploymentId.isEmpty())
+        path += QStringLiteral("&deployment_id=") + segment(deploymentId);
+    return readPages<Instance>(&m_json, token, path, "instances", readFailure(QStringLiteral("Koyeb instances error: ")), abort);
 }
 
-KoyebClient::Read<QList<Domain>> KoyebClient::listDomains(QString token, QString appId, Abort abort)
+KoyebClient::Read<Listed<Domain>> KoyebClient::listDomains(QString token, QString appId, Abort abort)
 {
     const QString path = appId.isEmpty() ? QStringLiteral("/domains") : QStringLiteral("/domains?app_ids=") + segment(appId);
     return readPages<Domain>(&m_json, token, path, "domains", readFailure(QStringLiteral("Koyeb domains error: ")), abort);
 }
 
-KoyebClient::Read<QList<Secret>> KoyebClient::listSecrets(QString token, Abort abort)
+KoyebClient::Read<Listed<Secret>> KoyebClient::listSecrets(QString token, Abort abort)
 {
     return readPages<Secret>(&m_json, token, QStringLiteral("/secrets"), "secrets",
                              readFailure(QStringLiteral("Koyeb secrets error: ")), abort);
 }
 
-KoyebClient::Read<QList<Region>> KoyebClient::listRegions(QString token, Abort abort)
+KoyebClient::Read<Listed<Region>> KoyebClient::listRegions(QString token, Abort abort)
 {
     return readPages<Region>(&m_json, token, QStringLiteral("/catalog/regions"), "regions",
                              readFailure(QStringLiteral("Koyeb regions error: ")), abort);
+}
+
+KoyebClient::Read<Listed<logtext::LogRecord>> KoyebClient::listLogs(QString token, QString deploymentId, QString type,
+                                                                   qint64 startMs, qint64 endMs, Abort abort)
+{
+    // Koyeb's log pages go on from `pagination.next_start` while `has_more`.
+    return paging::readAllParsed<logtext::LogRecord>(
+        &m_json, std::move(token), logsPath(deploymentId, type, startMs, endMs),
+        paging::windowPages({"data", "pagination", "has_more", "next_start", "next_end", "start", "end"}),
+        readFailure(QStringLiteral("Koyeb logs error: ")), std::move(abort), paging::Caps(kMaxLogRecords, kMaxLogRecords / 1000),
+        &logRecordsOf);
 }
 
 KoyebClient::Done KoyebClient::createSecret(QString token, NewSecret secret)

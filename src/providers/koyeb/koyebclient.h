@@ -2,7 +2,8 @@
 // a failure that names the status and Koyeb's own message and never holds the token.
 #pragma once
 
-#include "providers/kit/providerhttp.h"
+#include "providers/kit/logtext.h"
+#include "providers/kit/paging.h"
 #include "records.h"
 
 #include <QJsonObject>
@@ -12,8 +13,6 @@ namespace corvane {
 namespace koyeb {
 
 inline constexpr int kPageSize = 100;
-// Lists are followed page by page up to this many items, so a runaway `has_next` costs a bounded number of requests.
-inline constexpr int kMaxItems = 2000;
 inline constexpr int kServiceDeployments = 10;
 inline constexpr int kAllDeployments = 50;
 inline constexpr int kExcerpt = 200;
@@ -28,6 +27,13 @@ QJsonObject secretBody(const QString& name, const QString& value);
 
 // A service answer (bare or in `service`) with its running deployment's port, scaling and regions.
 ServiceDetail serviceDetail(const QJsonValue& serviceAnswer, const QJsonValue& deploymentAnswer);
+
+// A log read follows `pagination.next_start` while `has_more`, at most this many records.
+inline constexpr int kMaxLogRecords = 10000;
+// "/streams/logs/query?deployment_id=…&type=build|runtime&start=…&end=…&order=asc&limit=1000".
+QString logsPath(const QString& deploymentId, const QString& type, qint64 startMs, qint64 endMs);
+// The records of one log answer: the stream (stdout, stderr, koyeb) from its labels.
+QList<logtext::LogRecord> logRecordsOf(const QJsonArray& data);
 
 struct NewSecret {
     NewSecret(QString n = {}, QString v = {}) : name(std::move(n)), value(std::move(v)) {}
@@ -48,16 +54,22 @@ public:
     template <class T> using Read = QCoro::Task<Result<T>>;
     using Done = QCoro::Task<Result<QJsonValue>>;
 
-    Read<QList<koyeb::App>> listApps(QString token, Abort abort = {});
-    Read<QList<koyeb::Service>> listServices(QString token, Abort abort = {});
+    // Lists follow `offset` to their end (by `has_next`, or by `count` where the answer has no `has_next`), up to the
+    // paging caps.
+    Read<Listed<koyeb::App>> listApps(QString token, Abort abort = {});
+    Read<Listed<koyeb::Service>> listServices(QString token, Abort abort = {});
     Read<koyeb::ServiceDetail> getService(QString token, QString serviceId, Abort abort = {});
     Read<QList<koyeb::Deployment>> listServiceDeployments(QString token, QString serviceId,
                                                           int limit = koyeb::kServiceDeployments, Abort abort = {});
     Read<QList<koyeb::Deployment>> listDeployments(QString token, int limit = koyeb::kAllDeployments, Abort abort = {});
-    Read<QList<koyeb::Instance>> listInstances(QString token, QString serviceId, Abort abort = {});
-    Read<QList<koyeb::Domain>> listDomains(QString token, QString appId, Abort abort = {});
-    Read<QList<koyeb::Secret>> listSecrets(QString token, Abort abort = {});
-    Read<QList<koyeb::Region>> listRegions(QString token, Abort abort = {});
+    // The instances of the service's active deployment (without one, of every deployment of the service).
+    Read<Listed<koyeb::Instance>> listInstances(QString token, QString serviceId, QString deploymentId = {}, Abort abort = {});
+    Read<Listed<koyeb::Domain>> listDomains(QString token, QString appId, Abort abort = {});
+    Read<Listed<koyeb::Secret>> listSecrets(QString token, Abort abort = {});
+    Read<Listed<koyeb::Region>> listRegions(QString token, Abort abort = {});
+    // A deployment's build or runtime log between two instants, oldest first, up to kMaxLogRecords.
+    Read<Listed<logtext::LogRecord>> listLogs(QString token, QString deploymentId, QString type, qint64 startMs, qint64 endMs,
+                                              Abort abort = {});
 
     // The created secret's record (never its value).
     Done createSecret(QString token, koyeb::NewSecret secret);

@@ -1,5 +1,7 @@
 #include "koyebqueries.h"
 
+#include "core/clock.h"
+
 #include "core/appstore.h"
 
 namespace corvane::koyeb {
@@ -60,12 +62,12 @@ QueryKey secretsKey(const QString& token) { return wholeKey("secrets", token); }
 
 QueryOptions appsQuery(KoyebClient& client, const QString& token)
 {
-    return whole<QList<App>>(client, token, "apps", &KoyebClient::listApps, {30000, 60000});
+    return whole<Listed<App>>(client, token, "apps", &KoyebClient::listApps, {30000, 60000});
 }
 
 QueryOptions servicesQuery(KoyebClient& client, const QString& token)
 {
-    return whole<QList<Service>>(client, token, "services", &KoyebClient::listServices, {30000, 60000});
+    return whole<Listed<Service>>(client, token, "services", &KoyebClient::listServices, {30000, 60000});
 }
 
 QueryOptions serviceQuery(KoyebClient& client, const QString& token, const QString& serviceId)
@@ -91,29 +93,55 @@ QueryOptions allDeploymentsQuery(KoyebClient& client, const QString& token)
         !token.isEmpty(), {30000, 60000});
 }
 
-QueryOptions instancesQuery(KoyebClient& client, const QString& token, const QString& serviceId)
+QueryOptions instancesQuery(KoyebClient& client, const QString& token, const QString& serviceId, const QString& deploymentId)
 {
-    return byId<QList<Instance>>(client, token, "instances", serviceId, &KoyebClient::listInstances, {30000, 60000});
+    return kit::query<Listed<Instance>>(
+        [&] {
+            QueryKey k = byIdKey("instances", serviceId, token);
+            k.append(deploymentId);
+            return k;
+        }(),
+        [&client, token, serviceId, deploymentId](Abort abort) {
+            return client.listInstances(token, serviceId, deploymentId, std::move(abort));
+        },
+        !token.isEmpty() && !serviceId.isEmpty(), {30000, 60000});
 }
 
 QueryOptions domainsQuery(KoyebClient& client, const QString& token, const QString& appId)
 {
     // An empty app asks for every domain of the organisation.
-    return kit::query<QList<Domain>>(byIdKey("domains", appId, token),
+    return kit::query<Listed<Domain>>(byIdKey("domains", appId, token),
                                      [&client, token, appId](Abort abort) { return client.listDomains(token, appId, std::move(abort)); },
                                      !token.isEmpty(), {120000, 60000});
 }
 
 QueryOptions secretsQuery(KoyebClient& client, const QString& token)
 {
-    QueryOptions o = whole<QList<Secret>>(client, token, "secrets", &KoyebClient::listSecrets, {30000, 120000});
+    QueryOptions o = whole<Listed<Secret>>(client, token, "secrets", &KoyebClient::listSecrets, {30000, 120000});
     o.persist = false;
     return o;
 }
 
 QueryOptions regionsQuery(KoyebClient& client, const QString& token)
 {
-    return whole<QList<Region>>(client, token, "regions", &KoyebClient::listRegions, {300000, 60000});
+    return whole<Listed<Region>>(client, token, "regions", &KoyebClient::listRegions, {300000, 60000});
+}
+
+QueryOptions logsQuery(KoyebClient& client, const Clock& clock, const QString& token, const QString& deploymentId,
+                       const QString& type, qint64 startMs, qint64 endMs)
+{
+    QueryKey k = byIdKey("logs", deploymentId, token);
+    k << type << double(startMs) << double(endMs);
+    QueryOptions o = kit::query<Listed<logtext::LogRecord>>(
+        k,
+        [&client, &clock, token, deploymentId, type, startMs, endMs](Abort abort) {
+            return client.listLogs(token, deploymentId, type, startMs, endMs > 0 ? endMs : clock.nowMs(), std::move(abort));
+        },
+        !token.isEmpty() && !deploymentId.isEmpty() && startMs > 0,
+        endMs > 0 ? kit::Freshness{600000, 600000} : kit::Freshness{10000, 15000});
+    o.persist = false;
+    o.deadlineMs = 180000; // a log is read page by page
+    return o;
 }
 
 QList<QueryKind> queryKinds()
@@ -126,7 +154,8 @@ QList<QueryKind> queryKinds()
             kit::kind<QList<Instance>>(prefix("instances")),
             kit::kind<QList<Domain>>(prefix("domains")),
             kit::kind<QList<Secret>>(prefix("secrets"), false),
-            kit::kind<QList<Region>>(prefix("regions"))};
+            kit::kind<QList<Region>>(prefix("regions")),
+            kit::kind<QList<logtext::LogRecord>>(prefix("logs"), false)};
 }
 
 std::unique_ptr<Mutation<NewSecret>> createSecretMutation(KoyebClient& client, AppStore& store, QueryCache& cache)

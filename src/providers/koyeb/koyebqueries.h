@@ -15,10 +15,16 @@ QueryOptions servicesQuery(KoyebClient& client, const QString& token);
 QueryOptions serviceQuery(KoyebClient& client, const QString& token, const QString& serviceId);
 QueryOptions serviceDeploymentsQuery(KoyebClient& client, const QString& token, const QString& serviceId);
 QueryOptions allDeploymentsQuery(KoyebClient& client, const QString& token);
-QueryOptions instancesQuery(KoyebClient& client, const QString& token, const QString& serviceId);
+// The instances of the service's active deployment (`deploymentId`; empty: every deployment's).
+QueryOptions instancesQuery(KoyebClient& client, const QString& token, const QString& serviceId,
+                            const QString& deploymentId = {});
 QueryOptions domainsQuery(KoyebClient& client, const QString& token, const QString& appId);
 QueryOptions secretsQuery(KoyebClient& client, const QString& token);
 QueryOptions regionsQuery(KoyebClient& client, const QString& token);
+// A deployment's "build" or "runtime" log from `startMs` to `endMs`; an `endMs` of 0 means "until now" (read again
+// every 15 s). Never stored.
+QueryOptions logsQuery(KoyebClient& client, const Clock& clock, const QString& token, const QString& deploymentId,
+                       const QString& type, qint64 startMs, qint64 endMs);
 
 // Every Koyeb query kind, for restoring the stored cache (the secrets list is never stored).
 QList<QueryKind> queryKinds();

@@ -1,5 +1,7 @@
 #include "status.h"
 
+#include "providers/kit/providerhttp.h"
+
 #include "core/timetext.h"
 
 #include <QHash>
@@ -132,10 +134,7 @@ QString durationText(const Deployment& d)
     const std::optional<qint64> end = endedAt(d);
     if (!end || !d.created_at.ms)
         return QStringLiteral("—");
-    const qint64 s = std::max<qint64>(0, roundHalfUp(double(*end - *d.created_at.ms) / 1000.0));
-    if (s < 60)
-        return QString::number(s) + QStringLiteral("s");
-    return QString::number(s / 60) + QStringLiteral("m ") + QString::number(s % 60) + QStringLiteral("s");
+    return formatDuration(double(*end - *d.created_at.ms) / 1000.0);
 }
 
 QString commitLine(const Deployment& d)
@@ -192,6 +191,21 @@ QString instancesCell(bool loading, const QList<Instance>& instances)
     if (instances.isEmpty())
         return QStringLiteral("—");
     return QString::number(std::count_if(instances.cbegin(), instances.cend(), [](const Instance& i) { return i.status == u"HEALTHY"; }));
+}
+
+QString dashboardUrl(const QString& serviceId)
+{
+    return serviceId.isEmpty() ? QString() : QStringLiteral("https://app.koyeb.com/services/") + http::segment(serviceId);
+}
+
+std::optional<Deployment> logDeployment(const QString& activeId, const QList<Deployment>& history)
+{
+    for (const Deployment& d : history)
+        if (d.id == activeId)
+            return d;
+    if (!history.isEmpty())
+        return history.first();
+    return std::nullopt;
 }
 
 std::pair<QString, QString> instanceColours(const QString& status)

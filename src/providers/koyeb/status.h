@@ -4,6 +4,8 @@
 
 #include "records.h"
 
+#include <optional>
+
 namespace corvane::koyeb {
 
 // Colours as CSS texts, as the views' chips take them.
@@ -64,6 +66,10 @@ QList<Deployment> filterDeployments(const QList<Deployment>& all, const QList<Se
 QString portText(const ServiceDetail& d);
 QString scalingText(const ServiceDetail& d);
 QString instancesCell(bool loading, const QList<Instance>& instances);
+// The service's page in Koyeb's control panel.
+QString dashboardUrl(const QString& serviceId);
+// The deployment whose log the detail shows: the active one, else the newest listed; none without either.
+std::optional<Deployment> logDeployment(const QString& activeId, const QList<Deployment>& history);
 // An instance's status chip: colour and background.
 std::pair<QString, QString> instanceColours(const QString& status);
 

@@ -99,16 +99,11 @@ QString typeTitle(const QString& type)
 
 int sharePercent(int count, int total) { return total > 0 ? int(std::lround(count * 100.0 / total)) : 0; }
 
-QString durationText(const Instant& created, const Instant& finished, bool hours)
+QString durationText(const Instant& created, const Instant& finished)
 {
     if (!finished.ms || !created.ms)
         return QStringLiteral("—");
-    const qint64 s = std::llround(double(*finished.ms - *created.ms) / 1000.0);
-    if (s < 60)
-        return QString::number(s) + QLatin1Char('s');
-    if (!hours || s < 3600)
-        return QString::number(s / 60) + QStringLiteral("m ") + QString::number(s % 60) + QLatin1Char('s');
-    return QString::number(s / 3600) + QStringLiteral("h ") + QString::number((s % 3600) / 60) + QLatin1Char('m');
+    return formatDuration(double(*finished.ms - *created.ms) / 1000.0);
 }
 
 QString serviceNameOf(const QString& serviceId, const QList<Service>& services, const QString& fallback)

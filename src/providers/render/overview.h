@@ -50,8 +50,8 @@ QString typeTitle(const QString& type);
 // Whole-number share in percent.
 int sharePercent(int count, int total);
 
-// "42s", "2m 5s"; with hours allowed, "1h 2m" from 3600 s on; "—" while running.
-QString durationText(const Instant& created, const Instant& finished, bool hours = false);
+// "42s", "2m 5s", "1h 2m", "2d 4h" (see formatDuration); "—" while running.
+QString durationText(const Instant& created, const Instant& finished);
 // The name of the service with this id; else the first 8 characters of the id; else `fallback`.
 QString serviceNameOf(const QString& serviceId, const QList<Service>& services, const QString& fallback);
 // Commit hash (or deploy id) cut to 7 characters.

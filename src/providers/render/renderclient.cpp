@@ -10,7 +10,8 @@ FailureText actionFailure(QString prefix)
 {
     // An explicit QString: a deduced string builder would point at temporaries gone before it is read.
     return [prefix = std::move(prefix)](const HttpResponse& r) -> QString {
-        return prefix + QString::number(r.status) + QStringLiteral(": ") + http::excerpt(r, kExcerpt);
+        const QString message = http::serviceMessage(r);
+        return prefix + QString::number(r.status) + QStringLiteral(": ") + (message.isEmpty() ? http::excerpt(r, kExcerpt) : message);
     };
 }
 
@@ -27,16 +28,6 @@ QJsonArray unwrapped(const QJsonArray& wrappers, const char* member)
             out.append(o);
     }
     return out;
-}
-
-std::optional<QString> nextCursor(const QJsonArray& page, int limit)
-{
-    if (page.size() < limit || page.isEmpty())
-        return std::nullopt;
-    const QString cursor = page.last().toObject().value(QLatin1String("cursor")).toString();
-    if (cursor.isEmpty())
-        return std::nullopt;
-    return cursor;
 }
 
 QList<Deploy> deploysOf(const QJsonValue& answer, const QString& serviceId)
@@ -90,6 +81,37 @@ QJsonObject deployBody(const DeployOptions& options)
     return body;
 }
 
+QString logsPath(const QString& ownerId, const QString& serviceId, qint64 startMs, qint64 endMs)
+{
+    return QStringLiteral("/logs?ownerId=") + http::segment(ownerId) + QStringLiteral("&resource=") + http::segment(serviceId) +
+           QStringLiteral("&direction=forward&limit=100&startTime=") + http::segment(isoUtcMs(startMs)) +
+           QStringLiteral("&endTime=") + http::segment(isoUtcMs(endMs));
+}
+
+QList<logtext::LogRecord> logRecordsOf(const QJsonArray& logs)
+{
+    QList<logtext::LogRecord> out;
+    for (const QJsonValue& v : logs) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        logtext::LogRecord r;
+        r.id = o.value(QLatin1String("id")).toString();
+        r.message = o.value(QLatin1String("message")).toString();
+        r.timestamp = record::readInstant(o.value(QLatin1String("timestamp")));
+        for (const QJsonValue& label : o.value(QLatin1String("labels")).toArray()) {
+            const QString name = label.toObject().value(QLatin1String("name")).toString();
+            const QString value = label.toObject().value(QLatin1String("value")).toString();
+            if (name == u"level")
+                r.level = value;
+            else if (name == u"type")
+                r.stream = value;
+        }
+        out.append(r);
+    }
+    return out;
+}
+
 } // namespace render
 
 using http::segment;
@@ -97,40 +119,23 @@ using namespace render;
 
 namespace {
 
-QString withQuery(const QString& path, const QString& query)
+// Every page of a list of `{cursor, <kind>}` wrappers, each then unwrapped and read by `parse`.
+template <class Item>
+QCoro::Task<Result<Listed<Item>>> readPages(ProviderHttp* http, QString token, QString path, const char* kind,
+                                            const char* olderMember, QList<Item> (*parse)(const QJsonArray&),
+                                            FailureText failure, Abort abort)
 {
-    return path + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query;
+    const QString first = http::withParam(path, QStringLiteral("limit"), QString::number(kPageSize));
+    const paging::ReadPage pages = paging::renderPages(kPageSize, olderMember); // named: see ProviderHttp::readResponse
+    Result<paging::JsonListing> read = co_await paging::readAll(http, token, first, pages, failure, abort);
+    if (!read)
+        co_return read.error();
+    co_return Listed<Item>(parse(unwrapped(read.value().items, kind)), read.value().more);
 }
 
-// Follows the cursor of each full page until a short page or `maxItems`; an answer that is not a list is
-// handed back as it came (older shapes).
-QCoro::Task<Result<QJsonValue>> readPages(ProviderHttp* http, QString token, QString path, FailureText failure,
-                                          int maxItems, Abort abort)
-{
-    QJsonArray all;
-    QString pagePath = withQuery(path, QStringLiteral("limit=") + QString::number(kPageSize));
-    while (true) {
-        Result<QJsonValue> page = co_await http->read(token, pagePath, failure, abort);
-        if (!page)
-            co_return page.error();
-        if (!page.value().isArray()) {
-            if (all.isEmpty())
-                co_return page;
-            break;
-        }
-        const QJsonArray items = page.value().toArray();
-        for (const QJsonValue& item : items)
-            all.append(item);
-        const std::optional<QString> cursor = nextCursor(items, kPageSize);
-        if (!cursor || all.size() >= maxItems)
-            break;
-        pagePath = withQuery(path, QStringLiteral("limit=") + QString::number(kPageSize) + QStringLiteral("&cursor=") +
-                                       segment(*cursor));
-    }
-    while (all.size() > maxItems)
-        all.removeLast();
-    co_return QJsonValue(all);
-}
+template <class Item> QList<Item> records(const QJsonArray& items) { return record::fromJson<QList<Item>>(items); }
+
+QList<CustomDomain> customDomains(const QJsonArray& items) { return customDomainsOf(QJsonValue(items)); }
 
 // A list answer that is not a list is refused with the operation's prefix.
 Result<QJsonArray> listOrFailure(const QJsonValue& answer, const QString& prefix)
@@ -138,17 +143,6 @@ Result<QJsonArray> listOrFailure(const QJsonValue& answer, const QString& prefix
     if (!answer.isArray())
         return Error{prefix + QStringLiteral("unreadable answer")};
     return answer.toArray();
-}
-
-QCoro::Task<Result<QList<Service>>> readServices(QCoro::Task<Result<QJsonValue>> answer)
-{
-    Result<QJsonValue> json = co_await std::move(answer);
-    if (!json)
-        co_return json.error();
-    const Result<QJsonArray> list = listOrFailure(json.value(), QStringLiteral("Render API error: "));
-    if (!list)
-        co_return list.error();
-    co_return record::fromJson<QList<Service>>(unwrapped(list.value(), "service"));
 }
 
 QCoro::Task<Result<Service>> readService(QCoro::Task<Result<QJsonValue>> answer, QString serviceId)
@@ -161,7 +155,7 @@ QCoro::Task<Result<Service>> readService(QCoro::Task<Result<QJsonValue>> answer,
     co_return Error{QStringLiteral("Render service not found: ") + serviceId};
 }
 
-QCoro::Task<Result<QList<Deploy>>> readDeploys(QCoro::Task<Result<QJsonValue>> answer, QString serviceId)
+QCoro::Task<Result<QList<Deploy>>> readDeploys(QCoro::Task<Result<QJsonValue>> answer, QString serviceId, int limit)
 {
     Result<QJsonValue> json = co_await std::move(answer);
     if (!json)
@@ -169,20 +163,16 @@ QCoro::Task<Result<QList<Deploy>>> readDeploys(QCoro::Task<Result<QJsonValue>> a
     const Result<QJsonArray> list = listOrFailure(json.value(), QStringLiteral("Render deployments error: "));
     if (!list)
         co_return list.error();
-    co_return deploysOf(list.value(), serviceId);
+    QList<Deploy> deploys = deploysOf(list.value(), serviceId);
+    // A service that answers more than was asked for is cut at what was asked.
+    if (deploys.size() > limit)
+        deploys.resize(limit);
+    co_return deploys;
 }
 
-QCoro::Task<Result<QList<Owner>>> readOwners(QCoro::Task<Result<QJsonValue>> answer)
+QCoro::Task<Result<Owner>> firstOwner(QCoro::Task<Result<Listed<Owner>>> owners)
 {
-    Result<QJsonValue> json = co_await std::move(answer);
-    if (!json)
-        co_return json.error();
-    co_return record::fromJson<QList<Owner>>(unwrapped(json.value().toArray(), "owner"));
-}
-
-QCoro::Task<Result<Owner>> firstOwner(QCoro::Task<Result<QList<Owner>>> owners)
-{
-    Result<QList<Owner>> list = co_await std::move(owners);
+    Result<Listed<Owner>> list = co_await std::move(owners);
     if (!list)
         co_return list.error();
     if (list.value().isEmpty())
@@ -190,30 +180,11 @@ QCoro::Task<Result<Owner>> firstOwner(QCoro::Task<Result<QList<Owner>>> owners)
     co_return list.value().first();
 }
 
-QCoro::Task<Result<QList<EnvVar>>> readEnvVars(QCoro::Task<Result<QJsonValue>> answer)
-{
-    Result<QJsonValue> json = co_await std::move(answer);
-    if (!json)
-        co_return json.error();
-    co_return envVarsOf(json.value());
-}
-
-QCoro::Task<Result<QList<CustomDomain>>> readCustomDomains(QCoro::Task<Result<QJsonValue>> answer)
-{
-    Result<QJsonValue> json = co_await std::move(answer);
-    if (!json)
-        co_return json.error();
-    const Result<QJsonArray> list = listOrFailure(json.value(), QStringLiteral("Render custom-domains error: "));
-    if (!list)
-        co_return list.error();
-    co_return customDomainsOf(list.value());
-}
-
 QString servicePath(const QString& serviceId) { return QStringLiteral("/services/") + segment(serviceId); }
 
 } // namespace
 
-RenderClient::RenderClient(RequestWithBackoff& request, QUrl base) : m_http(request, std::move(base)) {}
+RenderClient::RenderClient(RequestWithBackoff& request, QUrl base) : m_http(request, QStringLiteral("Render"), std::move(base)) {}
 
 QCoro::Task<Result<QJsonValue>> RenderClient::act(const QString& token, const QString& pathAndQuery,
                                                   std::optional<QJsonValue> body, const char* prefix)
@@ -221,10 +192,10 @@ QCoro::Task<Result<QJsonValue>> RenderClient::act(const QString& token, const QS
     return m_http.send(token, "POST", pathAndQuery, std::move(body), actionFailure(QString::fromLatin1(prefix)));
 }
 
-RenderClient::Read<QList<Service>> RenderClient::listServices(QString token, Abort abort)
+RenderClient::Read<Listed<Service>> RenderClient::listServices(QString token, Abort abort)
 {
-    return readServices(readPages(&m_http, token, QStringLiteral("/services"), statusFailure(QStringLiteral("Render API error: ")),
-                                  kMaxServices, std::move(abort)));
+    return readPages<Service>(&m_http, token, QStringLiteral("/services"), "service", nullptr, &records<Service>,
+                              statusFailure(QStringLiteral("Render API error: ")), std::move(abort));
 }
 
 RenderClient::Read<Service> RenderClient::getService(QString token, QString serviceId, Abort abort)
@@ -238,13 +209,13 @@ RenderClient::Read<QList<Deploy>> RenderClient::listDeploys(QString token, QStri
 {
     return readDeploys(m_http.read(token, servicePath(serviceId) + QStringLiteral("/deploys?limit=") + QString::number(limit),
                                    statusFailure(QStringLiteral("Render deployments error: ")), std::move(abort)),
-                       serviceId);
+                       serviceId, limit);
 }
 
-RenderClient::Read<QList<Owner>> RenderClient::listOwners(QString token, Abort abort)
+RenderClient::Read<Listed<Owner>> RenderClient::listOwners(QString token, Abort abort)
 {
-    return readOwners(readPages(&m_http, token, QStringLiteral("/owners"), statusFailure(QStringLiteral("Render owner error: ")),
-                                kMaxItems, std::move(abort)));
+    return readPages<Owner>(&m_http, token, QStringLiteral("/owners"), "owner", nullptr, &records<Owner>,
+                            statusFailure(QStringLiteral("Render owner error: ")), std::move(abort));
 }
 
 RenderClient::Read<Owner> RenderClient::getOwner(QString token, Abort abort)
@@ -252,17 +223,30 @@ RenderClient::Read<Owner> RenderClient::getOwner(QString token, Abort abort)
     return firstOwner(listOwners(std::move(token), std::move(abort)));
 }
 
-RenderClient::Read<QList<EnvVar>> RenderClient::listEnvVars(QString token, QString serviceId, Abort abort)
+RenderClient::Read<Listed<EnvVar>> RenderClient::listEnvVars(QString token, QString serviceId, Abort abort)
 {
-    return readEnvVars(readPages(&m_http, token, servicePath(serviceId) + QStringLiteral("/env-vars"),
-                                 statusFailure(QStringLiteral("Render env-vars error: ")), kMaxItems, std::move(abort)));
+    // Older answers hold the list in `envVars`.
+    return readPages<EnvVar>(&m_http, token, servicePath(serviceId) + QStringLiteral("/env-vars"), "envVar", "envVars",
+                             &records<EnvVar>, statusFailure(QStringLiteral("Render env-vars error: ")), std::move(abort));
 }
 
-RenderClient::Read<QList<CustomDomain>> RenderClient::listCustomDomains(QString token, QString serviceId, Abort abort)
+RenderClient::Read<Listed<CustomDomain>> RenderClient::listCustomDomains(QString token, QString serviceId, Abort abort)
 {
-    return readCustomDomains(readPages(&m_http, token, servicePath(serviceId) + QStringLiteral("/custom-domains"),
-                                       statusFailure(QStringLiteral("Render custom-domains error: ")), kMaxItems,
-                                       std::move(abort)));
+    // Unwrapped already: read from the bare custom-domain objects.
+    return readPages<CustomDomain>(&m_http, token, servicePath(serviceId) + QStringLiteral("/custom-domains"), "customDomain",
+                                   nullptr, &customDomains, statusFailure(QStringLiteral("Render custom-domains error: ")),
+                                   std::move(abort));
+}
+
+RenderClient::Read<Listed<logtext::LogRecord>> RenderClient::listLogs(QString token, QString ownerId, QString serviceId,
+                                                                     qint64 startMs, qint64 endMs, Abort abort)
+{
+    // Render's log pages go on from `nextStartTime` (to `nextEndTime`) while `hasMore`.
+    return paging::readAllParsed<logtext::LogRecord>(
+        &m_http, std::move(token), logsPath(ownerId, serviceId, startMs, endMs),
+        paging::windowPages({"logs", "", "hasMore", "nextStartTime", "nextEndTime", "startTime", "endTime"}),
+        statusFailure(QStringLiteral("Render logs error: ")), std::move(abort), paging::Caps(kMaxLogRecords, kMaxLogRecords / 100),
+        &logRecordsOf);
 }
 
 QCoro::Task<Result<QJsonValue>> RenderClient::triggerDeploy(QString token, QString serviceId, DeployOptions options)

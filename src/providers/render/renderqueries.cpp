@@ -1,6 +1,7 @@
 #include "renderqueries.h"
 
 #include "core/appstore.h"
+#include "core/clock.h"
 
 namespace corvane::render {
 
@@ -36,7 +37,7 @@ QueryKey deploymentsKey(const QString& token, const QString& serviceId, int limi
 
 QueryOptions servicesQuery(RenderClient& client, const QString& token)
 {
-    return kit::query<QList<Service>>(servicesKey(token),
+    return kit::query<Listed<Service>>(servicesKey(token),
                                       [&client, token](Abort abort) { return client.listServices(token, std::move(abort)); },
                                       !token.isEmpty(), {30000, 60000});
 }
@@ -56,21 +57,36 @@ QueryOptions deploysQuery(RenderClient& client, const QString& token, const QStr
 
 QueryOptions ownersQuery(RenderClient& client, const QString& token)
 {
-    return kit::query<QList<Owner>>(keyOf("owner", token),
+    return kit::query<Listed<Owner>>(keyOf("owner", token),
                                     [&client, token](Abort abort) { return client.listOwners(token, std::move(abort)); },
                                     !token.isEmpty(), {30000, 300000});
 }
 
 QueryOptions envVarsQuery(RenderClient& client, const QString& token, const QString& serviceId)
 {
-    QueryOptions o = byId<QList<EnvVar>>(client, token, "envvars", serviceId, &RenderClient::listEnvVars, {60000, 60000});
+    QueryOptions o = byId<Listed<EnvVar>>(client, token, "envvars", serviceId, &RenderClient::listEnvVars, {60000, 60000});
     o.persist = false; // holds the variables' values
     return o;
 }
 
 QueryOptions customDomainsQuery(RenderClient& client, const QString& token, const QString& serviceId)
 {
-    return byId<QList<CustomDomain>>(client, token, "customdomains", serviceId, &RenderClient::listCustomDomains, {60000, 60000});
+    return byId<Listed<CustomDomain>>(client, token, "customdomains", serviceId, &RenderClient::listCustomDomains, {60000, 60000});
+}
+
+QueryOptions logsQuery(RenderClient& client, const Clock& clock, const QString& token, const QString& ownerId,
+                       const QString& serviceId, qint64 startMs, qint64 endMs)
+{
+    QueryOptions o = kit::query<Listed<logtext::LogRecord>>(
+        keyOf("logs", token, {serviceId, double(startMs), double(endMs)}),
+        [&client, &clock, token, ownerId, serviceId, startMs, endMs](Abort abort) {
+            return client.listLogs(token, ownerId, serviceId, startMs, endMs > 0 ? endMs : clock.nowMs(), std::move(abort));
+        },
+        !token.isEmpty() && !ownerId.isEmpty() && !serviceId.isEmpty() && startMs > 0,
+        endMs > 0 ? kit::Freshness{600000, 600000} : kit::Freshness{10000, 15000});
+    o.persist = false;
+    o.deadlineMs = 180000; // a log is read page by page, within Render's rate
+    return o;
 }
 
 QList<QueryKind> queryKinds()
@@ -78,7 +94,8 @@ QList<QueryKind> queryKinds()
     auto p = [](const char* kind) { return kit::prefix(kRender, QLatin1String(kind)); };
     return {kit::kind<QList<Service>>(p("services")),       kit::kind<Service>(p("service")),
             kit::kind<QList<Deploy>>(p("deployments")),     kit::kind<QList<Owner>>(p("owner")),
-            kit::kind<QList<EnvVar>>(p("envvars"), false),  kit::kind<QList<CustomDomain>>(p("customdomains"))};
+            kit::kind<QList<EnvVar>>(p("envvars"), false),  kit::kind<QList<CustomDomain>>(p("customdomains")),
+            kit::kind<QList<logtext::LogRecord>>(p("logs"), false)};
 }
 
 DeployWatch::DeployWatch(RenderClient& client, QueryCache& cache, QString token, QObject* parent)
@@ -89,23 +106,30 @@ DeployWatch::DeployWatch(RenderClient& client, QueryCache& cache, QString token,
 {
 }
 
+qint64 watchInterval(qsizetype services) { return std::max<qint64>(120000, services * kWatchGapMs); }
+
 void DeployWatch::setServices(const QList<Service>& services)
 {
     QStringList ids;
-    for (qsizetype i = 0; i < services.size() && ids.size() < kWatchedServices; ++i)
-        ids.append(services.at(i).id);
+    for (const Service& s : services)
+        ids.append(s.id);
     if (ids == m_ids)
         return;
+    const qint64 interval = watchInterval(ids.size());
     // Entries of services still listed are kept, so a reordered list costs no request.
     std::vector<std::unique_ptr<QueryHandle>> next;
     next.reserve(std::size_t(ids.size()));
     for (const QString& id : ids) {
         const qsizetype old = m_ids.indexOf(id);
+        QueryOptions options = deploysQuery(m_client, m_token, id, kWatchLimit);
+        options.refetchInterval = interval;
         if (old >= 0 && m_handles[std::size_t(old)]) {
+            if (m_handles[std::size_t(old)]->options().refetchInterval != interval)
+                m_handles[std::size_t(old)]->setOptions(options);
             next.push_back(std::move(m_handles[std::size_t(old)]));
             continue;
         }
-        auto handle = m_cache.use(deploysQuery(m_client, m_token, id, kWatchLimit));
+        auto handle = m_cache.use(std::move(options));
         onQueryChange(handle.get(), this, [this] { emit changed(); });
         next.push_back(std::move(handle));
     }

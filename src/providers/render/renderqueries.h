@@ -13,12 +13,16 @@
 namespace corvane {
 
 class AppStore;
+class Clock;
 
 namespace render {
 
 // Render allows about 400 reads a minute: the overview and the services list read the deploys of at most this
 // many services (the first of the list), every 120 s.
-inline constexpr int kWatchedServices = 50;
+// Render allows about 400 reads a minute; the deploy watch spends at most a quarter of that, so a big account's
+// watch reads every service, only less often.
+inline constexpr int kReadsPerMinute = 400;
+inline constexpr qint64 kWatchGapMs = 60000 / (kReadsPerMinute / 4);
 // How many deploys each watched service's query reads; the overview and the services list share these entries.
 inline constexpr int kWatchLimit = 5;
 
@@ -28,15 +32,21 @@ QueryKey deploymentsKey(const QString& token, const QString& serviceId, int limi
 QueryOptions servicesQuery(RenderClient& client, const QString& token);
 QueryOptions serviceQuery(RenderClient& client, const QString& token, const QString& serviceId);
 QueryOptions deploysQuery(RenderClient& client, const QString& token, const QString& serviceId, int limit = 5);
+// The watch's refresh of each service's deploys: two minutes, longer when so many services would go over its share.
+qint64 watchInterval(qsizetype services);
 // Every workspace the key sees; the first is the account shown.
 QueryOptions ownersQuery(RenderClient& client, const QString& token);
 QueryOptions envVarsQuery(RenderClient& client, const QString& token, const QString& serviceId);
 QueryOptions customDomainsQuery(RenderClient& client, const QString& token, const QString& serviceId);
+// A service's logs from `startMs` to `endMs`; an `endMs` of 0 means "until now" (a deploy still running), read
+// again every 15 s. Never stored: an application may print anything.
+QueryOptions logsQuery(RenderClient& client, const Clock& clock, const QString& token, const QString& ownerId,
+                       const QString& serviceId, qint64 startMs, qint64 endMs);
 
 // Every Render query kind, for restoring the stored cache (env vars are never stored).
 QList<QueryKind> queryKinds();
 
-// The newest deploys of the first kWatchedServices services, one shared query each.
+// The newest deploys of every service, one shared query each, refreshed within the watch's share of Render's rate.
 class DeployWatch final : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include <QUrl>
+
 #include "overview.h"
 
 namespace corvane::render {
@@ -86,12 +88,54 @@ QList<Choice> runtimeChoices()
             {QStringLiteral("docker"), QStringLiteral("Docker")}};
 }
 
-bool canCreate(const CreateServiceForm& f)
+std::optional<FieldProblem> problemOf(const CreateServiceForm& f)
 {
-    if (f.name.trimmed().isEmpty() || f.repo.trimmed().isEmpty() || f.ownerId.isEmpty())
-        return false;
-    return f.type != u"cron_job" || !f.schedule.trimmed().isEmpty();
+    const QString name = f.name.trimmed();
+    if (f.ownerId.isEmpty())
+        return FieldProblem{QStringLiteral("owner"), QStringLiteral("Workspace: la clave aún no muestra ninguno")};
+    if (name.isEmpty())
+        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: requerido")};
+    if (name.size() > 255 || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: hasta 255 caracteres, sin caracteres de control")};
+    const QString repo = f.repo.trimmed();
+    if (repo.isEmpty())
+        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: requerida")};
+    const QUrl url(repo, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() ||
+        url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts).size() < 2)
+        return FieldProblem{QStringLiteral("repo"),
+                            QStringLiteral("Repo URL: la dirección https del repositorio (https://github.com/usuario/repo)")};
+    if (url.path().contains(QStringLiteral("/tree/")))
+        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: sin la rama (va en Branch)")};
+    if (f.type == u"cron_job") {
+        const QStringList fields = f.schedule.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.isEmpty())
+            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: requerido para un cron job")};
+        static const QStringList kMacros{QStringLiteral("@yearly"), QStringLiteral("@annually"), QStringLiteral("@monthly"),
+                                         QStringLiteral("@weekly"), QStringLiteral("@daily"), QStringLiteral("@midnight"),
+                                         QStringLiteral("@hourly")};
+        if (fields.size() != 5 && !(fields.size() == 1 && kMacros.contains(fields.first())))
+            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: cinco campos cron (minuto hora día mes día-semana)")};
+    }
+    if (f.type != u"static_site") {
+        QString runtime = f.runtime;
+        for (const Choice& c : runtimeChoices())
+            if (c.key == f.runtime)
+                runtime = c.label;
+        if (f.runtime == u"docker") {
+            if (f.type == u"cron_job" && f.startCommand.trimmed().isEmpty())
+                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render lo exige para un cron job")};
+        } else {
+            if (f.buildCommand.trimmed().isEmpty())
+                return FieldProblem{QStringLiteral("buildCommand"), QStringLiteral("Build Command: Render lo exige para ") + runtime};
+            if (f.startCommand.trimmed().isEmpty())
+                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render lo exige para ") + runtime};
+        }
+    }
+    return std::nullopt;
 }
+
+bool canCreate(const CreateServiceForm& f) { return !problemOf(f).has_value(); }
 
 namespace {
 
@@ -108,11 +152,17 @@ QJsonObject staticSiteDetails(const CreateServiceForm& f)
 QJsonObject runtimeDetails(const CreateServiceForm& f)
 {
     QJsonObject d{{QStringLiteral("plan"), f.plan}, {QStringLiteral("region"), f.region}, {QStringLiteral("runtime"), f.runtime}};
-    // A Docker service builds from its Dockerfile; the commands belong to the native runtimes.
+    // A Docker service builds from its Dockerfile; the commands belong to the native runtimes. A Docker cron job
+    // still names what it runs.
     if (f.runtime != u"docker")
         d.insert(QStringLiteral("envSpecificDetails"),
                  QJsonObject{{QStringLiteral("buildCommand"), f.buildCommand.trimmed()},
                              {QStringLiteral("startCommand"), f.startCommand.trimmed()}});
+    else if (f.type == u"cron_job")
+        d.insert(QStringLiteral("envSpecificDetails"),
+                 QJsonObject{{QStringLiteral("dockerCommand"), f.startCommand.trimmed()},
+                             {QStringLiteral("dockerContext"), QStringLiteral(".")},
+                             {QStringLiteral("dockerfilePath"), QStringLiteral("./Dockerfile")}});
     if (f.type == u"cron_job")
         d.insert(QStringLiteral("schedule"), f.schedule.trimmed());
     return d;

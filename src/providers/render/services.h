@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace corvane::render {
 
 // Services whose name, type key or address holds the search (blank search: all).
@@ -44,7 +46,15 @@ struct CreateServiceForm {
     QString publishPath; // static sites
 };
 
-// Whether "Create Service" may run: a name, a repository and a workspace (and a schedule for a cron job).
+// What Render would refuse in the form, named by its field, before anything is sent: a workspace, a name, an https
+// repository address without its branch, a five-field schedule for a cron job, and build and start commands for a
+// native runtime (Render requires both; a Docker service builds from its Dockerfile). None when it may be sent.
+struct FieldProblem {
+    QString field; // the form's field name ("name", "repo", "buildCommand"…)
+    QString text;  // "Start Command: Render lo exige para Node"
+};
+std::optional<FieldProblem> problemOf(const CreateServiceForm& f);
+// Whether "Create Service" may run: no problem.
 bool canCreate(const CreateServiceForm& f);
 // The body Render accepts: owner and type at the top, the plan, region, runtime and commands under
 // `serviceDetails`; an empty branch is left out so Render takes the repository's default branch.

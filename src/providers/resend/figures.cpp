@@ -2,6 +2,8 @@
 
 #include "resendclient.h"
 
+#include "providers/kit/listtext.h"
+
 #include <cmath>
 
 namespace corvane::resend {
@@ -28,25 +30,11 @@ TodayTotals countedToday(const QList<Email>& emails, qint64 midnightMs)
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
-namespace {
-QString counted(qsizetype n, const char* noun)
+QString countsLine(const Count& keys, const Count& domains, const Count& audiences)
 {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) + (n == 1 ? QString() : QStringLiteral("s"));
-}
-} // namespace
-
-QString countsLine(qsizetype keys, qsizetype domains, qsizetype audiences)
-{
-    return counted(keys, "API key") + QStringLiteral(" · ") + counted(domains, "domain") + QStringLiteral(" · ") +
-           counted(audiences, "audience");
-}
-
-QString countsLine(std::optional<qsizetype> keys, std::optional<qsizetype> domains, std::optional<qsizetype> audiences)
-{
-    const auto part = [](std::optional<qsizetype> n, const char* one) -> QString {
-        if (!n)
-            return QStringLiteral("— ") + QLatin1String(one) + QStringLiteral("s");
-        return counted(*n, one);
+    const auto part = [](const Count& n, const char* one) -> QString {
+        const bool single = n.value == 1 && !n.lowerBound;
+        return listtext::figure(n) + QLatin1Char(' ') + QLatin1String(one) + (single ? QString() : QStringLiteral("s"));
     };
     return part(keys, "API key") + QStringLiteral(" · ") + part(domains, "domain") + QStringLiteral(" · ") +
            part(audiences, "audience");
@@ -59,11 +47,9 @@ Count sentToday(const QList<Email>& page, qint64 midnightMs, bool pagePartial, c
     return countSince(page, midnightMs, pagePartial, [](const Email& e) { return e.created_at.ms; });
 }
 
-QString emailsCaption(qsizetype shown, qsizetype fetched, const Count& today)
+QString emailsCaption(qsizetype shown, qsizetype fetched, bool more, const Count& today)
 {
-    const QString page = shown == fetched ? QString::number(shown)
-                                          : QString::number(shown) + QStringLiteral(" of ") + QString::number(fetched);
-    return page + QStringLiteral(" shown · ") + countText(today) + QStringLiteral(" today");
+    return listtext::countWith(shown, fetched, more, today, QStringLiteral("today"));
 }
 
 QStringList activityLabels()

@@ -24,19 +24,18 @@ TodayTotals countedToday(const QList<Email>& emails, qint64 midnightMs);
 
 // "5.0": one decimal.
 QString oneDecimal(double value);
-// "3 API keys · 1 domain · 2 audiences".
-QString countsLine(qsizetype keys, qsizetype domains, qsizetype audiences);
-// The same with "—" for a list not read yet (loading, or failed before any answer): never "0 API keys".
-QString countsLine(std::optional<qsizetype> keys, std::optional<qsizetype> domains, std::optional<qsizetype> audiences);
+// "3 API keys · 1 domain · 2 audiences"; "— API keys" for a list not read yet (loading, or failed before any
+// answer), never "0 API keys"; "2000+ domains" for a list that is a part.
+QString countsLine(const Count& keys, const Count& domains, const Count& audiences);
 
 // "Sent today", the one figure the dashboard, this overview and the e-mail list's caption all show: the account's
 // totals where they answered, else counted since local midnight over the newest page (a lower bound when that
 // page ends inside today). `pagePartial`: more e-mails follow the page.
 Count sentToday(const QList<Email>& page, qint64 midnightMs, bool pagePartial,
                 const std::optional<TodayTotals>& totals = std::nullopt);
-// The e-mail list's caption, which says it is a page: "25 shown · 142 today", and with a filter narrowing the page
-// "3 of 25 shown · 142 today".
-QString emailsCaption(qsizetype shown, qsizetype fetched, const Count& today);
+// The e-mail list's caption: the list's count, which says whether it is a part (`more`), and what was sent today:
+// "25 shown · more · 142 today", "3 of 25 shown · more · 142 today", "9 / 9 · 9 today".
+QString emailsCaption(qsizetype shown, qsizetype fetched, bool more, const Count& today);
 // The seven activity bars' labels, index 0 everything six or more hours old: "6h+", "5h" … "1h", "now".
 QStringList activityLabels();
 

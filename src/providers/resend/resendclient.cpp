@@ -72,15 +72,28 @@ bool countToday(TodayTotals& totals, const QList<Email>& page, qint64 midnightMs
 using namespace resend;
 
 ResendClient::ResendClient(RequestWithBackoff& request, QUrl base)
-    : m_http(request, std::move(base), {qMakePair(QByteArray("Content-Type"), QByteArray("application/json"))})
+    : m_http(request, QStringLiteral("Resend"), std::move(base),
+             {qMakePair(QByteArray("Content-Type"), QByteArray("application/json"))})
 {
 }
 
-ResendClient::Read<QList<Email>> ResendClient::listEmails(QString token, int limit, Abort abort)
+namespace {
+QCoro::Task<Result<Listed<Email>>> newest(QCoro::Task<Result<EmailPage>> page, int limit)
 {
-    return readList<Email>(m_http.read(token, QStringLiteral("/emails?limit=") + QString::number(limit),
-                                       statusFailure(QStringLiteral("Resend API error: ")), std::move(abort)),
-                           "data");
+    Result<EmailPage> r = co_await std::move(page);
+    if (!r)
+        co_return r.error();
+    QList<Email> items = std::move(r.value().data);
+    const bool cut = items.size() > limit;
+    if (cut)
+        items.resize(limit);
+    co_return Listed<Email>(std::move(items), r.value().has_more || cut);
+}
+} // namespace
+
+ResendClient::Read<Listed<Email>> ResendClient::listEmails(QString token, int limit, Abort abort)
+{
+    return newest(listEmailsPage(std::move(token), limit, QString(), std::move(abort)), limit);
 }
 
 ResendClient::Read<EmailPage> ResendClient::listEmailsPage(QString token, int limit, QString after, Abort abort)
@@ -88,8 +101,11 @@ ResendClient::Read<EmailPage> ResendClient::listEmailsPage(QString token, int li
     return readRecords<EmailPage>(m_http.read(token, emailsPagePath(limit, after),
                                               statusFailure(QStringLiteral("Resend API error: ")), std::move(abort)),
                                   [](const QJsonValue& answer) -> Result<EmailPage> {
+                                      const auto items = paging::itemsOf(answer, "data");
+                                      if (!items)
+                                          return Error{QStringLiteral("Resend: respuesta ilegible (no trae la lista)")};
                                       EmailPage page;
-                                      page.data = record::fromJson<QList<Email>>(record::listMember(answer, "data"));
+                                      page.data = record::fromJson<QList<Email>>(*items);
                                       page.has_more = answer.toObject().value(QLatin1String("has_more")).toBool();
                                       return page;
                                   });
@@ -135,18 +151,25 @@ QCoro::Task<Result<TodayTotals>> metricsOrCount(ResendClient* client, QString to
     co_return co_await countSinceMidnight(client, token, midnightMs, abort);
 }
 
-QCoro::Task<Result<QList<Audience>>> segmentsOrAudiences(ProviderHttp* http, QString token, Abort abort)
+template <class Item>
+QCoro::Task<Result<Listed<Item>>> readPages(ProviderHttp* http, QString token, QString path, FailureText failure, Abort abort)
+{
+    return paging::readAllRecords<Item>(http, std::move(token), path + QStringLiteral("?limit=100"), paging::resendPages(),
+                                        std::move(failure), std::move(abort));
+}
+
+QCoro::Task<Result<Listed<Audience>>> segmentsOrAudiences(ProviderHttp* http, QString token, Abort abort)
 {
     const FailureText failure = statusFailure(QStringLiteral("Resend audiences error: "));
-    Result<QJsonValue> segments = co_await http->read(token, QStringLiteral("/segments"), failure, abort);
+    // Named: a temporary argument of an awaited call is no safe place (see ProviderHttp::readResponse).
+    const QString segmentsPath = QStringLiteral("/segments");
+    const QString audiencesPath = QStringLiteral("/audiences");
+    Result<Listed<Audience>> segments = co_await readPages<Audience>(http, token, segmentsPath, failure, abort);
     if (segments)
-        co_return record::fromJson<QList<Audience>>(record::listMember(segments.value(), "data"));
+        co_return segments;
     if (refusesKey(segments.error()) || segments.error().httpStatus == 0)
         co_return segments.error();
-    Result<QJsonValue> audiences = co_await http->read(token, QStringLiteral("/audiences"), failure, abort);
-    if (!audiences)
-        co_return audiences.error();
-    co_return record::fromJson<QList<Audience>>(record::listMember(audiences.value(), "data"));
+    co_return co_await readPages<Audience>(http, token, audiencesPath, failure, abort);
 }
 
 } // namespace
@@ -156,21 +179,19 @@ ResendClient::Read<TodayTotals> ResendClient::todayTotals(QString token, qint64 
     return metricsOrCount(this, std::move(token), midnightMs, std::move(timeZoneId), std::move(abort));
 }
 
-ResendClient::Read<QList<Domain>> ResendClient::listDomains(QString token, Abort abort)
+ResendClient::Read<Listed<Domain>> ResendClient::listDomains(QString token, Abort abort)
 {
-    return readList<Domain>(m_http.read(token, QStringLiteral("/domains"),
-                                        statusFailure(QStringLiteral("Resend domains error: ")), std::move(abort)),
-                            "data");
+    return readPages<Domain>(&m_http, std::move(token), QStringLiteral("/domains"),
+                             statusFailure(QStringLiteral("Resend domains error: ")), std::move(abort));
 }
 
-ResendClient::Read<QList<ApiKey>> ResendClient::listApiKeys(QString token, Abort abort)
+ResendClient::Read<Listed<ApiKey>> ResendClient::listApiKeys(QString token, Abort abort)
 {
-    return readList<ApiKey>(m_http.read(token, QStringLiteral("/api-keys"),
-                                        statusFailure(QStringLiteral("Resend API keys error: ")), std::move(abort)),
-                            "data");
+    return readPages<ApiKey>(&m_http, std::move(token), QStringLiteral("/api-keys"),
+                             statusFailure(QStringLiteral("Resend API keys error: ")), std::move(abort));
 }
 
-ResendClient::Read<QList<Audience>> ResendClient::listAudiences(QString token, Abort abort)
+ResendClient::Read<Listed<Audience>> ResendClient::listAudiences(QString token, Abort abort)
 {
     return segmentsOrAudiences(&m_http, std::move(token), std::move(abort));
 }

@@ -2,7 +2,7 @@
 // typed records, or a failure whose message names the status and never holds the token.
 #pragma once
 
-#include "providers/kit/providerhttp.h"
+#include "providers/kit/paging.h"
 #include "records.h"
 
 namespace corvane {
@@ -15,7 +15,7 @@ inline constexpr int kEmailsTabLimit = 50;
 inline constexpr int kTodayPageSize = 100;
 inline constexpr int kTodayMaxPages = 10;
 // Resend allows two requests per second per team.
-inline constexpr qint64 kPaceMs = 500;
+inline constexpr int kRequestsPerSecond = 2;
 
 // "/emails/metrics?start_date=…&timezone=…&metrics=sent,delivered,opened,bounced": today's totals from local
 // midnight, bucketed in the system's time zone.
@@ -39,15 +39,17 @@ public:
 
     template <class T> using Read = QCoro::Task<Result<T>>;
 
-    Read<QList<resend::Email>> listEmails(QString token, int limit = resend::kOverviewLimit, Abort abort = {});
+    // The newest `limit` e-mails, marked `more` when older ones remain (`has_more`).
+    Read<Listed<resend::Email>> listEmails(QString token, int limit = resend::kOverviewLimit, Abort abort = {});
     Read<resend::EmailPage> listEmailsPage(QString token, int limit, QString after, Abort abort = {});
     Read<resend::TodayTotals> emailMetrics(QString token, qint64 midnightMs, QString timeZoneId, Abort abort = {});
     // The metrics where the account offers them; else the e-mails since midnight, counted page by page.
     Read<resend::TodayTotals> todayTotals(QString token, qint64 midnightMs, QString timeZoneId, Abort abort = {});
-    Read<QList<resend::Domain>> listDomains(QString token, Abort abort = {});
-    Read<QList<resend::ApiKey>> listApiKeys(QString token, Abort abort = {});
+    // Every page (`after` the last id while `has_more`), up to the paging caps.
+    Read<Listed<resend::Domain>> listDomains(QString token, Abort abort = {});
+    Read<Listed<resend::ApiKey>> listApiKeys(QString token, Abort abort = {});
     // Segments where the account has them, else the deprecated audiences.
-    Read<QList<resend::Audience>> listAudiences(QString token, Abort abort = {});
+    Read<Listed<resend::Audience>> listAudiences(QString token, Abort abort = {});
 
 private:
     ProviderHttp m_http;

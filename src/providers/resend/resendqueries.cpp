@@ -32,7 +32,7 @@ QueryKey allKey() { return QueryKey{QStringLiteral("resend")}; }
 
 QueryOptions emailsQuery(ResendClient& client, const QString& token, int limit)
 {
-    return kit::query<QList<Email>>(
+    return kit::query<Listed<Email>>(
         emailsKey(token, limit), [&client, token, limit](Abort abort) { return client.listEmails(token, limit, std::move(abort)); },
         !token.isEmpty(), {30000, 60000});
 }
@@ -50,17 +50,17 @@ QueryOptions todayQuery(ResendClient& client, const QString& token, const Clock&
 
 QueryOptions domainsQuery(ResendClient& client, const QString& token)
 {
-    return whole<QList<Domain>>(client, token, "domains", &ResendClient::listDomains, {30000, 300000});
+    return whole<Listed<Domain>>(client, token, "domains", &ResendClient::listDomains, {30000, 300000});
 }
 
 QueryOptions apiKeysQuery(ResendClient& client, const QString& token)
 {
-    return whole<QList<ApiKey>>(client, token, "apikeys", &ResendClient::listApiKeys, {120000, 60000});
+    return whole<Listed<ApiKey>>(client, token, "apikeys", &ResendClient::listApiKeys, {120000, 60000});
 }
 
 QueryOptions audiencesQuery(ResendClient& client, const QString& token)
 {
-    return whole<QList<Audience>>(client, token, "audiences", &ResendClient::listAudiences, {120000, 60000});
+    return whole<Listed<Audience>>(client, token, "audiences", &ResendClient::listAudiences, {120000, 60000});
 }
 
 QList<QueryKind> queryKinds()

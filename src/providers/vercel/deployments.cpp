@@ -4,6 +4,8 @@
 
 #include "core/timetext.h"
 
+#include <QUrl>
+
 namespace corvane::vercel {
 
 namespace {
@@ -16,8 +18,8 @@ QList<Deployment> filterDeployments(const QList<Deployment>& deployments, const 
     const bool searching = !search.trimmed().isEmpty();
     QList<Deployment> out;
     for (const Deployment& d : deployments) {
-        if (searching && !holds(d.name, search) && !holds(d.url, search) && !holds(d.meta.githubCommitRef, search) &&
-            !holds(d.meta.githubCommitMessage, search))
+        if (searching && !holds(d.name, search) && !holds(d.url, search) && !holds(d.meta.ref(), search) &&
+            !holds(d.meta.message(), search))
             continue;
         if (state != u"all" && d.readyState != state)
             continue;
@@ -47,8 +49,14 @@ StateStyle stateStyle(const QString& s)
         return {s, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.2)"), true};
     if (s == u"ERROR")
         return {s, QStringLiteral("#ffb4ab"), QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.2)"), false};
+    // Getting ready to build is building as far as the reader is concerned: it moves and can be cancelled.
+    if (s == u"INITIALIZING")
+        return {s, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.2)"), true};
     if (s == u"CANCELED")
         return {s, QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)"), QStringLiteral("#45464d"), false};
+    // A deleted deployment is gone, not waiting: its own badge, greyed further.
+    if (s == u"DELETED")
+        return {s, QStringLiteral("#45464d"), QStringLiteral("rgba(47,53,60,0.25)"), QStringLiteral("#2f353c"), false};
     return {QStringLiteral("QUEUED"), QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)"), QStringLiteral("#45464d"), false};
 }
 
@@ -65,9 +73,34 @@ RowAction rowAction(const QString& s)
 {
     if (s == u"READY")
         return RowAction::Redeploy;
-    if (s == u"BUILDING" || s == u"QUEUED")
+    if (s == u"BUILDING" || s == u"QUEUED" || s == u"INITIALIZING")
         return RowAction::Cancel;
     return RowAction::None;
+}
+
+bool rollsBackProduction(const Deployment& d, const QList<Deployment>& listed)
+{
+    if (d.target != u"production" || !d.createdAt.ms)
+        return false;
+    auto sameProject = [&d](const Deployment& other) {
+        return !d.projectId.isEmpty() ? other.projectId == d.projectId : other.name == d.name;
+    };
+    return std::any_of(listed.cbegin(), listed.cend(), [&](const Deployment& other) {
+        return other.uid != d.uid && sameProject(other) && other.target == u"production" && other.readyState == u"READY" &&
+               other.createdAt.ms && *other.createdAt.ms > *d.createdAt.ms;
+    });
+}
+
+QString rollbackQuestion(const Deployment& d, qint64 nowMs)
+{
+    const QString commit = !d.meta.message().isEmpty() ? cutText(d.meta.message(), 60)
+                           : !d.meta.ref().isEmpty()    ? d.meta.ref()
+                                                        : d.url;
+    QString age;
+    if (d.createdAt.ms)
+        age = QStringLiteral(" (hace ") + formatAgeShort(nowMs - *d.createdAt.ms) + QLatin1Char(')');
+    return QStringLiteral("Esto devolverá producción a «") + commit + QStringLiteral("»") + age +
+           QStringLiteral(", un despliegue anterior al actual. ¿Continuar?");
 }
 
 QString cutText(const QString& text, int n) { return text.size() <= n ? text : text.left(n) + QStringLiteral("…"); }
@@ -101,57 +134,52 @@ QList<DetailField> detailFields(const Deployment& d, qint64 now)
     return fields;
 }
 
-QList<BuildEvent> filterBuildEvents(const QList<BuildEvent>& events, const QString& filter)
+QList<logtext::Line> buildLines(const QList<BuildEvent>& events)
 {
-    if (filter.trimmed().isEmpty())
-        return events;
-    QList<BuildEvent> out;
-    for (const BuildEvent& e : events)
-        if (holds(e.text, filter))
-            out.append(e);
+    QList<logtext::Line> out;
+    out.reserve(events.size());
+    for (const BuildEvent& e : events) {
+        logtext::Line line;
+        line.text = e.text;
+        line.level = logtext::levelOf(e.type);
+        line.source = e.type;
+        line.id = e.id;
+        out.append(line);
+    }
     return out;
 }
 
-LineColours buildEventColours(const QString& type)
+QList<logtext::Line> runtimeLines(const QList<RuntimeLog>& entries)
 {
-    if (type == u"error")
-        return {QStringLiteral("#ffb4ab"), QStringLiteral("#ffb4ab")};
-    if (type == u"success")
-        return {QStringLiteral("#4ae176"), QStringLiteral("#4ae176")};
-    if (type == u"warning")
-        return {QStringLiteral("#f59e0b"), QStringLiteral("#f59e0b")};
-    if (type == u"command")
-        return {QStringLiteral("#818cf8"), QStringLiteral("#818cf8")};
-    return {QStringLiteral("#909097"), QStringLiteral("#45464d")};
-}
-
-QString runtimeTypeColour(const QString& type)
-{
-    if (type == u"request")
-        return QStringLiteral("#4ae176");
-    if (type == u"function")
-        return QStringLiteral("#818cf8");
-    if (type == u"edge_function")
-        return QStringLiteral("#f59e0b");
-    return QStringLiteral("#c6c6cd");
-}
-
-QString runtimeStatusColour(int code)
-{
-    if (code == 0)
-        return {};
-    if (code >= 200 && code <= 299)
-        return QStringLiteral("#4ae176");
-    if (code >= 400)
-        return QStringLiteral("#ffb4ab");
-    return QStringLiteral("#909097");
+    QList<logtext::Line> out;
+    out.reserve(entries.size());
+    for (const RuntimeLog& e : entries) {
+        logtext::Line line;
+        line.text = e.message;
+        line.time = e.timestamp.ms ? logtext::timeOf(e.timestamp.ms) : QStringLiteral("—");
+        line.statusCode = e.statusCode.value_or(0);
+        line.level = logtext::levelOf(e.level);
+        if (line.statusCode >= 500)
+            line.level = logtext::Level::Error;
+        line.source = e.type;
+        line.id = e.id;
+        out.append(line);
+    }
+    return out;
 }
 
 QString branchUrl(const CommitMeta& meta)
 {
-    return QStringLiteral("https://github.com/") + (meta.githubCommitOrg.isEmpty() ? QStringLiteral("?") : meta.githubCommitOrg) +
-           QLatin1Char('/') + (meta.githubCommitRepo.isEmpty() ? QStringLiteral("?") : meta.githubCommitRepo) +
-           QStringLiteral("/tree/") + meta.githubCommitRef;
+    const QString branch = QString::fromLatin1(QUrl::toPercentEncoding(meta.ref(), "/"));
+    if (!meta.githubCommitRef.isEmpty())
+        return QStringLiteral("https://github.com/") + (meta.githubCommitOrg.isEmpty() ? QStringLiteral("?") : meta.githubCommitOrg) +
+               QLatin1Char('/') + (meta.githubCommitRepo.isEmpty() ? QStringLiteral("?") : meta.githubCommitRepo) +
+               QStringLiteral("/tree/") + branch;
+    if (!meta.gitlabCommitRef.isEmpty() && !meta.repoPath().isEmpty())
+        return QStringLiteral("https://gitlab.com/") + meta.repoPath() + QStringLiteral("/-/tree/") + branch;
+    if (!meta.bitbucketCommitRef.isEmpty() && !meta.repoPath().isEmpty())
+        return QStringLiteral("https://bitbucket.org/") + meta.repoPath() + QStringLiteral("/src/") + branch;
+    return {};
 }
 
 } // namespace corvane::vercel

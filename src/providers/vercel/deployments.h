@@ -1,6 +1,7 @@
 // The Deployments tab's logic: filtering, target options, the state table, text cutting and the log colours.
 #pragma once
 
+#include "providers/kit/logtext.h"
 #include "records.h"
 
 #include <QJsonArray>
@@ -26,17 +27,26 @@ struct StateStyle {
     QString border;
     bool pulses = false;
 };
-inline const QStringList kStates = {QStringLiteral("READY"), QStringLiteral("BUILDING"), QStringLiteral("ERROR"),
-                                    QStringLiteral("CANCELED"), QStringLiteral("QUEUED")};
-// A state outside the table reads as "QUEUED", label included.
+inline const QStringList kStates = {QStringLiteral("READY"),    QStringLiteral("BUILDING"), QStringLiteral("INITIALIZING"),
+                                    QStringLiteral("ERROR"),    QStringLiteral("CANCELED"), QStringLiteral("QUEUED"),
+                                    QStringLiteral("DELETED")};
+// A state outside the table reads as "QUEUED", label included; "INITIALIZING" moves like "BUILDING", "DELETED" has
+// its own grey.
 StateStyle stateStyle(const QString& readyState);
 // "All", "Ready", "Building", ...; "All targets", "Production", ...
 QString stateFilterLabel(const QString& state);
 QString targetFilterLabel(const QString& target);
 
-// The row's action: "Redeploy" for a ready deployment, "Cancelar" (asked twice) for one building or queued.
+// The row's action: "Redeploy" for a ready deployment, "Cancelar" (asked twice) for one initializing, building or
+// queued.
 enum class RowAction { None, Redeploy, Cancel };
 RowAction rowAction(const QString& readyState);
+
+// Whether redeploying `d` would put older code into production: it went to production and a newer ready production
+// deployment of the same project is listed (the current one). The current one and previews redeploy at one click.
+bool rollsBackProduction(const Deployment& d, const QList<Deployment>& listed);
+// The question asked first: "Esto devolverá producción a «<commit>» (hace 3d). ¿Continuar?"
+QString rollbackQuestion(const Deployment& d, qint64 nowMs);
 
 // The text when it has at most n characters, else its first n followed by "…".
 QString cutText(const QString& text, int n);
@@ -55,17 +65,10 @@ struct DetailField {
 };
 QList<DetailField> detailFields(const Deployment& deployment, qint64 nowMs);
 
-// Events whose text holds the filter (used whole, ignoring case); all of them for a blank filter.
-QList<BuildEvent> filterBuildEvents(const QList<BuildEvent>& events, const QString& filter);
-
-struct LineColours {
-    QString text;
-    QString dot;
-};
-LineColours buildEventColours(const QString& type);
-QString runtimeTypeColour(const QString& type);
-// Empty when the code is absent or zero.
-QString runtimeStatusColour(int statusCode);
+// A build's events as log lines: "error" and "stderr" events are errors, "warning" ones warnings.
+QList<logtext::Line> buildLines(const QList<BuildEvent>& events);
+// Runtime entries as log lines: an entry whose level says error, or a request answered 5xx, is an error.
+QList<logtext::Line> runtimeLines(const QList<RuntimeLog>& entries);
 
 // The GitHub page of the commit's branch, "?" for a missing org or repo.
 QString branchUrl(const CommitMeta& meta);

@@ -1,6 +1,7 @@
 #include "overview.h"
 
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <QHash>
 
@@ -29,7 +30,6 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
         }
         const auto created = d.createdAt.ms;
         if (created && *created >= midnight) {
-            ++f.today;
             // Whole hours in integers: a creation time far in the future must not become an int out of range.
             const qint64 ageMs = now - *created;
             if (ageMs >= 0)
@@ -55,14 +55,25 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
     return f;
 }
 
-std::array<StatCard, 4> statCards(const OverviewFigures& f, std::optional<int> projects, bool loading, const QString& latestAge)
+ProjectTally tallyProjects(const QList<Project>& projects, bool more)
+{
+    ProjectTally t;
+    t.total = int(projects.size());
+    t.linked = int(std::count_if(projects.cbegin(), projects.cend(), [](const Project& p) { return p.link.has_value(); }));
+    t.more = more;
+    return t;
+}
+
+std::array<StatCard, 4> statCards(const OverviewFigures& f, std::optional<ProjectTally> projects, const Count& today,
+                                  bool loading, const QString& latestAge)
 {
     const QString dash = QStringLiteral("—");
-    const int projectCount = projects.value_or(0);
+    // A list cut at a cap is "2000+": a part never reads as the whole.
     return {{
-        {projects ? QString::number(projectCount) : dash,
-         projectCount > 0 ? QString::number(projectCount) + QStringLiteral(" linked repos") : QString()},
-        {loading ? dash : QString::number(f.today), f.today > 0 && !latestAge.isEmpty() ? QStringLiteral("Latest: ") + latestAge : QString()},
+        {projects ? listtext::total(projects->total, projects->more) : dash,
+         projects && projects->linked > 0 ? listtext::total(projects->linked, projects->more) + QStringLiteral(" linked repos")
+                                          : QString()},
+        {listtext::figure(today), today.value.value_or(0) > 0 && !latestAge.isEmpty() ? QStringLiteral("Latest: ") + latestAge : QString()},
         {loading ? dash : formatBuildDuration(f.averageBuildSeconds),
          f.ready > 0 ? QStringLiteral("Based on ") + QString::number(f.ready) + QStringLiteral(" completed deploys")
                      : QStringLiteral("No completed deploys")},
@@ -77,14 +88,7 @@ QString formatBuildDuration(std::optional<double> seconds)
 {
     if (!seconds)
         return QStringLiteral("—");
-    const double s = *seconds;
-    if (s < 60)
-        return QString::number(roundHalfUp(s)) + QStringLiteral("s");
-    if (s < 3600)
-        return QString::number(qint64(std::floor(s / 60))) + QStringLiteral("m ") +
-               QString::number(roundHalfUp(std::fmod(s, 60))) + QStringLiteral("s");
-    return QString::number(qint64(std::floor(s / 3600))) + QStringLiteral("h ") +
-           QString::number(qint64(std::floor(std::fmod(s, 3600) / 60))) + QStringLiteral("m");
+    return formatDuration(*seconds);
 }
 
 QString formatAgeShort(qint64 ageMs)
@@ -104,12 +108,6 @@ QString teamsBadgeText(int teams)
     return QString::number(teams) + QStringLiteral(" team") + (teams > 1 ? QStringLiteral("s") : QString());
 }
 
-QString activityCaption(int count)
-{
-    return QString::number(count) + QStringLiteral(" deploy") + (count == 1 ? QString() : QStringLiteral("s")) +
-           QStringLiteral(" in the last 6 hours");
-}
-
 Count deploymentsToday(const QList<Deployment>& page, qint64 midnightMs, bool pagePartial,
                        const std::optional<DayDeployments>& day)
 {
@@ -120,7 +118,7 @@ Count deploymentsToday(const QList<Deployment>& page, qint64 midnightMs, bool pa
 
 QString todayCaption(const Count& today)
 {
-    return countText(today) + QStringLiteral(" deploy") + (today.value == 1 && !today.lowerBound ? QString() : QStringLiteral("s")) +
+    return listtext::figure(today) + QStringLiteral(" deploy") + (today.value == 1 && !today.lowerBound ? QString() : QStringLiteral("s")) +
            QStringLiteral(" today");
 }
 
@@ -143,7 +141,7 @@ QString stateColour(const QString& readyState)
 {
     if (readyState == u"ERROR")
         return QStringLiteral("#ffb4ab");
-    if (readyState == u"BUILDING")
+    if (readyState == u"BUILDING" || readyState == u"INITIALIZING")
         return QStringLiteral("#f59e0b");
     if (readyState == u"READY")
         return QStringLiteral("#4ae176");

@@ -21,12 +21,11 @@ struct ProjectCount {
 };
 
 struct OverviewFigures {
-    int today = 0;
     int errors = 0;
     int building = 0;
     int ready = 0;
-    std::array<int, 7> activity{};       // counters, index 0 "6h" … 6 "now"
-    std::array<int, 7> activityHeights{}; // percent, at least the 10 % stub
+    std::array<int, 7> activity{};       // today's deployments by hour, index 0 "6h+" … 6 "now"
+    std::array<int, 7> activityHeights{}; // percent of the busiest hour; an empty hour is 0 (drawn as the baseline)
     std::optional<double> averageBuildSeconds;
     QList<ProjectCount> perProject; // at most 8, highest count first, ties in order of first appearance
 };
@@ -35,14 +34,22 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
 
 // The four figure cards, in order "Total Projects", "Deployments Today", "Avg Build Time", "Errors / Building":
 // value ("—" while its source first loads) and the line under it. `projects` is none while the projects load;
-// `latestAge` is the age of the newest deployment in the relative form.
+// `today` is deploymentsToday's figure; `latestAge` is the age of the newest deployment in the relative form.
 struct StatCard {
     QString value;
     QString line;
     bool operator==(const StatCard&) const = default;
 };
-std::array<StatCard, 4> statCards(const OverviewFigures& figures, std::optional<int> projects, bool deploymentsLoading,
-                                  const QString& latestAge);
+// The projects as read: how many, how many link a repository, and whether the list was cut at a cap ("2000+").
+struct ProjectTally {
+    int total = 0;
+    int linked = 0;
+    bool more = false;
+    bool operator==(const ProjectTally&) const = default;
+};
+ProjectTally tallyProjects(const QList<Project>& projects, bool more);
+std::array<StatCard, 4> statCards(const OverviewFigures& figures, std::optional<ProjectTally> projects, const Count& today,
+                                  bool deploymentsLoading, const QString& latestAge);
 
 // "—", "45s", "1m 0s", "2h 5m" (seconds rounded, minutes and hours floored).
 QString formatBuildDuration(std::optional<double> seconds);
@@ -50,15 +57,13 @@ QString formatBuildDuration(std::optional<double> seconds);
 QString formatAgeShort(qint64 ageMs);
 // "1 team", "2 teams".
 QString teamsBadgeText(int teams);
-// "3 deploys in the last 6 hours", "1 deploy in the last 6 hours".
-QString activityCaption(int count);
-
 // "Deployments today", the one figure the dashboard, this overview and the tray all show: since local midnight,
 // the account's own count where it answered (`day`), else counted over the newest page, a lower bound when that
-// page ends inside today. `pagePartial`: more deployments follow the page.
+// page ends inside today. `pagePartial`: the page is a part, more deployments follow it (the query says so).
 Count deploymentsToday(const QList<Deployment>& page, qint64 midnightMs, bool pagePartial,
                        const std::optional<DayDeployments>& day = std::nullopt);
-// The caption under today's activity bars, from the same count as the number beside them: "5 deploys today".
+// The caption under today's activity bars, from the same count as the number beside them: "5 deploys today",
+// "20+ deploys today", "— deploys today".
 QString todayCaption(const Count& today);
 // The seven activity bars' labels, index 0 the rest of today six or more hours ago: "6h+", "5h" … "1h", "now".
 QStringList activityLabels();

@@ -8,8 +8,8 @@ QList<PaletteItem> paletteItems(const QList<Deployment>& deployments)
     out.reserve(deployments.size());
     for (const Deployment& d : deployments)
         out.append({QStringLiteral("vercel-") + d.uid, d.name,
-                    d.meta.githubCommitMessage.isEmpty() ? d.url : d.meta.githubCommitMessage, QStringLiteral("vercel"),
-                    QStringLiteral("vercel"), {d.name, d.meta.githubCommitMessage}});
+                    d.meta.message().isEmpty() ? d.url : d.meta.message(), QStringLiteral("vercel"),
+                    QStringLiteral("vercel"), {d.name, d.meta.message()}});
     return out;
 }
 

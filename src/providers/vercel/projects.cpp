@@ -1,5 +1,7 @@
 #include "projects.h"
 
+#include <QUrl>
+
 namespace corvane::vercel {
 
 QList<Project> filterProjects(const QList<Project>& projects, const QString& search)
@@ -40,7 +42,7 @@ const QList<QPair<QString, QString>>& frameworkOptions()
 }
 
 QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,
-                           const QString& namespaceRepo)
+                           const QString& namespaceRepo, const QString& namespaceProvider)
 {
     QJsonObject payload{{QStringLiteral("name"), name.trimmed()}};
     // "Other" is no framework key the API knows: it takes null for "no framework".
@@ -49,18 +51,30 @@ QJsonObject projectPayload(const QString& name, const QString& framework, bool u
     else if (!framework.isEmpty())
         payload.insert(QStringLiteral("framework"), framework);
     QString repo;
-    if (useGithub && !githubRepo.isEmpty())
+    QString type = QStringLiteral("github");
+    if (useGithub && !githubRepo.isEmpty()) {
         repo = githubRepo;
-    else if (!namespaceRepo.isEmpty())
+    } else if (!namespaceRepo.isEmpty()) {
         repo = namespaceRepo;
+        // A GitLab or Bitbucket namespace's repository is linked as one of theirs.
+        if (!namespaceProvider.isEmpty())
+            type = namespaceProvider;
+    }
     if (!repo.isEmpty())
-        payload.insert(QStringLiteral("gitRepository"), QJsonObject{{QStringLiteral("type"), QStringLiteral("github")}, {QStringLiteral("repo"), repo}});
+        payload.insert(QStringLiteral("gitRepository"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("repo"), repo}});
     return payload;
 }
 
 QString sourceText(const ProjectLink& link)
 {
-    return link.org.isEmpty() ? link.repo : link.org + QLatin1Char('/') + link.repo;
+    auto path = [](const QString& owner, const QString& repo) {
+        return owner.isEmpty() || repo.isEmpty() ? repo : owner + QLatin1Char('/') + repo;
+    };
+    if (link.type == u"gitlab")
+        return path(link.projectNamespace, link.projectName);
+    if (link.type == u"bitbucket")
+        return path(link.owner, link.slug);
+    return path(link.org, link.repo);
 }
 
 QList<QPair<QString, QString>> githubRepoEntries(const QList<github::Repo>& repos)
@@ -71,7 +85,21 @@ QList<QPair<QString, QString>> githubRepoEntries(const QList<github::Repo>& repo
     return out;
 }
 
-QString sourceUrl(const ProjectLink& link) { return QStringLiteral("https://github.com/") + sourceText(link); }
+QString sourceUrl(const ProjectLink& link)
+{
+    const QString path = sourceText(link);
+    if (path.isEmpty())
+        return {};
+    if (link.type == u"gitlab") {
+        const QUrl given(link.projectUrl);
+        return given.scheme() == u"https" && !given.host().isEmpty() ? link.projectUrl : QStringLiteral("https://gitlab.com/") + path;
+    }
+    if (link.type == u"bitbucket")
+        return QStringLiteral("https://bitbucket.org/") + path;
+    if (link.type == u"github-custom-host" && !link.host.isEmpty())
+        return QStringLiteral("https://") + link.host + QLatin1Char('/') + path;
+    return QStringLiteral("https://github.com/") + path;
+}
 
 std::optional<QString> productionChip(const ProjectTargets& targets)
 {
@@ -119,9 +147,27 @@ QString envTargetColour(const QString& target)
     return {};
 }
 
-bool isMasked(const EnvVar& v, bool revealed) { return v.type != u"plain" && !revealed; }
+bool canReveal(const EnvVar& v) { return v.type != u"plain"; }
 
-QString shownValue(const EnvVar& v, bool revealed) { return isMasked(v, revealed) ? kMask : v.value; }
+bool isMasked(const EnvVar& v, const Revealed* revealed)
+{
+    return v.type != u"plain" && (!revealed || revealed->loading || !revealed->failure.isEmpty() || v.type == u"sensitive");
+}
+
+QString shownValue(const EnvVar& v, const Revealed* revealed)
+{
+    if (v.type == u"plain")
+        return v.value;
+    if (!revealed)
+        return kMask;
+    if (v.type == u"sensitive")
+        return QStringLiteral("sensitive — cannot be shown");
+    if (revealed->loading)
+        return QStringLiteral("…");
+    if (!revealed->failure.isEmpty())
+        return revealed->failure;
+    return revealed->value;
+}
 
 QStringList webhookChips(const QStringList& events)
 {
@@ -136,7 +182,7 @@ QJsonObject newVariable(const QString& key, const QString& value, const QString&
     return {{QStringLiteral("key"), key},
             {QStringLiteral("value"), value},
             {QStringLiteral("target"), QJsonArray{target}},
-            {QStringLiteral("type"), QStringLiteral("plain")}};
+            {QStringLiteral("type"), QStringLiteral("encrypted")}};
 }
 
 } // namespace corvane::vercel

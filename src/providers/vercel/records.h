@@ -8,19 +8,50 @@ namespace corvane::vercel {
 
 using record::field;
 
+// The commit a deployment was built from, as whichever git provider names it.
 struct CommitMeta {
     QString githubCommitRef;
     QString githubCommitMessage;
     QString githubCommitOrg;
     QString githubCommitRepo;
+    QString gitlabCommitRef;
+    QString gitlabCommitMessage;
+    QString gitlabProjectNamespace;
+    QString gitlabProjectName;
+    QString bitbucketCommitRef;
+    QString bitbucketCommitMessage;
+    QString bitbucketRepoOwner;
+    QString bitbucketRepoName;
     bool operator==(const CommitMeta&) const = default;
     static constexpr auto fields()
     {
         return std::tuple{field("githubCommitRef", &CommitMeta::githubCommitRef),
                           field("githubCommitMessage", &CommitMeta::githubCommitMessage),
                           field("githubCommitOrg", &CommitMeta::githubCommitOrg),
-                          field("githubCommitRepo", &CommitMeta::githubCommitRepo)};
+                          field("githubCommitRepo", &CommitMeta::githubCommitRepo),
+                          field("gitlabCommitRef", &CommitMeta::gitlabCommitRef),
+                          field("gitlabCommitMessage", &CommitMeta::gitlabCommitMessage),
+                          field("gitlabProjectNamespace", &CommitMeta::gitlabProjectNamespace),
+                          field("gitlabProjectName", &CommitMeta::gitlabProjectName),
+                          field("bitbucketCommitRef", &CommitMeta::bitbucketCommitRef),
+                          field("bitbucketCommitMessage", &CommitMeta::bitbucketCommitMessage),
+                          field("bitbucketRepoOwner", &CommitMeta::bitbucketRepoOwner),
+                          field("bitbucketRepoName", &CommitMeta::bitbucketRepoName)};
     }
+    QString ref() const { return first(githubCommitRef, gitlabCommitRef, bitbucketCommitRef); }
+    QString message() const { return first(githubCommitMessage, gitlabCommitMessage, bitbucketCommitMessage); }
+    // "owner/repository" where the provider names both; empty otherwise.
+    QString repoPath() const
+    {
+        for (const auto& [owner, repo] : {std::pair{githubCommitOrg, githubCommitRepo}, std::pair{gitlabProjectNamespace, gitlabProjectName},
+                                          std::pair{bitbucketRepoOwner, bitbucketRepoName}})
+            if (!owner.isEmpty() && !repo.isEmpty())
+                return owner + QLatin1Char('/') + repo;
+        return {};
+    }
+
+private:
+    static QString first(const QString& a, const QString& b, const QString& c) { return !a.isEmpty() ? a : !b.isEmpty() ? b : c; }
 };
 
 struct Creator {
@@ -69,14 +100,17 @@ struct DayDeployments {
     }
 };
 
-// One page of the paged list, as the held pages and the cursor of the next one.
+// The held pages of the paged list and the cursor of the next one (Vercel's `pagination.next`, a number or a
+// token; none once the list has ended).
 struct DeploymentPages {
     QList<QList<Deployment>> pages;
-    std::optional<qint64> nextCursor;
+    std::optional<QString> nextCursor;
     bool operator==(const DeploymentPages&) const = default;
     static constexpr auto fields()
     {
-        return std::tuple{field("pages", &DeploymentPages::pages), field("nextCursor", &DeploymentPages::nextCursor)};
+        return std::tuple{field("pages", &DeploymentPages::pages),
+                          record::Field<DeploymentPages, std::optional<QString>>{"nextCursor", &DeploymentPages::nextCursor,
+                                                                                 record::Read::NumberAsText}};
     }
 };
 
@@ -94,13 +128,14 @@ struct BuildEvent {
 struct RuntimeLog {
     QString id;
     QString type;
+    QString level; // "error", "warning", "info"
     Instant timestamp;
     QString message;
     std::optional<int> statusCode;
     bool operator==(const RuntimeLog&) const = default;
     static constexpr auto fields()
     {
-        return std::tuple{field("id", &RuntimeLog::id), field("type", &RuntimeLog::type),
+        return std::tuple{field("id", &RuntimeLog::id), field("type", &RuntimeLog::type), field("level", &RuntimeLog::level),
                           field("timestamp", &RuntimeLog::timestamp), field("message", &RuntimeLog::message),
                           field("statusCode", &RuntimeLog::statusCode)};
     }
@@ -112,14 +147,30 @@ struct Alias {
     static constexpr auto fields() { return std::tuple{field("alias", &Alias::alias)}; }
 };
 
+// A project's repository; `type` says which members name it: github (org, repo, and `host` for a custom host),
+// gitlab (projectNamespace, projectName, projectUrl), bitbucket (owner, slug).
 struct ProjectLink {
     QString type;
     QString org;
     QString repo;
+    QString host;
+    QString projectNamespace;
+    QString projectName;
+    QString projectUrl;
+    QString owner;
+    QString slug;
     bool operator==(const ProjectLink&) const = default;
     static constexpr auto fields()
     {
-        return std::tuple{field("type", &ProjectLink::type), field("org", &ProjectLink::org), field("repo", &ProjectLink::repo)};
+        return std::tuple{field("type", &ProjectLink::type),
+                          field("org", &ProjectLink::org),
+                          field("repo", &ProjectLink::repo),
+                          field("host", &ProjectLink::host),
+                          field("projectNamespace", &ProjectLink::projectNamespace),
+                          field("projectName", &ProjectLink::projectName),
+                          field("projectUrl", &ProjectLink::projectUrl),
+                          field("owner", &ProjectLink::owner),
+                          field("slug", &ProjectLink::slug)};
     }
 };
 
@@ -252,15 +303,19 @@ struct TeamMember {
     }
 };
 
+// `id` is a text or a number; `name` may be absent (the `slug` then names it).
 struct GitNamespace {
     QString id;
     QString name;
+    QString slug;
     QString provider;
+    QString ownerType;
     bool operator==(const GitNamespace&) const = default;
     static constexpr auto fields()
     {
         return std::tuple{record::idField("id", &GitNamespace::id), field("name", &GitNamespace::name),
-                          field("provider", &GitNamespace::provider)};
+                          field("slug", &GitNamespace::slug), field("provider", &GitNamespace::provider),
+                          field("ownerType", &GitNamespace::ownerType)};
     }
 };
 
@@ -268,10 +323,15 @@ struct GitRepo {
     QString id;
     QString owner;
     QString name;
+    QString slug;
+    QString url;
+    QString defaultBranch;
     bool operator==(const GitRepo&) const = default;
     static constexpr auto fields()
     {
-        return std::tuple{record::idField("id", &GitRepo::id), field("owner", &GitRepo::owner), field("name", &GitRepo::name)};
+        return std::tuple{record::idField("id", &GitRepo::id), field("owner", &GitRepo::owner), field("name", &GitRepo::name),
+                          field("slug", &GitRepo::slug), field("url", &GitRepo::url),
+                          field("defaultBranch", &GitRepo::defaultBranch)};
     }
 };
 

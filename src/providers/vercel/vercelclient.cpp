@@ -2,14 +2,24 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
 
 namespace corvane {
 
 namespace vercel {
 
+namespace {
+// Vercel's own words where its body has them, else the body's first characters.
+QString detailOf(const HttpResponse& r)
+{
+    const QString message = http::serviceMessage(r);
+    return message.isEmpty() ? http::excerpt(r, kExcerpt) : message;
+}
+} // namespace
+
 QString readFailure(const HttpResponse& r)
 {
-    const QString body = http::excerpt(r, kExcerpt);
+    const QString body = detailOf(r);
     QString message = QStringLiteral("Vercel ") + QString::number(r.status) + QStringLiteral(": ") + r.statusText;
     if (!body.isEmpty())
         message += QStringLiteral(" — ") + body;
@@ -21,15 +31,33 @@ FailureText actionFailure(QString action)
     // An explicit QString: a deduced string builder would point at temporaries gone before it is read.
     return [action = std::move(action)](const HttpResponse& r) -> QString {
         return QStringLiteral("Vercel ") + action + QLatin1Char(' ') + QString::number(r.status) + QStringLiteral(": ") +
-               http::excerpt(r, kExcerpt);
+               detailOf(r);
     };
 }
 
-std::optional<qint64> nextCursorOf(const QList<Deployment>& page)
+QList<GitRepo> gitReposOf(const QJsonValue& answer)
 {
-    if (page.size() < kPageSize || !page.last().createdAt.ms)
-        return std::nullopt;
-    return page.last().createdAt.ms;
+    QList<GitRepo> out;
+    const QJsonArray repos = answer.isArray() ? answer.toArray() : answer.toObject().value(QLatin1String("repos")).toArray();
+    for (const QJsonValue& v : repos) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        GitRepo repo = record::recordFromObject<GitRepo>(o);
+        const QJsonValue owner = o.value(QLatin1String("owner"));
+        if (owner.isObject()) {
+            const QJsonObject who = owner.toObject();
+            for (const char* name : {"name", "login", "slug"})
+                if (repo.owner.isEmpty())
+                    repo.owner = who.value(QLatin1String(name)).toString();
+        }
+        if (repo.owner.isEmpty())
+            repo.owner = o.value(QLatin1String("namespace")).toString();
+        if (repo.name.isEmpty())
+            repo.name = repo.slug;
+        out.append(repo);
+    }
+    return out;
 }
 
 std::optional<QJsonObject> objectOrWrapped(const QJsonValue& answer, const char* member)
@@ -164,9 +192,13 @@ QCoro::Task<Result<QList<Item>>> readEntries(QCoro::Task<Result<QJsonValue>> ans
     if (!json)
         co_return json.error();
     const QJsonValue& v = json.value();
-    QJsonArray items = record::listMember(v, member).toArray();
-    if (single && items.isEmpty() && v.toObject().contains(QLatin1String(single)))
+    QJsonArray items;
+    if (single && v.toObject().contains(QLatin1String(single)))
         items.append(v);
+    else if (const auto list = paging::itemsOf(v, member))
+        items = *list;
+    else
+        co_return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
     co_return record::fromJson<QList<Item>>(shape ? mapObjects(items, shape) : items);
 }
 
@@ -198,10 +230,92 @@ QCoro::Task<Result<QList<RuntimeLog>>> readRuntimeLines(QCoro::Task<Result<HttpR
     co_return runtimeLogLines(r.value().body);
 }
 
+// The deployments of one answer, at most `limit`, and where the next page starts.
+QCoro::Task<Result<DeploymentPage>> readDeploymentPage(QCoro::Task<Result<HttpResponse>> answer, QString path, int limit)
+{
+    Result<HttpResponse> r = co_await std::move(answer);
+    if (!r)
+        co_return r.error();
+    const std::optional<paging::Page> page = paging::vercelPages("deployments", "until")(r.value(), path);
+    if (!page)
+        co_return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
+    DeploymentPage out;
+    QJsonArray items = page->items;
+    // A service that answers more than was asked for is cut at what was asked.
+    while (items.size() > limit)
+        items.removeLast();
+    out.items = record::fromJson<QList<Deployment>>(mapObjects(items, &deploymentObject));
+    if (page->next)
+        out.next = QUrlQuery(page->next->mid(page->next->indexOf(QLatin1Char('?')) + 1))
+                       .queryItemValue(QStringLiteral("until"), QUrl::FullyDecoded);
+    if (out.next && out.next->isEmpty())
+        out.next.reset();
+    co_return out;
+}
+
+QCoro::Task<Result<Listed<Deployment>>> asListing(QCoro::Task<Result<DeploymentPage>> page)
+{
+    Result<DeploymentPage> r = co_await std::move(page);
+    if (!r)
+        co_return r.error();
+    co_return Listed<Deployment>(std::move(r.value().items), r.value().next.has_value());
+}
+
+QCoro::Task<Result<DayDeployments>> countDay(QCoro::Task<Result<Listed<Deployment>>> read, qint64 sinceMs)
+{
+    Result<Listed<Deployment>> items = co_await std::move(read);
+    if (!items)
+        co_return items.error();
+    DayDeployments day;
+    // The service filters by `since`; an entry outside it (or unreadable) is not counted.
+    for (const Deployment& d : items.value())
+        if (d.createdAt.ms && *d.createdAt.ms >= sinceMs)
+            ++day.count;
+    day.lowerBound = items.value().more;
+    co_return day;
+}
+
+// The namespaces of each git provider; one the account has not linked (Vercel refuses it with 400 or 404) has none.
+QCoro::Task<Result<QList<GitNamespace>>> readNamespaces(ProviderHttp* http, QString token, QString teamId, Abort abort)
+{
+    QList<GitNamespace> all;
+    const FailureText failure = &vercel::readFailure;
+    for (const QString& provider : gitProviders()) {
+        QString path = QStringLiteral("/v1/integrations/git-namespaces?provider=") + provider;
+        if (!teamId.isEmpty())
+            path += QStringLiteral("&teamId=") + segment(teamId);
+        Result<QJsonValue> answer = co_await http->read(token, path, failure, abort);
+        if (!answer) {
+            if (answer.error().httpStatus == 400 || answer.error().httpStatus == 404)
+                continue;
+            co_return answer.error();
+        }
+        const auto items = paging::itemsOf(answer.value(), "namespaces");
+        if (!items)
+            co_return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
+        for (GitNamespace n : record::fromJson<QList<GitNamespace>>(*items)) {
+            if (n.provider.isEmpty())
+                n.provider = provider;
+            all.append(n);
+        }
+    }
+    co_return all;
+}
+
+QCoro::Task<Result<QList<GitRepo>>> readGitRepos(QCoro::Task<Result<QJsonValue>> answer)
+{
+    Result<QJsonValue> json = co_await std::move(answer);
+    if (!json)
+        co_return json.error();
+    if (!json.value().isArray() && !json.value().toObject().value(QLatin1String("repos")).isArray())
+        co_return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
+    co_return gitReposOf(json.value());
+}
+
 } // namespace
 
 VercelClient::VercelClient(RequestWithBackoff& request, QUrl base, TeamSource team)
-    : m_http(request, std::move(base))
+    : m_http(request, QStringLiteral("Vercel"), std::move(base))
     , m_team(std::move(team))
 {
 }
@@ -211,6 +325,15 @@ QCoro::Task<Result<QJsonValue>> VercelClient::get(const Scope& s, const QString&
     return m_http.read(s.token, scoped(s, pathAndQuery), &vercel::readFailure, std::move(abort));
 }
 
+template <class Item>
+VercelClient::Read<Listed<Item>> VercelClient::pages(const Scope& s, const QString& pathAndQuery, const char* member,
+                                                     const char* cursorParam, Abort abort, QJsonObject (*shape)(QJsonObject),
+                                                     paging::Caps caps)
+{
+    return paging::readAllRecords<Item>(&m_http, s.token, scoped(s, pathAndQuery), paging::vercelPages(member, cursorParam),
+                                        &vercel::readFailure, std::move(abort), caps, shape);
+}
+
 QCoro::Task<Result<QJsonValue>> VercelClient::act(const Scope& s, QByteArray method, const QString& pathAndQuery,
                                                   std::optional<QJsonValue> body, const char* action)
 {
@@ -218,47 +341,28 @@ QCoro::Task<Result<QJsonValue>> VercelClient::act(const Scope& s, QByteArray met
                        actionFailure(QString::fromLatin1(action)));
 }
 
-VercelClient::Read<QList<Deployment>> VercelClient::listDeployments(Scope s, int limit, Abort abort)
+VercelClient::Read<Listed<Deployment>> VercelClient::listDeployments(Scope s, int limit, Abort abort)
 {
-    return readEntries<Deployment>(get(s, QStringLiteral("/v6/deployments?limit=") + QString::number(limit), abort),
-                                   "deployments", &deploymentObject);
+    const QString path = scoped(s, QStringLiteral("/v6/deployments?limit=") + QString::number(limit));
+    return asListing(readDeploymentPage(m_http.readResponse(s.token, path, &vercel::readFailure, std::move(abort), true), path, limit));
 }
 
-VercelClient::Read<QList<Deployment>> VercelClient::listDeploymentsPage(Scope s, std::optional<qint64> cursor, Abort abort)
+VercelClient::Read<DeploymentPage> VercelClient::listDeploymentsPage(Scope s, std::optional<QString> cursor, Abort abort)
 {
     QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kPageSize);
     if (cursor)
-        path += QStringLiteral("&until=") + QString::number(*cursor);
-    return readEntries<Deployment>(get(s, path, abort), "deployments", &deploymentObject);
+        path += QStringLiteral("&until=") + segment(*cursor);
+    path = scoped(s, path);
+    return readDeploymentPage(m_http.readResponse(s.token, path, &vercel::readFailure, std::move(abort), true), path, kPageSize);
 }
 
 VercelClient::Read<DayDeployments> VercelClient::countDeploymentsSince(Scope s, qint64 sinceMs, Abort abort)
 {
-    DayDeployments day;
-    std::optional<qint64> until;
-    for (int page = 0; page < kDayPages; ++page) {
-        QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kDayPageSize) + QStringLiteral("&since=") +
-                       QString::number(sinceMs);
-        if (until)
-            path += QStringLiteral("&until=") + QString::number(*until);
-        Result<QList<Deployment>> items = co_await readEntries<Deployment>(get(s, path, abort), "deployments", &deploymentObject);
-        if (!items)
-            co_return items.error();
-        std::optional<qint64> oldest;
-        for (const Deployment& d : items.value()) {
-            // The service filters by `since` and `until`; an entry outside them (or unreadable) is not counted.
-            if (d.createdAt.ms && *d.createdAt.ms >= sinceMs && (!until || *d.createdAt.ms < *until))
-                ++day.count;
-            if (d.createdAt.ms && (!oldest || *d.createdAt.ms < *oldest))
-                oldest = d.createdAt.ms;
-        }
-        // A short page, or one that reaches past the day, is the last; a cursor that does not move ends too.
-        if (items.value().size() < kDayPageSize || !oldest || *oldest < sinceMs || (until && *oldest >= *until))
-            co_return day;
-        until = oldest;
-    }
-    day.lowerBound = true;
-    co_return day;
+    const QString path = QStringLiteral("/v6/deployments?limit=") + QString::number(kDayPageSize) + QStringLiteral("&since=") +
+                         QString::number(sinceMs);
+    return countDay(pages<Deployment>(s, path, "deployments", "until", std::move(abort), &deploymentObject,
+                                      paging::Caps(kDayPageSize * kDayPages, kDayPages)),
+                    sinceMs);
 }
 
 VercelClient::Read<Deployment> VercelClient::getDeployment(Scope s, QString id, Abort abort)
@@ -270,9 +374,11 @@ VercelClient::Read<Deployment> VercelClient::getDeployment(Scope s, QString id, 
 VercelClient::Read<QList<BuildEvent>> VercelClient::listDeploymentEvents(Scope s, QString id, Abort abort)
 {
     // A bare array, or the list in `events`.
-    return readEntries<BuildEvent>(
-        get(s, QStringLiteral("/v3/deployments/") + segment(id) + QStringLiteral("/events?direction=forward&limit=200"), abort),
-        "events", &buildEventObject);
+    return readEntries<BuildEvent>(m_http.read(s.token,
+                                               scoped(s, QStringLiteral("/v3/deployments/") + segment(id) +
+                                                             QStringLiteral("/events?direction=forward&limit=-1")),
+                                               &vercel::readFailure, std::move(abort), kMaxBuildLogBytes),
+                                   "events", &buildEventObject);
 }
 
 VercelClient::Read<QList<Alias>> VercelClient::listDeploymentAliases(Scope s, QString id, Abort abort)
@@ -288,9 +394,17 @@ VercelClient::Read<QList<RuntimeLog>> VercelClient::listDeploymentLogs(Scope s, 
     return readRuntimeLines(m_http.readResponse(s.token, scoped(s, path), &vercel::readFailure, std::move(abort)));
 }
 
-VercelClient::Read<QList<Project>> VercelClient::listProjects(Scope s, Abort abort)
+QCoro::Task<Result<HttpResponse>> VercelClient::streamDeploymentLogs(Scope s, QString projectId, QString id, ChunkSink sink,
+                                                                    Abort abort)
 {
-    return readEntries<Project>(get(s, QStringLiteral("/v10/projects?limit=50"), abort), "projects", &projectObject);
+    const QString path = QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/deployments/") + segment(id) +
+                         QStringLiteral("/runtime-logs");
+    return m_http.stream(s.token, scoped(s, path), std::move(sink), &vercel::readFailure, std::move(abort));
+}
+
+VercelClient::Read<Listed<Project>> VercelClient::listProjects(Scope s, Abort abort)
+{
+    return pages<Project>(s, QStringLiteral("/v10/projects?limit=100"), "projects", "from", std::move(abort), &projectObject);
 }
 
 VercelClient::Read<Project> VercelClient::getProject(Scope s, QString projectId, Abort abort)
@@ -299,10 +413,10 @@ VercelClient::Read<Project> VercelClient::getProject(Scope s, QString projectId,
                                QStringLiteral("project"), projectId, &projectObject);
 }
 
-VercelClient::Read<QList<Domain>> VercelClient::listProjectDomains(Scope s, QString projectId, Abort abort)
+VercelClient::Read<Listed<Domain>> VercelClient::listProjectDomains(Scope s, QString projectId, Abort abort)
 {
-    return readEntries<Domain>(get(s, QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains"), abort),
-                               "domains", nullptr);
+    return pages<Domain>(s, QStringLiteral("/v9/projects/") + segment(projectId) + QStringLiteral("/domains?limit=100"), "domains",
+                         "until", std::move(abort));
 }
 
 VercelClient::Read<QList<EnvVar>> VercelClient::listProjectEnvVars(Scope s, QString projectId, Abort abort)
@@ -310,6 +424,13 @@ VercelClient::Read<QList<EnvVar>> VercelClient::listProjectEnvVars(Scope s, QStr
     // The list in `envs`, or a single variable.
     return readEntries<EnvVar>(get(s, QStringLiteral("/v10/projects/") + segment(projectId) + QStringLiteral("/env"), abort),
                                "envs", nullptr, "key");
+}
+
+VercelClient::Read<EnvVar> VercelClient::getEnvVar(Scope s, QString projectId, QString envId, Abort abort)
+{
+    return readObject<EnvVar>(get(s, QStringLiteral("/v1/projects/") + segment(projectId) + QStringLiteral("/env/") + segment(envId),
+                                  abort),
+                              "env", QStringLiteral("env var"), envId, [](QJsonObject o) { return o; });
 }
 
 VercelClient::Read<QList<Webhook>> VercelClient::listProjectWebhooks(Scope s, QString projectId, Abort abort)
@@ -325,26 +446,28 @@ VercelClient::Read<User> VercelClient::getUser(Scope s, Abort abort)
     });
 }
 
-VercelClient::Read<QList<Team>> VercelClient::listTeams(Scope s, Abort abort)
+VercelClient::Read<Listed<Team>> VercelClient::listTeams(Scope s, Abort abort)
 {
-    return readEntries<Team>(get(s, QStringLiteral("/v2/teams"), abort), "teams", nullptr);
+    return pages<Team>(s, QStringLiteral("/v2/teams?limit=100"), "teams", "until", std::move(abort));
 }
 
-VercelClient::Read<QList<TeamMember>> VercelClient::listTeamMembers(Scope s, QString teamId, Abort abort)
+VercelClient::Read<Listed<TeamMember>> VercelClient::listTeamMembers(Scope s, QString teamId, Abort abort)
 {
-    return readEntries<TeamMember>(get(s, QStringLiteral("/v3/teams/") + segment(teamId) + QStringLiteral("/members"), abort),
-                                   "members", nullptr);
+    return pages<TeamMember>(s, QStringLiteral("/v3/teams/") + segment(teamId) + QStringLiteral("/members?limit=100"), "members",
+                             "until", std::move(abort));
 }
 
 VercelClient::Read<QList<GitNamespace>> VercelClient::listGitNamespaces(Scope s, Abort abort)
 {
-    return readEntries<GitNamespace>(get(s, QStringLiteral("/v1/integrations/git/namespaces"), abort), "namespaces", nullptr);
+    return readNamespaces(&m_http, s.token, s.teamId, std::move(abort));
 }
 
-VercelClient::Read<QList<GitRepo>> VercelClient::listGitRepos(Scope s, QString namespaceId, Abort abort)
+VercelClient::Read<QList<GitRepo>> VercelClient::listGitRepos(Scope s, QString namespaceId, QString provider, Abort abort)
 {
-    return readEntries<GitRepo>(
-        get(s, QStringLiteral("/v1/integrations/git/repos?namespace_id=") + segment(namespaceId), abort), "repos", nullptr);
+    return readGitRepos(get(s,
+                            QStringLiteral("/v1/integrations/search-repo?namespaceId=") + segment(namespaceId) +
+                                QStringLiteral("&provider=") + segment(provider),
+                            abort));
 }
 
 QCoro::Task<Result<QJsonValue>> VercelClient::redeployDeployment(Scope s, QString deploymentId, QString name,

@@ -2,7 +2,7 @@
 // and answer with typed records, or a failure whose message names the status and never holds the token.
 #pragma once
 
-#include "providers/kit/providerhttp.h"
+#include "providers/kit/paging.h"
 #include "records.h"
 
 #include <QJsonObject>
@@ -20,6 +20,8 @@ inline constexpr int kDayPages = 10;
 inline constexpr int kExcerpt = 200;
 // Runtime logs arrive as a stream of lines; only the newest this many are kept.
 inline constexpr int kMaxRuntimeLines = 1000;
+// A whole build log is read in one answer: it may be larger than a list.
+inline constexpr qint64 kMaxBuildLogBytes = 64LL << 20;
 
 // Who a request is for: the token and, when a Workspace ID is set, the team, sent as `teamId` on every request.
 struct Scope {
@@ -28,12 +30,27 @@ struct Scope {
     QString teamId;
 };
 
-// "Vercel 500: Internal Server Error — <first 200 characters of the body>".
+// "Vercel 500: Internal Server Error — <Vercel's `error.message`, else the first 200 characters of the body>".
 QString readFailure(const HttpResponse& response);
-// "Vercel redeploy 403: <first 200 characters of the body>".
+// "Vercel redeploy 403: <Vercel's `error.message`, else the first 200 characters of the body>".
 FailureText actionFailure(QString action);
-// The cursor of the page after this one: the last `createdAt` of a full page.
-std::optional<qint64> nextCursorOf(const QList<Deployment>& page);
+
+// One page of the deployments list and where the next one starts (`pagination.next`; none: the list ends).
+struct DeploymentPage {
+    DeploymentPage() = default; // not an aggregate: see HttpRequest in host/net/http.h
+    QList<Deployment> items;
+    std::optional<QString> next;
+};
+
+// Where the git-import lists come from: the providers Vercel links namespaces of.
+inline const QStringList& gitProviders()
+{
+    static const QStringList kProviders{QStringLiteral("github"), QStringLiteral("gitlab"), QStringLiteral("bitbucket")};
+    return kProviders;
+}
+// A search-repo answer's repositories: `{gitAccount, repos: [...]}` (or a bare list), the owner read from a text or
+// an object's `name`/`login`/`slug`.
+QList<GitRepo> gitReposOf(const QJsonValue& answer);
 // A single object, answered bare or wrapped in `member`; none when neither holds an object.
 std::optional<QJsonObject> objectOrWrapped(const QJsonValue& answer, const char* member);
 
@@ -66,24 +83,34 @@ public:
 
     template <class T> using Read = QCoro::Task<Result<T>>;
 
-    Read<QList<vercel::Deployment>> listDeployments(Scope s, int limit = vercel::kPageSize, Abort abort = {});
-    Read<QList<vercel::Deployment>> listDeploymentsPage(Scope s, std::optional<qint64> cursor, Abort abort = {});
-    // The deployments created since `sinceMs` ("since", then "until" the oldest one read), at most kDayPages pages.
+    // The newest `limit` deployments, marked `more` when the service holds older ones.
+    Read<Listed<vercel::Deployment>> listDeployments(Scope s, int limit = vercel::kPageSize, Abort abort = {});
+    // One page of kPageSize from `cursor` (the previous page's `pagination.next`), with the next page's cursor.
+    Read<vercel::DeploymentPage> listDeploymentsPage(Scope s, std::optional<QString> cursor, Abort abort = {});
+    // The deployments created since `sinceMs`, following `pagination.next` for at most kDayPages pages.
     Read<vercel::DayDeployments> countDeploymentsSince(Scope s, qint64 sinceMs, Abort abort = {});
     Read<vercel::Deployment> getDeployment(Scope s, QString deploymentId, Abort abort = {});
+    // Every build event (`limit=-1`): a failed build's cause is in its last lines.
     Read<QList<vercel::BuildEvent>> listDeploymentEvents(Scope s, QString deploymentId, Abort abort = {});
     Read<QList<vercel::Alias>> listDeploymentAliases(Scope s, QString deploymentId, Abort abort = {});
     Read<QList<vercel::RuntimeLog>> listDeploymentLogs(Scope s, QString projectId, QString deploymentId, Abort abort = {});
-    Read<QList<vercel::Project>> listProjects(Scope s, Abort abort = {});
+    // The runtime log as it happens: each piece of the stream goes to `sink` as it arrives (see RuntimeLogStream).
+    QCoro::Task<Result<HttpResponse>> streamDeploymentLogs(Scope s, QString projectId, QString deploymentId, ChunkSink sink,
+                                                           Abort abort = {});
+    // Every project (`from` = `pagination.next`), up to the paging caps.
+    Read<Listed<vercel::Project>> listProjects(Scope s, Abort abort = {});
     Read<vercel::Project> getProject(Scope s, QString projectId, Abort abort = {});
-    Read<QList<vercel::Domain>> listProjectDomains(Scope s, QString projectId, Abort abort = {});
+    Read<Listed<vercel::Domain>> listProjectDomains(Scope s, QString projectId, Abort abort = {});
     Read<QList<vercel::EnvVar>> listProjectEnvVars(Scope s, QString projectId, Abort abort = {});
+    // One variable with its value decrypted, where the token may read it.
+    Read<vercel::EnvVar> getEnvVar(Scope s, QString projectId, QString envId, Abort abort = {});
     Read<QList<vercel::Webhook>> listProjectWebhooks(Scope s, QString projectId, Abort abort = {});
     Read<vercel::User> getUser(Scope s, Abort abort = {});
-    Read<QList<vercel::Team>> listTeams(Scope s, Abort abort = {});
-    Read<QList<vercel::TeamMember>> listTeamMembers(Scope s, QString teamId, Abort abort = {});
+    Read<Listed<vercel::Team>> listTeams(Scope s, Abort abort = {});
+    Read<Listed<vercel::TeamMember>> listTeamMembers(Scope s, QString teamId, Abort abort = {});
+    // The namespaces of every git provider linked to the account (a provider not linked lists none).
     Read<QList<vercel::GitNamespace>> listGitNamespaces(Scope s, Abort abort = {});
-    Read<QList<vercel::GitRepo>> listGitRepos(Scope s, QString namespaceId, Abort abort = {});
+    Read<QList<vercel::GitRepo>> listGitRepos(Scope s, QString namespaceId, QString provider, Abort abort = {});
 
     QCoro::Task<Result<QJsonValue>> redeployDeployment(Scope s, QString deploymentId, QString name,
                                                        std::optional<QString> target);
@@ -94,6 +121,10 @@ public:
 
 private:
     QCoro::Task<Result<QJsonValue>> get(const Scope& s, const QString& pathAndQuery, Abort abort);
+    template <class Item>
+    Read<Listed<Item>> pages(const Scope& s, const QString& pathAndQuery, const char* member, const char* cursorParam,
+                             Abort abort, QJsonObject (*shape)(QJsonObject) = nullptr,
+                             paging::Caps caps = paging::Caps());
     QCoro::Task<Result<QJsonValue>> act(const Scope& s, QByteArray method, const QString& pathAndQuery,
                                         std::optional<QJsonValue> body, const char* action);
 

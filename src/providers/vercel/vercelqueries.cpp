@@ -64,7 +64,7 @@ QueryKey projectEnvKey(const QString& token, const QString& projectId) { return 
 QueryOptions deploymentsQuery(VercelClient& client, const QString& token, int limit)
 {
     const Scope s = client.scope(token);
-    return kit::query<QList<Deployment>>(deploymentsKey(s, limit),
+    return kit::query<Listed<Deployment>>(deploymentsKey(s, limit),
                                          [&client, s, limit](Abort abort) { return client.listDeployments(s, limit, std::move(abort)); },
                                          !token.isEmpty(), {30000, 60000});
 }
@@ -87,7 +87,9 @@ QueryOptions deploymentQuery(VercelClient& client, const QString& token, const Q
 
 QueryOptions deploymentEventsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId<QList<BuildEvent>>(client, token, "deployment-events", id, &VercelClient::listDeploymentEvents, {60000, 30000});
+    QueryOptions o = byId<QList<BuildEvent>>(client, token, "deployment-events", id, &VercelClient::listDeploymentEvents, {60000, 30000});
+    o.deadlineMs = 180000; // a whole build log takes longer than a list
+    return o;
 }
 
 QueryOptions deploymentAliasesQuery(VercelClient& client, const QString& token, const QString& id)
@@ -106,7 +108,7 @@ QueryOptions deploymentLogsQuery(VercelClient& client, const QString& token, con
 
 QueryOptions projectsQuery(VercelClient& client, const QString& token)
 {
-    return whole<QList<Project>>(client, token, "projects", &VercelClient::listProjects, {60000, 120000});
+    return whole<Listed<Project>>(client, token, "projects", &VercelClient::listProjects, {60000, 120000});
 }
 
 QueryOptions projectQuery(VercelClient& client, const QString& token, const QString& id)
@@ -116,7 +118,7 @@ QueryOptions projectQuery(VercelClient& client, const QString& token, const QStr
 
 QueryOptions projectDomainsQuery(VercelClient& client, const QString& token, const QString& id)
 {
-    return byId<QList<Domain>>(client, token, "project-domains", id, &VercelClient::listProjectDomains, {120000, 60000});
+    return byId<Listed<Domain>>(client, token, "project-domains", id, &VercelClient::listProjectDomains, {120000, 60000});
 }
 
 QueryOptions projectEnvQuery(VercelClient& client, const QString& token, const QString& id)
@@ -138,12 +140,12 @@ QueryOptions userQuery(VercelClient& client, const QString& token)
 
 QueryOptions teamsQuery(VercelClient& client, const QString& token)
 {
-    return whole<QList<Team>>(client, token, "teams", &VercelClient::listTeams, {300000, 60000});
+    return whole<Listed<Team>>(client, token, "teams", &VercelClient::listTeams, {300000, 60000});
 }
 
 QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const QString& teamId)
 {
-    return byId<QList<TeamMember>>(client, token, "team-members", teamId, &VercelClient::listTeamMembers, {120000, 60000});
+    return byId<Listed<TeamMember>>(client, token, "team-members", teamId, &VercelClient::listTeamMembers, {120000, 60000});
 }
 
 QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token)
@@ -151,9 +153,24 @@ QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token)
     return whole<QList<GitNamespace>>(client, token, "git-namespaces", &VercelClient::listGitNamespaces, {30000, 60000});
 }
 
-QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId)
+QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId, const QString& provider)
 {
-    return byId<QList<GitRepo>>(client, token, "git-repos", namespaceId, &VercelClient::listGitRepos, {30000, 60000});
+    const Scope s = client.scope(token);
+    return kit::query<QList<GitRepo>>(
+        keyOf("git-repos", s, {provider, namespaceId}),
+        [&client, s, namespaceId, provider](Abort abort) { return client.listGitRepos(s, namespaceId, provider, std::move(abort)); },
+        !token.isEmpty() && !namespaceId.isEmpty() && !provider.isEmpty(), {30000, 60000});
+}
+
+QueryOptions envVarValueQuery(VercelClient& client, const QString& token, const QString& projectId, const QString& envId)
+{
+    const Scope s = client.scope(token);
+    QueryOptions o = kit::query<EnvVar>(
+        keyOf("project-env-value", s, {projectId, envId}),
+        [&client, s, projectId, envId](Abort abort) { return client.getEnvVar(s, projectId, envId, std::move(abort)); },
+        !token.isEmpty() && !projectId.isEmpty() && !envId.isEmpty(), {0, 0});
+    o.persist = false; // the value itself
+    return o;
 }
 
 QList<QueryKind> queryKinds()
@@ -172,6 +189,7 @@ QList<QueryKind> queryKinds()
             kit::kind<Project>(p("project")),
             kit::kind<QList<Domain>>(p("project-domains")),
             kit::kind<QList<EnvVar>>(p("project-env"), false),
+            kit::kind<EnvVar>(p("project-env-value"), false),
             kit::kind<QList<Webhook>>(p("project-webhooks")),
             kit::kind<User>(p("user")),
             kit::kind<QList<Team>>(p("teams")),
@@ -196,22 +214,24 @@ QCoro::Task<Result<DeploymentPages>> fetchPages(VercelClient* client, Scope s, D
                                                 Abort abort)
 {
     if (more && held.nextCursor) {
-        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(s, held.nextCursor, abort);
+        Result<DeploymentPage> page = co_await client->listDeploymentsPage(s, held.nextCursor, abort);
         if (!page)
             co_return page.error();
-        held.nextCursor = nextCursorOf(page.value());
-        held.pages.append(std::move(page).value());
+        held.nextCursor = page.value().next;
+        held.pages.append(std::move(page.value().items));
         co_return held;
     }
     const qsizetype wanted = std::max<qsizetype>(1, held.pages.size());
     DeploymentPages fresh;
     for (qsizetype i = 0; i < wanted; ++i) {
-        Result<QList<Deployment>> page = co_await client->listDeploymentsPage(s, fresh.nextCursor, abort);
+        Result<DeploymentPage> page = co_await client->listDeploymentsPage(s, fresh.nextCursor, abort);
         if (!page)
             co_return page.error();
-        fresh.nextCursor = nextCursorOf(page.value());
-        fresh.pages.append(std::move(page).value());
-        if (!fresh.nextCursor)
+        // A cursor that does not move would read the same page again: the list ends here, saying more remains.
+        const bool stuck = page.value().next && page.value().next == fresh.nextCursor;
+        fresh.nextCursor = page.value().next;
+        fresh.pages.append(std::move(page.value().items));
+        if (!fresh.nextCursor || stuck)
             break;
     }
     co_return fresh;

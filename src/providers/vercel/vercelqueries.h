@@ -41,7 +41,9 @@ QueryOptions userQuery(VercelClient& client, const QString& token);
 QueryOptions teamsQuery(VercelClient& client, const QString& token);
 QueryOptions teamMembersQuery(VercelClient& client, const QString& token, const QString& teamId);
 QueryOptions gitNamespacesQuery(VercelClient& client, const QString& token);
-QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId);
+QueryOptions gitReposQuery(VercelClient& client, const QString& token, const QString& namespaceId, const QString& provider);
+// One variable with its decrypted value ("Reveal"); never stored.
+QueryOptions envVarValueQuery(VercelClient& client, const QString& token, const QString& projectId, const QString& envId);
 
 // Every Vercel query kind, for restoring the stored cache (the environment list is never stored).
 QList<QueryKind> queryKinds();

@@ -7,6 +7,9 @@
 #include "core/views/widgets.h"
 #include "providers/providererror.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -91,7 +94,40 @@ QWidget* panelRule(QWidget* parent, QColor colour)
     return rule;
 }
 
-ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QString>& failure,
+CopyableId::CopyableId(QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_text = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), this, true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_text);
+    ButtonLook look = buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface));
+    look.padX = 4;
+    look.padY = 2;
+    look.iconPx = 12;
+    m_copy = new Button(QString(), look, this);
+    m_copy->setIconName(QStringLiteral("copy"));
+    m_copy->setToolTip(QStringLiteral("Copiar el id"));
+    m_copy->setAccessibleName(QStringLiteral("Copiar el id"));
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(m_text->text());
+        m_copy->setToolTip(QStringLiteral("Copiado"));
+    });
+    row->addWidget(m_copy);
+}
+
+void CopyableId::setId(const QString& id)
+{
+    m_text->setText(id);
+    m_copy->setToolTip(QStringLiteral("Copiar el id"));
+    setVisible(!id.isEmpty());
+}
+
+QString CopyableId::id() const { return m_text->text(); }
+
+ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<Error>& failure,
                                        std::function<void()> retry, QWidget* parent)
     : QWidget(parent)
     , m_key(key)
@@ -125,12 +161,14 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<QStr
     setFailure(failure);
 }
 
-void ProviderErrorPanel::setFailure(const std::optional<QString>& failure)
+void ProviderErrorPanel::setFailure(const std::optional<Error>& failure)
 {
     m_message->setText(providerErrorMessage(m_key, failure));
     // Placed with an alignment, the label would get its one-line hint; give it its wrapped height.
     m_message->setMinimumHeight(m_message->heightForWidth(320));
 }
+
+QString ProviderErrorPanel::staleNoteFor(qint64 lastGoodMs, qint64 nowMs) { return staleNote(lastGoodMs, nowMs); }
 
 void ProviderErrorPanel::setNote(const QString& note)
 {

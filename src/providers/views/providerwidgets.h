@@ -26,16 +26,26 @@ class PopupHost;
 class ProviderErrorPanel final : public QWidget {
     Q_OBJECT
 public:
-    ProviderErrorPanel(ProviderKey key, const std::optional<QString>& failure, std::function<void()> retry,
+    ProviderErrorPanel(ProviderKey key, const std::optional<Error>& failure, std::function<void()> retry,
                        QWidget* parent = nullptr);
-    void setFailure(const std::optional<QString>& failure);
+    void setFailure(const std::optional<Error>& failure);
     // A line under the message, such as when the data still shown was last read; hidden when empty.
     void setNote(const QString& note);
     QString message() const;
     QString note() const;
     Button* retryButton() const { return m_retry; }
+    // Shown with `failure` and, under it, when the data still shown was read; hidden without a failure.
+    template <class Failure> void show(const Failure& f, qint64 nowMs)
+    {
+        setVisible(f.error.has_value());
+        if (!f.error)
+            return;
+        setFailure(f.error);
+        setNote(staleNoteFor(f.lastGood, nowMs));
+    }
 
 private:
+    static QString staleNoteFor(qint64 lastGoodMs, qint64 nowMs);
     ProviderKey m_key;
     QLabel* m_message;
     QLabel* m_note;
@@ -95,6 +105,20 @@ QLabel* makeChip(const QString& text, const QString& colour, const QString& back
 // Gives a chip made by makeChip a new text and colours, in place.
 void setChip(QLabel* chip, const QString& text, const QString& colour, const QString& background, int radius = 3,
              int padY = 1, int padX = 5);
+
+// An identifier in small monospace with a button that copies it (never a token: ids only).
+class CopyableId final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CopyableId(QWidget* parent = nullptr);
+    void setId(const QString& id);
+    QString id() const;
+    Button* copyButton() const { return m_copy; }
+
+private:
+    QLabel* m_text;
+    Button* m_copy;
+};
 
 // A thin separating line inside a panel.
 QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));

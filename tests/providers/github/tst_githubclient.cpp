@@ -77,7 +77,7 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("path");
         QTest::newRow("user") << "user" << "/user";
-        QTest::newRow("repos") << "repos" << "/user/repos?per_page=100&sort=pushed&type=owner";
+        QTest::newRow("repos") << "repos" << "/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member";
         QTest::newRow("branches") << "branches" << "/repos/octo/hello/branches?per_page=100";
     }
     void requests()
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, path);
         Fixture f;
         f.answer("[]");
-        const Result<QList<Branch>> r = f.run(f.client.listBranches(kToken, fullName));
+        const Result<Listed<Branch>> r = f.run(f.client.listBranches(kToken, fullName));
         if (path.isEmpty()) {
             QVERIFY(!r);
             QVERIFY(f.transport.requests.isEmpty());
@@ -145,7 +145,8 @@ private slots:
         QFETCH(int, status);
         Fixture f;
         f.answer("{\"message\":\"Bad credentials ghp_secret-token-value\"}", status, {{"x-ratelimit-remaining", "4000"}});
-        const QString expected = QStringLiteral("GitHub API error: ") + QString::number(status);
+        // GitHub's own words stay after the status, the token they echo masked.
+        const QString expected = QStringLiteral("GitHub API error: ") + QString::number(status) + QStringLiteral(": Bad credentials [token]");
         QCOMPARE(f.run(f.client.getUser(kToken)).errorMessage(), expected);
         QCOMPARE(f.run(f.client.listRepos(kToken)).errorMessage(), expected);
         QCOMPARE(f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello"))).errorMessage(), expected);
@@ -162,8 +163,8 @@ private slots:
                                                      {{"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", "1700000120"}}));
             return Result<HttpResponse>(response(200, json(repos(0, 2))));
         };
-        std::optional<Result<QList<Repo>>> out;
-        auto wrapper = [](QCoro::Task<Result<QList<Repo>>> t, std::optional<Result<QList<Repo>>>& slot) -> QCoro::Task<void> {
+        std::optional<Result<Listed<Repo>>> out;
+        auto wrapper = [](QCoro::Task<Result<Listed<Repo>>> t, std::optional<Result<Listed<Repo>>>& slot) -> QCoro::Task<void> {
             slot.emplace(co_await std::move(t));
         };
         auto running = wrapper(f.client.listRepos(kToken), out);
@@ -184,29 +185,29 @@ private slots:
             HttpHeaders h;
             if (page.isEmpty())
                 h.append(qMakePair(QByteArray("Link"),
-                                   QByteArray("<https://api.github.com/user/repos?per_page=100&sort=pushed&type=owner&page=2>; rel=\"next\", "
-                                              "<https://api.github.com/user/repos?per_page=100&sort=pushed&type=owner&page=2>; rel=\"last\"")));
+                                   QByteArray("<https://api.github.com/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member&page=2>; rel=\"next\", "
+                                              "<https://api.github.com/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member&page=2>; rel=\"last\"")));
             return Result<HttpResponse>(response(200, json(page.isEmpty() ? repos(0, 100) : repos(100, 50)), h));
         };
-        const Result<QList<Repo>> r = f.run(f.client.listRepos(kToken));
+        const Result<Listed<Repo>> r = f.run(f.client.listRepos(kToken));
         QVERIFY(r);
         QCOMPARE(r.value().size(), 150);
         QCOMPARE(r.value().at(100).full_name, QStringLiteral("octo/r100"));
         QCOMPARE(f.transport.requests.size(), 2);
-        QCOMPARE(f.pathOf(1), QStringLiteral("/user/repos?per_page=100&sort=pushed&type=owner&page=2"));
+        QCOMPARE(f.pathOf(1), QStringLiteral("/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member&page=2"));
         QCOMPARE(headerValue(f.transport.requests.at(1).headers, "user-agent"), QByteArray("Corvane/1.0"));
     }
 
-    // A link that never ends stops at 1 000 entries, or after ten pages when each page holds one entry; a link to another host never gets the token; a link back to
-    // the same page ends the list.
+    // A link that never ends stops at the paging caps (2 000 entries, or twenty pages when each holds one entry); a link to
+    // another host never gets the token; a link back to the same page ends the list. Each of these says more remains.
     void pagingBounds_data()
     {
         QTest::addColumn<QByteArray>("link");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("items");
         QTest::addColumn<int>("perPage");
-        QTest::newRow("endless") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 10 << 1000 << 100;
-        QTest::newRow("endless, one a page") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 10 << 10 << 1;
+        QTest::newRow("endless") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 20 << 2000 << 100;
+        QTest::newRow("endless, one a page") << QByteArray("<https://api.github.com/repos/octo/hello/branches?page=N>; rel=\"next\"") << 20 << 20 << 1;
         QTest::newRow("other host") << QByteArray("<https://evil.example/repos/octo/hello/branches?page=2>; rel=\"next\"") << 1 << 100 << 100;
         QTest::newRow("other port") << QByteArray("<https://api.github.com:8443/x?page=2>; rel=\"next\"") << 1 << 100 << 100;
         QTest::newRow("plain http") << QByteArray("<http://api.github.com/x?page=2>; rel=\"next\"") << 1 << 100 << 100;
@@ -230,10 +231,13 @@ private slots:
             l.replace(QByteArray("page=N"), number);
             return Result<HttpResponse>(response(200, json(branches), {{"link", l}}));
         };
-        const Result<QList<Branch>> r = f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello")));
+        const Result<Listed<Branch>> r = f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello")));
         QVERIFY(r);
         QCOMPARE(f.transport.requests.size(), requests);
         QCOMPARE(r.value().size(), items);
+        QCOMPARE(r.value().more, !link.contains("rel=\"last\""));
+        for (const HttpRequest& sent : f.transport.requests)
+            QCOMPARE(sent.url.host(), QStringLiteral("api.github.com"));
     }
 
     void nextLinks_data()
@@ -283,8 +287,9 @@ private slots:
         QVERIFY(rs.first().language.isEmpty());
         QVERIFY(rs.at(1).full_name.isEmpty());
 
+        // An answer that holds no list is unreadable, never an empty account.
         f.answer(R"({"message":"not a list"})");
-        QVERIFY(f.run(f.client.listRepos(kToken)).value().isEmpty());
+        QCOMPARE(f.run(f.client.listRepos(kToken)).errorMessage(), QStringLiteral("GitHub: respuesta ilegible (no trae la lista)"));
         f.answer(R"([{"name":"main","protected":true,"commit":{"sha":"a","url":"u"}},{"name":"dev"}])");
         const QList<Branch> bs = f.run(f.client.listBranches(kToken, QStringLiteral("octo/hello"))).value();
         QCOMPARE(bs.size(), 2);

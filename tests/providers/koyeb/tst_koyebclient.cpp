@@ -73,6 +73,12 @@ QHash<QString, Op> operations()
         {QStringLiteral("serviceDeployments"), [t](KoyebClient& c) { return outcome(c.listServiceDeployments(t, QStringLiteral("s 1"))); }},
         {QStringLiteral("allDeployments"), [t](KoyebClient& c) { return outcome(c.listDeployments(t)); }},
         {QStringLiteral("instances"), [t](KoyebClient& c) { return outcome(c.listInstances(t, QStringLiteral("s1"))); }},
+        {QStringLiteral("activeInstances"), [t](KoyebClient& c) {
+             return outcome(c.listInstances(t, QStringLiteral("s1"), QStringLiteral("dep-2")));
+         }},
+        {QStringLiteral("logs"), [t](KoyebClient& c) {
+             return outcome(c.listLogs(t, QStringLiteral("dep-2"), QStringLiteral("build"), 1700000000000, 1700000600000));
+         }},
         {QStringLiteral("domains"), [t](KoyebClient& c) { return outcome(c.listDomains(t, QStringLiteral("a&b"))); }},
         {QStringLiteral("allDomains"), [t](KoyebClient& c) { return outcome(c.listDomains(t, QString())); }},
         {QStringLiteral("secrets"), [t](KoyebClient& c) { return outcome(c.listSecrets(t)); }},
@@ -108,6 +114,10 @@ private slots:
         row("serviceDeployments", "GET", "/v1/deployments?service_id=s%201&limit=10", "", true);
         row("allDeployments", "GET", "/v1/deployments?limit=50", "", true);
         row("instances", "GET", "/v1/instances?service_id=s1&limit=100", "", true);
+        // Only the active deployment's: without `deployment_id` every past deployment's stopped instances come too.
+        row("activeInstances", "GET", "/v1/instances?service_id=s1&deployment_id=dep-2&limit=100", "", true);
+        row("logs", "GET", "/v1/streams/logs/query?deployment_id=dep-2&type=build&start=2023-11-14T22%3A13%3A20.000Z"
+                           "&end=2023-11-14T22%3A23%3A20.000Z&order=asc&limit=1000", "", true);
         row("domains", "GET", "/v1/domains?app_ids=a%26b&limit=100", "", true);
         row("allDomains", "GET", "/v1/domains?limit=100", "", true);
         row("secrets", "GET", "/v1/secrets?limit=100", "", true);
@@ -128,6 +138,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, jsonType);
         Fixture f;
+        f.answer(R"({"apps":[],"services":[],"deployments":[],"instances":[],"domains":[],"secrets":[],"regions":[],"data":[]})");
         const std::optional<QString> failure = f.run(operations().value(operation)(f.client));
         QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
         QCOMPARE(f.transport.requests.size(), 1);
@@ -224,7 +235,7 @@ private slots:
                                            : R"({"apps":[{"id":"a","name":"A"},{"id":"b","name":"B"}],"limit":2,"offset":0,"count":3,"has_next":true})";
             return Result<HttpResponse>(response(200, body));
         };
-        const Result<QList<App>> r = f.run(f.client.listApps(kToken));
+        const Result<Listed<App>> r = f.run(f.client.listApps(kToken));
         QVERIFY(r);
         QCOMPARE(r.value().size(), 3);
         QCOMPARE(f.pathOf(1), QStringLiteral("/v1/apps?limit=100&offset=2"));
@@ -236,8 +247,8 @@ private slots:
     {
         QTest::addColumn<int>("perPage");
         QTest::addColumn<int>("items");
-        QTest::newRow("full pages") << kPageSize << kMaxItems;
-        QTest::newRow("one item a page") << 1 << kMaxItems / kPageSize;
+        QTest::newRow("full pages") << kPageSize << paging::kMaxItems;
+        QTest::newRow("one item a page") << 1 << paging::kMaxRequests;
     }
     void pagingIsBounded()
     {
@@ -250,10 +261,11 @@ private slots:
                 page.append(QJsonObject{{QStringLiteral("id"), QString::number(i)}});
             return Result<HttpResponse>(response(200, json({{QStringLiteral("services"), page}, {QStringLiteral("has_next"), true}})));
         };
-        const Result<QList<Service>> r = f.run(f.client.listServices(kToken));
+        const Result<Listed<Service>> r = f.run(f.client.listServices(kToken));
         QVERIFY(r);
         QCOMPARE(r.value().size(), items);
-        QCOMPARE(f.transport.requests.size(), kMaxItems / kPageSize);
+        QVERIFY(r.value().more);
+        QCOMPARE(f.transport.requests.size(), paging::kMaxRequests);
     }
 
     void secretValuesAreNeverKept()
@@ -261,9 +273,9 @@ private slots:
         Fixture f;
         f.answer(R"({"secrets":[{"id":"s1","name":"DB","type":"SIMPLE","value":"hunter2",
                     "private_registry":{"username":"u","password":"pw-1"}}]})");
-        const Result<QList<Secret>> list = f.run(f.client.listSecrets(kToken));
+        const Result<Listed<Secret>> list = f.run(f.client.listSecrets(kToken));
         QVERIFY(list);
-        const QByteArray stored = QJsonDocument(record::toJson(list.value()).toArray()).toJson();
+        const QByteArray stored = QJsonDocument(record::toJson(QList<Secret>(list.value())).toArray()).toJson();
         QVERIFY(!stored.contains("hunter2"));
         QVERIFY(!stored.contains("pw-1"));
         f.answer(R"({"secret":{"id":"s2","name":"API","type":"SIMPLE","value":"hunter2"}})");
@@ -288,12 +300,14 @@ private slots:
         QCOMPARE(r.value()[1].status, QString());
         QCOMPARE(r.value()[1].version, QStringLiteral("3"));
         f.answer(R"({"regions":[{"id":"fra","name":"Frankfurt","status":"AVAILABLE","datacenters":["fra1"],"scope":"metropolitan","coordinates":["1","2"]}]})");
-        const Result<QList<Region>> regions = f.run(f.client.listRegions(kToken));
+        const Result<Listed<Region>> regions = f.run(f.client.listRegions(kToken));
         QVERIFY(regions);
         QCOMPARE(regions.value().at(0).name, QStringLiteral("Frankfurt"));
+        // An answer without its list is unreadable, never an empty account.
         f.answer("{}");
-        const Result<QList<App>> none = f.run(f.client.listApps(kToken));
-        QVERIFY(none && none.value().isEmpty());
+        const Result<Listed<App>> none = f.run(f.client.listApps(kToken));
+        QVERIFY(!none);
+        QCOMPARE(none.error().message, QStringLiteral("Koyeb: respuesta ilegible (no trae la lista)"));
     }
 
     void keysCarryTheFingerprint()

@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("seconds") << "2024-05-01T10:00:00Z" << "2024-05-01T10:00:42.400Z" << "" << "42s";
         QTest::newRow("minutes") << "2024-05-01T10:00:00Z" << "2024-05-01T10:02:05Z" << "" << "2m 5s";
         QTest::newRow("terminated") << "2024-05-01T10:00:00Z" << "" << "2024-05-01T10:01:00Z" << "1m 0s";
+        QTest::newRow("long: hours, never 1117m") << "2024-05-01T10:00:00Z" << "2024-05-02T04:37:59Z" << "" << "18h 37m";
         QTest::newRow("no start") << "" << "2024-05-01T10:01:00Z" << "" << "—";
     }
     void durations()

@@ -89,6 +89,9 @@ QHash<QString, Op> operations()
         {QStringLiteral("owner"), [](RenderClient& c) { return outcome(c.getOwner(kToken)); }},
         {QStringLiteral("envvars"), [id](RenderClient& c) { return outcome(c.listEnvVars(kToken, id)); }},
         {QStringLiteral("domains"), [id](RenderClient& c) { return outcome(c.listCustomDomains(kToken, id)); }},
+        {QStringLiteral("logs"), [id](RenderClient& c) {
+             return outcome(c.listLogs(kToken, QStringLiteral("tea-1"), id, 1700000000000, 1700000600000));
+         }},
         {QStringLiteral("deploy"), [id](RenderClient& c) { return outcome(c.triggerDeploy(kToken, id)); }},
         {QStringLiteral("deployCommit"), [id](RenderClient& c) {
              return outcome(c.triggerDeploy(kToken, id, DeployOptions{true, QStringLiteral("abc")}));
@@ -128,6 +131,8 @@ private slots:
         row("owner", "GET", "/v1/owners?limit=100");
         row("envvars", "GET", "/v1/services/srv-1/env-vars?limit=100");
         row("domains", "GET", "/v1/services/srv-1/custom-domains?limit=100");
+        row("logs", "GET", "/v1/logs?ownerId=tea-1&resource=srv-1&direction=forward&limit=100&startTime=2023-11-14T22%3A13%3A20.000Z"
+                           "&endTime=2023-11-14T22%3A23%3A20.000Z");
         row("deploy", "POST", "/v1/services/srv-1/deploys", "{\"clearCache\":\"do_not_clear\"}");
         row("deployCommit", "POST", "/v1/services/srv-1/deploys", "{\"clearCache\":\"clear\",\"commitId\":\"abc\"}");
         row("cancel", "POST", "/v1/services/srv-1/deploys/dep%201/cancel");
@@ -167,6 +172,7 @@ private slots:
         row("owner", QStringLiteral("Render owner error: 409"));
         row("envvars", QStringLiteral("Render env-vars error: 409"));
         row("domains", QStringLiteral("Render custom-domains error: 409"));
+        row("logs", QStringLiteral("Render logs error: 409"));
         row("deploy", QStringLiteral("Render deploy error 409: ") + excerpt);
         row("suspend", QStringLiteral("Render suspend error 409: ") + excerpt);
         row("resume", QStringLiteral("Render resume error 409: ") + excerpt);
@@ -227,8 +233,9 @@ private slots:
             return Result<HttpResponse>(response(200, json(servicesPage(served - 100, 100))));
         };
         const auto r = f.run(f.client.listServices(kToken));
-        QCOMPARE(r.value().size(), kMaxServices);
-        QCOMPARE(f.transport.requests.size(), kMaxServices / kPageSize);
+        QCOMPARE(r.value().size(), paging::kMaxItems);
+        QVERIFY(r.value().more);
+        QCOMPARE(f.transport.requests.size(), paging::kMaxRequests);
     }
 
     void servicesReadPublishedShape()
@@ -252,6 +259,47 @@ private slots:
         QCOMPARE(s.serviceDetails.plan, QStringLiteral("pro"));
         QVERIFY(s.suspendedForBilling());
         QCOMPARE(hostOf(s.serviceDetails.url), QStringLiteral("api.onrender.com"));
+    }
+
+    // A refused read keeps Render's own words after the status.
+    void readFailuresKeepRendersMessage()
+    {
+        Fixture f;
+        f.answer("{\"id\":\"not-found\",\"message\":\"Service srv-9 not found\"}", 404);
+        QCOMPARE(f.run(f.client.getService(kToken, QStringLiteral("srv-9"))).error().message,
+                 QStringLiteral("Render service error: 404: Service srv-9 not found"));
+        f.answer("{\"id\":\"payment\",\"message\":\"Payment information required\"}", 402);
+        QCOMPARE(f.run(f.client.resumeService(kToken, QStringLiteral("srv-9"))).error().message,
+                 QStringLiteral("Render resume error 402: Payment information required"));
+    }
+
+    // A deploy's log between two instants, paged by `nextStartTime`, with each record's level from its labels.
+    void logsPageAndReadTheirLabels()
+    {
+        Fixture f;
+        f.transport.handler = [](const HttpRequest& r) {
+            const bool first = QUrlQuery(r.url).queryItemValue(QStringLiteral("startTime"), QUrl::FullyDecoded) == u"2023-11-14T22:13:20.000Z";
+            QJsonArray logs;
+            logs.append(QJsonObject{{QStringLiteral("id"), first ? QStringLiteral("l1") : QStringLiteral("l2")},
+                                    {QStringLiteral("message"), first ? QStringLiteral("==> Building") : QStringLiteral("npm ERR! code 1")},
+                                    {QStringLiteral("timestamp"), QStringLiteral("2023-11-14T22:14:00Z")},
+                                    {QStringLiteral("labels"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("level")},
+                                                                                      {QStringLiteral("value"), first ? QStringLiteral("info") : QStringLiteral("error")}},
+                                                                          QJsonObject{{QStringLiteral("name"), QStringLiteral("type")},
+                                                                                      {QStringLiteral("value"), QStringLiteral("build")}}}}});
+            return Result<HttpResponse>(response(200, json(QJsonObject{{QStringLiteral("hasMore"), first},
+                                                                       {QStringLiteral("nextStartTime"), QStringLiteral("2023-11-14T22:14:00Z")},
+                                                                       {QStringLiteral("nextEndTime"), QStringLiteral("2023-11-14T22:23:20Z")},
+                                                                       {QStringLiteral("logs"), logs}})));
+        };
+        const auto r = f.run(f.client.listLogs(kToken, QStringLiteral("tea-1"), QStringLiteral("srv-1"), 1700000000000, 1700000600000));
+        QVERIFY(r);
+        QCOMPARE(r.value().size(), 2);
+        QVERIFY(!r.value().more);
+        QCOMPARE(r.value().last().level, QStringLiteral("error"));
+        QCOMPARE(r.value().last().stream, QStringLiteral("build"));
+        QVERIFY(f.pathOf(1).contains(QStringLiteral("startTime=2023-11-14T22%3A14%3A00Z")));
+        QVERIFY(f.pathOf(1).contains(QStringLiteral("endTime=2023-11-14T22%3A23%3A20Z")));
     }
 
     void answerShapes()

@@ -107,21 +107,20 @@ private slots:
     void durations_data()
     {
         QTest::addColumn<qint64>("ms");
-        QTest::addColumn<bool>("hours");
         QTest::addColumn<QString>("text");
-        QTest::newRow("125 s") << qint64(125000) << false << QStringLiteral("2m 5s");
-        QTest::newRow("59.6 s rounds up") << qint64(59600) << false << QStringLiteral("1m 0s");
-        QTest::newRow("42 s") << qint64(42000) << false << QStringLiteral("42s");
-        QTest::newRow("3725 s in the list") << qint64(3725000) << false << QStringLiteral("62m 5s");
-        QTest::newRow("3725 s in the detail") << qint64(3725000) << true << QStringLiteral("1h 2m");
+        QTest::newRow("125 s") << qint64(125000) << QStringLiteral("2m 5s");
+        QTest::newRow("59.6 s rounds up") << qint64(59600) << QStringLiteral("1m 0s");
+        QTest::newRow("42 s") << qint64(42000) << QStringLiteral("42s");
+        QTest::newRow("3725 s: hours, never 62m") << qint64(3725000) << QStringLiteral("1h 2m");
+        QTest::newRow("18 h 37 m") << qint64(67020000) << QStringLiteral("18h 37m");
+        QTest::newRow("days") << qint64(2 * 86400000LL + 4 * 3600000LL) << QStringLiteral("2d 4h");
     }
     void durations()
     {
         QFETCH(qint64, ms);
-        QFETCH(bool, hours);
         QFETCH(QString, text);
-        QCOMPARE(durationText(Instant{1000, {}}, Instant{1000 + ms, {}}, hours), text);
-        QCOMPARE(durationText(Instant{1000, {}}, Instant{}, hours), QStringLiteral("—"));
+        QCOMPARE(durationText(Instant{1000, {}}, Instant{1000 + ms, {}}), text);
+        QCOMPARE(durationText(Instant{1000, {}}, Instant{}), QStringLiteral("—"));
     }
 
     void deployFilters()
@@ -192,21 +191,48 @@ private slots:
         QCOMPARE(QJsonDocument(createServiceBody(f)).toJson(QJsonDocument::Compact), body);
         QVERIFY(canCreate(f));
     }
-    void createNeedsNameRepoOwnerAndSchedule()
+    // What Render would refuse is named by its field before anything is sent.
+    void createFormProblems_data()
     {
+        QTest::addColumn<QString>("change"); // field=value
+        QTest::addColumn<QString>("field");  // the field named, empty when the form may be sent
+        QTest::newRow("complete") << "" << "";
+        QTest::newRow("no workspace") << "ownerId=" << "owner";
+        QTest::newRow("blank name") << "name=   " << "name";
+        QTest::newRow("no repository") << "repo=" << "repo";
+        QTest::newRow("not an address") << "repo=notaurl" << "repo";
+        QTest::newRow("plain http") << "repo=http://github.com/user/repo" << "repo";
+        QTest::newRow("a branch in the address") << "repo=https://github.com/user/repo/tree/dev" << "repo";
+        QTest::newRow("native runtime without a build command") << "buildCommand=" << "buildCommand";
+        QTest::newRow("native runtime without a start command") << "startCommand= " << "startCommand";
+        QTest::newRow("docker needs no commands") << "runtime=docker;buildCommand=;startCommand=" << "";
+        QTest::newRow("a static site needs no start") << "type=static_site;startCommand=" << "";
+        QTest::newRow("cron job without a schedule") << "type=cron_job" << "schedule";
+        QTest::newRow("cron job, four fields") << "type=cron_job;schedule=0 * * *" << "schedule";
+        QTest::newRow("cron job, five fields") << "type=cron_job;schedule=0 3 * * 1" << "";
+        QTest::newRow("cron job, a macro") << "type=cron_job;schedule=@daily" << "";
+    }
+    void createFormProblems()
+    {
+        QFETCH(QString, change);
         CreateServiceForm f;
         f.ownerId = QStringLiteral("tea-1");
-        f.name = QStringLiteral("   ");
-        f.repo = QStringLiteral("r");
-        QVERIFY(!canCreate(f));
-        f.name = QStringLiteral("n");
-        QVERIFY(canCreate(f));
-        f.type = QStringLiteral("cron_job");
-        QVERIFY(!canCreate(f));
-        f.schedule = QStringLiteral("@daily");
-        QVERIFY(canCreate(f));
-        f.ownerId.clear();
-        QVERIFY(!canCreate(f));
+        f.name = QStringLiteral("api");
+        f.repo = QStringLiteral("https://github.com/user/repo");
+        f.buildCommand = QStringLiteral("npm ci");
+        f.startCommand = QStringLiteral("npm start");
+        for (const QString& pair : change.split(u';', Qt::SkipEmptyParts)) {
+            const QString key = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
+            QString* slot = key == u"ownerId" ? &f.ownerId : key == u"name" ? &f.name : key == u"repo" ? &f.repo
+                            : key == u"buildCommand" ? &f.buildCommand : key == u"startCommand" ? &f.startCommand
+                            : key == u"runtime" ? &f.runtime : key == u"type" ? &f.type : &f.schedule;
+            *slot = value;
+        }
+        const std::optional<FieldProblem> problem = problemOf(f);
+        QTEST(problem ? problem->field : QString(), "field");
+        QCOMPARE(canCreate(f), !problem);
+        if (problem)
+            QVERIFY(!problem->text.isEmpty());
         for (const Choice& c : planChoices())
             QVERIFY(c.key != u"free"); // Render refuses a new service on the free plan through its API
     }

@@ -187,7 +187,13 @@ private slots:
         d->choice(s("type"))->setCurrentIndex(3); // cron job: needs a schedule
         QVERIFY(!d->createButton()->isEnabled());
         d->field(s("schedule"))->setText(s("0 3 * * *"));
+        // A native runtime needs its commands: said before anything is sent, the field named.
+        QVERIFY(!d->createButton()->isEnabled());
+        QCOMPARE(d->problemText(), s("Build Command: Render lo exige para Node"));
+        d->field(s("buildCommand"))->setText(s("npm ci"));
+        d->field(s("startCommand"))->setText(s("node report.js"));
         QVERIFY(d->createButton()->isEnabled());
+        QVERIFY(d->problemText().isEmpty());
         d->createButton()->click();
         f.time.advance(50);
         const HttpRequest& sent = f.transport.requests.last();

@@ -103,9 +103,9 @@ private slots:
         QTest::newRow("emails") << "emails" << "/emails?limit=20" << 500 << "Resend API error: 500";
         QTest::newRow("emails 50") << "emails50" << "/emails?limit=50" << 429 << "Resend API error: 429";
         QTest::newRow("page after a hostile id") << "page" << "/emails?limit=100&after=e%2F1%3Fx" << 502 << "Resend API error: 502";
-        QTest::newRow("domains") << "domains" << "/domains" << 401 << "Resend domains error: 401";
-        QTest::newRow("api keys") << "apikeys" << "/api-keys" << 403 << "Resend API keys error: 403";
-        QTest::newRow("segments refused") << "audiences" << "/segments" << 401 << "Resend audiences error: 401";
+        QTest::newRow("domains") << "domains" << "/domains?limit=100" << 401 << "Resend domains error: 401";
+        QTest::newRow("api keys") << "apikeys" << "/api-keys?limit=100" << 403 << "Resend API keys error: 403";
+        QTest::newRow("segments refused") << "audiences" << "/segments?limit=100" << 401 << "Resend audiences error: 401";
     }
     void operations()
     {
@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, failure);
         Fixture f;
-        f.answers({{QUrl(QStringLiteral("https://x") + path).path(), {200, "{\"data\":null}"}}});
+        f.answers({{QUrl(QStringLiteral("https://x") + path).path(), {200, "{\"data\":[]}"}}});
         QCOMPARE(f.run(::operations().value(op)(f.client)), QStringLiteral("ok"));
         QCOMPARE(f.transport.requests.size(), 1);
         QCOMPARE(f.pathOf(0), path);
@@ -138,6 +138,7 @@ private slots:
             {QStringLiteral("status"), QStringLiteral("partially_verified")}, {QStringLiteral("created_at"), QStringLiteral("2023-04-26 20:21:26.347412+00")}}}}});
         f.answers({{QStringLiteral("/domains"), {200, domains}}, {QStringLiteral("/api-keys"), {200, "{}"}},
                    {QStringLiteral("/emails"), {200, "{\"data\":{\"not\":\"a list\"}}"}}});
+        // An answer without its list is unreadable: never an empty account.
         const auto d = f.run(f.client.listDomains(kToken));
         QVERIFY(d);
         QCOMPARE(d.value().size(), 1);
@@ -145,9 +146,10 @@ private slots:
         QCOMPARE(d.value().first().created_at.ms, std::optional<qint64>(1682540486347));
         QVERIFY(!d.value().first().region);
         const auto keys = f.run(f.client.listApiKeys(kToken));
-        QVERIFY(keys && keys.value().isEmpty()); // no `data`: an empty list, not a failure
+        QVERIFY(!keys);
+        QCOMPARE(keys.error().message, QStringLiteral("Resend: respuesta ilegible (no trae la lista)"));
         const auto emails = f.run(f.client.listEmails(kToken));
-        QVERIFY(emails && emails.value().isEmpty()); // a wrong type reads as empty
+        QVERIFY(!emails);
     }
 
     void recordFallbacks()
@@ -175,8 +177,8 @@ private slots:
         QCOMPARE(r.value().size(), 1);
         QVERIFY(!r.value().first().member_count); // absent, not 0
         QCOMPARE(f.transport.requests.size(), 2);
-        QCOMPARE(f.pathOf(0), QStringLiteral("/segments"));
-        QCOMPARE(f.pathOf(1), QStringLiteral("/audiences"));
+        QCOMPARE(f.pathOf(0), QStringLiteral("/segments?limit=100"));
+        QCOMPARE(f.pathOf(1), QStringLiteral("/audiences?limit=100"));
 
         Fixture both;
         both.answers({});
@@ -275,10 +277,12 @@ private slots:
         QCOMPARE(f.transport.requests.size(), 1);
     }
 
-    void readsArePacedPerOrigin()
+    // Resend allows two requests a second: a cold start opening six lists never sends a third within any second, the
+    // first one included.
+    void readsStayWithinTwoPerSecond()
     {
         Fixture f;
-        f.request.paceOrigin(backoff::originKey(kBase.toString()), kPaceMs);
+        f.request.limitOrigin(backoff::originKey(kBase.toString()), kRequestsPerSecond, 1000);
         f.answers({});
         QList<std::optional<QString>> results(6);
         std::vector<QCoro::Task<void>> running;
@@ -288,11 +292,13 @@ private slots:
         for (int i = 0; i < 6; ++i)
             running.push_back(one(&f.client, &results[i]));
         f.time.advance(0);
-        QCOMPARE(f.transport.requests.size(), 1);
+        QCOMPARE(f.transport.requests.size(), 2);
         for (int i = 0; i < 30; ++i)
             f.time.advance(100);
         QCOMPARE(f.transport.requests.size(), 6);
-        QCOMPARE(f.sentAt, (QList<qint64>{kNow, kNow + 500, kNow + 1000, kNow + 1500, kNow + 2000, kNow + 2500}));
+        for (qint64 t : f.sentAt)
+            QVERIFY(std::count_if(f.sentAt.cbegin(), f.sentAt.cend(), [t](qint64 u) { return u >= t && u < t + 1000; }) <= 2);
+        QCOMPARE(f.sentAt, (QList<qint64>{kNow, kNow, kNow + 1000, kNow + 1000, kNow + 2000, kNow + 2000}));
         for (const auto& r : results)
             QCOMPARE(r, std::optional<QString>(QStringLiteral("Resend domains error: 404")));
     }

@@ -100,8 +100,9 @@ private slots:
                                   email(QStringLiteral("2025-12-15 13:00:00+00")), email(QStringLiteral("garbage"))};
         const auto counts = activityCounts(emails, now);
         QCOMPARE(counts, (std::array<int, 7>{2, 0, 0, 0, 0, 1, 1})); // yesterday's counts in "6h"; future and unreadable nowhere
-        QCOMPARE(activityHeights(counts), (QList<int>{100, 8, 8, 8, 8, 50, 50}));
-        QCOMPARE(activityHeights({}), (QList<int>{8, 8, 8, 8, 8, 8, 8}));
+        // An empty hour is 0: the chart draws its baseline, never a stub that reads as a value.
+        QCOMPARE(activityHeights(counts), (QList<int>{100, 0, 0, 0, 0, 50, 50}));
+        QCOMPARE(activityHeights({}), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(activityColours().size(), 7);
         QCOMPARE(activityColours().first(), QStringLiteral("rgba(129,140,248,0.10)"));
         Q_UNUSED(kHour);
@@ -109,8 +110,10 @@ private slots:
 
     void texts()
     {
-        QCOMPARE(countsLine(1, 2, 1), QStringLiteral("1 API key · 2 domains · 1 audience"));
-        QCOMPARE(countsLine(0, 1, 3), QStringLiteral("0 API keys · 1 domain · 3 audiences"));
+        QCOMPARE(countsLine({1}, {2}, {1}), QStringLiteral("1 API key · 2 domains · 1 audience"));
+        QCOMPARE(countsLine({0}, {1}, {3}), QStringLiteral("0 API keys · 1 domain · 3 audiences"));
+        // Not read yet is no zero; a list that is a part says so.
+        QCOMPARE(countsLine({}, {1, true}, {}), QStringLiteral("— API keys · 1+ domains · — audiences"));
         QCOMPARE(avatarLetters(QStringLiteral("abc@x.io")), QStringLiteral("AB"));
         QCOMPARE(avatarLetters(QStringLiteral("z@ab.io")), QStringLiteral("Z"));
         QCOMPARE(avatarLetters(QStringLiteral("noat")), QStringLiteral("NO"));

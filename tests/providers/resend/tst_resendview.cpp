@@ -111,7 +111,7 @@ private slots:
         QVERIFY(tab->bannerText().contains(QStringLiteral("10.0%")));
         QCOMPARE(tab->countsText(), QStringLiteral("2 API keys · 2 domains · 1 audience"));
         QVERIFY(tab->audiencesShown());
-        QCOMPARE(tab->barHeights(), (QList<int>{8, 8, 8, 8, 100, 8, 100}));
+        QCOMPARE(tab->barHeights(), (QList<int>{0, 0, 0, 0, 100, 0, 100})); // an empty hour is the baseline
         QVERIFY(!tab->errorPanel()->isVisibleTo(tab));
     }
 
@@ -140,8 +140,10 @@ private slots:
         f.settle();
         QVERIFY(view);
         QVERIFY(sent.size() >= 5);
-        for (qsizetype i = 1; i < sent.size(); ++i)
-            QVERIFY2(sent[i] - sent[i - 1] >= 500, "two requests to Resend within half a second");
+        // Resend allows two a second: never a third within any second.
+        for (qint64 t : sent)
+            QVERIFY2(std::count_if(sent.cbegin(), sent.cend(), [t](qint64 u) { return u >= t && u < t + 1000; }) <= 2,
+                     "three requests to Resend within a second");
     }
 
     void emailsTab()
@@ -152,7 +154,8 @@ private slots:
         f.settle();
         auto* tab = view->findChild<ResendEmailsTab*>();
         QVERIFY(tab);
-        QCOMPARE(tab->countText(), QStringLiteral("2 / 2"));
+        // The whole list, and what today holds as the overview counts it.
+        QCOMPARE(tab->countText(), QStringLiteral("2 / 2 · 10 today"));
         tab->toggle(QStringLiteral("e1"));
         QVERIFY(tab->detail());
         QCOMPARE(tab->detail()->values(), (QStringList{QStringLiteral("team@acme.io"), QStringLiteral("abby@x.io"),
@@ -168,7 +171,7 @@ private slots:
         QCOMPARE(tab->emptyText(), QStringLiteral("No emails match filters"));
         tab->setEventFilter(QStringLiteral("all"));
         view->filterBox()->setText(QStringLiteral("ZED"));
-        QCOMPARE(tab->countText(), QStringLiteral("1 / 2"));
+        QCOMPARE(tab->countText(), QStringLiteral("1 / 2 · 10 today"));
     }
 
     void apiKeysTab()

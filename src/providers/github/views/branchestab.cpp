@@ -163,7 +163,7 @@ void BranchesTab::sync()
     const QList<github::Branch>& branches = s.value<QList<github::Branch>>();
     m_error->setVisible(chosen && s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     m_skeleton->setVisible(chosen && s.isLoading());

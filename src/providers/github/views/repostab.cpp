@@ -1,5 +1,9 @@
 #include "repostab.h"
 
+#include "core/views/button.h"
+
+#include "providers/kit/listtext.h"
+
 #include "core/views/externallink.h"
 #include "core/views/icons.h"
 #include "core/views/theme.h"
@@ -102,8 +106,17 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     head->addWidget(new IconWidget(QStringLiteral("folder-git-2"), kSectionIcon, 16, this));
     m_heading = makeLabel(QString(), 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
     head->addWidget(m_heading, 1);
+    m_all = new Button(QStringLiteral("Todos"), buttonlook::tab(true, 11, 4), this);
+    m_mine = new Button(QStringLiteral("Míos"), buttonlook::tab(false, 11, 4), this);
+    m_all->setToolTip(QStringLiteral("Tus repositorios, los de tus organizaciones y aquellos en que colaboras"));
+    m_mine->setToolTip(QStringLiteral("Solo los de tu propia cuenta"));
+    connect(m_all, &QPushButton::clicked, this, [this] { setMineOnly(false); });
+    connect(m_mine, &QPushButton::clicked, this, [this] { setMineOnly(true); });
+    head->addWidget(m_all);
+    head->addWidget(m_mine);
     page->addLayout(head);
     m_repos = ui.app.queries.use(github::reposQuery(client, token));
+    m_userQuery = ui.app.queries.use(github::userQuery(client, token));
     m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_repos->refetch(); }, this);
     page->addWidget(m_error);
     m_skeleton = new SkeletonRows(ui.animations, 8, {0.5, 0.3}, 64, this);
@@ -127,6 +140,15 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     connect(m_delegate, &RepoDelegate::chosen, this, &ReposTab::repoChosen);
     connect(m_delegate, &RepoDelegate::linkPressed, this, [](const QUrl& url) { openExternally(url); });
     onQueryChange(m_repos.get(), this, [this] { sync(); });
+    onQueryChange(m_userQuery.get(), this, [this] { sync(); });
+    sync();
+}
+
+void ReposTab::setMineOnly(bool mine)
+{
+    m_mineOnly = mine;
+    m_all->setLook(buttonlook::tab(!mine, 11, 4));
+    m_mine->setLook(buttonlook::tab(mine, 11, 4));
     sync();
 }
 
@@ -153,12 +175,14 @@ void ReposTab::setFilter(const QString& text)
 void ReposTab::sync()
 {
     const QueryState& s = m_repos->state();
-    const QList<github::Repo> shown = github::filterRepos(s.value<QList<github::Repo>>(), m_filter);
-    m_heading->setText(QStringLiteral("Repositories (") + QString::number(shown.size()) + QStringLiteral(")"));
+    const QList<github::Repo>& all = s.value<QList<github::Repo>>();
+    const QList<github::Repo> shown =
+        github::filterRepos(m_mineOnly ? github::onlyOwnedBy(all, m_userQuery->value<github::User>().login) : all, m_filter);
+    m_heading->setText(QStringLiteral("Repositories (") + listtext::total(shown.size(), s.isPartial()) + QStringLiteral(")"));
     // A refused read says so (an expired token is not "No repositories"); the last list read stays, marked stale.
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     m_skeleton->setVisible(s.isLoading());

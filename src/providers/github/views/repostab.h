@@ -11,6 +11,7 @@ class QListView;
 
 namespace corvane {
 
+class Button;
 class IconWidget;
 class ProviderErrorPanel;
 
@@ -44,6 +45,9 @@ public:
     ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QWidget* parent = nullptr);
 
     void setFilter(const QString& text);
+    // "Todos" (every repository the token reaches) or only the user's own ("Míos").
+    void setMineOnly(bool mine);
+    bool mineOnly() const { return m_mineOnly; }
     QString headingText() const;
     QString emptyText() const; // the empty state's text while shown
     bool skeletonShown() const;
@@ -62,6 +66,10 @@ private:
 
     UiContext& m_ui;
     std::unique_ptr<QueryHandle> m_repos;
+    std::unique_ptr<QueryHandle> m_userQuery;
+    bool m_mineOnly = false;
+    Button* m_all = nullptr;
+    Button* m_mine = nullptr;
     QString m_filter;
     UserCard* m_user;
     QLabel* m_heading;

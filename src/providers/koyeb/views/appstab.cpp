@@ -1,4 +1,7 @@
 #include "appstab.h"
+#include "providers/kit/listtext.h"
+
+#include "providers/providererror.h"
 
 #include "core/appstore.h"
 #include "core/async.h"
@@ -309,6 +312,11 @@ KoyebAppsTab::KoyebAppsTab(UiContext& ui, KoyebClient& client, const QString& to
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(14);
     page->addLayout(buildTop());
+    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] {
+        m_apps->refetch();
+        m_services->refetch();
+    }, this);
+    page->addWidget(m_error);
     m_skeleton = new SkeletonRows(ui.animations, 3, {0.08, 0.4, 0.2}, 76, this);
     page->addWidget(m_skeleton);
     m_empty = makeLabel(QStringLiteral("No apps found. Create your first app to get started."), 13, QFont::Normal,
@@ -441,9 +449,11 @@ void KoyebAppsTab::sync()
     const QueryState& state = m_apps->state();
     const QList<App>& apps = state.value<QList<App>>();
     const QList<Service>& services = m_services->value<QList<Service>>();
-    m_title->setText(QStringLiteral("Apps (") + QString::number(apps.size()) + QLatin1Char(')'));
+    m_title->setText(QStringLiteral("Apps (") + listtext::total(apps.size(), state.isPartial()) + QLatin1Char(')'));
+    const QueryFailure failure = firstFailure({&state, &m_services->state()});
+    m_error->show(failure, m_ui.app.clock.nowMs());
     m_skeleton->setVisible(state.isLoading());
-    m_empty->setVisible(!state.isLoading() && apps.isEmpty());
+    m_empty->setVisible(!state.isLoading() && !state.error && apps.isEmpty());
     QHash<QString, QList<Service>> byApp;
     for (const Service& s : services)
         byApp[s.app_id].append(s);
@@ -472,6 +482,8 @@ void KoyebAppsTab::placeDetail()
 
 QString KoyebAppsTab::dialogError() const { return m_formError->text(); }
 QString KoyebAppsTab::titleText() const { return m_title->text(); }
+QString KoyebAppsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
+
 QString KoyebAppsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
 int KoyebAppsTab::cardCount() const { return int(m_cards->shown()); }
 QString KoyebAppsTab::cardHead(int i) const { return m_cards->at(i)->headText(); }

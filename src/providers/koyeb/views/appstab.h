@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class ProviderErrorPanel;
+
 class Button;
 class KoyebServiceDetail;
 class ModalFrame;
@@ -48,6 +50,7 @@ public:
 
     QString titleText() const;
     QString emptyText() const;
+    QString failureText() const;
     int cardCount() const;
     QString cardHead(int i) const;   // "name | n services · updated … | n HEALTHY … | N SERVICES"
     QString cardNone(int i) const;   // "No services in this app" when shown
@@ -72,6 +75,7 @@ private:
 
     UiContext& m_ui;
     std::unique_ptr<QueryHandle> m_apps;
+    ProviderErrorPanel* m_error = nullptr;
     std::unique_ptr<QueryHandle> m_services;
     std::unique_ptr<Mutation<QString, QJsonValue>> m_redeploy;
     std::unique_ptr<Mutation<QString, QJsonValue>> m_pause;

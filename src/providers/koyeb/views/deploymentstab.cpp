@@ -1,5 +1,8 @@
 #include "deploymentstab.h"
 
+#include "providers/kit/listtext.h"
+#include "providers/providererror.h"
+
 #include "core/appstore.h"
 #include "core/query/querycache.h"
 #include "core/views/button.h"
@@ -154,6 +157,8 @@ KoyebDeploymentsTab::KoyebDeploymentsTab(UiContext& ui, KoyebClient& client, con
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
     page->addWidget(buildPills());
+    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] { m_deployments->refetch(); }, this);
+    page->addWidget(m_error);
     auto* panel = new SectionPanel(QStringLiteral("Deployments"), this);
     m_count = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), panel, true);
     panel->header()->addWidget(m_count);
@@ -249,16 +254,18 @@ void KoyebDeploymentsTab::sync()
     const QList<Deployment> shown = filterDeployments(all, m_serviceList, m_search, m_filter);
     for (Button* pill : m_pills)
         pill->setLook(buttonlook::tab(pill->property("filterKey").toString() == m_filter, 12, 5));
-    m_count->setText(QString::number(shown.size()) + QStringLiteral(" / ") + QString::number(all.size()));
+    m_count->setText(listtext::count(shown.size(), all.size(), state.isPartial()));
+    m_error->show(firstFailure({&state}), m_ui.app.clock.nowMs());
     const bool loading = state.isLoading();
     m_skeleton->setVisible(loading);
-    m_empty->setVisible(!loading && shown.isEmpty());
+    m_empty->setVisible(!loading && !state.error && shown.isEmpty());
     m_list->setVisible(!loading && !shown.isEmpty());
     m_model->setItems(shown);
     m_list->viewport()->update();
 }
 
 QString KoyebDeploymentsTab::countText() const { return m_count->text(); }
+QString KoyebDeploymentsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 QString KoyebDeploymentsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
 
 } // namespace corvane

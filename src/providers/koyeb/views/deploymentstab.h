@@ -16,6 +16,8 @@ class QListView;
 
 namespace corvane {
 
+class ProviderErrorPanel;
+
 class Button;
 class RowActions;
 
@@ -56,6 +58,7 @@ public:
     void pressCancel(const QString& deploymentId);
     QString countText() const;
     QString emptyText() const; // shown when nothing is listed, else empty
+    QString failureText() const;
     const QList<koyeb::Deployment>& shown() const { return m_model->items(); }
     RowActions* actions() const { return m_actions; }
     QListView* list() const { return m_list; }
@@ -67,6 +70,7 @@ private:
 
     UiContext& m_ui;
     std::unique_ptr<QueryHandle> m_deployments;
+    ProviderErrorPanel* m_error = nullptr;
     std::unique_ptr<QueryHandle> m_services;
     std::unique_ptr<Mutation<QString, QJsonValue>> m_cancel;
     QString m_search;

@@ -1,4 +1,8 @@
 #include "overviewtab.h"
+#include "providers/kit/listtext.h"
+
+#include "providers/providererror.h"
+#include "providers/views/providerwidgets.h"
 
 #include "core/query/querycache.h"
 #include "core/views/externallink.h"
@@ -135,6 +139,11 @@ KoyebOverviewTab::KoyebOverviewTab(UiContext& ui, KoyebClient& client, const QSt
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(20);
+    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] {
+        m_apps->refetch();
+        m_services->refetch();
+    }, this);
+    page->addWidget(m_error);
     page->addWidget(buildHead());
     page->addLayout(buildStats());
     auto* columns = new QHBoxLayout;
@@ -300,7 +309,10 @@ void KoyebOverviewTab::sync()
 {
     const QueryState& apps = m_apps->state();
     const QueryState& services = m_services->state();
-    const bool loading = apps.isLoading() || services.isLoading();
+    const QueryFailure failure = firstFailure({&apps, &services});
+    m_error->show(failure, m_ui.app.clock.nowMs());
+    // A read that failed with nothing before it shows as unknown, never as an empty account.
+    const bool loading = apps.isLoading() || services.isLoading() || failure.withoutData();
     m_overview = deriveOverview(apps.value<QList<App>>(), services.value<QList<Service>>());
     syncHead(loading);
     syncTypes();
@@ -343,15 +355,16 @@ void KoyebOverviewTab::syncRegions()
 {
     const QueryState& state = m_regions->state();
     const QList<Region>& regions = state.value<QList<Region>>();
-    m_regionsPanel->setTitle(QStringLiteral("Regions (") + QString::number(regions.size()) + QLatin1Char(')'));
+    m_regionsPanel->setTitle(QStringLiteral("Regions (") + listtext::total(regions.size(), state.isPartial()) + QLatin1Char(')'));
     m_regionsSkeleton->setVisible(state.isLoading());
-    m_regionsEmpty->setVisible(!state.isLoading() && regions.isEmpty());
+    m_regionsEmpty->setVisible(!state.isLoading() && !state.error && regions.isEmpty());
     const auto& cards = m_regionCards->show(regions.size());
     for (qsizetype i = 0; i < regions.size(); ++i)
         cards[i]->set(regions[i]);
 }
 
 QString KoyebOverviewTab::headLine() const { return m_headLine->text(); }
+QString KoyebOverviewTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 QString KoyebOverviewTab::badgeText() const { return m_badge->text(); }
 
 QStringList KoyebOverviewTab::statValues() const

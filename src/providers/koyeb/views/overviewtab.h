@@ -15,6 +15,8 @@ class QLabel;
 
 namespace corvane {
 
+class ProviderErrorPanel;
+
 class KoyebClient;
 class QueryHandle;
 class SectionPanel;
@@ -39,6 +41,8 @@ public:
     QStringList appLines() const;   // "api: 1 healthy · 1 services"
     QStringList regionNames() const;
     QString regionsTitle() const;
+    // The failure shown over the tab; empty while every read succeeds.
+    QString failureText() const;
 
 private:
     QWidget* buildHead();
@@ -54,6 +58,7 @@ private:
     void syncRegions();
 
     UiContext& m_ui;
+    ProviderErrorPanel* m_error = nullptr;
     std::unique_ptr<QueryHandle> m_apps;
     std::unique_ptr<QueryHandle> m_services;
     std::unique_ptr<QueryHandle> m_regions;

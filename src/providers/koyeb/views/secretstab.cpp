@@ -328,7 +328,7 @@ void KoyebSecretsTab::sync()
     const QList<Secret>& secrets = state.value<QList<Secret>>();
     m_error->setVisible(state.isError());
     if (state.error)
-        m_error->setFailure(state.error->message);
+        m_error->setFailure(state.error);
     findChild<QLabel*>(QStringLiteral("secretsTitle"))->setText(QStringLiteral("Secrets (") + QString::number(secrets.size()) + QLatin1Char(')'));
     ButtonLook look = m_formOpen ? buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface))
                                  : buttonlook::tinted(0xfff87171, 0.15, 0.0);

@@ -1,4 +1,11 @@
 #include "servicedetail.h"
+#include "providers/kit/listtext.h"
+
+#include "core/views/externallink.h"
+
+#include "providers/providererror.h"
+
+#include "providers/views/logview.h"
 
 #include "core/query/querycache.h"
 #include "core/views/button.h"
@@ -164,6 +171,7 @@ KoyebServiceDetail::KoyebServiceDetail(UiContext& ui, KoyebClient& client, const
     m_deployments = cache.use(serviceDeploymentsQuery(client, token, QString()));
     m_instances = cache.use(instancesQuery(client, token, QString()));
     m_domains = cache.use(domainsQuery(client, QString(), QString()));
+    m_logs = cache.use(logsQuery(client, ui.app.clock, QString(), QString(), m_logType, 0, 0));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("KoyebServiceDetail { background: rgba(14,20,26,0.6); }"));
     auto* col = new QVBoxLayout(this);
@@ -172,11 +180,16 @@ KoyebServiceDetail::KoyebServiceDetail(UiContext& ui, KoyebClient& client, const
     col->addLayout(buildHead());
     col->addWidget(buildCells());
     col->addWidget(buildHistory());
+    col->addWidget(buildLogs());
     col->addWidget(buildLists());
     onQueryChange(m_detail.get(), this, [this] { syncHead(); });
     onQueryChange(m_instances.get(), this, [this] { syncInstances(); syncHead(); });
-    onQueryChange(m_deployments.get(), this, [this] { syncHistory(); });
+    onQueryChange(m_deployments.get(), this, [this] {
+        syncHistory();
+        syncLogQuery();
+    });
     onQueryChange(m_domains.get(), this, [this] { syncDomains(); });
+    onQueryChange(m_logs.get(), this, [this] { syncLog(); });
 }
 
 KoyebServiceDetail::~KoyebServiceDetail() = default;
@@ -200,9 +213,14 @@ QLayout* KoyebServiceDetail::buildHead()
     line->addWidget(m_pill);
     m_version = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
     line->addWidget(m_version);
+    m_id = new CopyableId(this);
+    line->addWidget(m_id);
     line->addStretch();
     text->addLayout(line);
     row->addLayout(text, 1);
+    m_dashboard = new ExternalLink(QStringLiteral("Abrir en Koyeb ↗"), QUrl(), this, 12);
+    m_dashboard->setToolTip(QStringLiteral("La página del servicio en el panel de Koyeb"));
+    row->addWidget(m_dashboard, 0, Qt::AlignTop);
     auto* close = new Button(QString(), buttonlook::closeIcon(), this);
     close->setIconName(QStringLiteral("x"));
     close->setObjectName(QStringLiteral("detailClose"));
@@ -315,25 +333,114 @@ QWidget* KoyebServiceDetail::buildLists()
     return box;
 }
 
+QWidget* KoyebServiceDetail::buildLogs()
+{
+    auto* panel = new Panel(this);
+    panel->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(14, 10, 14, 12);
+    col->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(new IconWidget(QStringLiteral("file-text"), QColor::fromRgb(color::outline), 14, panel));
+    head->addWidget(makeLabel(QStringLiteral("Logs"), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), panel));
+    m_buildTab = new Button(QStringLiteral("Build"), buttonlook::tab(true, 11, 4), panel);
+    m_runtimeTab = new Button(QStringLiteral("Runtime"), buttonlook::tab(false, 11, 4), panel);
+    connect(m_buildTab, &QPushButton::clicked, this, [this] { showLog(QStringLiteral("build")); });
+    connect(m_runtimeTab, &QPushButton::clicked, this, [this] { showLog(QStringLiteral("runtime")); });
+    head->addSpacing(8);
+    head->addWidget(m_buildTab);
+    head->addWidget(m_runtimeTab);
+    head->addStretch();
+    col->addLayout(head);
+    m_log = new LogPanel(panel);
+    m_log->view()->setFixedHeight(240);
+    col->addWidget(m_log);
+    return panel;
+}
+
+void KoyebServiceDetail::showLog(const QString& type)
+{
+    if (type == m_logType)
+        return;
+    m_logType = type;
+    m_buildTab->setLook(buttonlook::tab(type == u"build", 11, 4));
+    m_runtimeTab->setLook(buttonlook::tab(type == u"runtime", 11, 4));
+    m_runtimeFrom = m_ui.app.clock.nowMs() - 3600000;
+    m_logDeployment.clear();
+    syncLogQuery();
+}
+
+// The active deployment's log: its build from when it was created, or its runtime output of the last hour; read
+// again while it still grows.
+void KoyebServiceDetail::syncLogQuery()
+{
+    const std::optional<Deployment> d = logDeployment(m_service.active_deployment_id, m_deployments->value<QList<Deployment>>());
+    const QString id = d ? d->id : QString();
+    if (id == m_logDeployment && m_logs->options().enabled == !id.isEmpty())
+        return;
+    m_logDeployment = id;
+    if (!d || !d->created_at.ms) {
+        m_logs->setOptions(logsQuery(m_client, m_ui.app.clock, QString(), QString(), m_logType, 0, 0));
+        syncLog();
+        return;
+    }
+    const bool runtime = m_logType == u"runtime";
+    const qint64 start = runtime ? std::max(*d->created_at.ms, m_runtimeFrom) : *d->created_at.ms;
+    const std::optional<qint64> ended = d->terminated_at.ms ? d->terminated_at.ms : d->succeeded_at.ms;
+    const qint64 end = runtime || !ended ? 0 : *ended + 60000;
+    m_logs->setOptions(logsQuery(m_client, m_ui.app.clock, m_token, id, m_logType, start, end));
+    syncLog();
+}
+
+void KoyebServiceDetail::syncLog()
+{
+    const QueryState& s = m_logs->state();
+    const QList<logtext::LogRecord>& records = s.value<QList<logtext::LogRecord>>();
+    const std::optional<Deployment> d = logDeployment(m_service.active_deployment_id, m_deployments->value<QList<Deployment>>());
+    const bool failed = d && deployGroup(d->status) == DeployGroup::Failed;
+    m_log->setLines(logtext::linesOf(records), failed);
+    m_log->setLiveNote(s.isPartial() ? QStringLiteral("primeras ") + QString::number(records.size()) + QStringLiteral(" líneas · hay más")
+                                     : QString());
+    if (!d)
+        m_log->setState(QStringLiteral("Sin deployments: no hay log todavía"));
+    else if (s.isLoading())
+        m_log->setState(QStringLiteral("Cargando el log…"));
+    else if (records.isEmpty() && s.error)
+        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(ProviderKey::Koyeb, s.error), true);
+    else if (records.isEmpty())
+        m_log->setState(m_logType == u"build" ? QStringLiteral("Este deployment no tiene log de build")
+                                              : QStringLiteral("Sin líneas en la última hora"));
+    else
+        m_log->setState(QString());
+}
+
 void KoyebServiceDetail::setService(const Service& service)
 {
-    const bool other = service.id != m_service.id || service.app_id != m_service.app_id;
+    const bool other = service.id != m_service.id || service.app_id != m_service.app_id ||
+                       service.active_deployment_id != m_service.active_deployment_id;
     m_service = service;
     if (other) {
         m_detail->setOptions(serviceQuery(m_client, m_token, service.id));
         m_deployments->setOptions(serviceDeploymentsQuery(m_client, m_token, service.id));
-        m_instances->setOptions(instancesQuery(m_client, m_token, service.id));
+        m_instances->setOptions(instancesQuery(m_client, m_token, service.id, service.active_deployment_id));
         // Without an app the query would ask for every domain of the organisation.
         m_domains->setOptions(domainsQuery(m_client, service.app_id.isEmpty() ? QString() : m_token, service.app_id));
     }
+    if (other)
+        m_runtimeFrom = m_ui.app.clock.nowMs() - 3600000;
     syncHead();
     syncInstances();
     syncHistory();
     syncDomains();
+    syncLogQuery();
 }
 
 void KoyebServiceDetail::syncHead()
 {
+    m_id->setId(m_service.id);
+    m_dashboard->setUrl(QUrl(dashboardUrl(m_service.id)));
+    m_dashboard->setVisible(!m_service.id.isEmpty());
     const QueryState& state = m_detail->state();
     const bool loaded = state.hasData;
     const ServiceDetail& d = state.value<ServiceDetail>();
@@ -356,7 +463,7 @@ void KoyebServiceDetail::syncInstances()
 {
     const QueryState& state = m_instances->state();
     const QList<Instance>& list = state.value<QList<Instance>>();
-    m_instancesTitle->setText(QStringLiteral("Instances (") + QString::number(list.size()) + QLatin1Char(')'));
+    m_instancesTitle->setText(QStringLiteral("Instances (") + listtext::total(list.size(), state.isPartial()) + QLatin1Char(')'));
     m_instancesSkeleton->setVisible(state.isLoading());
     m_instancesEmpty->setVisible(!state.isLoading() && list.isEmpty());
     fitSide(m_instancesTitle, list.size(), 30);
@@ -380,7 +487,7 @@ void KoyebServiceDetail::syncDomains()
 {
     const QueryState& state = m_domains->state();
     const QList<Domain>& list = state.value<QList<Domain>>();
-    m_domainsTitle->setText(QStringLiteral("Domains (") + QString::number(list.size()) + QLatin1Char(')'));
+    m_domainsTitle->setText(QStringLiteral("Domains (") + listtext::total(list.size(), m_domains->state().isPartial()) + QLatin1Char(')'));
     m_domainsSkeleton->setVisible(state.isLoading());
     m_domainsEmpty->setVisible(!state.isLoading() && list.isEmpty());
     fitSide(m_domainsTitle, list.size(), 30);

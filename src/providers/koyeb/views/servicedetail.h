@@ -1,6 +1,7 @@
-// The detail panel of the selected service: head with status and version, port, scaling, regions and healthy
-// instances, the deployment history, and the app's domains and the service's instances. Five requests per refresh
-// of one service, whatever the number of services.
+// The detail panel of the selected service: head with status, version, id and its page in Koyeb, port, scaling,
+// regions and healthy instances, the deployment history, the active deployment's build or runtime log, and the
+// app's domains and the service's instances (of the active deployment). Six requests per refresh of one service,
+// whatever the number of services.
 #pragma once
 
 #include "core/views/uicontext.h"
@@ -16,7 +17,11 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class Button;
+class CopyableId;
+class ExternalLink;
 class KoyebStatusPill;
+class LogPanel;
 
 namespace koyebview {
 class HistoryRow;
@@ -41,6 +46,10 @@ public:
     QString domainsTitle() const;
     QString instancesTitle() const;
     QStringList domainLines() const;
+    // "build" or "runtime": which log of the deployment shows.
+    void showLog(const QString& type);
+    QString logType() const { return m_logType; }
+    LogPanel* logPanel() const { return m_log; }
 
 signals:
     void closeRequested();
@@ -50,6 +59,9 @@ private:
     QWidget* buildCells();
     QWidget* buildHistory();
     QWidget* buildLists();
+    QWidget* buildLogs();
+    void syncLogQuery();
+    void syncLog();
     QWidget* buildSide(const QString& icon, QLabel** title, QWidget** skeleton, QLabel** empty, QVBoxLayout** rows);
     void syncHead();
     void syncInstances();
@@ -64,11 +76,20 @@ private:
     std::unique_ptr<QueryHandle> m_deployments;
     std::unique_ptr<QueryHandle> m_instances;
     std::unique_ptr<QueryHandle> m_domains;
+    std::unique_ptr<QueryHandle> m_logs;
+    QString m_logType = QStringLiteral("build");
+    QString m_logDeployment;
+    qint64 m_runtimeFrom = 0; // a runtime log reads the last hour from when it was opened
 
     QLabel* m_name = nullptr;
     QLabel* m_type = nullptr;
     KoyebStatusPill* m_pill = nullptr;
     QLabel* m_version = nullptr;
+    CopyableId* m_id = nullptr;
+    ExternalLink* m_dashboard = nullptr;
+    Button* m_buildTab = nullptr;
+    Button* m_runtimeTab = nullptr;
+    LogPanel* m_log = nullptr;
     QWidget* m_cellsBox = nullptr;
     QList<QLabel*> m_cells;
     QWidget* m_historySkeleton = nullptr;

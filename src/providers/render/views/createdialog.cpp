@@ -73,8 +73,13 @@ RenderCreateDialog::RenderCreateDialog(UiContext& ui, RenderClient& client, cons
     m_runtimeRow = choice(QStringLiteral("runtime"))->parentWidget();
     m_scheduleRow = addText(QStringLiteral("Schedule *"), QStringLiteral("schedule"), QStringLiteral("0 * * * *"))->parentWidget();
     m_publishRow = addText(QStringLiteral("Publish Path"), QStringLiteral("publishPath"), QStringLiteral("public"))->parentWidget();
-    addText(QStringLiteral("Build Command (optional)"), QStringLiteral("buildCommand"), QStringLiteral("npm run build"));
-    m_startRow = addText(QStringLiteral("Start Command (optional)"), QStringLiteral("startCommand"), QStringLiteral("npm start"))->parentWidget();
+    addText(QStringLiteral("Build Command"), QStringLiteral("buildCommand"), QStringLiteral("npm run build"));
+    m_startRow = addText(QStringLiteral("Start Command"), QStringLiteral("startCommand"), QStringLiteral("npm start"))->parentWidget();
+    // What Render would refuse, said before anything is sent.
+    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(rendercolour::kAmber), this);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    col->addWidget(m_problem);
     m_create = new Button(QStringLiteral("Create Service"), createLook(false), this);
     connect(m_create, &QPushButton::clicked, this, &RenderCreateDialog::submit);
     col->addWidget(m_create);
@@ -119,6 +124,7 @@ QComboBox* RenderCreateDialog::addChoice(const QString& label, const QString& na
 QLineEdit* RenderCreateDialog::field(const QString& name) const { return findChild<QLineEdit*>(name); }
 QComboBox* RenderCreateDialog::choice(const QString& name) const { return findChild<QComboBox*>(name); }
 QString RenderCreateDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString RenderCreateDialog::problemText() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
 
 // The workspaces the key sees; the choice shows only when there is more than one, and starts at the first.
 void RenderCreateDialog::syncOwners()
@@ -144,7 +150,13 @@ void RenderCreateDialog::syncFields()
     m_startRow->setVisible(!isStatic);
     m_scheduleRow->setVisible(f.type == u"cron_job");
     m_publishRow->setVisible(isStatic);
-    const bool enabled = render::canCreate(f) && !m_running;
+    const std::optional<render::FieldProblem> problem = render::problemOf(f);
+    // Said once the user has begun: an untouched form is not scolded.
+    const bool begun = !f.name.trimmed().isEmpty() || !f.repo.trimmed().isEmpty();
+    m_problem->setText(problem ? problem->text : QString());
+    m_problem->setVisible(problem && begun);
+    m_create->setToolTip(problem ? problem->text : QString());
+    const bool enabled = !problem && !m_running;
     m_create->setEnabled(enabled);
     m_create->setLook(createLook(enabled));
     m_create->setText(m_running ? QStringLiteral("Creating…") : QStringLiteral("Create Service"));

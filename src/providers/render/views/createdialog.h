@@ -32,6 +32,8 @@ public:
     QComboBox* choice(const QString& name) const;
     Button* createButton() const { return m_create; }
     QString errorText() const;
+    // What Render would refuse in the form as it stands, while it is shown.
+    QString problemText() const;
 
 signals:
     void created();
@@ -53,6 +55,7 @@ private:
     QWidget* m_publishRow = nullptr;
     QWidget* m_startRow = nullptr;
     Button* m_create = nullptr;
+    QLabel* m_problem = nullptr;
     QLabel* m_error = nullptr;
 };
 

@@ -332,8 +332,8 @@ void RenderDeploysTab::sync()
     m_model->setDeploys(render::filterDeploys(fetched, services, m_search, m_filter), services);
     const bool failed = s && s->isError() && !s->isFetching;
     m_error->setVisible(failed);
-    m_content->setVisible(!failed);
-    m_error->setMessage(s && s->error ? std::optional<QString>(s->error->message) : std::nullopt);
+    m_content->setVisible(!failed || s->hasData);
+    m_error->setFailure(s ? s->error : std::nullopt);
     m_panel->setTitle(QStringLiteral("Deployments ") + QString::number(m_model->shown().size()) + QStringLiteral(" / ") +
                       QString::number(fetched.size()));
     m_menuButton->setText(shownId.isEmpty() ? QStringLiteral("Select service")

@@ -308,7 +308,7 @@ void RenderOverviewTab::sync()
     const QList<Service>& services = s.value<QList<Service>>();
     m_watch->setServices(services);
     m_modes->setCurrentIndex(s.isError() && !s.isFetching ? 1 : 0);
-    m_error->setMessage(s.error ? std::optional<QString>(s.error->message) : std::nullopt);
+    m_error->setFailure(s.error);
     const QList<Deploy> deploys = m_watch->deploys();
     const render::Overview o = render::deriveOverview(services, deploys, render::failedServices(m_watch->newestByService()));
     syncAccount(o);

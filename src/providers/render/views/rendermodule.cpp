@@ -1,6 +1,7 @@
 #include "rendermodule.h"
 
 #include "core/appstore.h"
+#include "core/net/requestwithbackoff.h"
 #include "core/views/uicontext.h"
 #include "providers/kit/querykit.h"
 #include "providers/render/palette.h"
@@ -9,9 +10,11 @@
 
 namespace corvane {
 
-RenderModule::RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, std::move(base))
+RenderModule::RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, base)
 {
     m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Render));
+    // The deploy watch reads every service: within Render's published rate, never a burst past it.
+    request.limitOrigin(backoff::originKey(base.toString()), render::kReadsPerMinute, 60000);
 }
 
 QList<QueryKind> RenderModule::queryKinds() const { return render::queryKinds(); }

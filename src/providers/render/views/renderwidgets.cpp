@@ -2,6 +2,7 @@
 
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/providererror.h"
 
 #include <QVBoxLayout>
 
@@ -35,9 +36,10 @@ RenderErrorBox::RenderErrorBox(const QString& title, QWidget* parent) : QWidget(
     outer->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void RenderErrorBox::setMessage(const std::optional<QString>& message)
+void RenderErrorBox::setFailure(const std::optional<Error>& failure)
 {
-    m_message->setText(message && !message->isEmpty() ? *message : QStringLiteral("Unknown error"));
+    m_message->setText(failure && !failure->message.isEmpty() ? providerErrorMessage(ProviderKey::Render, failure)
+                                                              : QStringLiteral("Unknown error"));
 }
 
 QString RenderErrorBox::message() const { return m_message->text(); }

@@ -1,6 +1,8 @@
 // Small pieces the Render tabs share: the centred failure box and the state colours.
 #pragma once
 
+#include "host/result.h"
+
 #include "providers/render/overview.h"
 
 #include <QColor>
@@ -25,7 +27,8 @@ class RenderErrorBox final : public QWidget {
     Q_OBJECT
 public:
     RenderErrorBox(const QString& title, QWidget* parent = nullptr);
-    void setMessage(const std::optional<QString>& message);
+    // The failure as the error panels say it: the token hint only when Render refused the token.
+    void setFailure(const std::optional<Error>& failure);
     QString message() const;
 
 private:

@@ -1,4 +1,9 @@
 #include "servicedetail.h"
+#include "providers/kit/listtext.h"
+
+#include "providers/providererror.h"
+
+#include "providers/views/logview.h"
 
 #include "core/timetext.h"
 #include "core/views/button.h"
@@ -112,8 +117,11 @@ namespace renderdetail {
 
 class DeployRow final : public QWidget {
 public:
-    explicit DeployRow(QWidget* parent) : QWidget(parent)
+    // `pick` is told the row's deploy when the row is clicked.
+    DeployRow(QWidget* parent, std::function<void(const QString&)> pick) : QWidget(parent), m_pick(std::move(pick))
     {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Ver el log de este deploy"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 8, 16, 8);
         row->setSpacing(10);
@@ -129,20 +137,34 @@ public:
         m_status = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgb(kGreen), this, true);
         row->addWidget(m_status);
     }
-    void set(const Deploy& d, qint64 now)
+    void set(const Deploy& d, qint64 now, bool selected)
     {
+        m_id = d.id;
+        setAutoFillBackground(selected);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, alpha(kLink, 0.08));
+        setPalette(pal);
         const bool failed = render::drawnFailed(d.status);
         const QColor c = QColor::fromRgb(failed ? kRed : kGreen);
         m_icon->setIcon(failed ? QStringLiteral("x") : QStringLiteral("check"), c);
         m_message->setText(d.commit && !d.commit->message.isEmpty() ? d.commit->message : QStringLiteral("No message"));
         setLabelColour(m_message, failed ? c : QColor::fromRgb(color::onSurface));
         m_line->setText(render::shortRef(d) + QStringLiteral(" · ") + formatTimeAgo(d.createdAt, now) + QStringLiteral(" · ") +
-                        render::durationText(d.createdAt, d.finishedAt, true));
+                        render::durationText(d.createdAt, d.finishedAt));
         m_status->setText(d.status.toUpper());
         setLabelColour(m_status, c);
     }
 
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_pick)
+            m_pick(m_id);
+    }
+
 private:
+    std::function<void(const QString&)> m_pick;
+    QString m_id;
     IconWidget* m_icon;
     QLabel* m_message;
     QLabel* m_line;
@@ -213,6 +235,9 @@ RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, co
                                          std::function<void()> close, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
+    , m_client(client)
+    , m_token(token)
+    , m_serviceId(serviceId)
     , m_close(std::move(close))
 {
     auto* outer = new QVBoxLayout(this);
@@ -227,6 +252,7 @@ RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, co
     col->addWidget(buildHead());
     col->addWidget(buildFacts());
     col->addWidget(buildDeploys());
+    col->addWidget(buildLogs());
     col->addWidget(buildLists());
     m_modes->addWidget(body);
     m_error = new RenderErrorBox(QStringLiteral("Failed to load service"), m_modes);
@@ -237,8 +263,11 @@ RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, co
     m_deploys = q.use(render::deploysQuery(client, token, serviceId, 10));
     m_envVars = q.use(render::envVarsQuery(client, token, serviceId));
     m_domains = q.use(render::customDomainsQuery(client, token, serviceId));
+    // Idle until a deploy (and the service's workspace) is known.
+    m_logs = q.use(render::logsQuery(client, ui.app.clock, QString(), QString(), QString(), 0, 0));
     for (QueryHandle* h : {m_service.get(), m_deploys.get(), m_envVars.get(), m_domains.get()})
         onQueryChange(h, this, [this] { sync(); });
+    onQueryChange(m_logs.get(), this, [this] { syncLog(); });
     sync();
 }
 
@@ -271,9 +300,14 @@ QWidget* RenderServiceDetail::buildHead()
     m_branch = makeChip(QString(), QColor::fromRgb(kGreen).name(), css(alpha(kGreen, 0.08)), 10, true);
     m_branch->setParent(head);
     badges->addWidget(m_branch);
+    m_id = new CopyableId(head);
+    badges->addWidget(m_id);
     badges->addStretch();
     text->addLayout(badges);
     row->addLayout(text, 1);
+    m_dashboard = new ExternalLink(QStringLiteral("Abrir en Render ↗"), QUrl(), head, 12);
+    m_dashboard->setToolTip(QStringLiteral("La página del servicio en el panel de Render"));
+    row->addWidget(m_dashboard, 0, Qt::AlignTop);
     auto* close = new Button(QString(), buttonlook::closeIcon(), head);
     close->setIconName(QStringLiteral("x"));
     connect(close, &QPushButton::clicked, this, [this] {
@@ -320,12 +354,80 @@ QWidget* RenderServiceDetail::buildDeploys()
     m_deployEmpty->setContentsMargins(16, 12, 16, 12);
     panel->body()->addWidget(m_deployEmpty);
     auto* body = panel->body();
-    m_deployRows = std::make_unique<WidgetPool<DeployRow>>([panel, body] {
-        auto* r = new DeployRow(panel);
+    m_deployRows = std::make_unique<WidgetPool<DeployRow>>([this, panel, body] {
+        auto* r = new DeployRow(panel, [this](const QString& id) { selectDeploy(id); });
         body->addWidget(r);
         return r;
     });
     return panel;
+}
+
+QWidget* RenderServiceDetail::buildLogs()
+{
+    m_logSection = new SectionPanel(QStringLiteral("Logs"), this);
+    m_logSection->header()->insertWidget(0, new IconWidget(QStringLiteral("file-text"), QColor::fromRgb(color::outline), 13, m_logSection));
+    m_log = new LogPanel(m_logSection);
+    m_log->view()->setFixedHeight(260);
+    auto* inner = new QWidget(m_logSection);
+    auto* l = new QVBoxLayout(inner);
+    l->setContentsMargins(14, 8, 14, 12);
+    l->addWidget(m_log);
+    m_logSection->body()->addWidget(inner);
+    return m_logSection;
+}
+
+void RenderServiceDetail::selectDeploy(const QString& deployId)
+{
+    if (deployId == m_deployId)
+        return;
+    m_deployId = deployId;
+    syncDeploys();
+    syncLogQuery();
+}
+
+QString RenderServiceDetail::logTitle() const { return m_logSection->title(); }
+
+// The chosen deploy's window, a minute either side: its build and what the service printed while it ran.
+void RenderServiceDetail::syncLogQuery()
+{
+    const QList<Deploy>& list = m_deploys->value<QList<Deploy>>();
+    const auto found = std::find_if(list.cbegin(), list.cend(), [this](const Deploy& d) { return d.id == m_deployId; });
+    const QueryState& s = m_service->state();
+    const QString ownerId = s.hasData ? s.value<Service>().ownerId : QString();
+    if (found == list.cend() || !found->createdAt.ms) {
+        m_logs->setOptions(render::logsQuery(m_client, m_ui.app.clock, QString(), QString(), QString(), 0, 0));
+        syncLog();
+        return;
+    }
+    const qint64 start = *found->createdAt.ms - 60000;
+    const qint64 end = found->finishedAt.ms ? *found->finishedAt.ms + 60000 : 0;
+    m_logs->setOptions(render::logsQuery(m_client, m_ui.app.clock, m_token, ownerId, m_serviceId, start, end));
+    syncLog();
+}
+
+void RenderServiceDetail::syncLog()
+{
+    const QueryState& s = m_logs->state();
+    const QList<logtext::LogRecord>& records = s.value<QList<logtext::LogRecord>>();
+    const QList<Deploy>& list = m_deploys->value<QList<Deploy>>();
+    const auto found = std::find_if(list.cbegin(), list.cend(), [this](const Deploy& d) { return d.id == m_deployId; });
+    m_logSection->setTitle(found == list.cend() ? QStringLiteral("Logs")
+                                                : QStringLiteral("Logs · ") + render::shortRef(*found) + QStringLiteral(" · ") +
+                                                      found->status);
+    // A failed deploy's cause is in its last lines: its log opens there.
+    m_log->setLines(logtext::linesOf(records), found != list.cend() && render::drawnFailed(found->status));
+    m_log->setLiveNote(s.isPartial() ? QStringLiteral("primeras ") + QString::number(records.size()) + QStringLiteral(" líneas · hay más")
+                                     : QString());
+    if (m_deployId.isEmpty())
+        m_log->setState(QStringLiteral("Elige un deploy para ver su log"));
+    else if (s.isLoading() || (!m_logs->options().enabled && records.isEmpty()))
+        m_log->setState(QStringLiteral("Cargando el log…"));
+    else if (records.isEmpty() && s.error)
+        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(ProviderKey::Render, s.error), true);
+    else if (records.isEmpty())
+        m_log->setState(QStringLiteral("Render no guarda líneas de log para este deploy"));
+    else
+        m_log->setState(QString());
 }
 
 QWidget* RenderServiceDetail::buildLists()
@@ -385,7 +487,7 @@ void RenderServiceDetail::sync()
 {
     const QueryState& s = m_service->state();
     m_modes->setCurrentIndex(s.isError() && !s.isFetching ? 1 : 0);
-    m_error->setMessage(s.error ? std::optional<QString>(s.error->message) : std::nullopt);
+    m_error->setFailure(s.error);
     syncHead();
     syncDeploys();
     syncLists();
@@ -410,6 +512,10 @@ void RenderServiceDetail::syncHead()
     m_branch->setText(branch);
     m_branch->setVisible(!branch.isEmpty());
     m_facts->setVisible(svc != nullptr);
+    m_id->setId(svc ? svc->id : QString());
+    const QUrl dashboard(svc ? svc->dashboardUrl : QString());
+    m_dashboard->setUrl(dashboard);
+    m_dashboard->setVisible(dashboard.scheme() == u"https" && !dashboard.host().isEmpty());
     if (!svc)
         return;
     const QString host = render::hostOf(svc->serviceDetails.url);
@@ -430,9 +536,15 @@ void RenderServiceDetail::syncDeploys()
     m_deploySkeleton->setVisible(s.isLoading());
     m_deployEmpty->setVisible(!s.isLoading() && list.isEmpty());
     const qint64 now = m_ui.app.clock.nowMs();
+    // The newest deploy's log until another is picked.
+    if ((m_deployId.isEmpty() || std::none_of(list.cbegin(), list.cend(), [this](const Deploy& d) { return d.id == m_deployId; })) &&
+        !list.isEmpty()) {
+        m_deployId = list.first().id;
+        syncLogQuery();
+    }
     const auto& rows = m_deployRows->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
-        rows[i]->set(list[i], now);
+        rows[i]->set(list[i], now, list[i].id == m_deployId);
 }
 
 void RenderServiceDetail::syncLists()
@@ -440,7 +552,7 @@ void RenderServiceDetail::syncLists()
     const QueryState& e = m_envVars->state();
     const QList<render::EnvVar>& vars = e.value<QList<render::EnvVar>>();
     m_env->setVariables(vars);
-    m_envPanel->setTitle(QStringLiteral("Env Vars (") + QString::number(vars.size()) + QLatin1Char(')'));
+    m_envPanel->setTitle(QStringLiteral("Env Vars (") + listtext::total(vars.size(), e.isPartial()) + QLatin1Char(')'));
     m_envSkeleton->setVisible(e.isLoading());
     m_envEmpty->setVisible(!e.isLoading() && vars.isEmpty());
     m_envView->setVisible(!vars.isEmpty());
@@ -448,7 +560,7 @@ void RenderServiceDetail::syncLists()
 
     const QueryState& d = m_domains->state();
     const QList<render::CustomDomain>& domains = d.value<QList<render::CustomDomain>>();
-    m_domainPanel->setTitle(QStringLiteral("Custom Domains (") + QString::number(domains.size()) + QLatin1Char(')'));
+    m_domainPanel->setTitle(QStringLiteral("Custom Domains (") + listtext::total(domains.size(), d.isPartial()) + QLatin1Char(')'));
     m_domainSkeleton->setVisible(d.isLoading());
     m_domainEmpty->setVisible(!d.isLoading() && domains.isEmpty());
     const auto& rows = m_domainRows->show(domains.size());

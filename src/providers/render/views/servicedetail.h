@@ -1,5 +1,6 @@
-// The detail unfolded under a service: head, four facts, its recent deploys, its environment variables (values
-// hidden until revealed) and its custom domains.
+// The detail unfolded under a service: head (with its page on Render and its id), four facts, its recent deploys,
+// the log of the chosen deploy (the newest until another is picked), its environment variables (values hidden until
+// revealed) and its custom domains.
 #pragma once
 
 #include "core/views/uicontext.h"
@@ -20,8 +21,10 @@ class QStackedWidget;
 
 namespace corvane {
 
+class CopyableId;
 class ExternalLink;
 class IconWidget;
+class LogPanel;
 class Panel;
 class RenderErrorBox;
 class SectionPanel;
@@ -72,6 +75,12 @@ public:
     QString envTitle() const;
     QStringList facts() const; // URL, Auto Deploy, Instances, Health Check
     bool errorShown() const;
+    // Shows the log of that deploy (one of the recent ones).
+    void selectDeploy(const QString& deployId);
+    QString selectedDeploy() const { return m_deployId; }
+    LogPanel* logPanel() const { return m_log; }
+    QString logTitle() const;
+    ExternalLink* dashboardLink() const { return m_dashboard; }
 
 signals:
     void heightChanged();
@@ -81,17 +90,25 @@ private:
     QWidget* buildFacts();
     QWidget* buildDeploys();
     QWidget* buildLists();
+    QWidget* buildLogs();
     void sync();
     void syncHead();
     void syncDeploys();
     void syncLists();
+    void syncLogQuery();
+    void syncLog();
 
     UiContext& m_ui;
+    RenderClient& m_client;
+    QString m_token;
+    QString m_serviceId;
+    QString m_deployId;
     std::function<void()> m_close;
     std::unique_ptr<QueryHandle> m_service;
     std::unique_ptr<QueryHandle> m_deploys;
     std::unique_ptr<QueryHandle> m_envVars;
     std::unique_ptr<QueryHandle> m_domains;
+    std::unique_ptr<QueryHandle> m_logs;
 
     QStackedWidget* m_modes = nullptr;
     RenderErrorBox* m_error = nullptr;
@@ -101,6 +118,10 @@ private:
     QLabel* m_type = nullptr;
     QLabel* m_plan = nullptr;
     QLabel* m_branch = nullptr;
+    ExternalLink* m_dashboard = nullptr;
+    CopyableId* m_id = nullptr;
+    SectionPanel* m_logSection = nullptr;
+    LogPanel* m_log = nullptr;
     QWidget* m_facts = nullptr;
     ExternalLink* m_url = nullptr;
     QLabel* m_urlNone = nullptr;

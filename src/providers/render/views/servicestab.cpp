@@ -1,4 +1,5 @@
 #include "servicestab.h"
+#include "providers/kit/listtext.h"
 
 #include "core/timetext.h"
 #include "core/views/button.h"
@@ -57,11 +58,14 @@ QVariant RenderServicesModel::data(const QModelIndex& index, int role) const
 
 // ---- delegate -------------------------------------------------------------------------------------------
 
-QStringList serviceActions(ServiceState state)
+QStringList serviceActions(const Service& service, ServiceState state)
 {
     switch (state) {
     case ServiceState::Live: return {QStringLiteral("Deploy"), QStringLiteral("Suspend")};
-    case ServiceState::Suspended: return {QStringLiteral("Resume")};
+    case ServiceState::Suspended:
+        if (service.suspendedForBilling())
+            return {};
+        return {QStringLiteral("Resume")};
     case ServiceState::Failed: return {QStringLiteral("Redeploy")};
     }
     return {};
@@ -155,7 +159,7 @@ protected:
 
 QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state) const
 {
-    QStringList out = serviceActions(state);
+    QStringList out = serviceActions(s, state);
     for (QString& l : out)
         if (l == u"Suspend" && m_actions && m_actions->isArmed(s.id + QStringLiteral("/Suspend")))
             l = QStringLiteral("Confirm?");
@@ -254,9 +258,16 @@ void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Serv
 void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
 {
     const QStringList shown = labels(s, state);
-    const QStringList names = serviceActions(state);
+    const QStringList names = serviceActions(s, state);
     const QList<QRect> rects = buttonRects(row, shown);
     const qreal dpr = p->device()->devicePixelRatioF();
+    if (state == ServiceState::Suspended && s.suspendedForBilling()) {
+        // Only the bill resumes it, on Render's own billing page.
+        p->setFont(sans(11, QFont::Medium));
+        p->setPen(QColor::fromRgb(kAmber));
+        const QRect note(row.right() - kPadX - kActionWidth, row.top(), kActionWidth, kRowHeight);
+        p->drawText(note, Qt::AlignVCenter | Qt::AlignRight, kBillingNote);
+    }
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const bool warning = names[i] == u"Suspend";
         const QRgb c = warning ? kAmber : kIndigo;
@@ -285,7 +296,7 @@ bool RenderServiceDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
         return false;
     const ServiceState state = m->stateOf(*s);
     const QList<QRect> rects = buttonRects(option.rect, labels(*s, state));
-    const QStringList names = serviceActions(state);
+    const QStringList names = serviceActions(*s, state);
     for (qsizetype i = 0; i < rects.size(); ++i)
         if (rects[i].contains(mouse->position().toPoint())) {
             emit actionPressed(s->id, names[i]);
@@ -398,14 +409,15 @@ void RenderServicesTab::sync()
     const QueryState& s = m_services->state();
     const QList<Service>& all = s.value<QList<Service>>();
     m_watch->setServices(all);
+    // A failed refresh says so over the last data read; only a failure with nothing read before takes the list's place.
     const bool failedLoad = s.isError() && !s.isFetching;
     m_error->setVisible(failedLoad);
-    m_content->setVisible(!failedLoad);
-    m_error->setMessage(s.error ? std::optional<QString>(s.error->message) : std::nullopt);
+    m_content->setVisible(!failedLoad || s.hasData);
+    m_error->setFailure(s.error);
     syncRows(all);
     const qsizetype shown = m_model->shown().size();
-    m_total->setText(QStringLiteral("Services (") + QString::number(all.size()) + QLatin1Char(')'));
-    m_panel->setTitle(QStringLiteral("Services ") + QString::number(shown) + QStringLiteral(" / ") + QString::number(all.size()));
+    m_total->setText(QStringLiteral("Services (") + listtext::total(all.size(), s.isPartial()) + QLatin1Char(')'));
+    m_panel->setTitle(QStringLiteral("Services ") + listtext::count(shown, all.size(), s.isPartial()));
     const bool loading = s.isLoading();
     m_skeleton->setVisible(loading);
     const bool empty = !loading && shown == 0;

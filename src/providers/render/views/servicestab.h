@@ -45,8 +45,10 @@ private:
     QSet<QString> m_failed;
 };
 
-// The row actions of a state: live "Deploy" and "Suspend", suspended "Resume", failed "Redeploy".
-QStringList serviceActions(render::ServiceState state);
+// The row actions of a state: live "Deploy" and "Suspend", suspended "Resume", failed "Redeploy". A service Render
+// suspended for an unpaid bill offers no "Resume" (Render would refuse it): the row says why instead.
+QStringList serviceActions(const render::Service& service, render::ServiceState state);
+inline const QString kBillingNote = QStringLiteral("Suspendido por facturación");
 
 class RenderServiceDelegate final : public QStyledItemDelegate {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "emailstab.h"
 
+#include "core/views/externallink.h"
+
 #include "core/clock.h"
 #include "core/timetext.h"
 #include "core/views/button.h"
@@ -73,7 +75,17 @@ EmailDetail::EmailDetail(const Email& e, qint64 nowMs, QWidget* parent) : QWidge
     col->setSpacing(12);
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(QStringLiteral("Email Details"), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
+    auto* id = new CopyableId(this);
+    id->setId(e.id);
+    top->addWidget(id);
     top->addStretch();
+    // The e-mail's page on Resend (the address holds only its id).
+    if (!e.id.isEmpty()) {
+        auto* open = new ExternalLink(QStringLiteral("Abrir en Resend ↗"),
+                                      QUrl(QStringLiteral("https://resend.com/emails/") + QString::fromLatin1(QUrl::toPercentEncoding(e.id))),
+                                      this, 12);
+        top->addWidget(open);
+    }
     auto* close = new Button(QString(), buttonlook::closeIcon(), this);
     close->setIconName(QStringLiteral("x"));
     connect(close, &QPushButton::clicked, this, &EmailDetail::closeRequested);
@@ -183,7 +195,7 @@ void ResendEmailsTab::sync()
     const QueryState& s = m_emails->state();
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     syncRows();
@@ -202,13 +214,15 @@ void ResendEmailsTab::syncRows()
         m_expanded.clear();
 
     delete m_detail; // details are cheap and follow the data they show
+    // The list may be a part of what was sent: its caption says so, beside today's count as everywhere else.
     const QueryState& t = m_today->state();
     const qint64 now = m_ui.app.clock.nowMs();
+    const bool more = s.isPartial();
     const Count today = s.hasData || t.hasData
-                            ? sentToday(all, localMidnight(now), all.size() >= kEmailsTabLimit,
+                            ? sentToday(all, localMidnight(now), more,
                                         t.hasData ? std::optional<TodayTotals>(t.value<TodayTotals>()) : std::nullopt)
                             : Count{};
-    m_frame->setCountText(emailsCaption(m_shown.size(), all.size(), today));
+    m_frame->setCountText(emailsCaption(m_shown.size(), all.size(), more, today));
     m_frame->model()->setRows(int(m_shown.size()), expandedRow);
     if (expandedRow >= 0) {
         auto* detail = new EmailDetail(m_shown[expandedRow], m_ui.app.clock.nowMs());

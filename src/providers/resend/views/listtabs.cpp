@@ -70,7 +70,7 @@ void ResendListTab::sync()
     const QueryState& s = m_query->state();
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     syncRows();
@@ -81,7 +81,7 @@ void ResendListTab::syncRows()
     const QueryState& s = m_query->state();
     const auto [shown, all] = refilter();
     m_frame->detachDetail(this);
-    m_frame->setCounts(shown, all);
+    m_frame->setCounts(shown, all, s.isPartial());
     m_frame->model()->setRows(int(shown), expandedRow());
     afterRows();
     const QString empty = shown > 0 ? QString() : searching(m_search) ? m_texts.searchEmpty : m_texts.empty;

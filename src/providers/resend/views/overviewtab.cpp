@@ -5,6 +5,7 @@
 #include "core/views/externallink.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
@@ -310,11 +311,11 @@ QLayout* ResendOverviewTab::buildLists()
 
 void ResendOverviewTab::syncHeader()
 {
-    // A list not read yet is "—", never "0 API keys".
-    const auto size = [](QueryHandle* h, auto list) -> std::optional<qsizetype> {
+    // A list not read yet is "—", never "0 API keys"; a part says so.
+    const auto size = [](QueryHandle* h, auto list) -> Count {
         if (!h->state().hasData)
-            return std::nullopt;
-        return h->state().value<decltype(list)>().size();
+            return {};
+        return {h->state().value<decltype(list)>().size(), h->state().isPartial()};
     };
     m_counts->setText(countsLine(size(m_keys.get(), QList<ApiKey>()), size(m_domains.get(), QList<Domain>()),
                                  size(m_audiences.get(), QList<Audience>())));
@@ -338,11 +339,7 @@ void ResendOverviewTab::syncStats()
     const Figures f = figuresOf(t.value<TodayTotals>());
     const TodayTotals& totals = t.value<TodayTotals>();
     // Unknown figures stay "—": a failed read is not a quiet day. A count that stopped at its bound says so.
-    auto shown = [&](qint64 v) -> QString {
-        if (!t.hasData)
-            return QStringLiteral("—");
-        return QString::number(v) + (totals.capped ? QStringLiteral("+") : QString());
-    };
+    auto shown = [&](qint64 v) { return listtext::figure(t.hasData ? Count{v, totals.capped} : Count{}); };
     m_stats[0]->set(shown(f.sent), color::accentLight);
     m_stats[1]->set(shown(f.delivered), kGreen);
     m_stats[2]->set(shown(f.opened), color::accentLight);
@@ -385,11 +382,11 @@ void ResendOverviewTab::syncLists()
 
 void ResendOverviewTab::syncErrors()
 {
-    std::optional<QString> failure;
+    std::optional<Error> failure;
     qint64 lastGood = 0;
     for (QueryHandle* h : handles()) {
         if (!failure && h->state().error) {
-            failure = h->state().error->message;
+            failure = h->state().error;
             lastGood = h->state().hasData ? h->state().dataUpdatedAt : 0;
         }
     }

@@ -14,8 +14,8 @@ ResendModule::ResendModule(RequestWithBackoff& request, QUrl base, AppStore& sto
     : m_client(request, base)
 {
     m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Resend));
-    // Opening the page reads five lists while the dashboard and the feed read too: paced, none meets a 429.
-    request.paceOrigin(backoff::originKey(base.toString()), resend::kPaceMs);
+    // Opening the page reads five lists while the dashboard and the feed read too: limited, none meets a 429.
+    request.limitOrigin(backoff::originKey(base.toString()), resend::kRequestsPerSecond, 1000);
 }
 
 QList<QueryKind> ResendModule::queryKinds() const { return resend::queryKinds(); }

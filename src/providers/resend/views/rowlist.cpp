@@ -1,5 +1,7 @@
 #include "rowlist.h"
 
+#include "providers/kit/listtext.h"
+
 #include "core/views/icons.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
@@ -168,9 +170,9 @@ ListFrame::ListFrame(AnimationDriver& animations, Setup setup, RowDelegate::Pain
     body()->addStretch(0);
 }
 
-void ListFrame::setCounts(qsizetype shown, qsizetype all)
+void ListFrame::setCounts(qsizetype shown, qsizetype all, bool more)
 {
-    m_count->setText(QString::number(shown) + QStringLiteral(" / ") + QString::number(all));
+    m_count->setText(listtext::count(shown, all, more));
 }
 
 void ListFrame::setCountText(const QString& text) { m_count->setText(text); }

@@ -94,7 +94,9 @@ public:
     QListView* view() const { return m_view; }
     const QList<Column>& columns() const { return m_setup.columns; }
 
-    void setCounts(qsizetype shown, qsizetype all);
+    // "3 / 20"; "20 shown · more" while the service holds more than was read.
+    void setCounts(qsizetype shown, qsizetype all, bool more = false);
+    // A caption built elsewhere on the same count (listtext), with what else the list's figures say.
     void setCountText(const QString& text);
     QString countText() const;
     // Loading first: the skeleton; else the empty text when there is one, else the rows.

@@ -9,7 +9,9 @@
 #include "core/views/widgets.h"
 #include "providers/vercel/deployments.h"
 #include "providers/vercel/overview.h"
+#include "providers/vercel/runtimelogs.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/logview.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -19,111 +21,12 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace corvane {
 
 using namespace theme;
-
-QList<LogLine> logLines(const QList<vercel::BuildEvent>& events)
-{
-    QList<LogLine> out;
-    out.reserve(events.size());
-    for (const vercel::BuildEvent& e : events)
-        out.append({e.text, e.type, QString(), 0});
-    return out;
-}
-
-QList<LogLine> logLines(const QList<vercel::RuntimeLog>& entries)
-{
-    QList<LogLine> out;
-    out.reserve(entries.size());
-    for (const vercel::RuntimeLog& e : entries) {
-        const QString time = e.timestamp.ms ? QDateTime::fromMSecsSinceEpoch(*e.timestamp.ms).time().toString(QStringLiteral("HH:mm:ss"))
-                                             : QStringLiteral("—");
-        out.append({e.message, e.type, time, e.statusCode.value_or(0)});
-    }
-    return out;
-}
-
-void LogModel::setLines(const QList<LogLine>& lines)
-{
-    if (lines == m_lines)
-        return;
-    const qsizetype held = m_lines.size();
-    if (lines.size() > held && std::equal(m_lines.cbegin(), m_lines.cend(), lines.cbegin())) {
-        beginInsertRows({}, int(held), int(lines.size()) - 1);
-        m_lines = lines;
-        endInsertRows();
-        return;
-    }
-    beginResetModel();
-    m_lines = lines;
-    endResetModel();
-}
-
-QVariant LogModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_lines.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return m_lines.at(index.row()).text;
-    return {};
-}
-
-namespace {
-constexpr int kLogPadX = 12;
-constexpr int kLogPadY = 4;
-} // namespace
-
-LogDelegate::LogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
-
-QSize LogDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    const auto* model = static_cast<const LogModel*>(index.model());
-    const QFontMetrics fm(mono(11));
-    const bool build = model->kind() == LogModel::Build;
-    const int prefix = build ? 14 : fm.horizontalAdvance(QStringLiteral("00:00:00  ")) + 40;
-    const int width = std::max(100, m_view->viewport()->width() - 2 * kLogPadX - prefix);
-    const QRect r = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWrapAnywhere, model->line(index.row()).text);
-    return {width, r.height() + 2 * kLogPadY + (build ? 0 : 4)};
-}
-
-void LogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const auto* model = static_cast<const LogModel*>(index.model());
-    const LogLine& line = model->line(index.row());
-    const QRect r = option.rect;
-    p->save();
-    if (option.state & QStyle::State_MouseOver)
-        p->fillRect(r, QColor(255, 255, 255, 5));
-    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(69, 70, 77, 26));
-    p->setFont(mono(11));
-    const QFontMetrics fm(p->font());
-    QRect text = r.adjusted(kLogPadX, kLogPadY, -kLogPadX, -kLogPadY);
-    if (model->kind() == LogModel::Build) {
-        const vercel::LineColours c = vercel::buildEventColours(line.type);
-        paintGlowDot(*p, QPointF(text.left() + 3, text.top() + fm.height() / 2.0), 6, QColor(c.dot), 0);
-        text.setLeft(text.left() + 14);
-        p->setPen(QColor(c.text));
-        p->drawText(text, Qt::TextWrapAnywhere, line.text);
-    } else {
-        p->setPen(QColor::fromRgb(color::outlineVariant));
-        p->drawText(text, Qt::AlignLeft | Qt::AlignTop, line.time);
-        int x = fm.horizontalAdvance(QStringLiteral("00:00:00  "));
-        const QString codeColour = vercel::runtimeStatusColour(line.statusCode);
-        if (!codeColour.isEmpty()) {
-            p->setPen(QColor(codeColour));
-            p->setFont(mono(10));
-            p->drawText(text.adjusted(x, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(line.statusCode));
-            p->setFont(mono(11));
-        }
-        x += 40;
-        p->setPen(QColor(vercel::runtimeTypeColour(line.type)));
-        p->drawText(text.adjusted(x, 0, 0, 0), Qt::TextWrapAnywhere, line.text);
-    }
-    p->restore();
-}
 
 // One field of the detail: its label (with an icon) over its value, or over a link when the value is an address.
 class FieldCell final : public Panel {
@@ -198,8 +101,9 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
     m_deployment = cache.use(vercel::deploymentQuery(client, token, uid));
     m_events = cache.use(vercel::deploymentEventsQuery(client, token, uid));
     m_aliases = cache.use(vercel::deploymentAliasesQuery(client, token, uid));
-    // The runtime log has no identifier, and so stays idle, until its tab is opened.
-    m_logs = cache.use(vercel::deploymentLogsQuery(client, token, QString(), QString()));
+    // The runtime log is a stream, opened with its tab and closed with this detail.
+    m_stream = new vercel::RuntimeLogStream(client, ui.app.scheduler, this);
+    connect(m_stream, &vercel::RuntimeLogStream::changed, this, &DeploymentDetail::syncRuntime);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
@@ -241,10 +145,10 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
     onQueryChange(m_deployment.get(), this, [this] { syncDeployment(); });
     onQueryChange(m_aliases.get(), this, [this] { syncAliases(); });
     onQueryChange(m_events.get(), this, [this] { syncLogs(); });
-    onQueryChange(m_logs.get(), this, [this] { syncLogs(); });
     syncDeployment();
     syncAliases();
     syncLogs();
+    syncRuntime();
 }
 
 DeploymentDetail::~DeploymentDetail() = default;
@@ -263,7 +167,7 @@ QLayout* DeploymentDetail::buildHead(std::function<void()> close)
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     m_name = makeLabel(QString(), 15, QFont::Bold, QColor::fromRgb(color::onSurface), this);
-    m_uidLabel = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), this, true);
+    m_uidLabel = new CopyableId(this);
     names->addWidget(m_name);
     names->addWidget(m_uidLabel);
     head->addLayout(names, 1);
@@ -318,13 +222,6 @@ QLayout* DeploymentDetail::buildLogHeader()
     logHead->addWidget(m_buildTab);
     logHead->addWidget(m_runtimeTab);
     logHead->addStretch();
-    m_filterBox = new QLineEdit(this);
-    m_filterBox->setPlaceholderText(QStringLiteral("Filter logs..."));
-    m_filterBox->setFixedWidth(120);
-    m_filterBox->setFont(mono(11));
-    m_filterBox->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(36,43,49,0.5); border: 1px solid #2f353c; padding: 4px 8px; border-radius: 6px; }"));
-    connect(m_filterBox, &QLineEdit::textChanged, this, &DeploymentDetail::setLogFilter);
-    logHead->addWidget(m_filterBox);
     return logHead;
 }
 
@@ -333,33 +230,15 @@ QWidget* DeploymentDetail::buildLogBox()
     auto* box = new Panel(this);
     box->setLook(QColor::fromRgb(color::inputBackground), QColor::fromRgb(color::line), 8);
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
-    m_buildModel = new LogModel(LogModel::Build, this);
-    m_runtimeModel = new LogModel(LogModel::Runtime, this);
-    m_logView = new QListView(box);
-    m_logView->setItemDelegate(new LogDelegate(m_logView));
-    m_logView->setModel(m_buildModel);
-    m_logView->setFrameShape(QFrame::NoFrame);
-    m_logView->setMouseTracking(true);
-    m_logView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_logView->setLayoutMode(QListView::Batched); // long logs lay out in steps, never all at once
-    m_logView->setBatchSize(200);
-    m_logView->setResizeMode(QListView::Adjust);
-    m_logView->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_logView->setFixedHeight(320);
-    m_logView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_logEmpty = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
-    m_logEmpty->setAlignment(Qt::AlignCenter);
-    m_logEmpty->setWordWrap(true); // a failure's message may be long
-    m_logEmpty->setContentsMargins(12, 24, 12, 24);
-    m_logEmpty->setMinimumHeight(2 * m_logEmpty->fontMetrics().height() + 48);
-    boxLayout->addWidget(m_logView);
-    boxLayout->addWidget(m_logEmpty);
-    m_buildSkeleton = new SkeletonRows(m_ui.animations, 10, {0.65}, 22, box);
-    m_runtimeSkeleton = new SkeletonRows(m_ui.animations, 5, {0.7, 0.4}, 28, box);
-    boxLayout->addWidget(m_buildSkeleton);
-    boxLayout->addWidget(m_runtimeSkeleton);
+    boxLayout->setContentsMargins(10, 8, 10, 8);
+    m_logs = new QStackedWidget(box);
+    m_buildLog = new LogPanel(m_logs);
+    m_runtimeLog = new LogPanel(m_logs);
+    for (LogPanel* panel : {m_buildLog, m_runtimeLog})
+        panel->view()->setFixedHeight(320);
+    m_logs->addWidget(m_buildLog);
+    m_logs->addWidget(m_runtimeLog);
+    boxLayout->addWidget(m_logs);
     return box;
 }
 
@@ -375,7 +254,15 @@ void DeploymentDetail::syncDeployment()
     if (d && m_projectId.isEmpty() && !d->projectId.isEmpty()) {
         m_projectId = d->projectId;
         if (m_logsStarted)
-            m_logs->setOptions(vercel::deploymentLogsQuery(m_client, m_token, m_projectId, m_uid));
+            m_stream->start(m_token, m_projectId, m_uid);
+    }
+    const bool failed = d && (d->readyState == u"ERROR" || d->readyState == u"CANCELED");
+    if (failed != m_failed) {
+        m_failed = failed;
+        syncLogs();
+        // Known to have failed after its log arrived: the log goes to its end, where the cause is.
+        if (failed)
+            m_buildLog->view()->scrollToEnd();
     }
     emit heightChanged();
 }
@@ -386,7 +273,7 @@ void DeploymentDetail::syncHead(const QueryState& s)
     m_name->setText(s.isLoading() ? QStringLiteral("Loading...")
                     : d && !d->name.isEmpty() ? d->name
                                               : QStringLiteral("Deployment"));
-    m_uidLabel->setText(d && !d->uid.isEmpty() ? d->uid : QStringLiteral("—"));
+    m_uidLabel->setId(d ? d->uid : QString());
     m_preview->setVisible(d != nullptr);
     m_inspector->setVisible(d != nullptr);
     if (d) {
@@ -409,13 +296,13 @@ void DeploymentDetail::syncFields(const vercel::Deployment& d, bool loaded)
 
 void DeploymentDetail::syncCommit(const vercel::CommitMeta& meta, bool loaded)
 {
-    m_commit->setVisible(loaded && !meta.githubCommitMessage.isEmpty());
-    m_commitMessage->setText(meta.githubCommitMessage);
-    m_branchLink->setVisible(!meta.githubCommitRef.isEmpty());
+    m_commit->setVisible(loaded && !meta.message().isEmpty());
+    m_commitMessage->setText(meta.message());
+    m_branchLink->setVisible(!meta.ref().isEmpty() && !vercel::branchUrl(meta).isEmpty());
     m_branchLink->setUrl(QUrl(vercel::branchUrl(meta)));
-    QString line = meta.githubCommitRef;
-    if (!meta.githubCommitOrg.isEmpty() && !meta.githubCommitRepo.isEmpty())
-        line += QStringLiteral(" · ") + meta.githubCommitOrg + QLatin1Char('/') + meta.githubCommitRepo;
+    QString line = meta.ref();
+    if (!meta.repoPath().isEmpty())
+        line += QStringLiteral(" · ") + meta.repoPath();
     m_commitLine->setText(line);
 }
 
@@ -436,7 +323,7 @@ void DeploymentDetail::startRuntimeLogs()
     if (m_logsStarted)
         return;
     m_logsStarted = true;
-    m_logs->setOptions(vercel::deploymentLogsQuery(m_client, m_token, m_projectId, m_uid));
+    m_stream->start(m_token, m_projectId, m_uid);
 }
 
 void DeploymentDetail::showRuntime(bool runtime)
@@ -446,53 +333,49 @@ void DeploymentDetail::showRuntime(bool runtime)
         startRuntimeLogs();
     m_buildTab->setLook(buttonlook::tab(!runtime, 10, 4));
     m_runtimeTab->setLook(buttonlook::tab(runtime, 10, 4));
-    m_filterBox->setVisible(!runtime);
-    m_logView->setModel(runtime ? static_cast<QAbstractItemModel*>(m_runtimeModel) : m_buildModel);
-    syncLogs();
-}
-
-void DeploymentDetail::setLogFilter(const QString& text)
-{
-    m_filter = text;
-    if (m_filterBox->text() != text)
-        m_filterBox->setText(text);
-    syncLogs();
+    m_logs->setCurrentWidget(runtime ? m_runtimeLog : m_buildLog);
+    emit heightChanged();
 }
 
 void DeploymentDetail::syncLogs()
 {
-    const QList<vercel::BuildEvent>& events = m_events->value<QList<vercel::BuildEvent>>();
-    const QList<vercel::RuntimeLog>& logs = m_logs->value<QList<vercel::RuntimeLog>>();
+    const QueryState& s = m_events->state();
+    const QList<vercel::BuildEvent>& events = s.value<QList<vercel::BuildEvent>>();
     m_buildTab->setText(QStringLiteral("BUILD LOGS (") + QString::number(events.size()) + QStringLiteral(")"));
-    m_runtimeTab->setText(QStringLiteral("RUNTIME LOGS (") + QString::number(logs.size()) + QStringLiteral(")"));
-    const QList<vercel::BuildEvent> shownEvents = vercel::filterBuildEvents(events, m_filter);
-    m_buildModel->setLines(logLines(shownEvents));
-    m_runtimeModel->setLines(logLines(logs));
-
-    const QueryState& s = m_runtime ? m_logs->state() : m_events->state();
-    const bool empty = m_runtime ? logs.isEmpty() : shownEvents.isEmpty();
-    QString text;
-    if (empty && s.error && !s.hasData)
-        text = QStringLiteral("Error: ") + s.error->message; // a refused or failed read is no empty log
-    else if (empty && m_runtime)
-        text = QStringLiteral("No runtime logs available");
-    else if (empty)
-        text = m_filter.isEmpty() ? QStringLiteral("No build logs available") : QStringLiteral("No logs match your filter");
-    const bool loading = s.isLoading();
-    if (loading)
-        text.clear();
-    m_buildSkeleton->setVisible(loading && !m_runtime);
-    m_runtimeSkeleton->setVisible(loading && m_runtime);
-    m_logEmpty->setText(text);
-    setLabelColour(m_logEmpty, QColor::fromRgb(text.startsWith(u"Error: ") ? color::error : color::outlineVariant));
-    m_logEmpty->setVisible(!text.isEmpty());
-    m_logView->setVisible(text.isEmpty() && !loading);
+    // A failed build's cause is in its last lines: its log opens there.
+    m_buildLog->setLines(vercel::buildLines(events), m_failed);
+    if (s.isLoading())
+        m_buildLog->setState(QStringLiteral("Cargando el log…"));
+    else if (events.isEmpty() && s.error)
+        m_buildLog->setState(QStringLiteral("Error: ") + s.error->message, true); // a failed read is no empty log
+    else if (events.isEmpty())
+        m_buildLog->setState(QStringLiteral("No build logs available"));
+    else
+        m_buildLog->setState(QString());
     emit heightChanged();
+}
+
+void DeploymentDetail::syncRuntime()
+{
+    using State = vercel::RuntimeLogStream::State;
+    const QList<vercel::RuntimeLog>& entries = m_stream->entries();
+    m_runtimeTab->setText(QStringLiteral("RUNTIME LOGS (") + QString::number(entries.size()) + QStringLiteral(")"));
+    m_runtimeLog->setLines(vercel::runtimeLines(entries));
+    const State state = m_stream->state();
+    m_runtimeLog->setLiveNote(state == State::Live ? QStringLiteral("● en vivo") : QString());
+    if (!entries.isEmpty())
+        m_runtimeLog->setState(QString());
+    else if (state == State::Failed)
+        m_runtimeLog->setState(QStringLiteral("Error: ") + m_stream->failure(), true);
+    else if (state == State::Connecting)
+        m_runtimeLog->setState(QStringLiteral("Conectando con el log en vivo…"));
+    else
+        m_runtimeLog->setState(QStringLiteral("No runtime logs yet: lines appear here as the deployment writes them"));
 }
 
 QString DeploymentDetail::buildTabLabel() const { return m_buildTab->text(); }
 QString DeploymentDetail::runtimeTabLabel() const { return m_runtimeTab->text(); }
-QString DeploymentDetail::logPlaceholder() const { return m_logEmpty->isHidden() ? QString() : m_logEmpty->text(); }
+QString DeploymentDetail::logPlaceholder() const { return (m_runtime ? m_runtimeLog : m_buildLog)->stateText(); }
 QString DeploymentDetail::nameText() const { return m_name->text(); }
 QString DeploymentDetail::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 

@@ -6,8 +6,6 @@
 #include "providers/vercel/records.h"
 #include "providers/views/providerwidgets.h"
 
-#include <QAbstractListModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -16,55 +14,21 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace corvane {
 
 class Button;
+class CopyableId;
 class ExternalLink;
 class FieldCell;
+class LogPanel;
 class QueryHandle;
 class VercelClient;
-
-// One painted log line: a build event or a runtime entry.
-struct LogLine {
-    QString text;
-    QString type;
-    QString time;        // runtime entries: the local time of day
-    int statusCode = 0;  // runtime entries: 0 when absent
-    bool operator==(const LogLine&) const = default;
-};
-QList<LogLine> logLines(const QList<vercel::BuildEvent>& events);
-QList<LogLine> logLines(const QList<vercel::RuntimeLog>& entries);
-
-// Log lines as a model, painted by LogDelegate without a widget per line. A log that grows by new lines at its
-// end only inserts them, so the reader's place stays.
-class LogModel final : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Kind { Build, Runtime };
-    explicit LogModel(Kind kind, QObject* parent = nullptr) : QAbstractListModel(parent), m_kind(kind) {}
-    void setLines(const QList<LogLine>& lines);
-    Kind kind() const { return m_kind; }
-    const LogLine& line(int row) const { return m_lines.at(row); }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    Kind m_kind;
-    QList<LogLine> m_lines;
-};
-
-class LogDelegate final : public QStyledItemDelegate {
-public:
-    // Lines wrap to the width of the view's viewport.
-    explicit LogDelegate(QListView* view);
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    QListView* m_view;
-};
+namespace vercel {
+class RuntimeLogStream;
+}
 
 class DeploymentDetail final : public QWidget {
     Q_OBJECT
@@ -76,16 +40,15 @@ public:
 
     QString buildTabLabel() const;
     QString runtimeTabLabel() const;
+    // The runtime tab opens the live stream; it closes with the detail.
     void showRuntime(bool runtime);
-    void setLogFilter(const QString& text);
     QStringList fieldLabels() const;
     QString nameText() const;
     QString errorText() const; // the deployment query's failure, while shown
-    LogModel* buildLog() const { return m_buildModel; }
-    LogModel* runtimeLog() const { return m_runtimeModel; }
-    QListView* logView() const { return m_logView; }
-    QLineEdit* logFilterBox() const { return m_filterBox; }
-    QString logPlaceholder() const; // the empty-log (or failure) text while one is shown
+    LogPanel* buildLog() const { return m_buildLog; }
+    LogPanel* runtimeLog() const { return m_runtimeLog; }
+    vercel::RuntimeLogStream* runtimeStream() const { return m_stream; }
+    QString logPlaceholder() const; // the state shown instead of the open log's lines (loading, empty, failure)
 
 signals:
     void heightChanged();
@@ -101,6 +64,7 @@ private:
     void syncCommit(const vercel::CommitMeta& meta, bool loaded);
     void syncAliases();
     void syncLogs();
+    void syncRuntime();
     void startRuntimeLogs();
 
     UiContext& m_ui;
@@ -111,13 +75,13 @@ private:
     std::unique_ptr<QueryHandle> m_deployment;
     std::unique_ptr<QueryHandle> m_events;
     std::unique_ptr<QueryHandle> m_aliases;
-    std::unique_ptr<QueryHandle> m_logs;
+    vercel::RuntimeLogStream* m_stream = nullptr;
     bool m_runtime = false;
     bool m_logsStarted = false;
-    QString m_filter;
+    bool m_failed = false; // the deployment ended in error: its build log opens at its end
 
     QLabel* m_name = nullptr;
-    QLabel* m_uidLabel = nullptr;
+    CopyableId* m_uidLabel = nullptr;
     QLabel* m_error = nullptr;
     ExternalLink* m_preview = nullptr;
     ExternalLink* m_inspector = nullptr;
@@ -131,13 +95,9 @@ private:
     std::unique_ptr<WidgetPool<ExternalLink>> m_aliasChips;
     Button* m_buildTab = nullptr;
     Button* m_runtimeTab = nullptr;
-    QLineEdit* m_filterBox = nullptr;
-    QListView* m_logView = nullptr;
-    QLabel* m_logEmpty = nullptr;
-    QWidget* m_buildSkeleton = nullptr;
-    QWidget* m_runtimeSkeleton = nullptr;
-    LogModel* m_buildModel = nullptr;
-    LogModel* m_runtimeModel = nullptr;
+    QStackedWidget* m_logs = nullptr;
+    LogPanel* m_buildLog = nullptr;
+    LogPanel* m_runtimeLog = nullptr;
 };
 
 } // namespace corvane

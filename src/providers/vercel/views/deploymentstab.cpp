@@ -1,5 +1,7 @@
 #include "deploymentstab.h"
 
+#include "providers/kit/listtext.h"
+
 #include "core/appstore.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
@@ -190,21 +192,22 @@ void DeploymentDelegate::paintTexts(QPainter* p, const QList<QRect>& cols, const
     p->setFont(mono(12));
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
     drawElided(p, branch.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               meta.githubCommitRef.isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.githubCommitRef, 20));
+               meta.ref().isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.ref(), 20));
     // Commit, with the repository under it.
-    const bool repo = !meta.githubCommitRepo.isEmpty();
+    const QString repoPath = meta.repoPath();
+    const bool repo = !repoPath.isEmpty();
     p->setFont(sans(12));
     p->setPen(QColor::fromRgb(color::outline));
     QRect commit = cols[2];
     if (repo)
         commit.setBottom(commit.center().y() + 2);
     drawElided(p, commit, (repo ? Qt::AlignBottom : Qt::AlignVCenter) | Qt::AlignLeft,
-               meta.githubCommitMessage.isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.githubCommitMessage, 40));
+               meta.message().isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.message(), 40));
     if (repo) {
         p->setFont(mono(9));
         p->setPen(QColor::fromRgb(color::outlineVariant));
         drawElided(p, QRect(cols[2].left(), cols[2].center().y() + 5, cols[2].width(), 14), Qt::AlignTop | Qt::AlignLeft,
-                   meta.githubCommitOrg + QLatin1Char('/') + meta.githubCommitRepo);
+                   repoPath);
     }
     // Target and age.
     const QString target = d.target.value_or(QString());
@@ -556,10 +559,11 @@ void DeploymentsTab::syncStates(const QList<Deployment>& loaded)
     const qsizetype shown = m_model->shown().size();
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
-    m_count->setText(QString::number(shown) + QStringLiteral(" / ") + QString::number(loaded.size()));
+    const bool more = m_paged->hasNextPage();
+    m_count->setText(listtext::count(shown, loaded.size(), more));
 
     QString empty;
     if (!s.isLoading() && shown == 0)
@@ -572,8 +576,7 @@ void DeploymentsTab::syncStates(const QList<Deployment>& loaded)
     m_view->setVisible(empty.isEmpty() && !s.isLoading());
 
     m_footer->setVisible(!loaded.isEmpty());
-    m_footerText->setText(QString::number(shown) + QStringLiteral(" of ") + QString::number(loaded.size()) +
-                          QStringLiteral(" deployments"));
+    m_footerText->setText(listtext::footer(shown, loaded.size(), more, QStringLiteral("deployments")));
     m_loadMore->setVisible(m_paged->hasNextPage());
     m_loadMore->setText(m_paged->loadingMore() ? QStringLiteral("Cargando...") : QStringLiteral("Cargar más"));
     m_loadMore->setEnabled(!m_paged->loadingMore());
@@ -631,9 +634,25 @@ void DeploymentsTab::pressAction(const QString& uid)
     switch (vercel::rowAction(d.readyState)) {
     case vercel::RowAction::Redeploy: {
         const vercel::RedeployInput input{uid, d.name, d.target};
-        m_actions->press<QJsonValue>(uid, false, [this, input] { return m_redeploy->mutateAsync(input); },
-                                     QStringLiteral("Redeploy iniciado"),
-                                     d.name + QStringLiteral(" se está desplegando de nuevo."));
+        auto run = [this, uid, input, name = d.name] {
+            m_actions->press<QJsonValue>(uid, false, [this, input] { return m_redeploy->mutateAsync(input); },
+                                         QStringLiteral("Redeploy iniciado"), name + QStringLiteral(" se está desplegando de nuevo."));
+        };
+        // Redeploying an older production deployment rolls production back: asked first, never at one click.
+        if (vercel::rollsBackProduction(d, m_paged->items())) {
+            ConfirmOptions ask;
+            ask.title = QStringLiteral("¿Volver producción atrás?");
+            ask.text = vercel::rollbackQuestion(d, m_ui.app.clock.nowMs());
+            ask.icon = QStringLiteral("warning");
+            ask.confirmText = QStringLiteral("Redeploy a producción");
+            ask.confirmButtonColor = QColor(0xf5, 0x9e, 0x0b);
+            m_ui.popups.confirmDialog(ask, this, [run](ConfirmResult r) {
+                if (r.isConfirmed)
+                    run();
+            });
+            break;
+        }
+        run();
         break;
     }
     case vercel::RowAction::Cancel:

@@ -93,7 +93,13 @@ QRect EnvVarDelegate::trashRect(const QRect& row)
     return QRect(last.right() - 30, row.top() + (row.height() - 24) / 2, 30, 24);
 }
 
-bool EnvVarDelegate::isRevealed(const EnvVar& v) const { return m_revealed && m_revealed->contains(v.id); }
+const vercel::Revealed* EnvVarDelegate::revealedOf(const EnvVar& v) const
+{
+    if (!m_revealed)
+        return nullptr;
+    const auto it = m_revealed->constFind(v.id);
+    return it == m_revealed->constEnd() ? nullptr : &*it;
+}
 
 void EnvVarDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -129,14 +135,14 @@ void EnvVarDelegate::paintType(QPainter* p, const QRect& cell, const QString& ty
 
 void EnvVarDelegate::paintValue(QPainter* p, const QRect& row, const QRect& cell, const EnvVar& v) const
 {
-    const bool revealed = isRevealed(v);
+    const vercel::Revealed* revealed = revealedOf(v);
     const QString shown = vercel::shownValue(v, revealed);
     p->setFont(mono(11));
     p->setPen(vercel::isMasked(v, revealed) ? QColor::fromRgb(color::outlineVariant) : QColor::fromRgb(color::onSurfaceVariant));
     const int width = std::min(180, cell.width());
     p->drawText(QRect(cell.left(), row.top(), width, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
                 p->fontMetrics().elidedText(shown, Qt::ElideRight, width));
-    if (v.type != u"plain")
+    if (vercel::canReveal(v))
         p->drawPixmap(toggleRect(row, shown).topLeft() + QPoint(1, 1),
                       icons::pixmap(revealed ? u"eye-off" : u"eye", QColor::fromRgb(color::outlineVariant), 14,
                                     p->device()->devicePixelRatioF()));
@@ -204,7 +210,7 @@ bool EnvVarDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
     }
     if (m_actions)
         m_actions->disarm(); // a press elsewhere disarms
-    if (v->type != u"plain" && toggleRect(option.rect, vercel::shownValue(*v, isRevealed(*v))).adjusted(-4, -4, 4, 4).contains(at)) {
+    if (vercel::canReveal(*v) && toggleRect(option.rect, vercel::shownValue(*v, revealedOf(*v))).adjusted(-4, -4, 4, 4).contains(at)) {
         emit revealToggled(v->id);
         return true;
     }
@@ -393,6 +399,8 @@ void EnvVarsTab::setSearch(const QString& text)
 
 void EnvVarsTab::selectProject(const QString& projectId)
 {
+    if (projectId != m_project)
+        m_revealed.clear();
     m_project = projectId;
     m_env->setOptions(vercel::projectEnvQuery(m_client, m_token, projectId));
     m_menuOpen = false;
@@ -433,9 +441,45 @@ QCoro::Task<std::optional<QString>> EnvVarsTab::save()
 
 void EnvVarsTab::toggleReveal(const QString& id)
 {
-    if (!m_revealed.remove(id))
-        m_revealed.insert(id);
+    if (m_revealed.remove(id)) {
+        m_list->viewport()->update();
+        return;
+    }
+    const QList<vercel::EnvVar>& vars = m_env->value<QList<vercel::EnvVar>>();
+    const auto found = std::find_if(vars.cbegin(), vars.cend(), [&](const vercel::EnvVar& v) { return v.id == id; });
+    if (found == vars.cend() || !vercel::canReveal(*found))
+        return;
+    m_revealed.insert(id, vercel::Revealed{});
+    if (found->type == u"sensitive") {
+        // Never readable once saved: said so, without asking.
+        m_revealed[id].loading = false;
+    } else {
+        // The list holds ciphertext: the one variable is read decrypted, for this view only.
+        const QString project = m_project;
+        QCoro::connect(m_client.getEnvVar(m_client.scope(m_token), project, id), this,
+                       [this, id, project](const Result<vercel::EnvVar>& r) {
+                           const auto it = m_revealed.find(id);
+                           if (it == m_revealed.end() || project != m_project)
+                               return;
+                           it->loading = false;
+                           if (r)
+                               it->value = r.value().value;
+                           else
+                               it->failure = QStringLiteral("Error: ") + r.error().message;
+                           m_list->viewport()->update();
+                       });
+    }
     m_list->viewport()->update();
+}
+
+QString EnvVarsTab::shownValueOf(const QString& id) const
+{
+    for (const vercel::EnvVar& v : m_env->value<QList<vercel::EnvVar>>())
+        if (v.id == id) {
+            const auto it = m_revealed.constFind(id);
+            return vercel::shownValue(v, it == m_revealed.constEnd() ? nullptr : &*it);
+        }
+    return {};
 }
 
 void EnvVarsTab::pressTrash(const QString& id)
@@ -467,7 +511,7 @@ void EnvVarsTab::syncBody()
     const std::optional<Error> failure = env.error ? env.error : projects.error;
     m_error->setVisible(failure.has_value());
     if (failure)
-        m_error->setFailure(failure->message);
+        m_error->setFailure(failure);
     QString placeholder;
     if (m_project.isEmpty())
         placeholder = QStringLiteral("Select a project to view its environment variables");

@@ -3,6 +3,8 @@
 // queries in place.
 #pragma once
 
+#include "providers/vercel/projects.h"
+
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
@@ -47,7 +49,7 @@ public:
     static constexpr int kRowHeight = 42;
 
     // `revealed` and `actions` (the armed trash and the deletions under way) belong to the tab.
-    EnvVarDelegate(const QSet<QString>* revealed, RowActions* actions, QObject* parent = nullptr)
+    EnvVarDelegate(const QHash<QString, vercel::Revealed>* revealed, RowActions* actions, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), m_revealed(revealed), m_actions(actions) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -61,7 +63,7 @@ public:
     static QRect toggleRect(const QRect& row, const QString& shown);
     static QRect trashRect(const QRect& row);
 
-    bool isRevealed(const vercel::EnvVar& variable) const;
+    const vercel::Revealed* revealedOf(const vercel::EnvVar& variable) const;
 
 signals:
     void revealToggled(const QString& id);
@@ -73,7 +75,7 @@ private:
     void paintTargets(QPainter* p, const QRect& row, const QRect& cell, const QStringList& targets) const;
     void paintTrash(QPainter* p, const QRect& row, const QString& id) const;
 
-    const QSet<QString>* m_revealed;
+    const QHash<QString, vercel::Revealed>* m_revealed;
     RowActions* m_actions;
 };
 
@@ -95,7 +97,9 @@ public:
     QComboBox* targetBox() const { return m_target; }
     // Adds the variable of the form; ends with the failure's message, or none. Closes the form when done.
     QCoro::Task<std::optional<QString>> save();
+    // Shows the variable's value (read decrypted, only for this view) or hides it again.
     void toggleReveal(const QString& id);
+    QString shownValueOf(const QString& id) const;
     void pressTrash(const QString& id);
     QString titleText() const;
     QString firstProjectId() const; // the first project of the list, or empty
@@ -125,7 +129,7 @@ private:
     std::unique_ptr<Mutation<vercel::EnvVarDelete, QJsonValue>> m_delete;
     QString m_search;
     QString m_project;
-    QSet<QString> m_revealed;
+    QHash<QString, vercel::Revealed> m_revealed; // in memory only, dropped with the tab or another project
     bool m_menuOpen = false;
     bool m_formOpen = false;
 

@@ -128,9 +128,9 @@ public:
         m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
                                    .arg(colour, style.background));
         m_badge->setVisible(!d.readyState.isEmpty());
-        QString second = d.meta.githubCommitRef;
-        if (!d.meta.githubCommitMessage.isEmpty())
-            second += QStringLiteral(" — ") + d.meta.githubCommitMessage.left(60);
+        QString second = d.meta.ref();
+        if (!d.meta.message().isEmpty())
+            second += QStringLiteral(" — ") + d.meta.message().left(60);
         second += QStringLiteral(" · ") + formatTimeAgo(d.createdAt, now);
         m_line->setText(second);
         m_link->setVisible(!d.url.isEmpty());
@@ -562,10 +562,10 @@ void VercelOverviewTab::syncConnection()
 // One panel for the tab's failed reads, over the data still shown, with when that data was last read.
 void VercelOverviewTab::syncErrors()
 {
-    std::optional<QString> failure;
+    std::optional<Error> failure;
     for (QueryHandle* h : handles())
         if (!failure && h->state().error)
-            failure = h->state().error->message;
+            failure = h->state().error;
     m_error->setVisible(failure.has_value());
     if (!failure)
         return;
@@ -582,16 +582,16 @@ void VercelOverviewTab::syncStats()
     const vercel::OverviewFigures f = vercel::overviewFigures(list, now, localMidnight(now));
     // A figure is "—" until its list has been read: while it loads, and also when reading it failed.
     const QueryState& p = m_projects->state();
-    const std::optional<int> projects = p.hasData ? std::optional<int>(int(p.value<QList<vercel::Project>>().size())) : std::nullopt;
+    const std::optional<vercel::ProjectTally> projects =
+        p.hasData ? std::optional(vercel::tallyProjects(p.value<QList<vercel::Project>>(), p.isPartial())) : std::nullopt;
     const QString latestAge = list.isEmpty() ? QString() : formatTimeAgo(list.first().createdAt, now);
-    auto cards = vercel::statCards(f, projects, !d.hasData, latestAge);
     // One figure, one definition: the count the dashboard shows too.
     const QueryState& day = m_day->state();
     const Count today = d.hasData || day.hasData
-                            ? vercel::deploymentsToday(list, localMidnight(now), list.size() >= vercel::kPageSize,
+                            ? vercel::deploymentsToday(list, localMidnight(now), d.isPartial(),
                                                        day.hasData ? std::optional(day.value<vercel::DayDeployments>()) : std::nullopt)
                             : Count{};
-    cards[1].value = countText(today);
+    const auto cards = vercel::statCards(f, projects, today, !d.hasData, latestAge);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         m_statValue[int(i)]->setText(cards[i].value);
         m_statLine[int(i)]->setText(cards[i].line);

@@ -1,4 +1,5 @@
 #include "projectdetail.h"
+#include "providers/kit/listtext.h"
 
 #include "core/query/querycache.h"
 #include "core/timetext.h"
@@ -138,7 +139,7 @@ public:
     {
         const QString colour = vercel::stateColour(d.readyState);
         m_dot->setColour(QColor(colour), false);
-        QString title = d.meta.githubCommitMessage;
+        QString title = d.meta.message();
         if (title.isEmpty())
             title = d.name.isEmpty() ? QStringLiteral("Deploy") : d.name;
         m_title->setText(title);
@@ -404,7 +405,7 @@ void ProjectDetail::syncHead(const QueryState& s, const vercel::Project* p)
 
 void ProjectDetail::syncInfo(const vercel::Project* p)
 {
-    m_source->setVisible(p && p->link);
+    m_source->setVisible(p && p->link && !vercel::sourceText(*p->link).isEmpty());
     m_production->setVisible(false);
     m_updated->setVisible(p != nullptr);
     if (!p)
@@ -446,7 +447,7 @@ void ProjectDetail::syncDomains()
 {
     const QueryState& s = m_domains->state();
     const QList<vercel::Domain>& domains = s.value<QList<vercel::Domain>>();
-    m_domainBox->setTitle(QStringLiteral("Domains (") + QString::number(domains.size()) + QStringLiteral(")"));
+    m_domainBox->setTitle(QStringLiteral("Domains (") + listtext::total(domains.size(), m_domains->state().isPartial()) + QStringLiteral(")"));
     const QString text = domains.isEmpty() ? placeholderFor(s, QStringLiteral("No custom domains")) : QString();
     m_domainBox->setPlaceholder(text, text.startsWith(u"Error: "));
     const QList<DomainRow*>& rows = m_domainRows->show(domains.size());

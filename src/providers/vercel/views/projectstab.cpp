@@ -177,7 +177,7 @@ NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QStrin
     m_column->addWidget(m_error);
 
     m_namespaces = ui.app.queries.use(vercel::gitNamespacesQuery(client, token));
-    m_repos = ui.app.queries.use(vercel::gitReposQuery(client, token, QString())); // idle until a namespace is chosen
+    m_repos = ui.app.queries.use(vercel::gitReposQuery(client, token, QString(), QString())); // idle until a namespace is chosen
     onQueryChange(m_namespaces.get(), this, [this] { syncRepos(); });
     onQueryChange(m_repos.get(), this, [this] { syncRepos(); });
     syncRepos();
@@ -198,7 +198,11 @@ QWidget* NewProjectForm::addField(const QString& label, QWidget* field)
 
 void NewProjectForm::chooseNamespace()
 {
-    m_repos->setOptions(vercel::gitReposQuery(m_client, m_token, m_namespace->currentData().toString()));
+    // The choice holds "<provider>/<namespace id>": the repositories are searched with both.
+    const QString chosen = m_namespace->currentData().toString();
+    const qsizetype slash = chosen.indexOf(QLatin1Char('/'));
+    m_repos->setOptions(vercel::gitReposQuery(m_client, m_token, slash < 0 ? QString() : chosen.mid(slash + 1),
+                                              slash < 0 ? QString() : chosen.left(slash)));
     m_repo->setCurrentIndex(0);
     syncRepos();
 }
@@ -237,7 +241,8 @@ void NewProjectForm::syncRepos()
 
     QList<QPair<QString, QString>> namespaces;
     for (const vercel::GitNamespace& n : m_namespaces->value<QList<vercel::GitNamespace>>())
-        namespaces.append({n.id, n.name + QStringLiteral(" (") + n.provider + QStringLiteral(")")});
+        namespaces.append({n.provider + QLatin1Char('/') + n.id,
+                           (n.name.isEmpty() ? n.slug : n.name) + QStringLiteral(" (") + n.provider + QStringLiteral(")")});
     fill(m_namespace, QStringLiteral("— Select namespace —"), namespaces, QString());
 
     const QueryState& r = m_repos->state();
@@ -291,8 +296,10 @@ void NewProjectForm::syncButton()
 
 QJsonObject NewProjectForm::payload() const
 {
+    const QString chosen = m_namespace->currentData().toString();
     return vercel::projectPayload(m_name->text(), m_framework->currentData().toString(), m_useGithub && m_useGithub->isChecked(),
-                                  m_githubRepo->currentData().toString(), m_repo->currentData().toString());
+                                  m_githubRepo->currentData().toString(), m_repo->currentData().toString(),
+                                  chosen.section(QLatin1Char('/'), 0, 0));
 }
 
 void NewProjectForm::clear()
@@ -396,7 +403,7 @@ void ProjectsTab::sync()
     m_header->setText(QStringLiteral("Projects (") + QString::number(all.size()) + QStringLiteral(")"));
     m_error->setVisible(s.error.has_value());
     if (s.error) {
-        m_error->setFailure(s.error->message);
+        m_error->setFailure(s.error);
         m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
     }
     QString empty;
