@@ -5,6 +5,8 @@
 
 #include "core/timetext.h"
 #include "historyfilter.h"
+#include "providers/koyeb/overview.h"
+#include "providers/render/overview.h"
 #include "providers/resend/figures.h"
 #include "providers/vercel/overview.h"
 
@@ -72,8 +74,8 @@ RenderSummary renderSummary(const QList<render::Service>& services)
 {
     RenderSummary s;
     s.total = int(services.size());
+    s.active = render::activeServices(services);
     for (const render::Service& service : services) {
-        s.active += service.isSuspended() ? 0 : 1;
         s.billing += service.suspendedForBilling() ? 1 : 0;
         s.alerting += service.isSuspended() && !service.suspendedByUser() ? 1 : 0;
     }
@@ -110,13 +112,12 @@ ResendSummary resendSummary(const resend::TodayTotals& today)
 
 KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
 {
+    // The Koyeb overview's own counts: the card and the overview never disagree on what "healthy" is.
+    const koyeb::ServiceCounts counts = koyeb::countServices(services);
     KoyebSummary s;
-    s.total = int(services.size());
-    for (const koyeb::Service& service : services) {
-        const QString& status = service.status;
-        s.healthy += status == u"HEALTHY" ? 1 : 0;
-        s.degraded += status == u"DEGRADED" || status == u"UNHEALTHY" ? 1 : 0;
-    }
+    s.total = counts.total;
+    s.healthy = counts.healthy;
+    s.degraded = counts.degraded;
     s.status = s.degraded > 0 ? CardState::Warn : s.healthy == 0 ? CardState::Idle : CardState::Ok;
     return s;
 }
@@ -305,6 +306,12 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
         texts[0].headline = listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
     if (configured(ProviderKey::Resend))
         texts[2].headline = listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
+    // Counted over a part of the services, the counts are lower bounds.
+    if (configured(ProviderKey::Render) && status(ProviderKey::Render).partial)
+        texts[1].headline = listtext::total(f.render.active, true) + QStringLiteral(" / ") + listtext::total(f.render.total, true) +
+                            QStringLiteral(" activos");
+    if (configured(ProviderKey::Koyeb) && status(ProviderKey::Koyeb).partial)
+        texts[3].headline = listtext::total(f.koyeb.healthy, true) + QStringLiteral(" servicios healthy");
     const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
 
     std::optional<ProviderKey> firstFailed;

@@ -1,5 +1,6 @@
 #include "overview.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::render {
@@ -59,14 +60,19 @@ ServiceState stateOf(const Service& s, const QSet<QString>& failed)
     return s.isSuspended() ? ServiceState::Suspended : ServiceState::Live;
 }
 
+int activeServices(const QList<Service>& services)
+{
+    return int(std::count_if(services.cbegin(), services.cend(), [](const Service& s) { return !s.isSuspended(); }));
+}
+
 Overview deriveOverview(const QList<Service>& services, const QList<Deploy>& deploys, const QSet<QString>& failed)
 {
     Overview o;
     o.total = int(services.size());
+    o.active = activeServices(services);
     QHash<QString, qsizetype> typeIndex;
     for (const Service& s : services) {
         const ServiceState state = stateOf(s, failed);
-        o.active += state == ServiceState::Live ? 1 : 0;
         o.suspended += s.isSuspended() ? 1 : 0;
         o.failed += state == ServiceState::Failed ? 1 : 0;
         const QString type = s.type.isEmpty() ? QStringLiteral("unknown") : s.type;

@@ -35,9 +35,13 @@ struct TypeCount {
     bool operator==(const TypeCount&) const = default;
 };
 
+// Services running: every one not suspended. A service whose newest deploy failed still serves its last good
+// deploy, so it is active too (and also counted failed). The dashboard card and the overview both count this.
+int activeServices(const QList<Service>& services);
+
 struct Overview {
     int total = 0;
-    int active = 0;
+    int active = 0; // activeServices
     int suspended = 0;
     int failed = 0;
     QList<TypeCount> types; // in order of first appearance

@@ -83,6 +83,13 @@ private slots:
         QCOMPARE(o.active, 1);
         QCOMPARE(o.suspended, 2);
         QCOMPARE(o.failed, 1);
+        // A running service whose newest deploy failed still serves its last good one: active, and failed too, as
+        // the dashboard's card counts it.
+        const QList<Service> running = {service("A", "web_service"), service("B", "web_service")};
+        const Overview r = deriveOverview(running, deploys, failed);
+        QCOMPARE(r.active, 2);
+        QCOMPARE(r.failed, 1);
+        QCOMPARE(r.active, activeServices(running));
     }
 
     void overviewTypesAndRecent()

@@ -116,7 +116,8 @@ private slots:
         auto* view = f.open();
         auto* tab = view->findChild<RenderOverviewTab*>();
         QVERIFY(tab);
-        QCOMPARE(tab->statValues(), (QStringList{s("2"), s("1"), s("0"), s("1")}));
+        // The failed one still serves its last good deploy: active, as the dashboard counts it, and failed.
+        QCOMPARE(tab->statValues(), (QStringList{s("2"), s("2"), s("0"), s("1")}));
         QCOMPARE(tab->badgeText(), s("1 Failed"));
         QCOMPARE(tab->accountName(), s("acme"));
         // One list, one owners read and one deploys read per service shown.

@@ -4,6 +4,7 @@
 #include "core/views/externallink.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/kit/listtext.h"
 #include "renderwidgets.h"
 
 #include <QGridLayout>
@@ -346,9 +347,11 @@ void RenderOverviewTab::syncAccount(const render::Overview& o)
 void RenderOverviewTab::syncStats(const render::Overview& o)
 {
     const bool loading = m_services->state().isLoading();
+    // Counted over a part of the services, a figure is a lower bound and says so (failed comes from the deploys).
+    const bool more = m_services->state().isPartial();
     const int values[] = {o.total, o.active, o.suspended, o.failed};
     for (int i = 0; i < 4; ++i)
-        m_stats[i]->setText(loading ? QStringLiteral("—") : QString::number(values[i]));
+        m_stats[i]->setText(listtext::figure(loading ? Count{} : Count{values[i], more && i < 3}));
 }
 
 void RenderOverviewTab::syncTypes(const render::Overview& o)
