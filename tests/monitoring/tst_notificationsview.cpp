@@ -188,8 +188,8 @@ private slots:
                                             {QStringLiteral("suspenders"), QJsonArray{QStringLiteral("billing")}},
                                             {QStringLiteral("updatedAt"), isoUtcMs(f.time.nowMs())}}}};
         };
-        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd"));
         f.services = {service("suspended")};
+        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd")); // its list is read at once
         NotificationsView* view = f.open();
         view->providerFilter()->setCurrentIndex(2); // Render
         QCOMPARE(view->rowTexts(), QStringList{QStringLiteral("<b>Render</b> — api suspended")});

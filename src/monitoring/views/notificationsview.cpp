@@ -313,8 +313,8 @@ void NotificationsView::clear()
 {
     m_log.clearListed();
     m_cleared = true;
-    m_model->reload();
-    showState();
+    // The counters count what is listed: they drop with it.
+    logChanged();
 }
 
 void NotificationsView::exportCsv()
