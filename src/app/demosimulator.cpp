@@ -700,14 +700,29 @@ HttpResponse DemoSimulator::resend(const HttpRequest& request, qint64 nowMs)
     if (v.isUndefined())
         return notFound(request.url);
     QJsonObject o = v.toObject();
+    const bool sent = nowMs >= m_start + 2 * kMinute, bounced = nowMs >= m_start + 3 * kMinute;
+    // The account's day holds more e-mails than the newest page lists: the list says there are more (reading on
+    // finds nothing older to show), and the day's totals count the e-mail sent here as well.
+    if (request.url.path() == u"/emails/metrics") {
+        QJsonObject totals = o[s("totals")].toObject();
+        totals[s("sent")] = totals[s("sent")].toInt() + (sent ? 1 : 0);
+        totals[s("bounced")] = totals[s("bounced")].toInt() + (bounced ? 1 : 0);
+        o[s("totals")] = totals;
+    }
+    if (request.url.path() == u"/emails") {
+        const bool after = QUrlQuery(request.url).hasQueryItem(s("after"));
+        o[s("has_more")] = !after;
+        if (after)
+            return reply(200, QJsonObject{{s("object"), s("list")}, {s("has_more"), false}, {s("data"), QJsonArray()}}, request.url);
+    }
     // Two minutes in, an e-mail goes out; a minute later it bounces.
-    if (request.url.path() == u"/emails" && nowMs >= m_start + 2 * kMinute) {
+    if (request.url.path() == u"/emails" && sent) {
         QJsonArray data = o[s("data")].toArray();
         QJsonObject email = data.first().toObject();
         email[s("id")] = s("4ef9a417-02e9-4d39-ad75-demo00000001");
         email[s("to")] = QJsonArray{s("orders@example.net")};
         email[s("subject")] = s("Tu pedido está en camino");
-        email[s("last_event")] = nowMs >= m_start + 3 * kMinute ? s("bounced") : s("sent");
+        email[s("last_event")] = bounced ? s("bounced") : s("sent");
         email[s("created_at")] = QDateTime::fromMSecsSinceEpoch(m_start + 2 * kMinute, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz+00"));
         data.prepend(email);
         o[s("data")] = data;

@@ -5,6 +5,8 @@
 #include "monitoring/views/dashboardview.h"
 #include "providers/resend/views/emailstab.h"
 #include "providers/resend/views/overviewtab.h"
+#include "providers/koyeb/views/overviewtab.h"
+#include "providers/render/views/overviewtab.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/views/vercelview.h"
@@ -34,17 +36,28 @@ struct Account : UiFixture {
     // Resend is paced at two requests a second; the rest answer at once.
     void settle() { time.advance(20000); }
 
-    // Counted here from the whole list the account holds, not through any view's function.
-    qint64 countSinceMidnight(const char* url, const char* member, const char* field)
+    // Counted here from the list the account holds, not through any view's function.
+    qint64 held(const char* url, const char* member, const std::function<bool(const QJsonObject&)>& counts)
     {
         HttpRequest r;
         r.url = QUrl(QString::fromLatin1(url));
-        const QJsonObject answer = QJsonDocument::fromJson(sim.answer(r, time.nowMs()).body).object();
-        const qint64 midnight = localMidnight(time.nowMs());
+        const QJsonDocument answer = QJsonDocument::fromJson(sim.answer(r, time.nowMs()).body);
+        const QJsonArray list = member ? answer.object()[QLatin1String(member)].toArray() : answer.array();
         qint64 n = 0;
-        for (const QJsonValue& item : answer[QLatin1String(member)].toArray())
-            n += parseInstant(item[QLatin1String(field)]).value_or(0) >= midnight ? 1 : 0;
+        for (const QJsonValue& item : list)
+            n += counts(item.toObject()) ? 1 : 0;
         return n;
+    }
+    qint64 metric(const char* url, const char* total)
+    {
+        HttpRequest r;
+        r.url = QUrl(QString::fromLatin1(url));
+        return QJsonDocument::fromJson(sim.answer(r, time.nowMs()).body).object()[QLatin1String("totals")][QLatin1String(total)].toInteger();
+    }
+    qint64 sinceMidnight(const char* url, const char* member, const char* field)
+    {
+        const qint64 midnight = localMidnight(time.nowMs());
+        return held(url, member, [&](const QJsonObject& o) { return parseInstant(o[QLatin1String(field)]).value_or(0) >= midnight; });
     }
 };
 
@@ -63,54 +76,86 @@ QString lineWith(const QString& text, const QString& part)
 class TestFigures : public QObject {
     Q_OBJECT
 private slots:
+    // The fixture's clock reads 22:13 in UTC: "today" then holds the account's recent hours, wherever the test runs.
+    void initTestCase() { qputenv("TZ", "UTC"); }
+
     // Each figure as every view that shows it reads it; all must equal what the account holds.
     void everyViewAgrees_data()
     {
         QTest::addColumn<QString>("figure");
         QTest::newRow("deployments today") << "deployments";
         QTest::newRow("e-mails sent today") << "emails";
+        QTest::newRow("Render services running") << "render-active";
+        QTest::newRow("Render services") << "render-total";
+        QTest::newRow("Koyeb services healthy") << "koyeb-healthy";
     }
     void everyViewAgrees()
     {
         QFETCH(QString, figure);
         Account a;
-        auto* dashboard = static_cast<DashboardView*>(a.program.createView(QStringLiteral("dashboard"), a.ui));
-        dashboard->setParent(&a.window);
-        auto* vercel = static_cast<VercelView*>(a.program.createView(QStringLiteral("vercel"), a.ui));
-        vercel->setParent(&a.window);
-        auto* resend = static_cast<ResendView*>(a.program.createView(QStringLiteral("resend"), a.ui));
-        resend->setParent(&a.window);
-        auto* resendEmails = static_cast<ResendView*>(a.program.createView(QStringLiteral("resend"), a.ui));
-        resendEmails->setParent(&a.window);
+        const auto make = [&a](const char* id) {
+            QWidget* view = a.program.createView(QString::fromLatin1(id), a.ui);
+            view->setParent(&a.window);
+            return view;
+        };
+        auto* dashboard = static_cast<DashboardView*>(make("dashboard"));
+        QWidget* vercel = make("vercel");
+        QWidget* resend = make("resend");
+        auto* resendEmails = static_cast<ResendView*>(make("resend"));
         resendEmails->selectTab(QStringLiteral("emails"));
+        QWidget* render = make("render");
+        QWidget* koyeb = make("koyeb");
         a.settle();
 
         const qint64 now = a.time.nowMs();
         const QString tray = trayTooltip(dashboardFigures(dashboard->sources(), now), deriveFeed(dashboard->sources().inputs()), now);
+        const auto headline = [dashboard](ProviderKey key) { return dashboard->card(key)->headline()->text(); };
         QMap<QString, QString> shown;
         qint64 held = 0;
         if (figure == u"deployments") {
-            held = a.countSinceMidnight("https://api.vercel.com/v6/deployments?limit=100", "deployments", "createdAt");
-            shown[QStringLiteral("dashboard card")] = firstWord(dashboard->card(ProviderKey::Vercel)->headline()->text());
+            held = a.sinceMidnight("https://api.vercel.com/v6/deployments?limit=100", "deployments", "createdAt");
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Vercel));
             auto* overview = vercel->findChild<VercelOverviewTab*>();
             QVERIFY(overview);
             shown[QStringLiteral("Vercel overview card")] = overview->statValues().value(1);
             shown[QStringLiteral("Vercel activity caption")] = firstWord(overview->activityCaptionText());
             shown[QStringLiteral("tray")] = firstWord(lineWith(tray, QStringLiteral("deployments hoy")));
-        } else {
-            held = a.countSinceMidnight("https://api.resend.com/emails?limit=100", "data", "created_at");
-            shown[QStringLiteral("dashboard card")] = firstWord(dashboard->card(ProviderKey::Resend)->headline()->text());
+        } else if (figure == u"emails") {
+            // The list is the newest page of a longer day: what the day holds is the account's own total.
+            held = a.metric("https://api.resend.com/emails/metrics", "sent");
+            QVERIFY(a.sinceMidnight("https://api.resend.com/emails?limit=100", "data", "created_at") < held);
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Resend));
             shown[QStringLiteral("dashboard traffic")] = dashboard->totalValues().value(2)->text();
             auto* overview = resend->findChild<ResendOverviewTab*>();
             QVERIFY(overview);
             shown[QStringLiteral("Resend overview card")] = overview->statValues().value(0);
             auto* emails = resendEmails->findChild<ResendEmailsTab*>();
             QVERIFY(emails);
-            // The list is a page, and says what today holds beside it.
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\d+ shown · (\\S+) today$")).match(emails->countText());
+            // The list says whether it is whole or a part, and what today holds beside it.
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^(?:\\d+ / \\d+|\\d+(?: of \\d+)? shown · more) · (\\S+) today$"))
+                    .match(emails->countText());
             QVERIFY2(m.hasMatch(), qPrintable(emails->countText()));
+            QVERIFY2(emails->countText().contains(QStringLiteral("shown · more")), "a page is never shown as the whole");
             shown[QStringLiteral("Resend e-mail list")] = m.captured(1);
             shown[QStringLiteral("tray")] = firstWord(lineWith(tray, QStringLiteral("emails enviados")));
+        } else if (figure.startsWith(u"render")) {
+            const bool active = figure == u"render-active";
+            held = a.held("https://api.render.com/v1/services?limit=100", nullptr, [active](const QJsonObject& o) {
+                return !active || o[QLatin1String("service")][QLatin1String("suspended")].toString() != u"suspended";
+            });
+            // "<active> / <total> activos"
+            shown[QStringLiteral("dashboard card")] = headline(ProviderKey::Render).section(u' ', active ? 0 : 2, active ? 0 : 2);
+            auto* overview = render->findChild<RenderOverviewTab*>();
+            QVERIFY(overview);
+            shown[QStringLiteral("Render overview card")] = overview->statValues().value(active ? 1 : 0);
+        } else {
+            held = a.held("https://app.koyeb.com/v1/services?limit=100", "services",
+                          [](const QJsonObject& o) { return o[QLatin1String("status")].toString() == u"HEALTHY"; });
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Koyeb));
+            auto* overview = koyeb->findChild<KoyebOverviewTab*>();
+            QVERIFY(overview);
+            shown[QStringLiteral("Koyeb overview card")] = overview->statValues().value(1);
         }
         QVERIFY(held > 0);
         for (auto it = shown.cbegin(); it != shown.cend(); ++it)
