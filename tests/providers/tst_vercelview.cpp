@@ -107,7 +107,7 @@ private slots:
         const QStringList shown = f.texts(view);
         QVERIFY(shown.contains(QStringLiteral("2 teams")));
         QVERIFY(shown.contains(QStringLiteral("Check deployments tab")));
-        QVERIFY(shown.contains(QStringLiteral("2 deploys in the last 6 hours")));
+        QVERIFY(shown.contains(QStringLiteral("2 deploys today"))); // the caption counts what the card beside it counts
         // The pill says what the answers said; a team without a name goes by its slug.
         QCOMPARE(tab->connectionText(), QStringLiteral("Connected"));
         QCOMPARE(tab->quickLinks().mid(2), (QStringList{QStringLiteral("Team: Acme"), QStringLiteral("Team: no-name")}));

@@ -151,13 +151,17 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("connections")).toInt(), 1);
         QCOMPARE(r.value(QStringLiteral("health")).toObject().value(QStringLiteral("degraded")).toInt(), 1);
         QCOMPARE(r.value(QStringLiteral("avgLatencyMs")).toDouble(), 200.0);
-        QCOMPARE(r.value(QStringLiteral("successRate")).toDouble(), 0.5);
+        // Of the nodes with a result: the one never measured is no failure.
+        QCOMPARE(r.value(QStringLiteral("successRate")).toDouble(), 2.0 / 3.0);
         QVERIFY(r.value(QStringLiteral("settings")).isObject());
 
         const HealthFigures none = healthFigures(graph(0, {}));
         QVERIFY(!none.avgLatencyMs);
-        QCOMPARE(none.successRate, 1.0);
-        QVERIFY(QJsonDocument::fromJson(workflowReport(graph(0, {}), 0).bytes).object().value(QStringLiteral("avgLatencyMs")).isNull());
+        // An empty workflow succeeds at nothing: no rate, rather than 100 %.
+        QVERIFY(!none.successRate);
+        const QJsonObject empty = QJsonDocument::fromJson(workflowReport(graph(0, {}), 0).bytes).object();
+        QVERIFY(empty.value(QStringLiteral("avgLatencyMs")).isNull());
+        QVERIFY(empty.value(QStringLiteral("successRate")).isNull());
     }
 
     void catalogue()

@@ -150,7 +150,8 @@ private slots:
         QTest::newRow("unknown type") << QStringLiteral("carrier_pigeon") << QStringLiteral("healthy") << false << QStringLiteral("#909097") << false << false;
         QTest::newRow("unhealthy") << QStringLiteral("database") << QStringLiteral("unhealthy") << false << QStringLiteral("#ffb4ab") << true << true;
         QTest::newRow("unhealthy selected keeps dashes") << QStringLiteral("database") << QStringLiteral("unhealthy") << true << QStringLiteral("#f59e0b") << true << true;
-        QTest::newRow("degraded") << QStringLiteral("auth") << QStringLiteral("degraded") << false << QStringLiteral("#facc15") << false << true;
+        // One colour per state: a degraded connection is the amber of a degraded node.
+        QTest::newRow("degraded") << QStringLiteral("auth") << QStringLiteral("degraded") << false << QStringLiteral("#f59e0b") << false << true;
         QTest::newRow("unknown status") << QStringLiteral("data_flow") << QStringLiteral("") << false << QStringLiteral("#46e3b7") << false << false;
     }
     void edgeStrokes()

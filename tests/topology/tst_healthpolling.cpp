@@ -211,6 +211,7 @@ private slots:
         Fixture f;
         const auto ids = f.graph(QStringLiteral("ab"), QStringLiteral("a>b"));
         f.addNode(QStringLiteral("box"), false);
+        f.workflows.updateWorkflowSettings(f.id, {.pollingIntervalMs = 0}); // no pass but the ones asked for
         f.pass();
         f.time.advance(5 * 60000);
         f.network.setOnline(false);
@@ -281,17 +282,24 @@ private slots:
             QCOMPARE(f.transport.requests.constFirst().url.host(), QUrl(endpoint).host());
     }
 
+    // Two passes with "db" down. `told`: notifications that reach the person; `quiet`: ones kept for the history
+    // only (the node raises no alert).
     void downtimeAlerts_data()
     {
         QTest::addColumn<bool>("downtime");
-        QTest::addColumn<int>("notifications");
-        QTest::newRow("alerts and downtime on") << true << 2;
-        QTest::newRow("downtime off") << false << 0;
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("told");
+        QTest::addColumn<int>("quiet");
+        QTest::newRow("alerts and downtime on, every pass") << true << true << 2 << 0;
+        QTest::newRow("alerts and downtime on, once") << true << false << 1 << 0;
+        QTest::newRow("downtime off") << false << true << 0 << 1;
     }
     void downtimeAlerts()
     {
         QFETCH(bool, downtime);
+        QFETCH(bool, repeat);
         Fixture f;
+        f.workflows.updateWorkflowSettings(f.id, {.repeatAlerts = repeat});
         const QString source = f.addNode(QStringLiteral("db"));
         const QString target = f.addNode(QStringLiteral("web"));
         const QString e = f.workflows.addEdge(f.id, newEdge(*f.workflows.workflow(f.id), source, target));
@@ -300,8 +308,10 @@ private slots:
         f.pass();
         QCOMPARE(f.edge(0).edgeStatus, QStringLiteral("unhealthy")); // in the same pass as its end
         f.pass();
-        QTEST(int(f.app.state().notifications.size()), "notifications");
-        if (downtime) {
+        const QList<Notification>& all = f.app.state().notifications;
+        QTEST(int(std::count_if(all.cbegin(), all.cend(), [](const Notification& n) { return !n.read; })), "told");
+        QTEST(int(std::count_if(all.cbegin(), all.cend(), [](const Notification& n) { return n.read; })), "quiet");
+        {
             const Notification& n = f.app.state().notifications.constFirst();
             QCOMPARE(n.title, QStringLiteral("db está caído")); // the end that is down, not the other one
             QCOMPARE(n.service, QStringLiteral("render"));
@@ -318,7 +328,7 @@ private slots:
         f.poller.open(f.id);
         f.poller.setDragging(true);
         f.time.advance(300);
-        QCOMPARE(f.node(a).health, QStringLiteral("healthy")); // the library default, untouched
+        QCOMPARE(f.node(a).health, QStringLiteral("unknown")); // as it was added, untouched
         QVERIFY(!f.node(a).lastChecked);
         f.poller.setDragging(false);
         f.poller.refresh();

@@ -33,12 +33,17 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("rateColour");
         QTest::addColumn<QString>("barAvg");
-        QTest::newRow("no nodes") << QList<WorkflowNode>{} << QStringLiteral("—") << QStringLiteral("#4ae176") << QStringLiteral("100.0%") << QStringLiteral("#4ae176") << QStringLiteral("—");
+        // An empty workflow succeeds at nothing: no rate.
+        QTest::newRow("no nodes") << QList<WorkflowNode>{} << QStringLiteral("—") << QStringLiteral("#4ae176") << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—");
         QTest::newRow("one measured, one not") << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"), 100), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("healthy"))}
                                                << QStringLiteral("50 ms") << QStringLiteral("#4ae176") << QStringLiteral("100.0%") << QStringLiteral("#4ae176") << QStringLiteral("50ms");
         QTest::newRow("two of three healthy")
-            << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("c"), QStringLiteral("render"), QStringLiteral("unknown"), 300)}
+            << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("c"), QStringLiteral("render"), QStringLiteral("unhealthy"), 300)}
             << QStringLiteral("300 ms") << QStringLiteral("#c6c6cd") << QStringLiteral("66.7%") << QStringLiteral("#ffb4ab") << QStringLiteral("300ms");
+        // A node never measured (a custom box, one just added) is no failure.
+        QTest::newRow("two healthy, one never measured")
+            << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("healthy"), 300), node(QStringLiteral("c"), QStringLiteral("render"), QStringLiteral("unknown"), 300)}
+            << QStringLiteral("300 ms") << QStringLiteral("#c6c6cd") << QStringLiteral("100.0%") << QStringLiteral("#4ae176") << QStringLiteral("300ms");
         QTest::newRow("slow") << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("degraded"), 900)} << QStringLiteral("900 ms") << QStringLiteral("#f59e0b") << QStringLiteral("0.0%") << QStringLiteral("#ffb4ab") << QStringLiteral("900ms");
     }
     void summaryFigures()
@@ -53,19 +58,39 @@ private slots:
         QTEST(inspector::successRate(f).colour.name(), "rateColour");
         QTEST(inspector::statusBar(w).at(4).value, "barAvg");
     }
+    // The status bar's first item names each state under its own name and claims no success it has not seen.
+    void overallStatus_data()
+    {
+        QTest::addColumn<QString>("healths"); // one word per node
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("no nodes") << "" << "Sin nodos" << "#909097";
+        QTest::newRow("nothing measured yet") << "unknown unknown" << "Sin datos" << "#909097";
+        QTest::newRow("our network gone") << "stale unknown" << "Sin datos" << "#909097";
+        QTest::newRow("all up") << "healthy unknown" << "Operational" << "#4ae176";
+        QTest::newRow("one slow") << "healthy degraded" << "1 degraded" << "#f59e0b";
+        QTest::newRow("one down is never called degraded") << "healthy unhealthy" << "1 unhealthy" << "#ffb4ab";
+        QTest::newRow("down and slow") << "degraded unhealthy unhealthy" << "2 unhealthy · 1 degraded" << "#ffb4ab";
+    }
+    void overallStatus()
+    {
+        QFETCH(QString, healths);
+        Workflow w;
+        for (const QString& h : healths.split(u' ', Qt::SkipEmptyParts))
+            w.nodes.append(node(QString::number(w.nodes.size()), QStringLiteral("render"), h));
+        const inspector::StatusItem item = inspector::statusBar(w).first();
+        QTEST(item.value, "value");
+        QTEST(item.colour.name(), "colour");
+        QTEST(item.iconColour.name(), "colour");
+    }
     void statusBarItems()
     {
         Workflow w;
         QList<inspector::StatusItem> bar = inspector::statusBar(w);
         QCOMPARE(bar.size(), 5);
-        QCOMPARE(bar[0].value, QStringLiteral("Operational"));
-        QCOMPARE(bar[0].iconColour.name(), QStringLiteral("#909097"));
         QCOMPARE(bar[1].value, QStringLiteral("0/0"));
         w.nodes = {node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("degraded"), 600), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("unhealthy")), node(QStringLiteral("c"), QStringLiteral("render"), QStringLiteral("healthy"), 10)};
         bar = inspector::statusBar(w);
-        QCOMPARE(bar[0].value, QStringLiteral("2 degraded"));
-        QCOMPARE(bar[0].colour.name(), QStringLiteral("#f59e0b"));
-        QCOMPARE(bar[0].iconColour.name(), QStringLiteral("#ffb4ab"));
         QCOMPARE(bar[1].value, QStringLiteral("1/3"));
         QCOMPARE(bar[2].value, QStringLiteral("1"));
         QCOMPARE(bar[3].value, QStringLiteral("1"));

@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("passes");
         QTest::addColumn<AlertRules>("rules");
         QTest::addColumn<QString>("told");
-        QTest::newRow("defaults: every pass while down") << "GFFG" << rules(1, 1, true) << "- D D -";
+        // Told at every pass, an outage still ends with its own notice.
+        QTest::newRow("every pass while down, then the recovery") << "GFFG" << rules(1, 1, true) << "- D D R2";
         QTest::newRow("two failures in a row") << "FGFFF" << rules(2, 1, true) << "- - - D D";
         QTest::newRow("flapping never reaches two") << "FGFGFG" << rules(2, 1, true) << "- - - - - -";
         QTest::newRow("once, then the recovery with its length") << "FFFGG" << rules(1, 1, false) << "D - - R3 -";

@@ -107,7 +107,8 @@ private slots:
         Screens f;
         const QString id = f.workflows->createWorkflow(QStringLiteral("Prod"));
         for (const char* n : {"a", "b", "c"})
-            f.addNode(id, QString::fromLatin1(n), {}, QStringLiteral("vercel"));
+            f.workflows->updateNodeHealth(id, f.addNode(id, QString::fromLatin1(n), {}, QStringLiteral("vercel")),
+                                          QStringLiteral("healthy"), 40, QStringLiteral("x"));
         const QString r = f.addNode(id, QStringLiteral("r"), {}, QStringLiteral("render"));
         f.workflows->updateNodeHealth(id, r, QStringLiteral("degraded"), 700, QStringLiteral("x"));
         const QString empty = f.workflows->createWorkflow(QStringLiteral("Empty"));
@@ -119,6 +120,12 @@ private slots:
         QCOMPARE(card->servicesText(), QStringLiteral("4 servicios"));
         QCOMPARE(card->providerDots(), (QStringList{QStringLiteral("vercel"), QStringLiteral("render")}));
         QCOMPARE(card->healthText(), QStringLiteral("3 healthy, 1 degraded"));
+        // Nodes and no alert that can reach anyone: the card says so, with the switch that turns them on.
+        QVERIFY(card->alertsOffShown());
+        card->alertsOnButton()->click();
+        QVERIFY(f.w(id).settings.alertsEnabled);
+        f.settle();
+        QVERIFY(!f.list()->card(id)->alertsOffShown());
         QCOMPARE(card->updatedText(), QStringLiteral("Actualizado just now"));
         QCOMPARE(f.list()->card(empty)->healthText(), QString());
         QCOMPARE(f.list()->columns(), 3); // 1200 wide: three cards of at least 320
@@ -499,7 +506,7 @@ private slots:
         NodePanel* panel = f.editor()->nodePanel();
         QCOMPARE(f.editor()->shownPanel(), static_cast<QWidget*>(panel));
         QCOMPARE(panel->labelText(), QStringLiteral("API"));
-        QCOMPARE(panel->healthText(), QStringLiteral("HEALTHY"));
+        QCOMPARE(panel->healthText(), QStringLiteral("UNKNOWN")); // nothing is known before a probe
         QCOMPARE(panel->alertText(), QString());
         QVERIFY(!panel->sparklineShown());
         f.workflows->updateNodeHealth(id, n, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
@@ -585,8 +592,10 @@ private slots:
         QVERIFY(d->toggle(QStringLiteral("Solo la causa raíz"))->isOn());
         d->toggle(QStringLiteral("Solo la causa raíz"))->click();
         QVERIFY(!f.w(id).settings.rootCauseOnly);
+        // A new workflow tells an outage once; repeating it is a choice.
+        QVERIFY(!d->toggle(QStringLiteral("Repetir alertas en cada pasada"))->isOn());
         d->toggle(QStringLiteral("Repetir alertas en cada pasada"))->click();
-        QVERIFY(!f.w(id).settings.repeatAlerts);
+        QVERIFY(f.w(id).settings.repeatAlerts);
         emit d->silencePicker()->box()->activated(3);
         QCOMPARE(f.w(id).settings.silence, (Silence{true, std::nullopt}));
         f.time.runDue();
@@ -663,8 +672,9 @@ private slots:
         SummaryPanel* s = f.editor()->summaryPanel();
         QCOMPARE(s->value(QStringLiteral("Services")), QStringLiteral("0"));
         QCOMPARE(s->value(QStringLiteral("Avg Latency")), QStringLiteral("—"));
-        QCOMPARE(s->value(QStringLiteral("Success Rate")), QStringLiteral("100.0%"));
-        QCOMPARE(f.editor()->statusBar()->valueText(0), QStringLiteral("Operational"));
+        // An empty workflow claims no success.
+        QCOMPARE(s->value(QStringLiteral("Success Rate")), QStringLiteral("—"));
+        QCOMPARE(f.editor()->statusBar()->valueText(0), QStringLiteral("Sin nodos"));
         QCOMPARE(f.editor()->statusBar()->valueText(1), QStringLiteral("0/0"));
         const QString a = f.addNode(id, QStringLiteral("A"), {});
         f.addNode(id, QStringLiteral("B"), {});

@@ -53,7 +53,10 @@ private slots:
         QVERIFY(!w.description);
         QCOMPARE(w.createdAt, QStringLiteral("2026-01-01T00:00:00.000Z"));
         QCOMPARE(w.updatedAt, w.createdAt);
-        QCOMPARE(w.settings, WorkflowSettings{});
+        // A new workflow tells an outage once, then its recovery; the rest is the saved form's default.
+        WorkflowSettings defaults;
+        defaults.repeatAlerts = false;
+        QCOMPARE(w.settings, defaults);
         QVERIFY(!toJson(w).contains(QStringLiteral("description")));
 
         const QString a = s.addNode(id, node(QStringLiteral("a")));
@@ -64,7 +67,7 @@ private slots:
         QCOMPARE(custom.health, QStringLiteral("unknown"));
         QVERIFY(custom.tags.isEmpty());
         QCOMPARE(s.workflow(id)->nodes[0].tags, QStringList{QStringLiteral("render")});
-        QCOMPARE(s.workflow(id)->nodes[0].health, QStringLiteral("healthy"));
+        QCOMPARE(s.workflow(id)->nodes[0].health, QStringLiteral("unknown")); // nothing is known before a probe
         const EdgeInput e = newEdge(*s.workflow(id), a, b);
         QCOMPARE(e.label, QStringLiteral("a → box"));
         QCOMPARE(e.connectionType, QStringLiteral("http_call"));
