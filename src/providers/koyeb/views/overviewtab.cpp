@@ -323,7 +323,8 @@ void KoyebOverviewTab::syncHead(bool loading)
 {
     const ServiceCounts& c = m_overview.counts;
     const qsizetype apps = m_apps->value<QList<App>>().size();
-    m_headLine->setText(loading ? QStringLiteral("...") : koyeb::headLine(apps, c.total));
+    m_headLine->setText(loading ? QStringLiteral("...") : koyeb::headLine(apps, c.total, m_apps->state().isPartial(),
+                                                                                   m_services->state().isPartial()));
     const HeadBadge badge = headBadge(c);
     const QColor tint(badge.colour);
     m_badge->setText(badge.text);
@@ -331,7 +332,9 @@ void KoyebOverviewTab::syncHead(bool loading)
                                .arg(badge.colour, css(alpha(tint.rgb(), 0.1)), css(alpha(tint.rgb(), 0.2))));
     const int values[] = {int(apps), c.healthy, c.degraded, c.stopped};
     for (int i = 0; i < 4; ++i)
-        m_statValue[i]->setText(loading ? QStringLiteral("—") : QString::number(values[i]));
+        m_statValue[i]->setText(loading ? QStringLiteral("—")
+                                : i == 0 ? listtext::total(apps, m_apps->state().isPartial())
+                                         : QString::number(values[i]));
 }
 
 void KoyebOverviewTab::syncTypes()
