@@ -750,7 +750,8 @@ private slots:
         QCOMPARE(countFor(QStringLiteral("/v13/deployments/dpl_1?") + team), 1);    // the detail keeps its own freshness
 
         auto add = addEnvVarMutation(f.client, f.store, f.cache);
-        QVERIFY(f.run(add->mutateAsync({QStringLiteral("A"), QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}}})).ok());
+        QCOMPARE(f.run(add->mutateAsync({QStringLiteral("A"), QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}}})).ok(),
+                 answer == 200);
         f.time.advance(10);
         QCOMPARE(countFor(QStringLiteral("/v10/projects/A/env?") + team), 2);
         QCOMPARE(countFor(QStringLiteral("/v10/projects/B/env?") + team), 1);
