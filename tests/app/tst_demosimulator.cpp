@@ -369,8 +369,8 @@ private slots:
     // "number?" for one that may be null, ...). Records the actions add are checked with the rest.
     void answersHaveThePublishedShapes()
     {
-        QFile file(QFINDTESTDATA("fixtures/demo/published-shapes.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
+        QFile file(qEnvironmentVariable("CORVANE_TEST_FIXTURES") + QStringLiteral("/demo/published-shapes.json"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QJsonObject shapes = QJsonDocument::fromJson(file.readAll()).object();
         QVERIFY(!shapes.isEmpty());
         DemoSimulator sim(5, kStart);

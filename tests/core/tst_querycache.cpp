@@ -409,7 +409,8 @@ private slots:
     {
         Fixture f;
         for (int i = 0; i < 20000; ++i)
-            f.cache.use(QueryOptions{QueryKey{QStringLiteral("render"), QStringLiteral("service"), i}, {}, false});
+            // Used and let go at once: every entry is unused from the start.
+            (void)f.cache.use(QueryOptions{QueryKey{QStringLiteral("render"), QStringLiteral("service"), i}, {}, false});
         QCOMPARE(f.cache.entryCount(), 20000);
         QCOMPARE(f.s.pendingCount(), 1); // one sweep for all of them, not a timer each
         f.s.advance(QueryCache::kRemoveAfterMs);

@@ -73,11 +73,6 @@ QList<Deployment> page(int count, qint64 firstCreatedAt)
     return out;
 }
 
-QByteArray pageJson(int count, qint64 firstCreatedAt)
-{
-    return json(QJsonObject{{QStringLiteral("deployments"), record::toJson(page(count, firstCreatedAt))}});
-}
-
 template <class T> QCoro::Task<bool> succeeded(QCoro::Task<Result<T>> work)
 {
     const Result<T> r = co_await std::move(work);
@@ -755,7 +750,8 @@ private slots:
         QCOMPARE(countFor(QStringLiteral("/v13/deployments/dpl_1?") + team), 1);    // the detail keeps its own freshness
 
         auto add = addEnvVarMutation(f.client, f.store, f.cache);
-        f.run(add->mutateAsync({QStringLiteral("A"), QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}}}));
+        QCOMPARE(f.run(add->mutateAsync({QStringLiteral("A"), QJsonObject{{QStringLiteral("key"), QStringLiteral("K")}}})).ok(),
+                 answer == 200);
         f.time.advance(10);
         QCOMPARE(countFor(QStringLiteral("/v10/projects/A/env?") + team), 2);
         QCOMPARE(countFor(QStringLiteral("/v10/projects/B/env?") + team), 1);

@@ -49,6 +49,17 @@ struct BodyRead {
     }
 };
 
+// Aborting at once, so an owner that aborts as it is destroyed sees its awaiters finish before it is gone.
+QMetaObject::Connection abortOn(const QPointer<AbortSignal>& abort, QNetworkReply* r, std::shared_ptr<bool> canceled)
+{
+    if (!abort)
+        return {};
+    return QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled = std::move(canceled), r] {
+        *canceled = true;
+        r->abort();
+    });
+}
+
 // Qt reports an HTTP error status as a reply error too; such an answer is whole.
 bool fromHttpStatus(QNetworkReply::NetworkError error)
 {
@@ -144,12 +155,7 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
     // than the frame may be.
     auto canceled = std::make_shared<bool>(false);
     auto read = std::make_shared<BodyRead>(request.maxBodyBytes);
-    QMetaObject::Connection onAbort;
-    if (abort)
-        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
-            *canceled = true;
-            r->abort();
-        });
+    const QMetaObject::Connection onAbort = abortOn(abort, r, canceled);
     // The body is taken as it arrives, so a huge answer is refused at the cap instead of after filling memory.
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [read, r] {
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
@@ -236,13 +242,7 @@ QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<Abor
         head();
         drain();
     });
-    QMetaObject::Connection onAbort;
-    if (abort)
-        // At once, so an owner that aborts as it is destroyed sees its awaiters finish before it is gone.
-        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
-            *canceled = true;
-            r->abort();
-        });
+    const QMetaObject::Connection onAbort = abortOn(abort, r, canceled);
 
     co_await r;
     QObject::disconnect(onAbort);
@@ -298,12 +298,7 @@ QCoro::Task<Result<HttpResponse>> QtTransport::stream(HttpRequest request, Chunk
         }
     };
     QObject::connect(r, &QNetworkReply::readyRead, r, drain);
-    QMetaObject::Connection onAbort;
-    if (abort)
-        onAbort = QObject::connect(abort.data(), &AbortSignal::aborted, r, [canceled, r] {
-            *canceled = true;
-            r->abort();
-        });
+    const QMetaObject::Connection onAbort = abortOn(abort, r, canceled);
 
     co_await r;
     QObject::disconnect(onAbort);

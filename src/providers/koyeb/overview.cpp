@@ -1,6 +1,7 @@
 #include "overview.h"
 
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <QHash>
 
@@ -20,14 +21,15 @@ ServiceCounts countServices(const QList<Service>& services)
     return c;
 }
 
-QString plural(qsizetype n, const QString& word)
+QString plural(qsizetype n, const QString& word, bool more)
 {
-    return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
+    return listtext::total(n, more) + QLatin1Char(' ') + word + (n == 1 && !more ? QString() : QStringLiteral("s"));
 }
 
-QString headLine(qsizetype apps, qsizetype services)
+QString headLine(qsizetype apps, qsizetype services, bool moreApps, bool moreServices)
 {
-    return plural(apps, QStringLiteral("app")) + QStringLiteral(" · ") + plural(services, QStringLiteral("service"));
+    return plural(apps, QStringLiteral("app"), moreApps) + QStringLiteral(" · ") +
+           plural(services, QStringLiteral("service"), moreServices);
 }
 
 HeadBadge headBadge(const ServiceCounts& c)

@@ -17,8 +17,9 @@ struct ServiceCounts {
 ServiceCounts countServices(const QList<Service>& services);
 
 // "1 app · 2 services".
-QString plural(qsizetype n, const QString& word);
-QString headLine(qsizetype apps, qsizetype services);
+QString plural(qsizetype n, const QString& word, bool more = false);
+// Counts of a list cut short read "2000+".
+QString headLine(qsizetype apps, qsizetype services, bool moreApps = false, bool moreServices = false);
 
 struct HeadBadge {
     QString text;

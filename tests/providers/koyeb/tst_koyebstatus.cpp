@@ -145,6 +145,9 @@ private slots:
     {
         QCOMPARE(headLine(1, 1), QStringLiteral("1 app · 1 service"));
         QCOMPARE(headLine(2, 0), QStringLiteral("2 apps · 0 services"));
+        // A list cut at the paging cap is never shown as the whole.
+        QCOMPARE(headLine(1, 20, true, false), QStringLiteral("1+ apps · 20 services"));
+        QCOMPARE(headLine(20, 2000, false, true), QStringLiteral("20 apps · 2000+ services"));
     }
 
     void typesAndApps()

@@ -323,14 +323,14 @@ void KoyebOverviewTab::syncHead(bool loading)
 {
     const ServiceCounts& c = m_overview.counts;
     const qsizetype apps = m_apps->value<QList<App>>().size();
-    m_headLine->setText(loading ? QStringLiteral("...") : koyeb::headLine(apps, c.total));
+    // Counted over a part of the apps or services, a figure is a lower bound and says so.
+    const bool moreApps = m_apps->state().isPartial(), moreServices = m_services->state().isPartial();
+    m_headLine->setText(loading ? QStringLiteral("...") : koyeb::headLine(apps, c.total, moreApps, moreServices));
     const HeadBadge badge = headBadge(c);
     const QColor tint(badge.colour);
     m_badge->setText(badge.text);
     m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 3px 10px;")
                                .arg(badge.colour, css(alpha(tint.rgb(), 0.1)), css(alpha(tint.rgb(), 0.2))));
-    // Counted over a part of the apps or services, a figure is a lower bound and says so.
-    const bool moreApps = m_apps->state().isPartial(), moreServices = m_services->state().isPartial();
     const int values[] = {int(apps), c.healthy, c.degraded, c.stopped};
     for (int i = 0; i < 4; ++i)
         m_statValue[i]->setText(listtext::figure(loading ? Count{} : Count{values[i], i == 0 ? moreApps : moreServices}));

@@ -1,4 +1,5 @@
 #include "secretstab.h"
+#include "providers/kit/listtext.h"
 
 #include "core/appstore.h"
 #include "core/async.h"
@@ -329,7 +330,7 @@ void KoyebSecretsTab::sync()
     m_error->setVisible(state.isError());
     if (state.error)
         m_error->setFailure(state.error);
-    findChild<QLabel*>(QStringLiteral("secretsTitle"))->setText(QStringLiteral("Secrets (") + QString::number(secrets.size()) + QLatin1Char(')'));
+    findChild<QLabel*>(QStringLiteral("secretsTitle"))->setText(QStringLiteral("Secrets (") + listtext::total(secrets.size(), state.isPartial()) + QLatin1Char(')'));
     ButtonLook look = m_formOpen ? buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface))
                                  : buttonlook::tinted(0xfff87171, 0.15, 0.0);
     if (m_formOpen)

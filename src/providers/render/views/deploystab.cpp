@@ -1,4 +1,5 @@
 #include "deploystab.h"
+#include "providers/kit/listtext.h"
 
 #include "core/timetext.h"
 #include "core/views/button.h"
@@ -334,8 +335,8 @@ void RenderDeploysTab::sync()
     m_error->setVisible(failed);
     m_content->setVisible(!failed || s->hasData);
     m_error->setFailure(s ? s->error : std::nullopt);
-    m_panel->setTitle(QStringLiteral("Deployments ") + QString::number(m_model->shown().size()) + QStringLiteral(" / ") +
-                      QString::number(fetched.size()));
+    m_panel->setTitle(QStringLiteral("Deployments ") +
+                      listtext::count(m_model->shown().size(), fetched.size(), s && s->isPartial()));
     m_menuButton->setText(shownId.isEmpty() ? QStringLiteral("Select service")
                                             : render::serviceNameOf(shownId, services, QStringLiteral("Select service")));
     const bool loading = s && s->isLoading();

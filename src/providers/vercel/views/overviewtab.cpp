@@ -1,4 +1,5 @@
 #include "overviewtab.h"
+#include "providers/kit/listtext.h"
 
 #include "core/appstore.h"
 #include "core/query/querycache.h"
@@ -611,7 +612,8 @@ void VercelOverviewTab::syncRecent()
     const QueryState& d = m_deployments->state();
     const QList<Deployment>& list = d.value<QList<Deployment>>();
     const qint64 now = m_ui.app.clock.nowMs();
-    m_recentTotal->setText(QString::number(list.size()) + QStringLiteral(" total"));
+    m_recentTotal->setText(d.isPartial() ? listtext::count(list.size(), list.size(), true)
+                                         : QString::number(list.size()) + QStringLiteral(" total"));
     m_recentSkeleton->setVisible(d.isLoading());
     m_recentEmpty->setVisible(d.hasData && list.isEmpty()); // a failed read is shown above, not as "no deployments"
     const qsizetype shown = d.isLoading() ? 0 : std::min<qsizetype>(5, list.size());

@@ -6,6 +6,7 @@
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "projectdetail.h"
+#include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/vercel/projects.h"
 #include "providers/views/providerwidgets.h"
@@ -400,7 +401,7 @@ void ProjectsTab::sync()
     const QueryState& s = m_projects->state();
     const QList<vercel::Project>& all = s.value<QList<vercel::Project>>();
     const QList<vercel::Project> shown = vercel::filterProjects(all, m_search);
-    m_header->setText(QStringLiteral("Projects (") + QString::number(all.size()) + QStringLiteral(")"));
+    m_header->setText(QStringLiteral("Projects (") + listtext::total(all.size(), s.isPartial()) + QStringLiteral(")"));
     m_error->setVisible(s.error.has_value());
     if (s.error) {
         m_error->setFailure(s.error);
