@@ -38,13 +38,17 @@ HealthFigures healthFigures(const Workflow& w)
 {
     HealthFigures f;
     qint64 latencySum = 0;
+    bool anyLatency = false;
     for (const WorkflowNode& n : w.nodes) {
         f.healthy += n.health == u"healthy" ? 1 : 0;
         f.degraded += n.health == u"degraded" ? 1 : 0;
         f.unhealthy += n.health == u"unhealthy" ? 1 : 0;
         latencySum += n.latencyMs.value_or(0);
+        anyLatency |= n.latencyMs.has_value();
     }
-    if (!w.nodes.isEmpty())
+    // Without a single measured latency (nothing probed yet, or our network gone) there is no average: "0 ms"
+    // would read as fast.
+    if (anyLatency)
         f.avgLatencyMs = double(latencySum) / w.nodes.size();
     // A node never measured (a custom box, one just added) is no failure.
     const int measured = f.healthy + f.degraded + f.unhealthy;

@@ -26,7 +26,7 @@ struct HealthFigures {
     int healthy = 0;
     int degraded = 0;
     int unhealthy = 0;
-    std::optional<double> avgLatencyMs; // none without nodes; a node without latency counts as 0
+    std::optional<double> avgLatencyMs; // none while no node has a latency; a node without one counts as 0
     // Healthy nodes / nodes with a result; none while no node has one (an empty workflow succeeds at nothing).
     std::optional<double> successRate;
 };

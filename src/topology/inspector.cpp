@@ -105,7 +105,7 @@ qint64 wholeFromField(const QString& text)
 Figure averageLatency(const HealthFigures& f)
 {
     if (!f.avgLatencyMs)
-        return {QStringLiteral("—"), kGreen};
+        return {QStringLiteral("—"), kGrey};
     const double v = *f.avgLatencyMs;
     return {QString::number(roundHalfUp(v)) + QStringLiteral(" ms"), v > 500 ? kAmber : v > 200 ? kLight : kGreen};
 }

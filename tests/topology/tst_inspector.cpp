@@ -34,7 +34,10 @@ private slots:
         QTest::addColumn<QString>("rateColour");
         QTest::addColumn<QString>("barAvg");
         // An empty workflow succeeds at nothing: no rate.
-        QTest::newRow("no nodes") << QList<WorkflowNode>{} << QStringLiteral("—") << QStringLiteral("#4ae176") << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—");
+        QTest::newRow("no nodes") << QList<WorkflowNode>{} << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—");
+        // Nothing measured (just added, or our network gone): no average, never a fast-looking "0 ms".
+        QTest::newRow("nothing measured") << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("stale")), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("unknown"))}
+                                          << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—") << QStringLiteral("#909097") << QStringLiteral("—");
         QTest::newRow("one measured, one not") << QList<WorkflowNode>{node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"), 100), node(QStringLiteral("b"), QStringLiteral("render"), QStringLiteral("healthy"))}
                                                << QStringLiteral("50 ms") << QStringLiteral("#4ae176") << QStringLiteral("100.0%") << QStringLiteral("#4ae176") << QStringLiteral("50ms");
         QTest::newRow("two of three healthy")
