@@ -335,6 +335,14 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     trafficColumn->addLayout(trafficHead);
     m_series = new BarsWidget(80, 6, 4, traffic);
     trafficColumn->addWidget(m_series);
+    // The window the bars cover, at its two ends (each bar's tip tells its own day and value).
+    const QStringList days = dayBucketLabels(6);
+    auto* axis = new QHBoxLayout;
+    axis->setContentsMargins(0, 0, 0, 0);
+    axis->addWidget(makeLabel(days.first(), 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), traffic));
+    axis->addStretch(1);
+    axis->addWidget(makeLabel(days.last(), 9, QFont::Normal, QColor::fromRgb(color::outlineVariant), traffic));
+    trafficColumn->addLayout(axis);
     for (const char* label : {"Deployments activos", "Servicios totales", "Emails hoy"}) {
         auto* row = new QHBoxLayout;
         row->addWidget(makeLabel(QString::fromUtf8(label), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), traffic));
