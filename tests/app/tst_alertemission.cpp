@@ -4,7 +4,7 @@
 #include "monitoring/eventrecorder.h"
 #include "topology/catalogue.h"
 #include "topology/healthpolling.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 

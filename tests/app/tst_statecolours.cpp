@@ -4,7 +4,7 @@
 #include "monitoring/dashboard.h"
 #include "monitoring/views/dashboardview.h"
 #include "topology/canvasstyle.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "host/net/httpgateway.h"
 #include "topology/catalogue.h"
 #include "topology/healthpolling.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/staleness.h"
 #include "topology/workflowstore.h"
 #include "core/timetext.h"

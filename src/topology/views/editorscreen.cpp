@@ -14,7 +14,7 @@
 #include "topology/editcommands.h"
 #include "topology/exports.h"
 #include "topology/healthpolling.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/library.h"
 #include "topology/staleness.h"
 #include "topology/workflowstore.h"

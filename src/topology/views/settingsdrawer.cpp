@@ -7,7 +7,7 @@
 #include "panelparts.h"
 #include "providers/views/providerwidgets.h"
 #include "core/clock.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 
 #include <QComboBox>

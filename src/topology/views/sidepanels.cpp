@@ -9,7 +9,7 @@
 #include "topology/canvasstyle.h"
 #include "topology/exports.h"
 #include "topology/healthpolling.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 
 #include <QAbstractButton>

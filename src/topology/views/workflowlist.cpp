@@ -10,7 +10,7 @@
 #include "dialogs.h"
 #include "panelparts.h"
 #include "topology/exports.h"
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 
 #include <QContextMenuEvent>

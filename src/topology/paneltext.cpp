@@ -1,4 +1,4 @@
-#include "inspector.h"
+#include "paneltext.h"
 
 #include "core/statecolours.h"
 #include "core/timetext.h"

@@ -1,4 +1,4 @@
-#include "topology/inspector.h"
+#include "topology/paneltext.h"
 #include "topology/library.h"
 
 #include <QtTest>
@@ -22,7 +22,7 @@ ResourceEntry entry(const QString& provider, const QString& name)
 }
 } // namespace
 
-class TestInspector : public QObject {
+class TestPanelText : public QObject {
     Q_OBJECT
 private slots:
     void summaryFigures_data()
@@ -224,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestInspector)
-#include "tst_inspector.moc"
+QTEST_APPLESS_MAIN(TestPanelText)
+#include "tst_paneltext.moc"
