@@ -424,8 +424,8 @@ int main(int argc, char** argv)
     } else {
         const QString id = cli.value(viewOpt);
         store.setActiveView(id);
-        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v) -> QWidget* {
-            QWidget* view = program.createView(v, ui);
+        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v, QWidget* parent) -> QWidget* {
+            QWidget* view = program.createView(v, ui, parent);
             if (auto* s = qobject_cast<SettingsView*>(view))
                 settingsView = s;
             return view;

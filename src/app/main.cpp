@@ -344,7 +344,10 @@ int main(int argc, char** argv)
     auto showShell = [&ui, &tray, &window, root, &program] {
         if (root->page() == RootView::Page::Shell)
             return;
-        auto* shell = new Shell(ui, [&ui, &program](const QString& id) { return program.createView(id, ui); });
+        // Made inside the root view, so nothing is restyled as it moves in.
+        auto* shell = new Shell(ui, [&ui, &program](const QString& id, QWidget* parent) {
+            return program.createView(id, ui, parent);
+        }, root);
         // With the window in the tray, a new notification also reaches the desktop.
         QObject::connect(shell, &Shell::notificationShown, &tray, [&tray, &window](const Notification& n) {
             if (!window.isVisible() || window.isMinimized())
