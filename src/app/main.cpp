@@ -1,5 +1,7 @@
 // Composition root: builds every long-lived object once and wires them together.
 #include "core/clock.h"
+#include "core/offload.h"
+#include "core/stallmonitor.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
@@ -59,15 +61,14 @@ using namespace corvane;
 
 namespace {
 
-// Prints the milliseconds from process start to the first painted page after start-up (the shell or the
-// welcome, with fonts and icons loaded) and the resident memory then, optionally saves that frame, and ends.
-class StartupProbe final : public QObject {
+// Runs `then` once, on the turn after the first painted page after start-up (the shell or the welcome, with fonts
+// and icons loaded).
+class FirstFrameWatch final : public QObject {
 public:
-    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window, RootView* root, QString snapshotPath)
-        : m_sinceStart(sinceStart)
-        , m_window(window)
+    FirstFrameWatch(QWidget* window, RootView* root, std::function<void()> then)
+        : m_window(window)
         , m_root(root)
-        , m_snapshotPath(std::move(snapshotPath))
+        , m_then(std::move(then))
     {
     }
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -77,23 +78,15 @@ public:
         if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
             m_root->page() != RootView::Page::Starting) {
             m_done = true;
-            QTimer::singleShot(0, qApp, [this] {
-                std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
-                std::printf("page %s\n", m_root->page() == RootView::Page::Shell ? "shell" : "welcome");
-                std::printf("rss-kb %lld\n", residentKb());
-                std::fflush(stdout);
-                const bool saved = m_snapshotPath.isEmpty() || m_window->grab().save(m_snapshotPath);
-                QCoreApplication::exit(saved ? 0 : 1);
-            });
+            QTimer::singleShot(0, this, m_then);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    const QElapsedTimer& m_sinceStart;
     QWidget* m_window;
     RootView* m_root;
-    QString m_snapshotPath;
+    std::function<void()> m_then;
     bool m_done = false;
 };
 
@@ -160,6 +153,10 @@ int main(int argc, char** argv)
         QStringLiteral("loaded-probe"),
         QStringLiteral("Print the milliseconds until every provider has answered, and the resident memory then, and exit."));
     cli.addOption(loadedProbeOption);
+    const QCommandLineOption demoListsOption(
+        QStringLiteral("demo-lists"), QStringLiteral("With --demo: every list of the simulated account holds this many items."),
+        QStringLiteral("length"));
+    cli.addOption(demoListsOption);
     cli.process(app);
     const bool demoMode = cli.isSet(demoOption);
 
@@ -221,7 +218,12 @@ int main(int argc, char** argv)
         }
         return &*demoOutside;
     });
+    demoTransport.setListLength(cli.value(demoListsOption).toInt());
     Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : *networkTransport;
+    // Answers are read into records on these threads, never on the window's.
+    QThreadPool readers;
+    readers.setMaxThreadCount(2);
+    setOffloadPool(&readers);
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     // The demo asks nothing of the network, updates included.
     std::optional<Updater> updater;
@@ -298,27 +300,29 @@ int main(int argc, char** argv)
     FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
     EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
-    // The tray's tool tip says what the dashboard says, from the same figures.
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &tray, &clock] {
+    // The tray's tool tip says what the dashboard says, from the same figures; the feed is derived once for both.
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window, &clock] {
         const qint64 now = clock.nowMs();
-        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, now), deriveFeed(feedWatch.inputs()), now));
-    });
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
+        const Feed feed = deriveFeed(feedWatch.inputs());
+        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, now), feed, now));
         QSet<ProviderKey> answered;
         for (ProviderKey key : kFeedProviders)
             if (feedWatch.status(key).updatedAt > 0)
                 answered.insert(key);
-        for (const FeedEvent& e : newErrors.take(deriveFeed(feedWatch.inputs()), answered))
+        for (const FeedEvent& e : newErrors.take(feed, answered))
             if (!window.isVisible() || window.isMinimized())
                 tray.showMessage(e.title, e.description, e.severity);
     });
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource library.
+    // The longest the window's thread went unserved counts from the first frame on.
+    std::optional<StallMonitor> stalls;
     std::shared_ptr<void> libraryLists;
     if (cli.isSet(loadedProbeOption)) {
+        stalls.emplace(scheduler, clock);
         ResourceSource& library = program.topology.resources;
         libraryLists = library.keepInUse();
-        const auto report = [&feedWatch, &library, &sinceStart, printed = std::make_shared<bool>(false)] {
+        const auto report = [&feedWatch, &library, &sinceStart, &stalls, printed = std::make_shared<bool>(false)] {
             for (ProviderKey key : kFeedProviders)
                 if (*printed || feedWatch.status(key).updatedAt <= 0)
                     return;
@@ -326,16 +330,29 @@ int main(int argc, char** argv)
             if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
                 return;
             *printed = true;
-            std::printf("loaded-ms %lld\nrss-kb %lld\n", static_cast<long long>(sinceStart.elapsed()), residentKb());
+            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(sinceStart.elapsed()),
+                        residentKb(), static_cast<long long>(stalls->meter().longestMs()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         };
         QObject::connect(&feedWatch, &FeedSources::changed, &app, report);
         QObject::connect(&library, &ResourceSource::changed, &app, report);
     }
-    StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
-    if (cli.isSet(probeOption))
-        app.installEventFilter(&probe);
+    FirstFrameWatch firstFrame(&window, root, [&] {
+        if (stalls)
+            stalls->reset();
+        if (!cli.isSet(probeOption))
+            return;
+        std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+        std::printf("page %s\n", root->page() == RootView::Page::Shell ? "shell" : "welcome");
+        std::printf("rss-kb %lld\n", residentKb());
+        std::fflush(stdout);
+        const QString snapshot = cli.value(snapshotOption);
+        const bool saved = snapshot.isEmpty() || window.grab().save(snapshot);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    if (cli.isSet(probeOption) || cli.isSet(loadedProbeOption))
+        app.installEventFilter(&firstFrame);
 
     if (!cli.isSet(hiddenOption) || !window.hideOnClose())
         window.show();

@@ -413,12 +413,15 @@ void DashboardView::recompute()
     m_bannerMessage->setText(m_figures.alert ? m_figures.alert->message : QString());
     m_bannerDetail->setText(m_figures.alert ? m_figures.alert->detail : QString());
 
-    clearLayout(m_recent);
     QList<RecentRow> rows = m_figures.rows;
     if (rows.isEmpty())
         rows = {{QStringLiteral("—"), QStringLiteral("success"), QStringLiteral("Sistema iniciado correctamente")},
                 {QStringLiteral("—"), QStringLiteral("info"), QStringLiteral("Todos los servicios en monitoreo activo")}};
-    for (const RecentRow& r : rows) {
+    const bool sameRows = m_shownRows == rows;
+    if (!sameRows)
+        clearLayout(m_recent);
+    m_shownRows = rows;
+    for (const RecentRow& r : sameRows ? QList<RecentRow>() : rows) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);

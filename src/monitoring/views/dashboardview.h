@@ -6,6 +6,7 @@
 #include "monitoring/dashboard.h"
 #include "monitoring/feedsources.h"
 
+#include <optional>
 #include <QWidget>
 
 class QGridLayout;
@@ -58,6 +59,8 @@ private:
     Button* m_bannerButton = nullptr;
     QString m_bannerView;
     QVBoxLayout* m_recent = nullptr;
+    // What the recent rows show: equal rows are not built again (a refresh of a big list changes nothing there).
+    std::optional<QList<RecentRow>> m_shownRows;
     Button* m_allLogs = nullptr;
     BarsWidget* m_series = nullptr;
     QList<QLabel*> m_totals;
