@@ -245,7 +245,8 @@ int main(int argc, char** argv)
     QThreadPool cacheWriter;
     cacheWriter.setMaxThreadCount(1);
     QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
-    persister.restore(); // before anything can fetch
+    // Read and decoded beside the window, which opens meanwhile; a view shows the stored data once it is in.
+    persister.restoreInBackground(&cacheWriter);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     if (instance)
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);

@@ -2,6 +2,7 @@
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
+#include "core/query/querypersister.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/resend/views/listtabs.h"
@@ -18,6 +19,7 @@
 #include "uifixture.h"
 
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace corvane;
@@ -45,7 +47,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, CacheRestore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -70,6 +72,7 @@ private slots:
         QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
         QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
+        QTest::newRow("stored cache being read in the background") << Owner::CacheRestore;
     }
     void destroyedWhileSuspended()
     {
@@ -192,6 +195,23 @@ private slots:
             tab->toggleReveal(QStringLiteral("e1"));
             QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
             delete tab; // the decrypted value arrives for nobody
+            break;
+        }
+        case Owner::CacheRestore: {
+            // A stored copy of one list, read by a persister that goes before its reading lands.
+            QueryCache cache(f.time, f.time, f.network);
+            cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<QStringList>(), true});
+            const DehydratedQuery stored{QueryKey{QStringLiteral("render"), QStringLiteral("services")}, {},
+                                         makeData(QStringList{QStringLiteral("srv-1")}), f.time.nowMs() - 1000, 0, false};
+            f.storage.setItem(QueryPersister::storageKey(), QString::fromUtf8(QueryPersister::serialize({stored}, f.time.nowMs())));
+            connect(&cache, &QueryCache::cacheChanged, this, [&callbacks] { ++callbacks; });
+            QThreadPool reader;
+            auto persister = std::make_unique<QueryPersister>(cache, f.storage, f.time, f.time);
+            persister->restoreInBackground(&reader);
+            persister.reset();
+            reader.waitForDone();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(cache.entryCount(), 0);
             break;
         }
         case Owner::ResendCopied: {
