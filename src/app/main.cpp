@@ -36,6 +36,7 @@
 #include "topology/library.h"
 #include "demodata.h"
 #include "demosimulator.h"
+#include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 
@@ -60,35 +61,6 @@
 using namespace corvane;
 
 namespace {
-
-// Runs `then` once, on the turn after the first painted page after start-up (the shell or the welcome, with fonts
-// and icons loaded).
-class FirstFrameWatch final : public QObject {
-public:
-    FirstFrameWatch(QWidget* window, RootView* root, std::function<void()> then)
-        : m_window(window)
-        , m_root(root)
-        , m_then(std::move(then))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Opaque children paint instead of the window itself, so any paint inside the window counts.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
-            m_root->page() != RootView::Page::Starting) {
-            m_done = true;
-            QTimer::singleShot(0, this, m_then);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_window;
-    RootView* m_root;
-    std::function<void()> m_then;
-    bool m_done = false;
-};
 
 // Started from a menu, nobody reads stderr: the reason also shows in a window, where there is a screen for one.
 int fail(const QString& message)
@@ -157,6 +129,12 @@ int main(int argc, char** argv)
         QStringLiteral("demo-lists"), QStringLiteral("With --demo: every list of the simulated account holds this many items."),
         QStringLiteral("length"));
     cli.addOption(demoListsOption);
+    const QCommandLineOption idleProbeOption(
+        QStringLiteral("idle-probe"),
+        QStringLiteral("Minimise the window after its first frame, settle, then print how often the program woke up in "
+                       "this many seconds, per minute, and exit."),
+        QStringLiteral("seconds"));
+    cli.addOption(idleProbeOption);
     cli.process(app);
     const bool demoMode = cli.isSet(demoOption);
 
@@ -339,9 +317,24 @@ int main(int argc, char** argv)
         QObject::connect(&feedWatch, &FeedSources::changed, &app, report);
         QObject::connect(&library, &ResourceSource::changed, &app, report);
     }
+    std::unique_ptr<WakeupCount> wakeups;
     FirstFrameWatch firstFrame(&window, root, [&] {
         if (stalls)
             stalls->reset();
+        if (cli.isSet(idleProbeOption)) {
+            // Counted from a settled start: what the first seconds bring (the tokens, the first checks) is no idling.
+            window.showMinimized();
+            const int seconds = std::max(1, cli.value(idleProbeOption).toInt());
+            QTimer::singleShot(2000, &app, [&wakeups, &app, seconds] {
+                wakeups = std::make_unique<WakeupCount>();
+                QTimer::singleShot(seconds * 1000, &app, [&wakeups, seconds] {
+                    // The wake-up that ends the count is the probe's own.
+                    std::printf("idle-wakeups-per-minute %.1f\n", std::max(0, wakeups->count() - 1) * 60.0 / seconds);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
+            });
+        }
         if (!cli.isSet(probeOption))
             return;
         std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
@@ -352,7 +345,7 @@ int main(int argc, char** argv)
         const bool saved = snapshot.isEmpty() || window.grab().save(snapshot);
         QCoreApplication::exit(saved ? 0 : 1);
     });
-    if (cli.isSet(probeOption) || cli.isSet(loadedProbeOption))
+    if (cli.isSet(probeOption) || cli.isSet(loadedProbeOption) || cli.isSet(idleProbeOption))
         app.installEventFilter(&firstFrame);
 
     if (!cli.isSet(hiddenOption) || !window.hideOnClose())
