@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "icons.h"
+#include "keyboard.h"
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -259,6 +260,22 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { resolve(false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { resolve(true); });
+    m_destructive = options.icon == u"warning" || options.icon == u"error";
+}
+
+bool ConfirmOverlay::focusNextPrevChild(bool next)
+{
+    moveFocusWithin(m_card, next);
+    return true;
+}
+
+void ConfirmOverlay::takeFocus()
+{
+    // A destructive question opens on "Cancelar", so a stray Enter keeps what it would destroy.
+    if (m_destructive)
+        m_cancel->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 void ConfirmOverlay::resolve(bool confirmed)
@@ -290,6 +307,9 @@ void ConfirmOverlay::keyPressEvent(QKeyEvent* event)
         resolve(false);
         return;
     }
+    // Enter on the overlay itself (no button focused) answers yes.
+    if (pressOnEnter(*m_confirm, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 
@@ -347,7 +367,7 @@ void PopupHost::confirmDialog(const ConfirmOptions& options, const QObject* cont
     place();
     dialog->show();
     dialog->raise();
-    dialog->setFocus(Qt::PopupFocusReason); // the overlay, not the confirm button, takes the keys
+    dialog->takeFocus(); // never the confirm button
 }
 
 void PopupHost::place()

@@ -97,7 +97,8 @@ private:
     AnimationDriver::Subscription m_progress;
 };
 
-// A modal question over the whole window. Escape, the cancel button or a click outside the card answer no.
+// A modal question over the whole window. Escape, the cancel button or a click outside the card answer no;
+// Enter presses the focused button, or answers yes when none is focused. Tab cycles the two buttons.
 class ConfirmOverlay final : public QWidget {
     Q_OBJECT
 public:
@@ -108,6 +109,8 @@ public:
     QWidget* card() const { return m_card; }
     // Answers once; later calls do nothing.
     void resolve(bool confirmed);
+    // On opening: "Cancelar" for a destructive question (warning or error icon), else the overlay itself.
+    void takeFocus();
 
 signals:
     void resolved(corvane::ConfirmResult result);
@@ -117,11 +120,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* m_card;
     Button* m_confirm;
     Button* m_cancel;
+    bool m_destructive = false;
     bool m_done = false;
 };
 

@@ -1,5 +1,6 @@
 #include "settingsdrawer.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
@@ -63,6 +64,11 @@ public:
     bool isCurrent() const { return m_current; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

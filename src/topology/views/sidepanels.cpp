@@ -1,5 +1,6 @@
 #include "sidepanels.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/theme.h"
 #include "core/views/toggleswitch.h"
@@ -12,6 +13,7 @@
 #include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 
+#include <QKeyEvent>
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,6 +121,11 @@ public:
     bool isCurrent() const { return m_current; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

@@ -1,5 +1,6 @@
 #include "topologycanvas.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/icons.h"
 #include "core/views/theme.h"
 #include "sceneitems.h"
@@ -60,6 +61,11 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

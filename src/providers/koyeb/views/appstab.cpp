@@ -395,6 +395,7 @@ void KoyebAppsTab::openDialog()
         return;
     m_form->show();
     m_modal = new ModalFrame(window(), QStringLiteral("New Koyeb App"), m_form);
+    m_modal->setDefaultButton(m_create);
     connect(m_modal, &ModalFrame::closeRequested, this, &KoyebAppsTab::closeDialog);
 }
 
