@@ -117,11 +117,9 @@ bool leaveFieldOnEscape(QWidget* host, QKeyEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (!focus || focus == host || !host->isAncestorOf(focus))
         return false;
-    // The line inside a spin box or an editable choice counts as its owner.
-    QWidget* field = focus;
-    if (!isTextField(field) && field->parentWidget() && isTextField(field->parentWidget()))
-        field = field->parentWidget();
-    if (!isTextField(field))
+    // The line inside a spin box or an editable choice counts as its owner; a choice is a field too.
+    const auto isField = [](const QWidget* w) { return isTextField(w) || qobject_cast<const QComboBox*>(w); };
+    if (!isField(focus) && !(focus->parentWidget() && isField(focus->parentWidget())))
         return false;
     host->setFocus(Qt::OtherFocusReason);
     return true;

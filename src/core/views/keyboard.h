@@ -24,10 +24,10 @@ bool moveFocusWithin(const QWidget* container, bool next);
 // A widget that takes typed text (line, text box, spin box, editable choice).
 bool isTextField(const QWidget* widget);
 
-// The first field of `container` in reading order; else `fallback`, else the first widget of its tab chain.
+// The first field (text or choice) of `container` in reading order; else `fallback`, else the first widget of its tab chain.
 QWidget* firstField(const QWidget* container, QWidget* fallback = nullptr);
 
-// Escape while a text field inside `host` has the focus: the focus goes back to `host` (which keeps the keys of a
+// Escape while a field (text or choice) inside `host` has the focus: the focus goes back to `host` (which keeps the keys of a
 // pop-up). True when the key was used; the next Escape then reaches `host` itself.
 bool leaveFieldOnEscape(QWidget* host, QKeyEvent* event);
 
