@@ -116,6 +116,7 @@ void Toast::showDetails()
     pause(); // read at leisure: it stays until clicked
     resize(sizeHint());
     update();
+    emit grown();
 }
 
 QRect Toast::detailsLink() const
@@ -350,6 +351,7 @@ void PopupHost::showToast(const ToastMessage& message)
     m_toast = toast;
     connect(toast, &Toast::expired, toast, &QObject::deleteLater);
     connect(toast, &QObject::destroyed, this, &PopupHost::freed, Qt::QueuedConnection);
+    connect(toast, &Toast::grown, this, &PopupHost::place);
     place();
     toast->show();
     toast->raise();
@@ -372,9 +374,12 @@ void PopupHost::confirmDialog(const ConfirmOptions& options, const QObject* cont
 
 void PopupHost::place()
 {
-    if (m_toast)
-        m_toast->setGeometry(m_window->width() - m_toast->sizeHint().width() - kEdge + kShadowMargin,
-                             kEdge - kShadowMargin, m_toast->sizeHint().width(), m_toast->sizeHint().height());
+    // Bottom right, clear of the headers' buttons; a toast that grows (its details) grows upwards.
+    if (m_toast) {
+        const QSize size = m_toast->sizeHint();
+        m_toast->setGeometry(m_window->width() - size.width() - kEdge + kShadowMargin,
+                             m_window->height() - size.height() - kEdge + kShadowMargin, size.width(), size.height());
+    }
     if (m_dialog)
         m_dialog->setGeometry(m_window->rect());
 }

@@ -1,4 +1,4 @@
-// The one pop-up slot of a window: a toast in the top-right corner or a confirmation dialog, never both.
+// The one pop-up slot of a window: a toast in the bottom-right corner or a confirmation dialog, never both.
 // Showing either closes the current one at once; a dialog closed that way counts as not confirmed.
 #pragma once
 
@@ -46,7 +46,8 @@ SeverityLook dialogLook(const QString& icon);
 
 class Button;
 
-// A self-dismissing message; its timer stops while the pointer is over it. One with details offers "Ver detalles".
+// A self-dismissing message; its timer stops while the pointer is over it and runs on once it leaves. One with
+// details offers "Ver detalles".
 class Toast final : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +73,7 @@ public:
 
 signals:
     void expired();
+    void grown(); // its details unfolded: it needs placing again
 
 protected:
     void paintEvent(QPaintEvent* event) override;
