@@ -11,6 +11,7 @@
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/views/providerwidgets.h"
 #include "topology/views/dialogs.h"
+#include "topology/views/settingsdrawer.h"
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
@@ -62,10 +63,11 @@ struct Fixture : UiFixture {
 // One dialog opened for the keys: its frame, the field it should open on, how to fill it so it can be sent, and
 // whether Enter sent it.
 struct Opened {
-    QPointer<QWidget> frame;
+    QPointer<QWidget> frame; // what takes Escape
+    QPointer<QWidget> panel; // what Tab stays in
     QPointer<QWidget> first;
     std::function<void()> fill;
-    std::function<bool()> submitted;
+    std::function<bool()> submitted; // none: Enter submits nothing there
     std::function<bool()> open;
 };
 
@@ -123,7 +125,16 @@ Opened openDialog(Fixture& f, const QString& which)
         o.fill = [] {};
         o.submitted = [frame = o.frame] { return !frame || !frame->isVisible(); };
         o.open = [frame = o.frame] { return frame && frame->isVisible(); };
+    } else if (which == u"drawer") {
+        const QString id = f.program.workflows.createWorkflow(s("Prod"));
+        auto* drawer = new SettingsDrawer(&f.window, f.program.workflows, id, f.popups, f.time, {});
+        o.frame = drawer;
+        o.panel = drawer->drawer();
+        o.first = drawer->nameField();
+        o.open = [drawer = QPointer<SettingsDrawer>(drawer)] { return drawer && drawer->isVisible(); };
     }
+    if (auto* frame = qobject_cast<ModalFrame*>(o.frame.data()))
+        o.panel = frame->panel();
     return o;
 }
 
@@ -152,6 +163,7 @@ private slots:
         QTest::newRow("New Vercel Project") << s("vercel");
         QTest::newRow("Nuevo workflow") << s("workflow");
         QTest::newRow("topology help") << s("help");
+        QTest::newRow("workflow settings drawer") << s("drawer");
     }
     // Opens on its first field; Tab walks the panel in reading order and wraps without reaching the page behind;
     // Escape leaves a field and then closes; Enter in a field sends the form.
@@ -164,7 +176,7 @@ private slots:
         QVERIFY(o.frame);
         QCOMPARE(focused(), o.first.data());
 
-        auto* panel = static_cast<ModalFrame*>(o.frame.data())->panel();
+        QWidget* panel = o.panel;
         const QList<QWidget*> chain = tabChain(panel);
         QVERIFY(!chain.isEmpty());
         QList<QWidget*> walked;
@@ -193,8 +205,10 @@ private slots:
             QTest::keyClick(o.frame, Qt::Key_Escape);
             f.time.advance(10);
             QVERIFY(!o.open());
-            QVERIFY(!o.submitted());
+            QVERIFY(!o.submitted || !o.submitted());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!o.submitted)
+                return;
             o = openDialog(f, which);
             QCOMPARE(focused(), o.first.data());
         }

@@ -25,6 +25,20 @@ bool pressOnEnter(QAbstractButton& button, QKeyEvent* event)
     return true;
 }
 
+// Where `w` sits in `container` with every scroll area scrolled back to its start, so the order does not change
+// as the focus scrolls the content past fixed parts (a header, a footer).
+static QPoint unscrolledPos(const QWidget* w, const QWidget* container)
+{
+    QPoint pos;
+    for (const QWidget* at = w; at && at != container; at = at->parentWidget()) {
+        const QWidget* viewport = at->parentWidget();
+        const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!(area && area->widget() == at))
+            pos += at->pos();
+    }
+    return pos;
+}
+
 QList<QWidget*> tabChain(const QWidget* container)
 {
     struct Place {
@@ -41,7 +55,7 @@ QList<QWidget*> tabChain(const QWidget* container)
             continue;
         if (qobject_cast<QScrollArea*>(w))
             continue;
-        places.append({w, QRect(w->mapTo(container, QPoint(0, 0)), w->size())});
+        places.append({w, QRect(unscrolledPos(w, container), w->size())});
     }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rect.top() < b.rect.top(); });
     QList<QWidget*> out;

@@ -380,8 +380,17 @@ void SettingsDrawer::mousePressEvent(QMouseEvent* e)
         close();
 }
 
+bool SettingsDrawer::focusNextPrevChild(bool next)
+{
+    // Tab stays in the drawer, in reading order.
+    moveFocusWithin(m_drawer, next);
+    return true;
+}
+
 void SettingsDrawer::keyPressEvent(QKeyEvent* e)
 {
+    if (leaveFieldOnEscape(this, e))
+        return;
     if (e->key() == Qt::Key_Escape) {
         close();
         return;
