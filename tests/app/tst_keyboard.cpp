@@ -281,20 +281,6 @@ private slots:
         QCOMPARE(answer, std::optional<bool>(confirmed));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    // Escape in a page's text field (a filter) gives the focus back to the page.
-    void escapeLeavesAPageField()
-    {
-        Fixture f;
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        auto* edit = new QLineEdit(&f.window);
-        edit->show();
-        edit->setFocus();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QVERIFY(leaveFieldOnEscape(&f.window, &escape));
-        QVERIFY(!edit->hasFocus());
-        QVERIFY(!leaveFieldOnEscape(&f.window, &escape)); // nothing left to leave: the key goes on
-    }
 };
 
 QTEST_MAIN(TestKeyboard)

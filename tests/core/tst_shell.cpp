@@ -233,10 +233,9 @@ private slots:
     void paletteListWhileTyping()
     {
         UiFixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.store.setActiveView(QStringLiteral("settings"));
         Shell* shell = makeShell(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto* header = shell->mainPanel()->currentView()->findChild<PageHeader*>();
         QCOMPARE(header->shortcutHintText(), paletteShortcutHint());
 #ifndef Q_OS_MACOS
@@ -274,6 +273,22 @@ private slots:
         QTest::keyClick(palette->input(), Qt::Key_Down);
         QTest::keyClick(palette->input(), Qt::Key_Return);
         QCOMPARE(f.store.state().activeView, titles[1].toLower());
+    }
+
+    // Escape in a page's field (the settings view's token) leaves it; the page keeps the window's keys.
+    void escapeLeavesAPageField()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell* shell = makeShell(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* field = shell->mainPanel()->currentView()->findChild<QLineEdit*>(QStringLiteral("token-input"));
+        QVERIFY(field);
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), shell);
     }
 
     // The arrow keys move the slides whatever has the focus, a button included.

@@ -136,6 +136,8 @@ bool leaveFieldOnEscape(QWidget* host, QKeyEvent* event)
     if (!isField(focus) && !(focus->parentWidget() && isField(focus->parentWidget())))
         return false;
     host->setFocus(Qt::OtherFocusReason);
+    if (focus->hasFocus()) // a host that cannot hold the focus: the field lets it go all the same
+        focus->clearFocus();
     return true;
 }
 

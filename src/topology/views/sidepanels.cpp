@@ -304,8 +304,7 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
 
 void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
 {
-    const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
-    const QString rootName = root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString();
+    const QString rootName = n.affectedBy && w.node(*n.affectedBy) ? inspector::nodeName(w, *n.affectedBy) : QString();
     // "Last Checked" ages with the clock; a minute is the finest step it shows.
     if (m_shown && *m_shown == n && m_shownSettings == w.settings && m_shownRoot == rootName && m_shownAt >= 0 &&
         nowMs - m_shownAt < 60000)
