@@ -268,6 +268,7 @@ int main(int argc, char** argv)
     TrayController tray(config.tray, appIcon, &window);
     QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
     window.setHideOnClose(tray.install());
+    tray.remindOnFirstHide(storage);
     if (!window.hideOnClose())
         QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool) {
             if (!window.isVisible())
@@ -279,16 +280,18 @@ int main(int argc, char** argv)
     FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
     EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
-    // The tray's tool tip says what the dashboard says, from the same figures; the feed is derived once for both.
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window, &clock] {
-        const qint64 now = clock.nowMs();
-        const Feed feed = deriveFeed(feedWatch.inputs());
-        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, now), feed, now));
+    // The tray's tool tip says what the dashboard and the bell say, from the same figures.
+    const auto summarise = [&feedWatch, &tray, &clock, &store] {
+        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, clock.nowMs()), store.state().unreadCount()));
+    };
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, summarise);
+    store.watch(&tray, [](const AppState& s) { return s.unreadCount(); }, [summarise](int) { summarise(); });
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
         QSet<ProviderKey> answered;
         for (ProviderKey key : kFeedProviders)
             if (feedWatch.status(key).updatedAt > 0)
                 answered.insert(key);
-        for (const FeedEvent& e : newErrors.take(feed, answered))
+        for (const FeedEvent& e : newErrors.take(deriveFeed(feedWatch.inputs()), answered))
             if (!window.isVisible() || window.isMinimized())
                 tray.showMessage(e.title, e.description, e.severity);
     });
