@@ -81,15 +81,15 @@ public:
         row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
         m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
-        const QPointer<KoyebAppsTab> owner(tab);
+        const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
-                                      [this, owner] { return owner ? owner->redeploy(m_service.id) : actionDone(); },
+                                      guard(tab, [this](KoyebAppsTab& t) { return t.redeploy(m_service.id); }, none),
                                       ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
-                                   [this, owner] { return owner ? owner->pause(m_service.id) : actionDone(); },
+                                   guard(tab, [this](KoyebAppsTab& t) { return t.pause(m_service.id); }, none),
                                    ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
         m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
-                                    [this, owner] { return owner ? owner->resume(m_service.id) : actionDone(); },
+                                    guard(tab, [this](KoyebAppsTab& t) { return t.resume(m_service.id); }, none),
                                     ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         for (ActionButton* b : {m_redeploy, m_pause, m_resume})
             row->addWidget(b);

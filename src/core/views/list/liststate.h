@@ -1,0 +1,30 @@
+// What a list shows for the state of its query: skeleton rows while the first read runs, the empty text when
+// nothing is shown, else the rows; a failed read is said over the last rows read, which stay and are stale.
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+struct QueryState;
+
+struct ListState {
+    bool loading = false;  // the first read is under way
+    QString emptyText;     // why nothing is shown; empty while rows are shown (or loading)
+    bool failed = false;   // the last read failed
+    bool stale = false;    // ... and what is shown is the last data read
+    qint64 lastGoodMs = 0; // when that data was read
+
+    // A failed first read shows no rows (nor an empty list, unless the list says so).
+    bool rowsShown() const { return !loading && emptyText.isEmpty() && (!failed || stale); }
+    bool operator==(const ListState&) const = default;
+};
+
+// Whether a list whose first read failed says it is empty, or leaves it to the failure.
+enum class FirstFailure { SaysEmpty, SaysNothing };
+
+// `shown`: the rows left after filtering; `emptyText`: what to say when there are none.
+ListState listState(const QueryState& query, qsizetype shown, const QString& emptyText,
+                    FirstFailure failure = FirstFailure::SaysEmpty);
+
+} // namespace corvane
