@@ -34,11 +34,16 @@ void RowsModel::setExpanded(const QString& id)
     }
 }
 
+void RowsModel::repaint()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1));
+}
+
 void RowsModel::replaceIds(QStringList ids)
 {
     if (!changesRows(ids)) {
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1));
+        repaint();
         return;
     }
     const QString expandedId = expanded();

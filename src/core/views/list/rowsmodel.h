@@ -40,6 +40,9 @@ public:
     // The row of the detail, or -1.
     int detailRow() const { return m_expandedItem >= 0 ? m_expandedItem + 1 : -1; }
 
+    // Paints every row again: what they show changed beside their records.
+    void repaint();
+
     // Whether `ids` are other rows (other records, or another order) than the ones shown.
     bool changesRows(const QStringList& ids) const { return ids != m_ids; }
 

@@ -35,12 +35,10 @@ RenderDeploysModel::RenderDeploysModel(QObject* parent)
 
 void RenderDeploysModel::setDeploys(const QList<Deploy>& shown, const QList<Service>& services)
 {
-    if (shown == items() && services == m_services)
-        return;
-    const bool sameRows = shown == items();
-    m_services = services;
-    if (sameRows && rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1)); // only a name changed
+    if (services != m_services) {
+        m_services = services;
+        repaint();
+    }
     setItems(shown);
 }
 

@@ -40,9 +40,7 @@ void RenderEnvModel::toggle(const QString& key)
 {
     if (!m_revealed.remove(key))
         m_revealed.insert(key);
-    // Variables sharing a key are shown together.
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1));
+    repaint(); // variables sharing a key are shown together
 }
 
 QString RenderEnvModel::shownValue(int row) const

@@ -39,12 +39,10 @@ RenderServicesModel::RenderServicesModel(QObject* parent)
 
 void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
 {
-    if (shown == items() && failed == m_failed)
-        return;
-    const bool sameRows = shown == items();
-    m_failed = failed;
-    if (sameRows && rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1)); // only a state changed
+    if (failed != m_failed) {
+        m_failed = failed;
+        repaint();
+    }
     setItems(shown);
 }
 
