@@ -14,19 +14,6 @@ namespace corvane {
 
 using namespace theme;
 
-void ListStateSwitch::show(const ListState& state)
-{
-    m_state = state;
-    m_skeleton->setVisible(state.loading);
-    m_emptyText->setText(state.emptyText);
-    m_empty->setVisible(!state.loading && !state.emptyText.isEmpty());
-    m_rows->setVisible(state.rowsShown());
-}
-
-QString ListStateSwitch::emptyText() const { return m_empty->isHidden() ? QString() : m_emptyText->text(); }
-
-bool ListStateSwitch::skeletonShown() const { return !m_skeleton->isHidden(); }
-
 ListFrame::ListFrame(AnimationDriver& animations, Setup setup, RowsModel* model, RowDelegate* delegate, QWidget* parent)
     : SectionPanel(QString(), parent)
     , m_setup(std::move(setup))
@@ -62,7 +49,7 @@ ListFrame::ListFrame(AnimationDriver& animations, Setup setup, RowsModel* model,
     col->addWidget(emptyText);
     body()->addWidget(empty);
     body()->addStretch(0);
-    m_switch = std::make_unique<ListStateSwitch>(skeleton, empty, emptyText, m_view);
+    m_switch = ListStateSwitch(skeleton, empty, emptyText, m_view);
 }
 
 ListFrame::ListFrame(AnimationDriver& animations, Setup setup, RowsModel* model, RowDelegate::Paint paint, QWidget* parent)

@@ -18,25 +18,6 @@ namespace corvane {
 class AnimationDriver;
 class RowsModel;
 
-// Shows one of a list's skeleton, its empty state or its rows for the list's state.
-class ListStateSwitch {
-public:
-    ListStateSwitch(QWidget* skeleton, QWidget* empty, QLabel* emptyText, QWidget* rows)
-        : m_skeleton(skeleton), m_empty(empty), m_emptyText(emptyText), m_rows(rows) {}
-    void show(const ListState& state);
-    const ListState& state() const { return m_state; }
-    // The empty text while it is shown.
-    QString emptyText() const;
-    bool skeletonShown() const;
-
-private:
-    QWidget* m_skeleton;
-    QWidget* m_empty;
-    QLabel* m_emptyText;
-    QWidget* m_rows;
-    ListState m_state;
-};
-
 class ListFrame final : public SectionPanel {
     Q_OBJECT
 public:
@@ -65,10 +46,10 @@ public:
     // The caption beside the title: how many are shown of how many.
     void setCountText(const QString& text);
     QString countText() const;
-    void setState(const ListState& state) { m_switch->show(state); }
-    const ListState& state() const { return m_switch->state(); }
-    QString emptyText() const { return m_switch->emptyText(); }
-    bool skeletonShown() const { return m_switch->skeletonShown(); }
+    void setState(const ListState& state) { m_switch.show(state); }
+    const ListState& state() const { return m_switch.state(); }
+    QString emptyText() const { return m_switch.emptyText(); }
+    bool skeletonShown() const { return m_switch.skeletonShown(); }
 
 private:
     Setup m_setup;
@@ -76,7 +57,7 @@ private:
     RowsModel* m_model;
     RowDelegate* m_delegate;
     QListView* m_view;
-    std::unique_ptr<ListStateSwitch> m_switch;
+    ListStateSwitch m_switch;
 };
 
 } // namespace corvane

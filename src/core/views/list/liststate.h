@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace corvane {
 
 struct QueryState;
@@ -26,5 +29,26 @@ enum class FirstFailure { SaysEmpty, SaysNothing };
 // `shown`: the rows left after filtering; `emptyText`: what to say when there are none.
 ListState listState(const QueryState& query, qsizetype shown, const QString& emptyText,
                     FirstFailure failure = FirstFailure::SaysEmpty);
+
+// Shows one of a list's skeleton, its empty state or its rows for the list's state.
+// `emptyText` (may be `empty` itself) takes the state's text; `rows` may be none where a pool shows the rows.
+class ListStateSwitch {
+public:
+    ListStateSwitch() = default;
+    ListStateSwitch(QWidget* skeleton, QWidget* empty, QLabel* emptyText, QWidget* rows)
+        : m_skeleton(skeleton), m_empty(empty), m_emptyText(emptyText), m_rows(rows) {}
+    void show(const ListState& state);
+    const ListState& state() const { return m_state; }
+    // The empty text while it is shown.
+    QString emptyText() const;
+    bool skeletonShown() const;
+
+private:
+    QWidget* m_skeleton = nullptr;
+    QWidget* m_empty = nullptr;
+    QLabel* m_emptyText = nullptr;
+    QWidget* m_rows = nullptr;
+    ListState m_state;
+};
 
 } // namespace corvane

@@ -136,7 +136,7 @@ QWidget* BranchesTab::buildBranches()
     m_model = new BranchesModel(&github::Branch::name, {}, this);
     m_list = makeRowList(m_model, new BranchDelegate(this), box);
     col->addWidget(m_list, 1);
-    m_states = std::make_unique<ListStateSwitch>(skeleton, empty, empty, m_list);
+    m_states = ListStateSwitch(skeleton, empty, empty, m_list);
     return box;
 }
 
@@ -160,14 +160,14 @@ void BranchesTab::sync()
     m_error->showState(s, m_ui.app.clock.nowMs());
     m_error->setVisible(chosen && s.error.has_value());
     m_model->setItems(chosen ? branches : QList<github::Branch>());
-    m_states->show(chosen ? listState(s, branches.size(), QStringLiteral("No branches found"), FirstFailure::SaysNothing)
+    m_states.show(chosen ? listState(s, branches.size(), QStringLiteral("No branches found"), FirstFailure::SaysNothing)
                           : ListState{});
 }
 
 QString BranchesTab::hintText() const { return m_hint->isHidden() ? QString() : m_hintText->text(); }
 QString BranchesTab::headingText() const { return m_section->isHidden() ? QString() : m_heading->text(); }
-QString BranchesTab::emptyText() const { return m_states->emptyText(); }
-bool BranchesTab::skeletonShown() const { return m_states->skeletonShown(); }
+QString BranchesTab::emptyText() const { return m_states.emptyText(); }
+bool BranchesTab::skeletonShown() const { return m_states.skeletonShown(); }
 QString BranchesTab::errorText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 
 } // namespace corvane

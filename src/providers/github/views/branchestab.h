@@ -4,6 +4,7 @@
 
 #include "core/views/list/rowdelegate.h"
 #include "usercard.h"
+#include "core/views/list/liststate.h"
 
 class QLabel;
 class QListView;
@@ -11,7 +12,6 @@ class QListView;
 namespace corvane {
 
 class Button;
-class ListStateSwitch;
 class ProviderErrorPanel;
 
 using BranchesModel = RecordsModel<github::Branch>;
@@ -66,7 +66,7 @@ private:
     QLabel* m_heading = nullptr;
     Button* m_change = nullptr;
     ProviderErrorPanel* m_error = nullptr;
-    std::unique_ptr<ListStateSwitch> m_states;
+    ListStateSwitch m_states;
     BranchesModel* m_model = nullptr;
     QListView* m_list = nullptr;
 };

@@ -132,7 +132,7 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     m_delegate = new RepoDelegate(this);
     m_list = makeRowList(m_model, m_delegate, this, {.pointer = true});
     page->addWidget(m_list, 1);
-    m_states = std::make_unique<ListStateSwitch>(skeleton, empty, emptyText, m_list);
+    m_states = ListStateSwitch(skeleton, empty, emptyText, m_list);
     page->addStretch(0);
     connect(m_delegate, &RepoDelegate::chosen, this, &ReposTab::repoChosen);
     connect(m_delegate, &RepoDelegate::linkPressed, this, [](const QUrl& url) { openExternally(url); });
@@ -181,12 +181,12 @@ void ReposTab::sync()
     // A refused read says so (an expired token is not "No repositories"); the last list read stays, marked stale.
     m_error->showState(s, m_ui.app.clock.nowMs());
     m_model->setItems(shown);
-    m_states->show(listState(s, shown.size(), github::emptyReposText(m_filter), FirstFailure::SaysNothing));
+    m_states.show(listState(s, shown.size(), github::emptyReposText(m_filter), FirstFailure::SaysNothing));
 }
 
 QString ReposTab::headingText() const { return m_heading->text(); }
-QString ReposTab::emptyText() const { return m_states->emptyText(); }
-bool ReposTab::skeletonShown() const { return m_states->skeletonShown(); }
+QString ReposTab::emptyText() const { return m_states.emptyText(); }
+bool ReposTab::skeletonShown() const { return m_states.skeletonShown(); }
 QString ReposTab::errorText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 
 } // namespace corvane

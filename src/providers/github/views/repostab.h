@@ -4,6 +4,7 @@
 
 #include "core/views/list/rowdelegate.h"
 #include "usercard.h"
+#include "core/views/list/liststate.h"
 
 class QLabel;
 class QListView;
@@ -12,7 +13,6 @@ namespace corvane {
 
 class Button;
 class IconWidget;
-class ListStateSwitch;
 class ProviderErrorPanel;
 
 using ReposModel = RecordsModel<github::Repo>;
@@ -73,7 +73,7 @@ private:
     UserCard* m_user;
     QLabel* m_heading;
     ProviderErrorPanel* m_error;
-    std::unique_ptr<ListStateSwitch> m_states;
+    ListStateSwitch m_states;
     ReposModel* m_model;
     RepoDelegate* m_delegate;
     QListView* m_list;

@@ -208,7 +208,7 @@ QWidget* KoyebDeploymentsTab::buildTable(QWidget* panel)
     m_delegate = new KoyebDeploymentDelegate(m_ui.app.clock, &m_serviceList, m_actions, this);
     m_list = makeRowList(m_model, m_delegate, table);
     col->addWidget(m_list, 1);
-    m_states = std::make_unique<ListStateSwitch>(skeleton, empty, empty, m_list);
+    m_states = ListStateSwitch(skeleton, empty, empty, m_list);
     return table;
 }
 
@@ -239,13 +239,13 @@ void KoyebDeploymentsTab::sync()
         pill->setLook(buttonlook::tab(pill->property("filterKey").toString() == m_filter, 12, 5));
     m_count->setText(listtext::count(shown.size(), all.size(), state.isPartial()));
     m_error->show(firstFailure({&state}), m_ui.app.clock.nowMs());
-    m_states->show(listState(state, shown.size(), QStringLiteral("No deployments found"), FirstFailure::SaysNothing));
+    m_states.show(listState(state, shown.size(), QStringLiteral("No deployments found"), FirstFailure::SaysNothing));
     m_model->setItems(shown);
     m_list->viewport()->update();
 }
 
 QString KoyebDeploymentsTab::countText() const { return m_count->text(); }
 QString KoyebDeploymentsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
-QString KoyebDeploymentsTab::emptyText() const { return m_states->emptyText(); }
+QString KoyebDeploymentsTab::emptyText() const { return m_states.emptyText(); }
 
 } // namespace corvane

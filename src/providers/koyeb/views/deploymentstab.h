@@ -6,6 +6,7 @@
 #include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
+#include "core/views/list/liststate.h"
 
 #include <QWidget>
 
@@ -19,7 +20,6 @@ namespace corvane {
 class ProviderErrorPanel;
 
 class Button;
-class ListStateSwitch;
 class RowActions;
 
 class KoyebDeploymentDelegate final : public RowDelegate {
@@ -83,7 +83,7 @@ private:
     RowActions* m_actions = nullptr;
     QList<Button*> m_pills;
     QLabel* m_count = nullptr;
-    std::unique_ptr<ListStateSwitch> m_states;
+    ListStateSwitch m_states;
     QListView* m_list = nullptr;
     RecordsModel<koyeb::Deployment>* m_model = nullptr;
     KoyebDeploymentDelegate* m_delegate = nullptr;

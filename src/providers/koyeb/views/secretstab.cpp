@@ -166,13 +166,14 @@ KoyebSecretsTab::KoyebSecretsTab(UiContext& ui, KoyebClient& client, const QStri
     m_panel->body()->addLayout(buildHeader(m_panel));
     m_panel->body()->addWidget(panelRule(m_panel, QColor::fromRgb(color::line)));
     m_panel->body()->addWidget(buildForm(m_panel));
-    m_skeleton = new SkeletonRows(ui.animations, 4, {0.3, 0.2, 0.2}, 48, m_panel);
-    m_panel->body()->addWidget(m_skeleton);
-    m_empty = makeLabel(QStringLiteral("No secrets found"), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_panel);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(24, 40, 24, 40);
-    m_panel->body()->addWidget(m_empty);
+    auto* skeleton = new SkeletonRows(ui.animations, 4, {0.3, 0.2, 0.2}, 48, m_panel);
+    m_panel->body()->addWidget(skeleton);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_panel);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(24, 40, 24, 40);
+    m_panel->body()->addWidget(empty);
     m_panel->body()->addWidget(buildTable(m_panel));
+    m_states = ListStateSwitch(skeleton, empty, empty, m_table);
 
     connect(m_delegate, &KoyebSecretDelegate::pressed, this, &KoyebSecretsTab::press);
     connect(m_actions, &RowActions::changed, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -325,17 +326,14 @@ void KoyebSecretsTab::sync()
     m_toggle->setText(m_formOpen ? QStringLiteral("Cancel") : QStringLiteral("New Secret"));
     m_toggle->setIconName(m_formOpen ? QStringLiteral("x") : QStringLiteral("plus"));
     m_form->setVisible(m_formOpen);
-    const bool loading = state.isLoading();
-    m_skeleton->setVisible(loading);
-    m_empty->setVisible(!loading && secrets.isEmpty());
-    m_table->setVisible(!loading && !secrets.isEmpty());
+    m_states.show(listState(state, secrets.size(), QStringLiteral("No secrets found")));
     m_model->setItems(secrets);
     m_list->setFixedHeight(std::clamp(int(secrets.size()) * KoyebSecretDelegate::kRowHeight + 2, KoyebSecretDelegate::kRowHeight, 560));
 }
 
 QString KoyebSecretsTab::formError() const { return m_formError->text(); }
 QString KoyebSecretsTab::titleText() const { return findChild<QLabel*>(QStringLiteral("secretsTitle"))->text(); }
-QString KoyebSecretsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+QString KoyebSecretsTab::emptyText() const { return m_states.emptyText(); }
 bool KoyebSecretsTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
+#include "core/views/list/liststate.h"
 
 #include <QSet>
 #include <QWidget>
@@ -105,8 +106,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_value = nullptr;
     QLabel* m_formError = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QLabel* m_empty = nullptr;
+    ListStateSwitch m_states;
     QWidget* m_table = nullptr;
     QListView* m_list = nullptr;
     RecordsModel<koyeb::Secret>* m_model = nullptr;

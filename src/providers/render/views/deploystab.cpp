@@ -225,7 +225,7 @@ QWidget* RenderDeploysTab::buildTable()
     m_model = new RenderDeploysModel(this);
     m_delegate = new RenderDeployDelegate(m_ui.app.clock, m_actions, this);
     m_view = makeRowList(m_model, m_delegate, m_panel);
-    m_states = std::make_unique<ListStateSwitch>(skeleton, emptyBox, empty, m_view);
+    m_states = ListStateSwitch(skeleton, emptyBox, empty, m_view);
     connect(m_delegate, &RenderDeployDelegate::cancelPressed, this, &RenderDeploysTab::pressCancel);
     m_panel->body()->addWidget(m_view, 1);
     return m_panel;
@@ -296,7 +296,7 @@ void RenderDeploysTab::sync()
                       listtext::count(m_model->items().size(), fetched.size(), s && s->isPartial()));
     m_menuButton->setText(shownId.isEmpty() ? QStringLiteral("Select service")
                                             : render::serviceNameOf(shownId, services, QStringLiteral("Select service")));
-    m_states->show(listState(s ? *s : QueryState{}, m_model->items().size(), QStringLiteral("No deployments found")));
+    m_states.show(listState(s ? *s : QueryState{}, m_model->items().size(), QStringLiteral("No deployments found")));
 }
 
 void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& deployId)
@@ -307,7 +307,7 @@ void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& depl
 
 QString RenderDeploysTab::countText() const { return m_panel->title(); }
 QString RenderDeploysTab::serviceText() const { return m_menuButton->text(); }
-QString RenderDeploysTab::emptyText() const { return m_states->emptyText(); }
+QString RenderDeploysTab::emptyText() const { return m_states.emptyText(); }
 bool RenderDeploysTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

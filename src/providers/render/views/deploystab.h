@@ -7,6 +7,7 @@
 #include "core/views/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
+#include "core/views/list/liststate.h"
 
 #include <QWidget>
 
@@ -18,7 +19,6 @@ class QListView;
 namespace corvane {
 
 class Button;
-class ListStateSwitch;
 class RenderErrorBox;
 class RowActions;
 class SectionPanel;
@@ -100,7 +100,7 @@ private:
     QListView* m_view = nullptr;
     RenderDeploysModel* m_model = nullptr;
     RenderDeployDelegate* m_delegate = nullptr;
-    std::unique_ptr<ListStateSwitch> m_states;
+    ListStateSwitch m_states;
 };
 
 } // namespace corvane

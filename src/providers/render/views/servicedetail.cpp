@@ -325,9 +325,10 @@ QWidget* RenderServiceDetail::buildDeploys()
     panel->header()->insertWidget(0, new IconWidget(QStringLiteral("activity"), QColor::fromRgb(color::outline), 13, panel));
     m_deploySkeleton = new SkeletonRows(m_ui.animations, 3, {0.6, 0.3}, 36, panel);
     panel->body()->addWidget(m_deploySkeleton);
-    m_deployEmpty = makeLabel(QStringLiteral("No deployments"), 12, QFont::Normal, QColor::fromRgb(color::outline), panel);
+    m_deployEmpty = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), panel);
     m_deployEmpty->setContentsMargins(16, 12, 16, 12);
     panel->body()->addWidget(m_deployEmpty);
+    m_deployStates = ListStateSwitch(m_deploySkeleton, m_deployEmpty, m_deployEmpty, nullptr);
     auto* body = panel->body();
     m_deployRows = std::make_unique<WidgetPool<DeployRow>>([this, panel, body] {
         auto* r = new DeployRow(panel, [this](const QString& id) { selectDeploy(id); });
@@ -420,7 +421,7 @@ QWidget* RenderServiceDetail::buildLists()
     m_envPanel->body()->addWidget(envEmpty);
     m_env = new RenderEnvModel(this);
     m_envView = makeRowList(m_env, new RenderEnvDelegate(this), m_envPanel);
-    m_envStates = std::make_unique<ListStateSwitch>(envSkeleton, envEmpty, envEmpty, m_envView);
+    m_envStates = ListStateSwitch(envSkeleton, envEmpty, envEmpty, m_envView);
     m_envPanel->body()->addWidget(m_envView);
     row->addWidget(m_envPanel, 1, Qt::AlignTop);
 
@@ -501,8 +502,7 @@ void RenderServiceDetail::syncDeploys()
 {
     const QueryState& s = m_deploys->state();
     const QList<Deploy>& list = s.value<QList<Deploy>>();
-    m_deploySkeleton->setVisible(s.isLoading());
-    m_deployEmpty->setVisible(!s.isLoading() && list.isEmpty());
+    m_deployStates.show(listState(s, list.size(), QStringLiteral("No deployments")));
     const qint64 now = m_ui.app.clock.nowMs();
     // The newest deploy's log until another is picked.
     if ((m_deployId.isEmpty() || std::none_of(list.cbegin(), list.cend(), [this](const Deploy& d) { return d.id == m_deployId; })) &&
@@ -521,7 +521,7 @@ void RenderServiceDetail::syncLists()
     const QList<render::EnvVar>& vars = e.value<QList<render::EnvVar>>();
     m_env->setVariables(vars);
     m_envPanel->setTitle(QStringLiteral("Env Vars (") + listtext::total(vars.size(), e.isPartial()) + QLatin1Char(')'));
-    m_envStates->show(listState(e, vars.size(), QStringLiteral("No env vars")));
+    m_envStates.show(listState(e, vars.size(), QStringLiteral("No env vars")));
     m_envView->setFixedHeight(int(std::min<qsizetype>(220, vars.size() * 36 + 2)));
 
     const QueryState& d = m_domains->state();

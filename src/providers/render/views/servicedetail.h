@@ -8,6 +8,7 @@
 #include "core/views/uicontext.h"
 #include "providers/render/renderqueries.h"
 #include "providers/views/providerwidgets.h"
+#include "core/views/list/liststate.h"
 
 #include <QSet>
 #include <QWidget>
@@ -24,7 +25,6 @@ namespace corvane {
 class CopyableId;
 class ExternalLink;
 class IconWidget;
-class ListStateSwitch;
 class LogPanel;
 class Panel;
 class RenderErrorBox;
@@ -129,9 +129,10 @@ private:
     QLabel* m_health = nullptr;
     QWidget* m_deploySkeleton = nullptr;
     QLabel* m_deployEmpty = nullptr;
+    ListStateSwitch m_deployStates;
     std::unique_ptr<WidgetPool<renderdetail::DeployRow>> m_deployRows;
     SectionPanel* m_envPanel = nullptr;
-    std::unique_ptr<ListStateSwitch> m_envStates;
+    ListStateSwitch m_envStates;
     RenderEnvModel* m_env = nullptr;
     QListView* m_envView = nullptr;
     SectionPanel* m_domainPanel = nullptr;

@@ -332,7 +332,7 @@ QWidget* RenderServicesTab::buildTable()
     m_model = new RenderServicesModel(this);
     m_delegate = new RenderServiceDelegate(m_ui.app.clock, m_actions, this);
     m_view = makeRowList(m_model, m_delegate, m_panel, {.uniformRows = false});
-    m_states = std::make_unique<ListStateSwitch>(skeleton, emptyBox, empty, m_view);
+    m_states = ListStateSwitch(skeleton, emptyBox, empty, m_view);
     m_list = new ExpandableList(m_view, m_model, m_delegate, [this](const QString& id, std::function<void()> close) {
         auto* detail = new RenderServiceDetail(m_ui, m_client, m_token, id, std::move(close));
         connect(detail, &RenderServiceDetail::heightChanged, m_list, &ExpandableList::relayout);
@@ -364,7 +364,7 @@ void RenderServicesTab::sync()
     const qsizetype shown = m_model->items().size();
     m_total->setText(QStringLiteral("Services (") + listtext::total(all.size(), s.isPartial()) + QLatin1Char(')'));
     m_panel->setTitle(QStringLiteral("Services ") + listtext::count(shown, all.size(), s.isPartial()));
-    m_states->show(listState(s, shown, render::searchActive(m_search) ? QStringLiteral("No services match your search")
+    m_states.show(listState(s, shown, render::searchActive(m_search) ? QStringLiteral("No services match your search")
                                                                       : QStringLiteral("No services configured")));
 }
 
@@ -423,7 +423,7 @@ void RenderServicesTab::closeCreate(bool dismissed)
 RenderCreateDialog* RenderServicesTab::createDialog() const { return m_modal ? m_dialog : nullptr; }
 
 QString RenderServicesTab::countText() const { return m_panel->title(); }
-QString RenderServicesTab::emptyText() const { return m_states->emptyText(); }
+QString RenderServicesTab::emptyText() const { return m_states.emptyText(); }
 bool RenderServicesTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include "core/views/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
+#include "core/views/list/liststate.h"
 
 #include <QPointer>
 #include <QSet>
@@ -22,7 +23,6 @@ namespace corvane {
 
 class Button;
 class ExpandableList;
-class ListStateSwitch;
 class ModalFrame;
 class RenderCreateDialog;
 class RenderErrorBox;
@@ -123,7 +123,7 @@ private:
     QListView* m_view = nullptr;
     RenderServicesModel* m_model = nullptr;
     RenderServiceDelegate* m_delegate = nullptr;
-    std::unique_ptr<ListStateSwitch> m_states;
+    ListStateSwitch m_states;
     ExpandableList* m_list = nullptr;
     QPointer<ModalFrame> m_modal;
     RenderCreateDialog* m_dialog = nullptr;
