@@ -1,14 +1,13 @@
 #include "rowlistview.h"
 
 #include "core/views/widgets.h"
-#include "rowdelegate.h"
-#include "rowsmodel.h"
 
+#include <QAbstractItemDelegate>
 #include <QListView>
 
 namespace corvane {
 
-QListView* makeRowList(RowsModel* model, RowDelegate* delegate, QWidget* parent, RowListOptions options)
+QListView* makeRowList(QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent, RowListOptions options)
 {
     auto* view = new QListView(parent);
     view->setModel(model);
@@ -17,7 +16,8 @@ QListView* makeRowList(RowsModel* model, RowDelegate* delegate, QWidget* parent,
     view->setMouseTracking(true);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setFocusPolicy(Qt::NoFocus);
+    if (!options.keyboard)
+        view->setFocusPolicy(Qt::NoFocus);
     view->setUniformItemSizes(options.uniformRows);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->setAttribute(Qt::WA_Hover);
