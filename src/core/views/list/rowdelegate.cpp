@@ -29,15 +29,22 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
 {
     if (index.data(RowsModel::DetailRole).toBool())
         return;
-    ElidedTexts& cuts = m_cuts[index.row()];
-    const ElidedTexts::Recording recording(cuts, option.rect.topLeft());
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    paintRow(*p,
-             RowPaint{option.rect, index.data(RowsModel::ItemRole).toInt(), bool(option.state & QStyle::State_MouseOver),
-                      index.data(RowsModel::ExpandedRole).toBool()},
-             index);
-    p->restore();
+    ElidedTexts cuts;
+    {
+        const ElidedTexts::Recording recording(cuts, option.rect.topLeft());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        paintRow(*p,
+                 RowPaint{option.rect, index.data(RowsModel::ItemRole).toInt(), bool(option.state & QStyle::State_MouseOver),
+                          index.data(RowsModel::ExpandedRole).toBool()},
+                 index);
+        p->restore();
+    }
+    // Only rows that cut a text are remembered: a long list scrolled through keeps no entry per row.
+    if (cuts.cuts().isEmpty())
+        m_cuts.remove(index.row());
+    else
+        m_cuts.insert(index.row(), cuts);
 }
 
 void RowDelegate::paintRow(QPainter& p, const RowPaint& row, const QModelIndex&) const
