@@ -324,8 +324,14 @@ ListFrame* DeploymentsTab::buildTable()
 {
     m_model = new DeploymentsModel(&Deployment::uid, &Deployment::name, this);
     m_delegate = new DeploymentDelegate(m_ui.app.clock, m_actions);
-    ListFrame::Setup setup{QStringLiteral("Deployments"), kGrid, 8, {0.7, 0.5, 0.55, 0.4, 0.35, 0.3}, QString(),
-                           DeploymentDelegate::kRowHeight, 48, {28, Qt::transparent, 110, false}, false};
+    const ListFrame::Setup setup{.title = QStringLiteral("Deployments"),
+                                 .grid = kGrid,
+                                 .skeletonRows = 8,
+                                 .skeletonShares = {0.7, 0.5, 0.55, 0.4, 0.35, 0.3},
+                                 .rowHeight = DeploymentDelegate::kRowHeight,
+                                 .skeletonRowHeight = 48,
+                                 .headings = {28, Qt::transparent, 110, false},
+                                 .pointer = false};
     m_frame = new ListFrame(m_ui.animations, setup, m_model, m_delegate, this);
     m_list = new ExpandableList(m_frame->view(), m_model, m_delegate, [this](const QString& uid, std::function<void()> close) {
         auto* detail = new DeploymentDetail(m_ui, m_client, m_token, uid, m_model->find(uid)->projectId, std::move(close));
