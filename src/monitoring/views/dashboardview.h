@@ -2,12 +2,14 @@
 // to the providers' lists through FeedSources and recomputed only when a list or a status changes.
 #pragma once
 
+#include "core/views/list/widgetpool.h"
 #include "core/views/uicontext.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/feedsources.h"
 
-#include <optional>
 #include <QWidget>
+
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -18,6 +20,7 @@ namespace corvane {
 class BarsWidget;
 class Button;
 class DashboardCardWidget;
+class RecentLine;
 
 class DashboardView final : public QWidget {
     Q_OBJECT
@@ -59,8 +62,7 @@ private:
     Button* m_bannerButton = nullptr;
     QString m_bannerView;
     QVBoxLayout* m_recent = nullptr;
-    // What the recent rows show: equal rows are not built again (a refresh of a big list changes nothing there).
-    std::optional<QList<RecentRow>> m_shownRows;
+    std::unique_ptr<WidgetPool<RecentLine>> m_recentLines;
     Button* m_allLogs = nullptr;
     BarsWidget* m_series = nullptr;
     QList<QLabel*> m_totals;
