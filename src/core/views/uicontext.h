@@ -16,12 +16,6 @@ class Autostart;
 class PopupHost;
 class UpdateNotice;
 
-// One provider's list for the command palette: the query that holds it and how its records become entries.
-struct PaletteSource {
-    QueryOptions query;
-    std::function<QList<PaletteItem>(const QueryState&)> items;
-};
-
 struct UiContext {
     AppContext& app;
     AnimationDriver& animations;
