@@ -15,6 +15,7 @@
 #include "core/views/noticepresenter.h"
 #include "host/localstorage.h"
 #include "host/notices.h"
+#include "host/platform/handover.h"
 #include "host/platform/processguard.h"
 #include "host/residentmemory.h"
 #include "host/singleinstance.h"
@@ -111,6 +112,9 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    // `status` and `--headless` load no widget library: the program beside this one serves them.
+    if (wantsHeadless(argc, argv))
+        return handOverToHeadless(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
     // Before any token is read: a crash must not leave them in a core file.

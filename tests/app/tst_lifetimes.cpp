@@ -1,5 +1,6 @@
 // Every asynchronous owner, destroyed while its work is suspended: the work finishes later (scripted transport,
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
+#include "app/statusread.h"
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
 #include "monitoring/views/dashboardview.h"
@@ -45,7 +46,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -70,6 +71,7 @@ private slots:
         QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
         QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
+        QTest::newRow("status reader during its reads") << Owner::StatusReader;
     }
     void destroyedWhileSuspended()
     {
@@ -192,6 +194,18 @@ private slots:
             tab->toggleReveal(QStringLiteral("e1"));
             QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
             delete tab; // the decrypted value arrives for nobody
+            break;
+        }
+        case Owner::StatusReader: {
+            (void)f.secrets->write(CredentialId{QStringLiteral("Corvane"), QStringLiteral("vercel")}, QStringLiteral("vcp_made-up-token"));
+            auto reader = std::make_unique<corvane::StatusReader>(f.program);
+            connect(reader.get(), &corvane::StatusReader::finished, this, [&callbacks] { ++callbacks; });
+            reader->start();
+            // The tokens come from the vault's thread; then the list is read, slowly.
+            for (int i = 0; i < 1000 && f.transport.requests.isEmpty(); ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QVERIFY(!f.transport.requests.isEmpty());
+            reader.reset();
             break;
         }
         case Owner::ResendCopied: {
