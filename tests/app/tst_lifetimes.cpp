@@ -3,6 +3,7 @@
 #include "app/statusread.h"
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
+#include "monitoring/channelsender.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/resend/views/listtabs.h"
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader, ChannelSender };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -72,6 +73,7 @@ private slots:
         QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
         QTest::newRow("status reader during its reads") << Owner::StatusReader;
+        QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
     }
     void destroyedWhileSuspended()
     {
@@ -206,6 +208,27 @@ private slots:
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QVERIFY(!f.transport.requests.isEmpty());
             reader.reset();
+            break;
+        }
+        case Owner::ChannelSender: {
+            f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(500)); };
+            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl());
+            connect(sender.get(), &corvane::ChannelSender::healthChanged, this, [&callbacks] { ++callbacks; });
+            ChannelConfig hook;
+            hook.id = QStringLiteral("h");
+            hook.name = QStringLiteral("Hook");
+            const ChannelSecret secret{QStringLiteral("https://hooks.example.com/abc"), {}, {}};
+            hook.origin = channelOrigin(hook, secret);
+            sender->setChannels({hook}, {{hook.id, secret}});
+            QTest::ignoreMessage(QtWarningMsg, "channel Hook could not deliver: HTTP 500");
+            sender->sendTest(hook.id);
+            f.time.advance(kLatency); // the first attempt fails; the retry waits on the scheduler
+            QCOMPARE(sender->health(hook.id).state, ChannelHealth::State::Retrying);
+            sender->sendTest(hook.id); // queued behind it
+            f.time.advance(kDeliveryBackoffMs[0]); // the second attempt is on its way
+            QCOMPARE(sender->health(hook.id).state, ChannelHealth::State::Sending);
+            callbacks = 0;
+            sender.reset();
             break;
         }
         case Owner::ResendCopied: {
