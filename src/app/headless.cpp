@@ -132,6 +132,8 @@ int runService(const AppSettings& config, bool demoMode)
     Runtime runtime({config, clock, scheduler, *profile.storage, std::move(profile.secrets), t.transport(), *t.status,
                      nullptr, eventLogPath});
     runtime.request.setJitter(RequestWithBackoff::randomJitter());
+    // The service sends to the channels saved from the window program; it never saves any itself.
+    runtime.startChannels(QString());
     QThreadPool cacheWriter;
     cacheWriter.setMaxThreadCount(1);
     QueryPersister persister(runtime.queries, *profile.storage, scheduler, clock, &cacheWriter);

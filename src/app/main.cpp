@@ -240,6 +240,7 @@ int main(int argc, char** argv)
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath, &notices});
+    program.startChannels(demoMode ? QString() : config.userSettingsPath);
     // Requests that met a rate limit together come back spread out.
     program.request.setJitter(RequestWithBackoff::randomJitter());
     AppStore& store = program.store;

@@ -54,7 +54,13 @@ Runtime::Runtime(RuntimeSeams seams)
     , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
     , resources(seams.resources ? *seams.resources : *catalogue)
     , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays})
+    , channelStore(vault, seams.settings.notificationChannels)
+    , channelSender(seams.transport, seams.scheduler, seams.clock, store,
+                    seams.settings.apiBaseUrls.value(providerKeyName(ProviderKey::Resend)))
 {
+    channelSender.setChannels(channelStore.channels(), channelStore.secrets());
+    QObject::connect(&channelStore, &ChannelStore::changed, &channelSender,
+                     [this] { channelSender.setChannels(channelStore.channels(), channelStore.secrets()); });
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
             queries.registerKind(std::move(kind));
@@ -80,6 +86,16 @@ Runtime::Runtime(RuntimeSeams seams)
 }
 
 Runtime::~Runtime() = default;
+
+void Runtime::startChannels(const QString& settingsPath)
+{
+    if (alerts)
+        return;
+    channelStore.setSettingsPath(settingsPath);
+    channelStore.loadSecrets();
+    alertFeed = std::make_unique<FeedSources>(queries, store, dashboardQueries());
+    alerts = std::make_unique<ChannelAlerts>(*alertFeed, store, channelSender, context.clock);
+}
 
 ProviderModule* Runtime::module(ProviderKey key) const
 {

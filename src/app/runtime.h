@@ -10,6 +10,9 @@
 #include "core/query/querycache.h"
 #include "host/net/httpgateway.h"
 #include "host/vaultservice.h"
+#include "monitoring/channelalerts.h"
+#include "monitoring/channelsender.h"
+#include "monitoring/channelstore.h"
 #include "monitoring/eventlog.h"
 #include "monitoring/feedsources.h"
 #include "providers/kit/providermodule.h"
@@ -72,6 +75,14 @@ public:
     std::unique_ptr<ResourceSource> catalogue;
     ResourceSource& resources;
     EventLog events;
+    ChannelStore channelStore;
+    ChannelSender channelSender;
+    std::unique_ptr<FeedSources> alertFeed;
+    std::unique_ptr<ChannelAlerts> alerts;
+
+    // The notification channels start receiving alerts; saving them writes to `settingsPath` (empty: kept in
+    // memory, as the demo does).
+    void startChannels(const QString& settingsPath);
 
     ProviderModule* module(ProviderKey key) const;
     template <class M> M* find() const

@@ -1,17 +1,22 @@
 // Notification channels: what each kind sends and what becomes of it (delivered, retried, given up) against a
 // loopback server, the outbound rule, the token rule, and the rate limit with its digest on virtual time.
+#include "monitoring/channelalerts.h"
 #include "monitoring/channels.h"
 #include "monitoring/channelsender.h"
+#include "monitoring/channelstore.h"
 
 #include "core/appstore.h"
 #include "core/manualscheduler.h"
 #include "host/logging.h"
 #include "host/net/qttransport.h"
+#include "host/settings.h"
+#include "host/vaultservice.h"
 #include "faketransport.h"
 #include "hookserver.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace corvane;
@@ -210,8 +215,14 @@ private slots:
         ChannelSender sender(transport, time, time, store, server.url(QString()));
         sender.setChannels(configs, secrets);
         sender.post(message(u"e1"_s));
-        for (int i = 0; i < 20000 && server.received.size() < configs.size(); ++i)
+        const auto allDelivered = [&sender, &configs] {
+            return std::all_of(configs.cbegin(), configs.cend(), [&sender](const ChannelConfig& c) {
+                return sender.health(c.id).state == ChannelHealth::State::Delivered;
+            });
+        };
+        for (int i = 0; i < 20000 && !allDelivered(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(allDelivered());
         QCOMPARE(server.received.size(), configs.size());
         for (const ReceivedRequest& r : server.received) {
             for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
@@ -349,6 +360,93 @@ private slots:
         QCOMPARE(read.problems, QStringList{u"Equipo: Solo direcciones https."_s});
         const ChannelSecret secret{u"https://hooks.slack.com/services/T/B/x"_s, {}, {}};
         QCOMPARE(decodeChannelSecret(encodeChannelSecret(secret)), secret);
+    }
+
+    // What of the feed and the workflows reaches a channel, and that a bounce's recipients and subject do not.
+    void whatTheChannelsCarry()
+    {
+        FeedInputs inputs;
+        vercel::Deployment d;
+        d.uid = u"dpl_1"_s;
+        d.name = u"web"_s;
+        d.inspectorUrl = u"https://vercel.com/team/web/dpl_1"_s;
+        inputs.vercelDeployments = {d};
+        const auto failed = channelMessage(FeedEvent{u"vercel-err-dpl_1"_s, {}, ProviderKey::Vercel, u"error"_s,
+                                                     u"Vercel — web deployment failed"_s, u"Deployment dpl_1 failed"_s, true},
+                                           inputs, kStart);
+        QVERIFY(failed);
+        QCOMPARE(failed->event, ChannelEvent::ProviderError);
+        QCOMPARE(failed->resource, u"web"_s);
+        QCOMPARE(failed->link, u"https://vercel.com/team/web/dpl_1"_s);
+        QVERIFY(!channelMessage(FeedEvent{u"vercel-ok-dpl_1"_s, {}, ProviderKey::Vercel, u"info"_s, {}, {}, false}, inputs, kStart));
+        QVERIFY(!channelMessage(FeedEvent{u"render-sus-srv"_s, {}, ProviderKey::Render, u"info"_s, {}, {}, false}, inputs, kStart));
+        QCOMPARE(channelMessage(FeedEvent{u"render-sus-srv"_s, {}, ProviderKey::Render, u"warning"_s, {}, {}, false}, inputs, kStart)->event,
+                 ChannelEvent::Suspension);
+        const auto bounce = channelMessage(FeedEvent{u"resend-bounce-e1"_s, {}, ProviderKey::Resend, u"warning"_s,
+                                                     u"Resend — Email bounced"_s,
+                                                     u"Email to ana@example.com bounced. Subject: Factura 42"_s, false},
+                                           inputs, kStart);
+        QCOMPARE(bounce->event, ChannelEvent::Bounce);
+        const QByteArray sent = channelRequest(ChannelConfig{}, ChannelSecret{u"https://h.example.com/x"_s, {}, {}}, {*bounce}).body;
+        QVERIFY(!sent.contains("ana@example.com") && !sent.contains("Factura"));
+
+        Notification down;
+        down.id = u"n1"_s;
+        down.title = u"api está caído"_s;
+        down.body = u"Workflow: Producción"_s;
+        down.topic = u"outage:w1:api"_s;
+        QCOMPARE(channelMessage(down)->event, ChannelEvent::WorkflowOutage);
+        down.recovery = true;
+        QCOMPARE(channelMessage(down)->event, ChannelEvent::WorkflowRecovery);
+        down.read = true; // raised quietly: the node's alerts are off
+        QVERIFY(!channelMessage(down));
+    }
+
+    // Saving keeps the secret in the credential store and the rest in the settings file; removing takes both.
+    void savedChannelsSplitTheirSecret()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"settings.json"_s);
+        QVERIFY(writeUserSetting(path, u"eventLogRetentionDays"_s, 9));
+        auto backend = std::make_unique<MemorySecretBackend>();
+        MemorySecretBackend* secrets = backend.get();
+        VaultService vault(std::make_unique<VaultCommands>(u"Corvane"_s, std::move(backend)));
+        ChannelStore store(vault, {});
+        store.setSettingsPath(path);
+        ChannelConfig slack;
+        slack.kind = ChannelKind::Slack;
+        slack.name = u" Equipo "_s;
+        slack.events = {ChannelEvent::ProviderError};
+        std::optional<QString> result;
+        store.save(slack, {u"https://hooks.slack.com/services/T1/B2/s3cr3t"_s, {}, {}}, [&result](const QString& e) { result = e; });
+        for (int i = 0; i < 2000 && !result; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCOMPARE(result, QString());
+        QCOMPARE(store.channels().size(), 1);
+        const ChannelConfig saved = store.channels().first();
+        QCOMPARE(saved.name, u"Equipo"_s);
+        QCOMPARE(saved.origin, QUrl(u"https://hooks.slack.com"_s));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY2(!written.contains("s3cr3t") && written.contains("hooks.slack.com") && written.contains("eventLogRetentionDays"),
+                 written.constData());
+        QVERIFY(secrets->read(CredentialId{u"Corvane"_s, channelSecretName(saved.id)}).value().contains(u"s3cr3t"_s));
+        const auto settings = buildSettings(path);
+        QVERIFY(settings);
+        QCOMPARE(readChannels(settings.value().notificationChannels).channels, store.channels());
+
+        result.reset();
+        store.save(slack, {u"http://hooks.slack.com/x"_s, {}, {}}, [&result](const QString& e) { result = e; });
+        QCOMPARE(result, u"Solo direcciones https."_s); // refused before anything is written
+
+        result.reset();
+        store.remove(saved.id, [&result](const QString& e) { result = e; });
+        for (int i = 0; i < 2000 && !result; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCOMPARE(result, QString());
+        QVERIFY(store.channels().isEmpty());
+        QVERIFY(!secrets->read(CredentialId{u"Corvane"_s, channelSecretName(saved.id)}));
     }
 
     // At most one message per event; past `digestAbove` within a minute, one digest when the minute ends.

@@ -55,38 +55,41 @@ public:
     }
 
 private:
+    // Keeps the connection open for the next request, as a real service does: a client that reuses it never meets
+    // a connection closing under it.
     void serve(QSslSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.left(end);
-        qsizetype length = 0;
-        for (const QByteArray& line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return;
-        ReceivedRequest r;
-        r.head = head;
-        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-        r.method = requestLine.value(0);
-        r.path = requestLine.value(1);
-        r.body = buffer.mid(end + 4, length);
-        m_buffers.remove(socket);
-        const int status = statuses.value(received.size(), thereafter);
-        received.append(r);
-        if (status == kHang) {
-            ++hanging;
-            return;
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer.left(end);
+            qsizetype length = 0;
+            for (const QByteArray& line : head.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (buffer.size() < end + 4 + length)
+                return;
+            ReceivedRequest r;
+            r.head = head;
+            const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+            r.method = requestLine.value(0);
+            r.path = requestLine.value(1);
+            r.body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            const int status = statuses.value(received.size(), thereafter);
+            received.append(r);
+            if (status == kHang) {
+                ++hanging;
+                return;
+            }
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 2\r\n";
+            if (status == 429 && !retryAfter.isEmpty())
+                answer += "Retry-After: " + retryAfter + "\r\n";
+            socket->write(answer + "\r\n{}");
         }
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nConnection: close\r\nContent-Length: 2\r\n";
-        if (status == 429 && !retryAfter.isEmpty())
-            answer += "Retry-After: " + retryAfter + "\r\n";
-        socket->write(answer + "\r\n{}");
-        socket->disconnectFromHost();
     }
 
     QHash<QSslSocket*, QByteArray> m_buffers;
