@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "core/views/settingsview.h"
+#include "monitoring/views/channelsettings.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/github/views/githubviews.h"
@@ -46,6 +47,9 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
 {
     UiContext ui{context, animations, popups, {}};
     ui.paletteSources = [this] { return paletteSources(); };
+    ui.notificationSettings = [this](UiContext& context) -> QWidget* {
+        return new ChannelSettings(context, channelStore, channelSender);
+    };
     return ui;
 }
 

@@ -385,6 +385,27 @@ QString allowedBecauseText(const QString& channelName)
     return QStringLiteral("permitido por el canal \"%1\"").arg(channelName);
 }
 
+QString channelEventsText(const QList<ChannelEvent>& events)
+{
+    QStringList labels;
+    for (ChannelEvent e : kChannelEvents)
+        if (events.contains(e))
+            labels << channelEventLabel(e);
+    return labels.isEmpty() ? QStringLiteral("Ningún evento") : labels.join(QStringLiteral(" · "));
+}
+
+QString channelDestinationText(const ChannelConfig& config)
+{
+    if (config.kind == ChannelKind::Email)
+        return config.from + QStringLiteral(" → ") + config.to.join(QStringLiteral(", "));
+    QString text = config.origin.host();
+    if (config.origin.port() != -1)
+        text += u':' + QString::number(config.origin.port());
+    if (config.kind == ChannelKind::Ntfy && config.origin.path().size() > 1)
+        text += config.origin.path();
+    return text;
+}
+
 QString channelSubject(const QList<ChannelMessage>& messages)
 {
     if (messages.size() == 1)

@@ -110,6 +110,11 @@ private:
 // "allowed because of channel X" as the settings say it.
 QString allowedBecauseText(const QString& channelName);
 
+// What a channel's card says: the events it receives ("Errores de proveedores · Rebotes de e-mail", or "Ningún
+// evento"), and where it sends, without its secret ("hooks.slack.com", "ntfy.sh", "alerts@… → ops@…, dev@…").
+QString channelEventsText(const QList<ChannelEvent>& events);
+QString channelDestinationText(const ChannelConfig& config);
+
 // One alert as a channel carries it: titles, provider and resource names and a link to the provider's dashboard.
 // Never a token, an env value or an e-mail's body.
 struct ChannelMessage {

@@ -82,37 +82,56 @@ void ChannelStore::save(ChannelConfig config, ChannelSecret secret, std::functio
         config.origin = channelOrigin(config, secret);
     if (config.kind == ChannelKind::Email)
         secret = {};
-    QList<ChannelConfig> next = m_channels;
-    const auto at = std::find_if(next.begin(), next.end(), [&config](const ChannelConfig& c) { return c.id == config.id; });
-    if (at == next.end())
-        next.append(config);
-    else
-        *at = config;
-    const QString encoded = config.kind == ChannelKind::Email ? QString() : encodeChannelSecret(secret);
-    QCoro::connect(writeChannel(m_vault, m_settingsPath, next, config.id, encoded), this,
-                   [this, next, id = config.id, secret, done = std::move(done)](const QString& error) {
-                       if (error.isEmpty()) {
-                           QHash<QString, ChannelSecret> secrets = m_secrets;
-                           secrets.insert(id, secret);
-                           apply(next, secrets);
-                       }
-                       done(error);
-                   });
+    enqueue([this, config, secret, done = std::move(done)] {
+        QList<ChannelConfig> next = m_channels;
+        const auto at = std::find_if(next.begin(), next.end(), [&config](const ChannelConfig& c) { return c.id == config.id; });
+        if (at == next.end())
+            next.append(config);
+        else
+            *at = config;
+        const QString encoded = config.kind == ChannelKind::Email ? QString() : encodeChannelSecret(secret);
+        QCoro::connect(writeChannel(m_vault, m_settingsPath, next, config.id, encoded), this,
+                       [this, next, id = config.id, secret, done](const QString& error) {
+                           if (error.isEmpty()) {
+                               QHash<QString, ChannelSecret> secrets = m_secrets;
+                               secrets.insert(id, secret);
+                               apply(next, secrets);
+                           }
+                           done(error);
+                           finished();
+                       });
+    });
 }
 
 void ChannelStore::remove(const QString& id, std::function<void(QString)> done)
 {
-    QList<ChannelConfig> next = m_channels;
-    next.removeIf([&id](const ChannelConfig& c) { return c.id == id; });
-    QCoro::connect(dropChannel(m_vault, m_settingsPath, next, id), this,
-                   [this, next, id, done = std::move(done)](const QString& error) {
-                       if (error.isEmpty()) {
-                           QHash<QString, ChannelSecret> secrets = m_secrets;
-                           secrets.remove(id);
-                           apply(next, secrets);
-                       }
-                       done(error);
-                   });
+    enqueue([this, id, done = std::move(done)] {
+        QList<ChannelConfig> next = m_channels;
+        next.removeIf([&id](const ChannelConfig& c) { return c.id == id; });
+        QCoro::connect(dropChannel(m_vault, m_settingsPath, next, id), this, [this, next, id, done](const QString& error) {
+            if (error.isEmpty()) {
+                QHash<QString, ChannelSecret> secrets = m_secrets;
+                secrets.remove(id);
+                apply(next, secrets);
+            }
+            done(error);
+            finished();
+        });
+    });
+}
+
+void ChannelStore::enqueue(std::function<void()> operation)
+{
+    m_waiting.append(std::move(operation));
+    if (!m_busy)
+        finished();
+}
+
+void ChannelStore::finished()
+{
+    m_busy = !m_waiting.isEmpty();
+    if (m_busy)
+        m_waiting.takeFirst()();
 }
 
 void ChannelStore::apply(const QList<ChannelConfig>& channels, const QHash<QString, ChannelSecret>& secrets)

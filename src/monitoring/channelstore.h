@@ -33,6 +33,7 @@ public:
     const QStringList& problems() const { return m_problems; }
 
     // Adds or replaces the channel with `config.id`; `done` receives the error text, empty when it was saved.
+    // Saves and removals run one after the other, each on what the one before left.
     void save(ChannelConfig config, ChannelSecret secret, std::function<void(QString)> done);
     void remove(const QString& id, std::function<void(QString)> done);
 
@@ -41,12 +42,16 @@ signals:
 
 private:
     void apply(const QList<ChannelConfig>& channels, const QHash<QString, ChannelSecret>& secrets);
+    void enqueue(std::function<void()> operation);
+    void finished();
 
     VaultService& m_vault;
     QString m_settingsPath;
     QList<ChannelConfig> m_channels;
     QHash<QString, ChannelSecret> m_secrets;
     QStringList m_problems;
+    QList<std::function<void()>> m_waiting;
+    bool m_busy = false;
 };
 
 } // namespace corvane

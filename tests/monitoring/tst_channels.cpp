@@ -436,6 +436,30 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(readChannels(settings.value().notificationChannels).channels, store.channels());
 
+        // Two saves at once: the second builds on the first.
+        int saves = 0;
+        ChannelConfig mail;
+        mail.kind = ChannelKind::Email;
+        mail.name = u"Ops"_s;
+        mail.from = u"alerts@example.com"_s;
+        mail.to = {u"ops@example.com"_s};
+        store.save(mail, {}, [&saves](const QString&) { ++saves; });
+        ChannelConfig discord = slack;
+        discord.kind = ChannelKind::Discord;
+        store.save(discord, {u"https://discord.com/api/webhooks/1/x"_s, {}, {}}, [&saves](const QString&) { ++saves; });
+        for (int i = 0; i < 2000 && saves < 2; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCOMPARE(store.channels().size(), 3);
+        QCOMPARE(readChannels(buildSettings(path).value().notificationChannels).channels.size(), 3);
+        const QList<ChannelConfig> three = store.channels();
+        for (const ChannelConfig& c : three)
+            if (c.id != saved.id) {
+                std::optional<QString> gone;
+                store.remove(c.id, [&gone](const QString& e) { gone = e; });
+                for (int i = 0; i < 2000 && !gone; ++i)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+
         result.reset();
         store.save(slack, {u"http://hooks.slack.com/x"_s, {}, {}}, [&result](const QString& e) { result = e; });
         QCOMPARE(result, u"Solo direcciones https."_s); // refused before anything is written

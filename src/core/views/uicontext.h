@@ -29,6 +29,8 @@ struct UiContext {
     // demo mode, ends it and brings back the person's own profile.
     std::function<void()> tryDemo = {};
     std::function<void()> leaveDemo = {};
+    // The settings' "Notificaciones" section, built by the program that holds the channels; none without.
+    std::function<QWidget*(UiContext&)> notificationSettings = {};
 };
 
 } // namespace corvane
