@@ -7,12 +7,14 @@
 #include "core/startup.h"
 #include "demodata.h"
 #include "demosimulator.h"
+#include "metrics.h"
 #include "host/credentialsdirectory.h"
 #include "host/localstorage.h"
 #include "host/net/qttransport.h"
 #include "host/platform/processguard.h"
 #include "host/settings.h"
 #include "host/singleinstance.h"
+#include "monitoring/dashboard.h"
 #include "monitoring/eventrecorder.h"
 #include "monitoring/feedsources.h"
 #include "runtime.h"
@@ -106,7 +108,7 @@ int runStatus(const AppSettings& config, bool demoMode, bool json)
     return code;
 }
 
-int runService(const AppSettings& config, bool demoMode)
+int runService(const AppSettings& config, bool demoMode, const std::optional<ListenAddress>& metricsAt)
 {
     std::optional<SingleInstance> instance;
     if (!demoMode) {
@@ -150,6 +152,26 @@ int runService(const AppSettings& config, bool demoMode)
 
     FeedSources feed(runtime.queries, runtime.store, runtime.dashboardQueries(), runtime.dayQueries());
     EventRecorder recorder(feed, runtime.store, runtime.events, clock);
+    ProbeObserver probes(runtime.workflows);
+    MetricsServer metrics(
+        [&feed, &probes, &clock] {
+            MetricsInputs in;
+            for (ProviderKey key : kFeedProviders)
+                in.statuses.insert(key, feed.status(key));
+            in.lists = feed.inputs();
+            in.emailsToday = dashboardFigures(feed, clock.nowMs()).resendToday;
+            in.nodes = probes.nodes();
+            return metricsText(in);
+        },
+        scheduler);
+    if (metricsAt) {
+        if (const Status listening = metrics.listen(*metricsAt); !listening) {
+            std::fprintf(stderr, "corvane: %s\n", qPrintable(listening.error().message));
+            return EXIT_FAILURE;
+        }
+        std::fprintf(stderr, "corvane: metrics on http://%s:%u/metrics\n", qPrintable(metricsAt->address.toString()),
+                     unsigned(metrics.port()));
+    }
     QCoro::connect(startUserInterface(runtime.store, *profile.storage, runtime.vault), &runtime.events, [&runtime] {
         // The poller watches one workflow: the first whose nodes can raise an alert.
         for (const Workflow& w : runtime.workflows.workflows())
@@ -181,6 +203,11 @@ int main(int argc, char** argv)
     cli.addOption(demoOption);
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("With status: print JSON."));
     cli.addOption(jsonOption);
+    const QCommandLineOption metricsOption(QStringLiteral("metrics-listen"),
+                                           QStringLiteral("With --headless: serve Prometheus metrics at this address "
+                                                          "(a bare port listens on 127.0.0.1 only)."),
+                                           QStringLiteral("address:port"));
+    cli.addOption(metricsOption);
     cli.addPositionalArgument(QStringLiteral("status"), QStringLiteral("Print every provider's state and exit: 0 all well, "
                                                                        "1 something down, 2 could not tell."));
     if (!cli.parse(QCoreApplication::arguments())) {
@@ -195,6 +222,16 @@ int main(int argc, char** argv)
         return kStatusUnknown;
     }
 
+    std::optional<ListenAddress> metricsAt;
+    if (cli.isSet(metricsOption)) {
+        auto parsed = parseListenAddress(cli.value(metricsOption));
+        if (!parsed) {
+            std::fprintf(stderr, "corvane: %s\n", qPrintable(parsed.error().message));
+            return status ? kStatusUnknown : EXIT_FAILURE;
+        }
+        metricsAt = parsed.value();
+    }
+
     auto settings = buildSettingsOnStartupThread(defaultUserSettingsPath());
     if (!settings) {
         std::fprintf(stderr, "corvane: %s\n", qPrintable(settings.error().message));
@@ -203,5 +240,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(settings.value().version);
     if (status)
         return runStatus(settings.value(), cli.isSet(demoOption), cli.isSet(jsonOption));
-    return runService(settings.value(), cli.isSet(demoOption));
+    return runService(settings.value(), cli.isSet(demoOption), metricsAt);
 }
