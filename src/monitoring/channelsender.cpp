@@ -273,7 +273,7 @@ void ChannelSender::answered(const QString& id, quint64 serial, const DeliveryAn
             const qint64 wait = std::min(std::max(table, answer.retryAfterMs), kMaxRetryAfterMs);
             ++channel.attempt;
             h.state = ChannelHealth::State::Retrying;
-            h.attempt = channel.attempt - 1;
+            h.attempt = channel.attempt; // the attempt that waits, counted from 0
             h.nextAttemptAt = m_clock.nowMs() + wait;
             channel.retry = m_scheduler.schedule(wait, [this, id] {
                 const auto found = m_channels.find(id);

@@ -39,7 +39,7 @@ QCoro::Task<DeliveryAnswer> deliverOnce(Transport& transport, Scheduler& schedul
 struct ChannelHealth {
     enum class State { Idle, Sending, Delivered, Retrying, GivenUp };
     State state = State::Idle;
-    int attempt = 0;          // of the delivery under way or last given up
+    int attempt = 0;          // counted from 0: the one under way, waiting (Retrying) or last made (GivenUp)
     QString lastError;
     qint64 lastDeliveredAt = 0;
     qint64 nextAttemptAt = 0; // Retrying

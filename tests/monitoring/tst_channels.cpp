@@ -473,6 +473,39 @@ private slots:
         QVERIFY(!secrets->read(CredentialId{u"Corvane"_s, channelSecretName(saved.id)}));
     }
 
+    // The card tells which attempt waits and why, and what the last one gave.
+    void healthTexts()
+    {
+        ManualScheduler time(kStart);
+        FakeTransport transport(time);
+        int status = 500;
+        transport.handler = [&status](const HttpRequest&) { return Result<HttpResponse>(response(status)); };
+        AppStore store(time);
+        ChannelSender sender(transport, time, time, store, {});
+        ChannelConfig hook;
+        hook.id = u"h"_s;
+        hook.name = u"Hook"_s;
+        const ChannelSecret secret{u"https://hooks.example.com/abc"_s, {}, {}};
+        hook.origin = channelOrigin(hook, secret);
+        sender.setChannels({hook}, {{hook.id, secret}});
+        QCOMPARE(channelHealthText(sender.health(hook.id), time.nowMs()), u"Sin envíos aún"_s);
+        QTest::ignoreMessage(QtWarningMsg, "channel Hook could not deliver: HTTP 500");
+        sender.sendTest(hook.id);
+        time.runDue();
+        QVERIFY2(channelHealthText(sender.health(hook.id), time.nowMs()).startsWith(u"Reintentando (2 de 4) a las "_s),
+                 qPrintable(channelHealthText(sender.health(hook.id), time.nowMs())));
+        QVERIFY(channelHealthText(sender.health(hook.id), time.nowMs()).endsWith(u": HTTP 500"_s));
+        status = 200;
+        QTest::ignoreMessage(QtInfoMsg, "channel Hook delivers again");
+        time.advance(kDeliveryBackoffMs[0]);
+        QCOMPARE(channelHealthText(sender.health(hook.id), time.nowMs()), u"Entregado hace un momento"_s);
+        status = 404;
+        QTest::ignoreMessage(QtWarningMsg, "channel Hook could not deliver: HTTP 404");
+        sender.sendTest(hook.id);
+        time.runDue();
+        QCOMPARE(channelHealthText(sender.health(hook.id), time.nowMs()), u"No entregado: HTTP 404"_s);
+    }
+
     // At most one message per event; past `digestAbove` within a minute, one digest when the minute ends.
     void rateLimitAndDigest()
     {
