@@ -52,6 +52,14 @@ std::unique_ptr<SecretBackend> ownSecrets()
 #endif
 }
 
+Profile openProfile(bool demoMode, const AppSettings& config, FileLocalStorage::Access access)
+{
+    return chooseProfile(
+        demoMode, config.productName,
+        [access] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory(), nullptr, access); },
+        ownSecrets);
+}
+
 struct Transports {
     std::optional<QtTransport> network;
     std::optional<DemoSimulator> simulator;
@@ -83,13 +91,7 @@ int runStatus(const AppSettings& config, bool demoMode, bool json)
     Transports t;
     buildTransports(t, demoMode, config, scheduler, clock);
     // A status check beside the running program reads the profile and writes nothing of it: no cache, no log.
-    Profile profile = chooseProfile(
-        demoMode, config.productName,
-        [] {
-            return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory(), nullptr,
-                                                      FileLocalStorage::Access::ReadOnly);
-        },
-        ownSecrets);
+    Profile profile = openProfile(demoMode, config, FileLocalStorage::Access::ReadOnly);
     Runtime runtime({config, clock, scheduler, *profile.storage, std::move(profile.secrets), t.transport(), *t.status});
     if (demoMode)
         demo::addExampleWorkflow(runtime.workflows, QStringLiteral("Producción"), 0, true);
@@ -126,9 +128,7 @@ int runService(const AppSettings& config, bool demoMode, const std::optional<Lis
     QtScheduler scheduler;
     Transports t;
     buildTransports(t, demoMode, config, scheduler, clock);
-    Profile profile = chooseProfile(
-        demoMode, config.productName,
-        [] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory()); }, ownSecrets);
+    Profile profile = openProfile(demoMode, config, FileLocalStorage::Access::ReadWrite);
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Runtime runtime({config, clock, scheduler, *profile.storage, std::move(profile.secrets), t.transport(), *t.status,

@@ -14,10 +14,11 @@
 namespace corvane {
 
 namespace {
-template <class Module, class Views> void addViews(ProviderViewList& views, ProviderModule* module)
+template <class Module>
+void addViews(ProviderViewList& views, ProviderModule* module, std::unique_ptr<ProviderViews> (*make)(Module&))
 {
     if (auto* typed = dynamic_cast<Module*>(module))
-        views.push_back(std::make_unique<Views>(*typed));
+        views.push_back(make(*typed));
 }
 } // namespace
 
@@ -25,11 +26,11 @@ ProviderViewList providerViews(const ProviderModules& modules)
 {
     ProviderViewList views;
     for (const auto& m : modules) {
-        addViews<VercelModule, VercelViews>(views, m.get());
-        addViews<RenderModule, RenderViews>(views, m.get());
-        addViews<KoyebModule, KoyebViews>(views, m.get());
-        addViews<GitHubModule, GitHubViews>(views, m.get());
-        addViews<ResendModule, ResendViews>(views, m.get());
+        addViews(views, m.get(), &vercelViews);
+        addViews(views, m.get(), &renderViews);
+        addViews(views, m.get(), &koyebViews);
+        addViews(views, m.get(), &githubViews);
+        addViews(views, m.get(), &resendViews);
     }
     return views;
 }

@@ -156,52 +156,51 @@ QString severityOf(const QList<ChannelMessage>& messages)
 
 } // namespace
 
+template <class Row, size_t N, class Match> const Row* findRow(const Row (&table)[N], Match match)
+{
+    for (const Row& row : table)
+        if (match(row))
+            return &row;
+    return nullptr;
+}
+
 QString channelKindName(ChannelKind kind)
 {
-    for (const KindText& k : kKindTexts)
-        if (k.kind == kind)
-            return QString::fromLatin1(k.name);
-    return {};
+    const KindText* k = findRow(kKindTexts, [kind](const KindText& r) { return r.kind == kind; });
+    return k ? QString::fromLatin1(k->name) : QString();
 }
 
 std::optional<ChannelKind> channelKindFromName(const QString& name)
 {
-    for (const KindText& k : kKindTexts)
-        if (name == QLatin1String(k.name))
-            return k.kind;
-    return std::nullopt;
+    const KindText* k = findRow(kKindTexts, [&name](const KindText& r) { return name == QLatin1String(r.name); });
+    return k ? std::optional(k->kind) : std::nullopt;
 }
 
 QString channelKindLabel(ChannelKind kind)
 {
-    for (const KindText& k : kKindTexts)
-        if (k.kind == kind)
-            return QString::fromUtf8(k.label);
-    return {};
+    const KindText* k = findRow(kKindTexts, [kind](const KindText& r) { return r.kind == kind; });
+    return k ? QString::fromUtf8(k->label) : QString();
 }
 
 QString channelEventName(ChannelEvent event)
 {
-    for (const EventText& e : kEventTexts)
-        if (e.event == event)
-            return QString::fromLatin1(e.name);
-    return {};
+    const EventText* e = findRow(kEventTexts, [event](const EventText& r) { return r.event == event; });
+    return e ? QString::fromLatin1(e->name) : QString();
 }
 
 std::optional<ChannelEvent> channelEventFromName(const QString& name)
 {
-    for (const EventText& e : kEventTexts)
-        if (name == QLatin1String(e.name) && e.event != ChannelEvent::Test)
-            return e.event;
-    return std::nullopt;
+    // A test is sent by hand, never chosen.
+    const EventText* e = findRow(kEventTexts, [&name](const EventText& r) {
+        return name == QLatin1String(r.name) && r.event != ChannelEvent::Test;
+    });
+    return e ? std::optional(e->event) : std::nullopt;
 }
 
 QString channelEventLabel(ChannelEvent event)
 {
-    for (const EventText& e : kEventTexts)
-        if (e.event == event)
-            return QString::fromUtf8(e.label);
-    return {};
+    const EventText* e = findRow(kEventTexts, [event](const EventText& r) { return r.event == event; });
+    return e ? QString::fromUtf8(e->label) : QString();
 }
 
 QString channelSecretName(const QString& channelId) { return QStringLiteral("channel-") + channelId; }

@@ -4,6 +4,7 @@
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
 #include "monitoring/channelsender.h"
+#include "monitoring/channelstore.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/resend/views/listtabs.h"
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader, ChannelSender };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader, ChannelSender, ChannelStore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -74,6 +75,7 @@ private slots:
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
         QTest::newRow("status reader during its reads") << Owner::StatusReader;
         QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
+        QTest::newRow("channel store while the credential store saves") << Owner::ChannelStore;
     }
     void destroyedWhileSuspended()
     {
@@ -204,9 +206,7 @@ private slots:
             connect(reader.get(), &corvane::StatusReader::finished, this, [&callbacks] { ++callbacks; });
             reader->start();
             // The tokens come from the vault's thread; then the list is read, slowly.
-            for (int i = 0; i < 1000 && f.transport.requests.isEmpty(); ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QVERIFY(!f.transport.requests.isEmpty());
+            QVERIFY(QTest::qWaitFor([&f] { return !f.transport.requests.isEmpty(); }, 10000));
             reader.reset();
             break;
         }
@@ -229,6 +229,23 @@ private slots:
             QCOMPARE(sender->health(hook.id).state, ChannelHealth::State::Sending);
             callbacks = 0;
             sender.reset();
+            break;
+        }
+        case Owner::ChannelStore: {
+            auto channels = std::make_unique<corvane::ChannelStore>(*f.vault, QJsonArray());
+            connect(channels.get(), &corvane::ChannelStore::changed, this, [&callbacks] { ++callbacks; });
+            ChannelConfig hook;
+            hook.name = QStringLiteral("Hook");
+            channels->save(hook, {QStringLiteral("https://hooks.example.com/abc"), {}, {}}, [&callbacks](const QString&) { ++callbacks; });
+            channels->save(hook, {QStringLiteral("https://hooks.example.com/def"), {}, {}}, [&callbacks](const QString&) { ++callbacks; });
+            channels.reset(); // the vault's answer comes back to no one
+            // The vault runs its commands in order: once a later one is done, so is the save. (Not waitForFinished(),
+            // which may run the later one at once on this thread.)
+            const QFuture<Result<QString>> later = f.vault->getToken(QStringLiteral("vercel"));
+            QVERIFY(QTest::qWaitFor([&later] { return later.isFinished(); }, 10000));
+            QCOMPARE(f.secrets->entries.size(), 1); // the first save was under way; the second never started
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
             break;
         }
         case Owner::ResendCopied: {

@@ -205,10 +205,10 @@ private slots:
             socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
             socket.write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
             QByteArray answer;
-            for (int i = 0; i < 2000 && socket.state() != QAbstractSocket::UnconnectedState; ++i) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QTest::qWaitFor([&socket, &answer] {
                 answer += socket.readAll();
-            }
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            }, 10000);
             return answer + socket.readAll();
         };
         const QByteArray metrics = get("/metrics");
@@ -220,15 +220,11 @@ private slots:
         // A connection that never asks is closed once it has idled long enough.
         QTcpSocket idle;
         idle.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
-        for (int i = 0; i < 2000 && idle.state() != QAbstractSocket::ConnectedState; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (int i = 0; i < 50; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(QTest::qWaitFor([&idle] { return idle.state() == QAbstractSocket::ConnectedState; }, 10000));
+        // The server has taken the connection (and set its deadline) once it is pending no more.
+        QVERIFY(QTest::qWaitFor([&server] { return server.findChildren<QTcpSocket*>().size() == 1; }, 10000));
         time.advance(MetricsServer::kIdleMs);
-        for (int i = 0; i < 2000 && idle.state() != QAbstractSocket::UnconnectedState; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        QCOMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(QTest::qWaitFor([&idle] { return idle.state() == QAbstractSocket::UnconnectedState; }, 10000));
     }
 };
 

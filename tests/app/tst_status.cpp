@@ -27,8 +27,15 @@ std::optional<StatusReport> readStatus(Runtime& runtime, ManualScheduler& time)
     StatusReader reader(runtime);
     QObject::connect(&reader, &StatusReader::finished, &reader, [&out](const StatusReport& r) { out = r; });
     reader.start();
+    // Virtual time waits for the tokens: the vault serves its commands in order, so once a later one is done the
+    // reads are too, and their answers are delivered as events.
+    const QFuture<Result<QString>> later = runtime.vault.getToken(u"github"_s);
+    if (!QTest::qWaitFor([&later] { return later.isFinished(); }, 10000))
+        return std::nullopt;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
     for (int i = 0; !out && i < 2000; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
         time.advance(100);
     }
     return out;
@@ -111,7 +118,7 @@ private slots:
         runtime.workflows.addNode(id, node);
         const auto report = readStatus(runtime, time);
         QVERIFY(report);
-        QCOMPARE(statusExitCode(*report), code);
+        QVERIFY2(statusExitCode(*report) == code, qPrintable(statusText(*report)));
         QCOMPARE(report->outages.size(), nodeDown ? 1 : 0);
         // Read once: nothing kept of the answers in the profile.
         QVERIFY(!storage.items.contains(QStringLiteral("CORVANE_QUERY_CACHE")));

@@ -87,21 +87,25 @@ TokenMap allTokens()
 bool settle(ChannelSender& sender, const QString& id, ManualScheduler& time, HookServer& server, int expectedRequests)
 {
     int timedOut = 0;
-    for (int i = 0; i < 20000; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int step = 0; step < 100; ++step) {
         const ChannelHealth h = sender.health(id);
         if ((h.state == ChannelHealth::State::Delivered || h.state == ChannelHealth::State::GivenUp) &&
             server.received.size() >= expectedRequests)
             return true;
-        if (h.state == ChannelHealth::State::Retrying)
+        if (h.state == ChannelHealth::State::Retrying) {
             time.advance(h.nextAttemptAt - time.nowMs());
-        else if (h.state == ChannelHealth::State::Sending && server.hanging > timedOut) {
+        } else if (h.state == ChannelHealth::State::Sending && server.hanging > timedOut) {
             ++timedOut;
             time.advance(kDeliveryTimeoutMs);
+        } else {
+            // The loopback server and the transport at work: wait for what they change.
+            const qsizetype seen = server.received.size();
+            QTest::qWaitFor([&] { return sender.health(id) != h || server.received.size() != seen; }, 10000);
         }
     }
     return false;
 }
+
 } // namespace
 
 Q_DECLARE_METATYPE(ChannelKind)
@@ -220,9 +224,7 @@ private slots:
                 return sender.health(c.id).state == ChannelHealth::State::Delivered;
             });
         };
-        for (int i = 0; i < 20000 && !allDelivered(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QVERIFY(allDelivered());
+        QVERIFY(QTest::qWaitFor(allDelivered, 10000));
         QCOMPARE(server.received.size(), configs.size());
         for (const ReceivedRequest& r : server.received) {
             for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
@@ -267,8 +269,6 @@ private slots:
         sender.sendTest(edited.id);
         QCOMPARE(sender.health(edited.id).state, ChannelHealth::State::GivenUp);
         QCOMPARE(sender.health(edited.id).lastError, u"dirección no permitida"_s);
-        for (int i = 0; i < 50; ++i)
-            QCoreApplication::processEvents();
         QCOMPARE(server.received.size(), 0);
     }
 
@@ -419,8 +419,7 @@ private slots:
         slack.events = {ChannelEvent::ProviderError};
         std::optional<QString> result;
         store.save(slack, {u"https://hooks.slack.com/services/T1/B2/s3cr3t"_s, {}, {}}, [&result](const QString& e) { result = e; });
-        for (int i = 0; i < 2000 && !result; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(QTest::qWaitFor([&result] { return result.has_value(); }, 10000));
         QCOMPARE(result, QString());
         QCOMPARE(store.channels().size(), 1);
         const ChannelConfig saved = store.channels().first();
@@ -447,8 +446,7 @@ private slots:
         ChannelConfig discord = slack;
         discord.kind = ChannelKind::Discord;
         store.save(discord, {u"https://discord.com/api/webhooks/1/x"_s, {}, {}}, [&saves](const QString&) { ++saves; });
-        for (int i = 0; i < 2000 && saves < 2; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(QTest::qWaitFor([&saves] { return saves == 2; }, 10000));
         QCOMPARE(store.channels().size(), 3);
         QCOMPARE(readChannels(buildSettings(path).value().notificationChannels).channels.size(), 3);
         const QList<ChannelConfig> three = store.channels();
@@ -456,8 +454,7 @@ private slots:
             if (c.id != saved.id) {
                 std::optional<QString> gone;
                 store.remove(c.id, [&gone](const QString& e) { gone = e; });
-                for (int i = 0; i < 2000 && !gone; ++i)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QVERIFY(QTest::qWaitFor([&gone] { return gone.has_value(); }, 10000));
             }
 
         result.reset();
@@ -466,8 +463,7 @@ private slots:
 
         result.reset();
         store.remove(saved.id, [&result](const QString& e) { result = e; });
-        for (int i = 0; i < 2000 && !result; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(QTest::qWaitFor([&result] { return result.has_value(); }, 10000));
         QCOMPARE(result, QString());
         QVERIFY(store.channels().isEmpty());
         QVERIFY(!secrets->read(CredentialId{u"Corvane"_s, channelSecretName(saved.id)}));

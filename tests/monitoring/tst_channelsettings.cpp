@@ -13,12 +13,8 @@ using namespace corvane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-template <class Done> bool waitFor(Done done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+// The credential store answers on its own thread.
+template <class Done> bool waitFor(Done done) { return QTest::qWaitFor(done, 10000); }
 } // namespace
 
 class TestChannelSettings : public QObject {

@@ -4,6 +4,9 @@
 
 namespace corvane {
 
-QWidget* GitHubViews::createView(UiContext& ui) { return new GitHubView(ui, m_module.client()); }
+std::unique_ptr<ProviderViews> githubViews(GitHubModule& module)
+{
+    return std::make_unique<ModuleViews<GitHubModule>>(module, [](UiContext& ui, GitHubModule& m) { return new GitHubView(ui, m.client()); });
+}
 
 } // namespace corvane

@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-class GitHubViews final : public ProviderViews {
-public:
-    explicit GitHubViews(GitHubModule& module) : m_module(module) {}
-
-    ProviderKey key() const override { return m_module.key(); }
-    QWidget* createView(UiContext& ui) override;
-
-private:
-    GitHubModule& m_module;
-};
+std::unique_ptr<ProviderViews> githubViews(GitHubModule& module);
 
 } // namespace corvane

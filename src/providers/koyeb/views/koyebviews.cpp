@@ -4,6 +4,9 @@
 
 namespace corvane {
 
-QWidget* KoyebViews::createView(UiContext& ui) { return new KoyebView(ui, m_module.client()); }
+std::unique_ptr<ProviderViews> koyebViews(KoyebModule& module)
+{
+    return std::make_unique<ModuleViews<KoyebModule>>(module, [](UiContext& ui, KoyebModule& m) { return new KoyebView(ui, m.client()); });
+}
 
 } // namespace corvane

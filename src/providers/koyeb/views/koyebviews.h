@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-class KoyebViews final : public ProviderViews {
-public:
-    explicit KoyebViews(KoyebModule& module) : m_module(module) {}
-
-    ProviderKey key() const override { return m_module.key(); }
-    QWidget* createView(UiContext& ui) override;
-
-private:
-    KoyebModule& m_module;
-};
+std::unique_ptr<ProviderViews> koyebViews(KoyebModule& module);
 
 } // namespace corvane

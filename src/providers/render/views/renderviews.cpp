@@ -4,6 +4,9 @@
 
 namespace corvane {
 
-QWidget* RenderViews::createView(UiContext& ui) { return new RenderView(ui, m_module.client()); }
+std::unique_ptr<ProviderViews> renderViews(RenderModule& module)
+{
+    return std::make_unique<ModuleViews<RenderModule>>(module, [](UiContext& ui, RenderModule& m) { return new RenderView(ui, m.client()); });
+}
 
 } // namespace corvane

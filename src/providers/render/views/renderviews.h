@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-class RenderViews final : public ProviderViews {
-public:
-    explicit RenderViews(RenderModule& module) : m_module(module) {}
-
-    ProviderKey key() const override { return m_module.key(); }
-    QWidget* createView(UiContext& ui) override;
-
-private:
-    RenderModule& m_module;
-};
+std::unique_ptr<ProviderViews> renderViews(RenderModule& module);
 
 } // namespace corvane

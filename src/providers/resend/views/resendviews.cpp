@@ -4,6 +4,9 @@
 
 namespace corvane {
 
-QWidget* ResendViews::createView(UiContext& ui) { return new ResendView(ui, m_module.client()); }
+std::unique_ptr<ProviderViews> resendViews(ResendModule& module)
+{
+    return std::make_unique<ModuleViews<ResendModule>>(module, [](UiContext& ui, ResendModule& m) { return new ResendView(ui, m.client()); });
+}
 
 } // namespace corvane

@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-class ResendViews final : public ProviderViews {
-public:
-    explicit ResendViews(ResendModule& module) : m_module(module) {}
-
-    ProviderKey key() const override { return m_module.key(); }
-    QWidget* createView(UiContext& ui) override;
-
-private:
-    ResendModule& m_module;
-};
+std::unique_ptr<ProviderViews> resendViews(ResendModule& module);
 
 } // namespace corvane

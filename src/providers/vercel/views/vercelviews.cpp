@@ -4,6 +4,9 @@
 
 namespace corvane {
 
-QWidget* VercelViews::createView(UiContext& ui) { return new VercelView(ui, m_module.client(), nullptr, m_module.githubRepos()); }
+std::unique_ptr<ProviderViews> vercelViews(VercelModule& module)
+{
+    return std::make_unique<ModuleViews<VercelModule>>(module, [](UiContext& ui, VercelModule& m) { return new VercelView(ui, m.client(), nullptr, m.githubRepos()); });
+}
 
 } // namespace corvane

@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-class VercelViews final : public ProviderViews {
-public:
-    explicit VercelViews(VercelModule& module) : m_module(module) {}
-
-    ProviderKey key() const override { return m_module.key(); }
-    QWidget* createView(UiContext& ui) override;
-
-private:
-    VercelModule& m_module;
-};
+std::unique_ptr<ProviderViews> vercelViews(VercelModule& module);
 
 } // namespace corvane
