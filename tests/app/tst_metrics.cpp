@@ -205,7 +205,7 @@ private slots:
             socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
             socket.write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
             QByteArray answer;
-            QTest::qWaitFor([&socket, &answer] {
+            (void)QTest::qWaitFor([&socket, &answer] {
                 answer += socket.readAll();
                 return socket.state() == QAbstractSocket::UnconnectedState;
             }, 10000);

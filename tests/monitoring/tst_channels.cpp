@@ -100,7 +100,7 @@ bool settle(ChannelSender& sender, const QString& id, ManualScheduler& time, Hoo
         } else {
             // The loopback server and the transport at work: wait for what they change.
             const qsizetype seen = server.received.size();
-            QTest::qWaitFor([&] { return sender.health(id) != h || server.received.size() != seen; }, 10000);
+            (void)QTest::qWaitFor([&] { return sender.health(id) != h || server.received.size() != seen; }, 10000);
         }
     }
     return false;
