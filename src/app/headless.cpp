@@ -172,14 +172,8 @@ int runService(const AppSettings& config, bool demoMode, const std::optional<Lis
         std::fprintf(stderr, "corvane: metrics on http://%s:%u/metrics\n", qPrintable(metricsAt->address.toString()),
                      unsigned(metrics.port()));
     }
-    QCoro::connect(startUserInterface(runtime.store, *profile.storage, runtime.vault), &runtime.events, [&runtime] {
-        // The poller watches one workflow: the first whose nodes can raise an alert.
-        for (const Workflow& w : runtime.workflows.workflows())
-            if (!alertsOff(w)) {
-                runtime.poller.open(w.id);
-                break;
-            }
-    });
+    QCoro::connect(startUserInterface(runtime.store, *profile.storage, runtime.vault), &runtime.events,
+                   [&runtime] { runtime.watchWorkflows(); });
     std::fprintf(stderr, "corvane: running headless\n");
     return QCoreApplication::exec();
 }

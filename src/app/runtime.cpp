@@ -57,6 +57,8 @@ Runtime::Runtime(RuntimeSeams seams)
     , channelStore(vault, seams.settings.notificationChannels)
     , channelSender(seams.transport, seams.scheduler, seams.clock, store,
                     seams.settings.apiBaseUrls.value(providerKeyName(ProviderKey::Resend)))
+    , m_network(seams.network)
+    , m_apiBases(seams.settings.apiBaseUrls)
 {
     channelSender.setChannels(channelStore.channels(), channelStore.secrets());
     QObject::connect(&channelStore, &ChannelStore::changed, &channelSender,
@@ -64,7 +66,7 @@ Runtime::Runtime(RuntimeSeams seams)
     for (const auto& m : modules)
         for (QueryKind& kind : m->queryKinds())
             queries.registerKind(std::move(kind));
-    poller.setNetwork(&seams.network);
+    setUpPoller(poller);
     if (NoticeBoard* notices = seams.notices)
         QObject::connect(&events, &EventLog::keptAsideAs, notices, [notices](const QString& path, const QString& reason) {
             notices->post({QStringLiteral("events-aside"), QStringLiteral("warning"),
@@ -73,19 +75,37 @@ Runtime::Runtime(RuntimeSeams seams)
                                reason + QStringLiteral(")."),
                            path});
         });
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::setUpPoller(HealthPoller& p)
+{
+    p.setNetwork(&m_network);
     // The hosts of the providers in use tell a dead network from dead nodes; with none in use, all of them.
-    poller.setProviderHosts([this, bases = seams.settings.apiBaseUrls] {
+    p.setProviderHosts([this] {
         QList<QUrl> hosts;
-        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        for (auto it = m_apiBases.cbegin(); it != m_apiBases.cend(); ++it) {
             const auto key = providerKeyFromName(it.key());
             if (key && !store.state().tokens.value(*key).isEmpty())
                 hosts.append(it.value());
         }
-        return hosts.isEmpty() ? bases.values() : hosts;
+        return hosts.isEmpty() ? m_apiBases.values() : hosts;
     });
 }
 
-Runtime::~Runtime() = default;
+void Runtime::watchWorkflows()
+{
+    workflowPollers.clear();
+    for (const Workflow& w : workflows.workflows()) {
+        if (alertsOff(w))
+            continue;
+        auto p = std::make_unique<HealthPoller>(workflows, store, gateway, context.scheduler, context.clock);
+        setUpPoller(*p);
+        p->open(w.id);
+        workflowPollers.push_back(std::move(p));
+    }
+}
 
 void Runtime::startChannels(const QString& settingsPath)
 {

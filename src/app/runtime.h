@@ -80,6 +80,11 @@ public:
     std::unique_ptr<FeedSources> alertFeed;
     std::unique_ptr<ChannelAlerts> alerts;
 
+    // The service watches every workflow whose alerts are on, each with a poller of its own (the window program
+    // watches the one its editor shows, through `poller`).
+    void watchWorkflows();
+    std::vector<std::unique_ptr<HealthPoller>> workflowPollers;
+
     // The notification channels start receiving alerts; saving them writes to `settingsPath` (empty: kept in
     // memory, as the demo does).
     void startChannels(const QString& settingsPath);
@@ -99,6 +104,11 @@ public:
     DashboardQueryFor dashboardQueries() const;
     // Each provider's figures for today, where it offers them.
     DashboardQueryFor dayQueries() const;
+
+private:
+    void setUpPoller(HealthPoller& poller);
+    NetworkStatus& m_network;
+    QMap<QString, QUrl> m_apiBases;
 };
 
 } // namespace corvane

@@ -123,6 +123,41 @@ private slots:
         // Read once: nothing kept of the answers in the profile.
         QVERIFY(!storage.items.contains(QStringLiteral("CORVANE_QUERY_CACHE")));
     }
+
+    // The service probes every workflow whose alerts are on, not only one: an outage in each is raised.
+    void serviceWatchesEveryAlertingWorkflow()
+    {
+        const AppSettings settings = buildSettings(QString()).value();
+        ManualScheduler time(kStart);
+        FakeTransport transport(time);
+        // The nodes are down; the providers' hosts answer, so it is not our network.
+        transport.handler = [](const HttpRequest& r) -> Result<HttpResponse> {
+            if (r.url.host() == u"status.example.com")
+                return Error{u"connection refused"_s};
+            return response(200);
+        };
+        MemoryLocalStorage storage;
+        ManualNetworkStatus network;
+        Runtime runtime({settings, time, time, storage, ::tokens({}), transport, network});
+        for (const QString& name : {u"Producción"_s, u"Staging"_s, u"Sin alertas"_s}) {
+            const QString id = runtime.workflows.createWorkflow(name);
+            NodeInput node = customNode(u"api"_s, {0, 0}, u"abcdefgh"_s);
+            node.healthEndpoint = u"https://status.example.com/"_s + name.left(3).toLower();
+            runtime.workflows.addNode(id, node);
+            WorkflowSettingsPatch alerts;
+            alerts.alertsEnabled = name != u"Sin alertas";
+            runtime.workflows.updateWorkflowSettings(id, alerts);
+        }
+        runtime.watchWorkflows();
+        QCOMPARE(runtime.workflowPollers.size(), size_t(2));
+        time.advance(10000);
+        QStringList raised;
+        for (const Notification& n : runtime.store.state().notifications)
+            if (!n.topic.isEmpty() && !n.read)
+                raised << n.body;
+        raised.sort();
+        QCOMPARE(raised, (QStringList{u"Workflow: Producción"_s, u"Workflow: Staging"_s}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatus)
