@@ -11,6 +11,8 @@
 #include "providers/resend/resendmodule.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/vercel/runtimelogs.h"
+#include "providers/vercel/views/deploymentdetail.h"
+#include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
@@ -20,6 +22,7 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -48,7 +51,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, StatusReader, ChannelSender, ChannelStore };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -73,6 +76,8 @@ private slots:
         QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
         QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
+        QTest::newRow("list with an unfolded detail reading, its close queued") << Owner::UnfoldedDetail;
+        QTest::newRow("dashboard rows refilled, then the dashboard goes") << Owner::DashboardRows;
         QTest::newRow("status reader during its reads") << Owner::StatusReader;
         QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
         QTest::newRow("channel store while the credential store saves") << Owner::ChannelStore;
@@ -198,6 +203,42 @@ private slots:
             tab->toggleReveal(QStringLiteral("e1"));
             QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
             delete tab; // the decrypted value arrives for nobody
+            break;
+        }
+        case Owner::UnfoldedDetail: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.transport.handler = [](const HttpRequest& r) {
+                if (r.url.path() == u"/v6/deployments")
+                    return Result<HttpResponse>(response(200, "{\"deployments\":[{\"uid\":\"dpl_1\",\"name\":\"web\","
+                                                              "\"readyState\":\"READY\",\"createdAt\":1}]}"));
+                return Result<HttpResponse>(response(200, "{}"));
+            };
+            auto* tab = new DeploymentsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
+            f.time.advance(2 * kLatency);
+            tab->toggle(QStringLiteral("dpl_1"));
+            QPointer<DeploymentDetail> detail = tab->detail();
+            QVERIFY(detail);
+            f.time.advance(kLatency / 2); // the detail's own reads are out
+            int closes = 0;
+            for (auto* b : detail->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == u"Cerrar") {
+                    b->click(); // folds on the next turn, after the list has gone
+                    ++closes;
+                }
+            QCOMPARE(closes, 1);
+            QVERIFY(tab->detail());
+            delete tab;
+            QVERIFY(!detail);
+            QCoreApplication::sendPostedEvents();
+            break;
+        }
+        case Owner::DashboardRows: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+            f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
+            f.queries.invalidate({QStringLiteral("vercel")});
+            f.time.advance(kLatency / 2);
+            delete view;
             break;
         }
         case Owner::StatusReader: {

@@ -6,6 +6,7 @@
 #include "keyboard.h"
 #include "shell.h"
 #include "theme.h"
+#include "list/widgetpool.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
@@ -252,7 +253,7 @@ void CommandPalette::refresh()
     const QString text = m_input->text();
     m_results = paletteResults(text, lists);
     m_clear->setVisible(!text.isEmpty());
-    clearLayout(m_rows);
+    retireLayout(m_rows);
     QWidget* list = m_scroll->widget();
     for (int i = 0; i < m_results.size(); ++i) {
         const PaletteResult& r = m_results[i];
