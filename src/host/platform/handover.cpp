@@ -7,6 +7,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "windows/winprocess.h"
+
 #include <process.h>
 #include <windows.h>
 #else
@@ -25,24 +27,10 @@ bool takesValue(const char* arg)
 }
 
 #ifdef _WIN32
-// One argument as the C runtime splits a command line back into argv.
-std::wstring quoted(const std::wstring& arg)
+std::wstring quoted(const std::wstring& argument)
 {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
-        return arg;
-    std::wstring out = L"\"";
-    size_t slashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++slashes;
-            continue;
-        }
-        out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-        slashes = 0;
-        out.push_back(c);
-    }
-    out.append(slashes * 2, L'\\');
-    return out + L"\"";
+    const std::u16string q = win::quoteArgument(std::u16string(argument.begin(), argument.end()));
+    return std::wstring(q.begin(), q.end());
 }
 #endif
 } // namespace
