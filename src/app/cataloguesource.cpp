@@ -13,6 +13,11 @@
 #include "providers/vercel/vercelqueries.h"
 #include "providers/vercel/vercelmodule.h"
 #include "topology/catalogue.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -44,11 +49,11 @@ QList<ResourceEntry> CatalogueSource::entries() const
 {
     const auto tokens = m_runtime.store.state().tokens;
     CatalogueInputs in;
-    in.vercel = !tokens.value(ProviderKey::Vercel).isEmpty();
-    in.render = !tokens.value(ProviderKey::Render).isEmpty();
-    in.koyeb = !tokens.value(ProviderKey::Koyeb).isEmpty();
-    in.resend = !tokens.value(ProviderKey::Resend).isEmpty();
-    in.github = !tokens.value(ProviderKey::Github).isEmpty();
+    in.vercel = !tokens.value(vercel::kKey).isEmpty();
+    in.render = !tokens.value(render::kKey).isEmpty();
+    in.koyeb = !tokens.value(koyeb::kKey).isEmpty();
+    in.resend = !tokens.value(resend::kKey).isEmpty();
+    in.github = !tokens.value(github::kKey).isEmpty();
     if (const auto lists = m_lists.lock()) {
         if (lists->vercelProjects)
             in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
@@ -82,26 +87,26 @@ void CatalogueSource::use(Lists& lists)
 {
     const auto tokens = m_runtime.store.state().tokens;
     if (auto* vercel = m_runtime.find<VercelModule>()) {
-        lists.vercelProjects = m_runtime.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
+        lists.vercelProjects = m_runtime.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(vercel::kKey)));
         onQueryChange(lists.vercelProjects.get(), this, [this] { emit changed(); });
     }
     if (auto* githubModule = m_runtime.find<GitHubModule>()) {
-        lists.githubRepos = m_runtime.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
+        lists.githubRepos = m_runtime.queries.use(github::reposQuery(githubModule->client(), tokens.value(github::kKey)));
         onQueryChange(lists.githubRepos.get(), this, [this] { emit changed(); });
     }
     if (auto* km = m_runtime.find<KoyebModule>()) {
-        const QString token = tokens.value(ProviderKey::Koyeb);
+        const QString token = tokens.value(koyeb::kKey);
         lists.koyebApps = m_runtime.queries.use(koyeb::appsQuery(km->client(), token));
         lists.koyebServices = m_runtime.queries.use(koyeb::servicesQuery(km->client(), token));
         onQueryChange(lists.koyebApps.get(), this, [this] { emit changed(); });
         onQueryChange(lists.koyebServices.get(), this, [this] { emit changed(); });
     }
     if (auto* renderModule = m_runtime.find<RenderModule>()) {
-        lists.renderServices = m_runtime.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
+        lists.renderServices = m_runtime.queries.use(render::servicesQuery(renderModule->client(), tokens.value(render::kKey)));
         onQueryChange(lists.renderServices.get(), this, [this] { emit changed(); });
     }
     if (auto* resend = m_runtime.find<ResendModule>()) {
-        const QString token = tokens.value(ProviderKey::Resend);
+        const QString token = tokens.value(resend::kKey);
         lists.resendDomains = m_runtime.queries.use(resend::domainsQuery(resend->client(), token));
         lists.resendAudiences = m_runtime.queries.use(resend::audiencesQuery(resend->client(), token));
         onQueryChange(lists.resendDomains.get(), this, [this] { emit changed(); });

@@ -77,6 +77,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -381,7 +383,7 @@ int main(int argc, char** argv)
         recorder = std::make_unique<EventRecorder>(*historyFeed, store, program.events, clock);
     }
     if (cli.isSet(workspaceOpt))
-        store.setWorkspaceId(ProviderKey::Vercel, cli.value(workspaceOpt));
+        store.setWorkspaceId(vercel::kKey, cli.value(workspaceOpt));
     store.setUser(LocalUser{});
     if (tokens)
         store.setGithubUser(QStringLiteral("octo-team"));
@@ -467,7 +469,7 @@ int main(int argc, char** argv)
                                QStringLiteral("web-app — production")});
     program.events.flush();
     if (settingsView && cli.isSet(errorOpt)) {
-        settingsView->model().select(ProviderKey::Render);
+        settingsView->model().select(render::kKey);
         settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
         settingsView->model().test();
     }

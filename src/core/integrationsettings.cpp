@@ -1,7 +1,7 @@
 #include "integrationsettings.h"
 
 #include "net/requestwithbackoff.h"
-#include "providerregistry.h"
+#include "providerinfo.h"
 #include "startup.h"
 #include "host/localstorage.h"
 #include "host/vaultservice.h"
@@ -21,8 +21,10 @@ FooterSummary footerSummary(bool running, const std::optional<HealthResults>&, c
     int stored = 0;
     bool anyChecking = false;
     int issues = 0;
-    for (const auto key : kProviderKeys) {
-        if (tokens.value(key).isEmpty())
+    // Every provider keeps a slot in the tokens.
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
+        const ProviderKey& key = it.key();
+        if (it.value().isEmpty())
             continue;
         ++stored;
         // The statuses follow the last answers (a global test's included): a refused or unreachable provider is
@@ -40,7 +42,7 @@ FooterSummary footerSummary(bool running, const std::optional<HealthResults>&, c
         return {QStringLiteral("No integrations configured"), false, false, FooterTone::Neutral};
     if (anyChecking)
         return {QStringLiteral("Checking integrations..."), false, false, FooterTone::Neutral};
-    const qsizetype all = std::size(kProviderKeys);
+    const qsizetype all = tokens.size();
     if (stored == all)
         return {QStringLiteral("All integrations healthy"), false, false, FooterTone::Ok};
     return {QString::number(stored) + QStringLiteral(" of ") + QString::number(all) +
@@ -91,10 +93,9 @@ QString testFailureMessage(const QByteArray& body, int status, const QString& to
     return redactToken(message, token);
 }
 
-QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, ProviderKey key, QString token, QUrl apiBase,
-                                                QPointer<AbortSignal> abort)
+QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, const ProviderInfo& info, QString token,
+                                                QUrl apiBase, QPointer<AbortSignal> abort)
 {
-    const ProviderInfo& info = providerInfo(key);
     RequestInit init;
     init.headers = info.testHeaders;
     init.headers.prepend({"Authorization", "Bearer " + token.toUtf8()});
@@ -112,14 +113,16 @@ ServiceStatus statusOfTest(const Result<HttpResponse>& answer)
 QCoro::Task<void> checkStoredTokens(AppStore& store, RequestWithBackoff& request, QMap<QString, QUrl> apiBases,
                                     QPointer<AbortSignal> abort)
 {
-    for (const auto key : kProviderKeys) {
+    const ProviderInfos providers = store.providers();
+    for (const ProviderInfo& info : providers) {
+        const ProviderKey key = info.key;
         if (!abort || abort->isAborted())
             co_return;
         const QString token = store.state().tokens.value(key);
         if (token.isEmpty() || store.state().serviceStatus.value(key) != ServiceStatus::Checking)
             continue;
         const QUrl base = apiBases.value(providerKeyName(key)); // named, not a temporary of the awaited call (g++ 12)
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, abort);
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, info, token, base, abort);
         if (!abort || abort->isAborted())
             co_return;
         if (store.state().tokens.value(key) == token && store.state().serviceStatus.value(key) == ServiceStatus::Checking)
@@ -136,7 +139,8 @@ IntegrationSettings::IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore&
     , m_request(request)
     , m_storage(storage)
 {
-    select(ProviderKey::Vercel);
+    if (!store.providers().isEmpty())
+        select(store.providers().first().key);
     // Tokens can arrive after the card opened (the shell's token load); an untouched card follows them.
     connect(&store, &AppStore::changed, this, [this](const AppState& now, const AppState& prev) {
         const QString before = prev.tokens.value(m_selected);
@@ -242,7 +246,7 @@ QCoro::Task<void> IntegrationSettings::test()
     const ProviderKey key = m_selected;
     const quint64 generation = m_generation;
     const QString token = m_draft;
-    const ProviderInfo& info = providerInfo(key);
+    const ProviderInfo info = m_store.provider(key) ? *m_store.provider(key) : ProviderInfo{};
     AppStore& store = m_store;
     VaultService& vault = m_vault;
 
@@ -253,7 +257,7 @@ QCoro::Task<void> IntegrationSettings::test()
     // Arguments of an awaited call are named: g++ 12 may destroy a temporary one twice.
     const QUrl base = m_apiBases.value(providerKeyName(key));
     const QPointer<AbortSignal> noAbort;
-    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, key, token, base, noAbort);
+    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, info, token, base, noAbort);
 
     // The card may have moved on to another provider; the store and vault still get the outcome.
     auto card = [&self, generation]() -> IntegrationSettings* {
@@ -335,7 +339,9 @@ QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
     emit changed();
 
     HealthResults results;
-    for (const auto key : kProviderKeys) {
+    const ProviderInfos providers = store.providers();
+    for (const ProviderInfo& info : providers) {
+        const ProviderKey key = info.key;
         const QString token = store.state().tokens.value(key);
         if (token.isEmpty()) {
             results.insert(key, ServiceStatus::Idle);
@@ -343,7 +349,7 @@ QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
         }
         const QUrl base = bases.value(providerKeyName(key));
         const QPointer<AbortSignal> noAbort;
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, noAbort);
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, info, token, base, noAbort);
         if (!self)
             co_return; // the settings view is gone: its test ends with it
         const ServiceStatus status = statusOfTest(answer);

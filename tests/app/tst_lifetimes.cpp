@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QThreadPool>
 #include <QtTest>
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -124,7 +126,7 @@ private slots:
         case Owner::IntegrationDelete: {
             auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.storage, &f.window);
             connect(model, &IntegrationSettings::changed, this, [&callbacks] { ++callbacks; });
-            model->select(ProviderKey::Vercel);
+            model->select(vercel::kKey);
             model->setDraft(QStringLiteral("vcp_made-up-token"));
             auto work = owner == Owner::IntegrationTest ? model->test() : model->deleteConfiguration();
             callbacks = 0;
@@ -147,7 +149,7 @@ private slots:
             break;
         }
         case Owner::ProviderPage: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* page = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window);
             f.time.advance(kLatency / 2);
             delete page;
@@ -155,7 +157,7 @@ private slots:
         }
         case Owner::Dashboard:
         case Owner::History: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             QWidget* view = owner == Owner::Dashboard
                                 ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window))
                                 : new NotificationsView(f.ui, f.program.events, &f.window);
@@ -164,7 +166,7 @@ private slots:
             break;
         }
         case Owner::EnvVarSave: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* tab = new EnvVarsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
             tab->selectProject(QStringLiteral("prj_1"));
             tab->setFormOpen(true);
@@ -175,7 +177,7 @@ private slots:
             break;
         }
         case Owner::ResendPage: {
-            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            f.store.setToken(resend::kKey, QStringLiteral("re_made-up-token"));
             auto* page = new ResendView(f.ui, f.program.find<ResendModule>()->client(), &f.window);
             f.time.advance(kLatency / 2); // the first read is out, the others wait for their slots
             delete page;
@@ -194,7 +196,7 @@ private slots:
             break;
         }
         case Owner::EnvReveal: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             f.transport.handler = [](const HttpRequest& r) {
                 if (r.url.path().endsWith(u"/env"))
                     return Result<HttpResponse>(response(200, "{\"envs\":[{\"id\":\"e1\",\"key\":\"DB\",\"type\":\"encrypted\",\"value\":\"x\"}]}"));
@@ -226,7 +228,7 @@ private slots:
             break;
         }
         case Owner::UnfoldedDetail: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             f.transport.handler = [](const HttpRequest& r) {
                 if (r.url.path() == u"/v6/deployments")
                     return Result<HttpResponse>(response(200, "{\"deployments\":[{\"uid\":\"dpl_1\",\"name\":\"web\","
@@ -253,7 +255,7 @@ private slots:
             break;
         }
         case Owner::DashboardRows: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
             f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
             f.queries.invalidate({QStringLiteral("vercel")});
@@ -310,7 +312,7 @@ private slots:
             break;
         }
         case Owner::ResendCopied: {
-            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            f.store.setToken(resend::kKey, QStringLiteral("re_made-up-token"));
             resend::ApiKey key;
             key.id = QStringLiteral("k1");
             key.name = QStringLiteral("Production");

@@ -3,6 +3,7 @@
 
 #include "providers/kit/providermodule.h"
 #include "providers/render/renderclient.h"
+#include "providers/render/key.h"
 
 namespace corvane {
 
@@ -13,7 +14,7 @@ public:
     // The store receives the status the answers tell.
     RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
-    ProviderKey key() const override { return ProviderKey::Render; }
+    const ProviderInfo& info() const override { return render::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
