@@ -8,6 +8,7 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAlertEmission)
+CORVANE_TEST_MAIN(TestAlertEmission)
 #include "tst_alertemission.moc"

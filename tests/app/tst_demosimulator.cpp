@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -519,5 +520,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoSimulator)
+CORVANE_TEST_GUILESS_MAIN(TestDemoSimulator)
 #include "tst_demosimulator.moc"

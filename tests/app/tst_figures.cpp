@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFigures)
+CORVANE_TEST_MAIN(TestFigures)
 #include "tst_figures.moc"

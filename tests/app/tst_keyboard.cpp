@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -283,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard)
+CORVANE_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

@@ -18,6 +18,7 @@
 #include "uifixture.h"
 
 #include <QLineEdit>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLifetimes)
+CORVANE_TEST_MAIN(TestLifetimes)
 #include "tst_lifetimes.moc"

@@ -7,6 +7,7 @@
 #include "topology/paneltext.h"
 
 #include <QJsonArray>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStateColours)
+CORVANE_TEST_MAIN(TestStateColours)
 #include "tst_statecolours.moc"

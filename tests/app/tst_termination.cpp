@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -107,7 +108,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int terminationMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("CORVANE_TERMINATION_CHILD"); !dir.isEmpty())
@@ -115,5 +116,6 @@ int main(int argc, char** argv)
     TestTermination test;
     return QTest::qExec(&test, argc, argv);
 }
+CORVANE_TEST_OWN_MAIN(terminationMain)
 
 #include "tst_termination.moc"

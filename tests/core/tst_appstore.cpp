@@ -1,6 +1,7 @@
 #include "core/appstore.h"
 #include "core/manualscheduler.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStore)
+CORVANE_TEST_GUILESS_MAIN(TestAppStore)
 #include "tst_appstore.moc"

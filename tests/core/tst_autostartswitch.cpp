@@ -5,6 +5,7 @@
 #include "host/autostart.h"
 #include "uifixture.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutostartSwitch)
+CORVANE_TEST_MAIN(TestAutostartSwitch)
 #include "tst_autostartswitch.moc"

@@ -1,5 +1,6 @@
 #include "core/figures.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -43,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBarSeries)
+CORVANE_TEST_APPLESS_MAIN(TestBarSeries)
 #include "tst_barseries.moc"

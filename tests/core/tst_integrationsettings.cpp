@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIntegrationSettings)
+CORVANE_TEST_MAIN(TestIntegrationSettings)
 #include "tst_integrationsettings.moc"

@@ -5,6 +5,7 @@
 #include "providers/vercel/palette.h"
 
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPalette)
+CORVANE_TEST_APPLESS_MAIN(TestPalette)
 #include "tst_palette.moc"

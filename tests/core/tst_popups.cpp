@@ -6,6 +6,7 @@
 #include "core/views/theme.h"
 #include "uifixture.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopups)
+CORVANE_TEST_MAIN(TestPopups)
 #include "tst_popups.moc"

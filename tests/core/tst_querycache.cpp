@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -444,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueryCache)
+CORVANE_TEST_GUILESS_MAIN(TestQueryCache)
 #include "tst_querycache.moc"

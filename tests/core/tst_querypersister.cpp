@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueryPersister)
+CORVANE_TEST_GUILESS_MAIN(TestQueryPersister)
 #include "tst_querypersister.moc"

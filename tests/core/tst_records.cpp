@@ -5,6 +5,7 @@
 #include "providers/vercel/records.h"
 
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestRecords)
+CORVANE_TEST_APPLESS_MAIN(TestRecords)
 #include "tst_records.moc"

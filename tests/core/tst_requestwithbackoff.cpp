@@ -3,6 +3,7 @@
 #include "faketransport.h"
 #include "host/settings.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequestWithBackoff)
+CORVANE_TEST_GUILESS_MAIN(TestRequestWithBackoff)
 #include "tst_requestwithbackoff.moc"

@@ -2,6 +2,7 @@
 #include "core/views/spinner.h"
 
 #include <QLabel>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -37,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRootView)
+CORVANE_TEST_MAIN(TestRootView)
 #include "tst_rootview.moc"

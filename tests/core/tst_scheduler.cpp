@@ -3,6 +3,7 @@
 #include "core/qtscheduler.h"
 
 #include <QCoroTask>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduler)
+CORVANE_TEST_GUILESS_MAIN(TestScheduler)
 #include "tst_scheduler.moc"

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+CORVANE_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

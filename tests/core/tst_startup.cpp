@@ -5,6 +5,7 @@
 #include "host/vaultservice.h"
 
 #include <QSemaphore>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+CORVANE_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -5,6 +5,7 @@
 #include "core/views/updatenoticeview.h"
 #include "uifixture.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 #include <coroutine>
@@ -290,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateNotice)
+CORVANE_TEST_MAIN(TestUpdateNotice)
 #include "tst_updatenotice.moc"

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktop)
+CORVANE_TEST_GUILESS_MAIN(TestDesktop)
 #include "tst_desktop.moc"

@@ -3,6 +3,7 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -291,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpGateway)
+CORVANE_TEST_GUILESS_MAIN(TestHttpGateway)
 #include "tst_httpgateway.moc"

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 #ifndef _WIN32
@@ -300,5 +301,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalStorage)
+CORVANE_TEST_GUILESS_MAIN(TestLocalStorage)
 #include "tst_localstorage.moc"

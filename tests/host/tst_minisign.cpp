@@ -3,6 +3,7 @@
 #include "minisigntool.h"
 
 #include <QBuffer>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMinisign)
+CORVANE_TEST_GUILESS_MAIN(TestMinisign)
 #include "tst_minisign.moc"

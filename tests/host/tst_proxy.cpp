@@ -8,6 +8,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProxy)
+CORVANE_TEST_GUILESS_MAIN(TestProxy)
 #include "tst_proxy.moc"

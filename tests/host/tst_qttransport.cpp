@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QSslServer>
 #include <QSslSocket>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQtTransport)
+CORVANE_TEST_GUILESS_MAIN(TestQtTransport)
 #include "tst_qttransport.moc"

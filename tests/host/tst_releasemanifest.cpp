@@ -2,6 +2,7 @@
 #include "host/update/releasemanifest.h"
 #include "host/update/semver.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestReleaseManifest)
+CORVANE_TEST_APPLESS_MAIN(TestReleaseManifest)
 #include "tst_releasemanifest.moc"

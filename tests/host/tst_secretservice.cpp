@@ -2,6 +2,7 @@
 #include "host/platform/linux/secretservicebackend.h"
 #include "host/vault.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecretService)
+CORVANE_TEST_GUILESS_MAIN(TestSecretService)
 #include "tst_secretservice.moc"

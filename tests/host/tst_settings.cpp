@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 #ifndef _WIN32
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+CORVANE_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

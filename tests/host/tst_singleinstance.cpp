@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -116,7 +117,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int singleInstanceMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("CORVANE_PROFILE_HOLDER"); !dir.isEmpty())
@@ -124,5 +125,6 @@ int main(int argc, char** argv)
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }
+CORVANE_TEST_OWN_MAIN(singleInstanceMain)
 
 #include "tst_singleinstance.moc"

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -285,5 +286,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdater)
+CORVANE_TEST_GUILESS_MAIN(TestUpdater)
 #include "tst_updater.moc"

@@ -1,5 +1,6 @@
 #include "host/vault.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVault)
+CORVANE_TEST_GUILESS_MAIN(TestVault)
 #include "tst_vault.moc"

@@ -2,6 +2,7 @@
 #include "host/platform/windows/wincredbackend.h"
 #include "host/vault.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWinCred)
+CORVANE_TEST_GUILESS_MAIN(TestWinCred)
 #include "tst_wincred.moc"

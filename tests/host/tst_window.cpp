@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindow)
+CORVANE_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 #include <ctime>
@@ -248,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestDashboard)
+CORVANE_TEST_APPLESS_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardView)
+CORVANE_TEST_MAIN(TestDashboardView)
 #include "tst_dashboardview.moc"

@@ -2,6 +2,7 @@
 #include "monitoring/eventfeed.h"
 
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEventFeed)
+CORVANE_TEST_APPLESS_MAIN(TestEventFeed)
 #include "tst_eventfeed.moc"

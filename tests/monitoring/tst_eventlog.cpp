@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -462,7 +463,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int eventLogMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString path = qEnvironmentVariable("CORVANE_EVENTLOG_WRITER"); !path.isEmpty())
@@ -470,5 +471,6 @@ int main(int argc, char** argv)
     TestEventLog test;
     return QTest::qExec(&test, argc, argv);
 }
+CORVANE_TEST_OWN_MAIN(eventLogMain)
 
 #include "tst_eventlog.moc"

@@ -3,6 +3,7 @@
 
 #include "core/timetext.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryFilter)
+CORVANE_TEST_GUILESS_MAIN(TestHistoryFilter)
 #include "tst_historyfilter.moc"

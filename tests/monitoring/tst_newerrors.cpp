@@ -1,5 +1,6 @@
 #include "monitoring/newerrors.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewErrors)
+CORVANE_TEST_GUILESS_MAIN(TestNewErrors)
 #include "tst_newerrors.moc"

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotificationsView)
+CORVANE_TEST_MAIN(TestNotificationsView)
 #include "tst_notificationsview.moc"

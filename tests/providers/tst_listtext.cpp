@@ -1,5 +1,6 @@
 #include "providers/kit/listtext.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestListText)
+CORVANE_TEST_APPLESS_MAIN(TestListText)
 #include "tst_listtext.moc"

@@ -1,5 +1,6 @@
 #include "providers/kit/logtext.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestLogText)
+CORVANE_TEST_APPLESS_MAIN(TestLogText)
 #include "tst_logtext.moc"

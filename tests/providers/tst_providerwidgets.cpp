@@ -4,6 +4,7 @@
 #include "uifixture.h"
 
 #include <QLabel>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProviderWidgets)
+CORVANE_TEST_MAIN(TestProviderWidgets)
 #include "tst_providerwidgets.moc"

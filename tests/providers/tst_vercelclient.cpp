@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -824,5 +825,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVercelClient)
+CORVANE_TEST_GUILESS_MAIN(TestVercelClient)
 #include "tst_vercelclient.moc"

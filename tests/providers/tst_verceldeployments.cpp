@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelDeployments)
+CORVANE_TEST_APPLESS_MAIN(TestVercelDeployments)
 #include "tst_verceldeployments.moc"

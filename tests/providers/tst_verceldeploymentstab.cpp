@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelDeploymentsTab)
+CORVANE_TEST_MAIN(TestVercelDeploymentsTab)
 #include "tst_verceldeploymentstab.moc"

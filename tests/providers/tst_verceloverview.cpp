@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 #include <ctime>
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelOverview)
+CORVANE_TEST_APPLESS_MAIN(TestVercelOverview)
 #include "tst_verceloverview.moc"

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelProjects)
+CORVANE_TEST_APPLESS_MAIN(TestVercelProjects)
 #include "tst_vercelprojects.moc"

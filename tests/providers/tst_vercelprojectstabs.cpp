@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelProjectsTabs)
+CORVANE_TEST_MAIN(TestVercelProjectsTabs)
 #include "tst_vercelprojectstabs.moc"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelView)
+CORVANE_TEST_MAIN(TestVercelView)
 #include "tst_vercelview.moc"

@@ -6,6 +6,7 @@
 #include "topology/workflowstore.h"
 
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestAutoLayout)
+CORVANE_TEST_APPLESS_MAIN(TestAutoLayout)
 #include "tst_autolayout.moc"

@@ -1,6 +1,7 @@
 #include "topology/canvasgeometry.h"
 #include "topology/canvasstyle.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCanvasLogic)
+CORVANE_TEST_APPLESS_MAIN(TestCanvasLogic)
 #include "tst_canvaslogic.moc"

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QUndoStack>
 #include <QRegularExpression>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEditCommands)
+CORVANE_TEST_GUILESS_MAIN(TestEditCommands)
 #include "tst_editcommands.moc"

@@ -11,6 +11,7 @@
 #include "topology/workflowstore.h"
 #include "core/timetext.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -604,5 +605,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthPolling)
+CORVANE_TEST_GUILESS_MAIN(TestHealthPolling)
 #include "tst_healthpolling.moc"

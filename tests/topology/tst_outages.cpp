@@ -1,5 +1,6 @@
 #include "topology/outages.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOutages)
+CORVANE_TEST_GUILESS_MAIN(TestOutages)
 #include "tst_outages.moc"

@@ -1,6 +1,7 @@
 #include "topology/paneltext.h"
 #include "topology/library.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -260,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPanelText)
+CORVANE_TEST_APPLESS_MAIN(TestPanelText)
 #include "tst_paneltext.moc"

@@ -1,5 +1,6 @@
 #include "topology/rootcause.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRootCause)
+CORVANE_TEST_GUILESS_MAIN(TestRootCause)
 #include "tst_rootcause.moc"

@@ -8,6 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QUndoStack>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -404,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopologyCanvas)
+CORVANE_TEST_MAIN(TestTopologyCanvas)
 #include "tst_topologycanvas.moc"

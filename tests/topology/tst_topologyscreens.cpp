@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QUndoStack>
 #include <QRegularExpression>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -759,5 +760,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopologyScreens)
+CORVANE_TEST_MAIN(TestTopologyScreens)
 #include "tst_topologyscreens.moc"

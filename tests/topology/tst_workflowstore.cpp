@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include "testmain.h"
 #include <QtTest>
 
 #include <cmath>
@@ -540,5 +541,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestWorkflowStore)
+CORVANE_TEST_APPLESS_MAIN(TestWorkflowStore)
 #include "tst_workflowstore.moc"

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGitHubClient)
+CORVANE_TEST_GUILESS_MAIN(TestGitHubClient)
 #include "tst_githubclient.moc"

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGitHubView)
+CORVANE_TEST_MAIN(TestGitHubView)
 #include "tst_githubview.moc"

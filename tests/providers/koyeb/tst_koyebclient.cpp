@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKoyebClient)
+CORVANE_TEST_GUILESS_MAIN(TestKoyebClient)
 #include "tst_koyebclient.moc"

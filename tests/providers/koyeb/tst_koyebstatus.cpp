@@ -1,6 +1,7 @@
 #include "providers/koyeb/overview.h"
 #include "providers/koyeb/status.h"
 
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -245,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKoyebStatus)
+CORVANE_TEST_GUILESS_MAIN(TestKoyebStatus)
 #include "tst_koyebstatus.moc"

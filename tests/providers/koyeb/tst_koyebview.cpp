@@ -30,6 +30,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKoyebView)
+CORVANE_TEST_MAIN(TestKoyebView)
 #include "tst_koyebview.moc"

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenderClient)
+CORVANE_TEST_GUILESS_MAIN(TestRenderClient)
 #include "tst_renderclient.moc"

@@ -3,6 +3,7 @@
 #include "providers/render/services.h"
 
 #include <QJsonDocument>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -245,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenderOverview)
+CORVANE_TEST_GUILESS_MAIN(TestRenderOverview)
 #include "tst_renderoverview.moc"

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenderView)
+CORVANE_TEST_MAIN(TestRenderView)
 #include "tst_renderview.moc"

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResendClient)
+CORVANE_TEST_GUILESS_MAIN(TestResendClient)
 #include "tst_resendclient.moc"

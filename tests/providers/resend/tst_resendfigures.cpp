@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResendFigures)
+CORVANE_TEST_GUILESS_MAIN(TestResendFigures)
 #include "tst_resendfigures.moc"

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResendView)
+CORVANE_TEST_MAIN(TestResendView)
 #include "tst_resendview.moc"
