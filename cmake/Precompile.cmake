@@ -84,7 +84,9 @@ endfunction()
 # Gives every C++ library and executable of the build the precompiled headers of its kind. Called once, after
 # every target exists, so a new library or test needs nothing for it.
 function(corvane_precompile_all)
-  if(NOT CORVANE_PRECOMPILE)
+  # clang refuses a precompiled header built with other defines than the file's (gcc falls back to the text);
+  # its only build here, the fuzz targets, is small.
+  if(NOT CORVANE_PRECOMPILE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   foreach(kind plain widgets tests)
