@@ -72,4 +72,14 @@ QCoro::Task<T> thenWhileAlive(QCoro::Task<T> work, Owner* owner, Then then)
     co_return result;
 }
 
+// A callable that calls `fn(owner, args...)` only while `owner` lives, and `otherwise()` once it has gone: for a
+// callback held by something that may outlive the object it acts on.
+template <typename Owner, typename Fn, typename Otherwise>
+auto guard(Owner* owner, Fn fn, Otherwise otherwise)
+{
+    return [alive = QPointer<Owner>(owner), fn = std::move(fn), otherwise = std::move(otherwise)](auto&&... args) {
+        return alive ? fn(*alive, std::forward<decltype(args)>(args)...) : otherwise();
+    };
+}
+
 } // namespace corvane

@@ -8,7 +8,6 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -126,5 +125,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestAlertEmission)
 #include "tst_alertemission.moc"

@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -184,5 +183,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestFigures)
 #include "tst_figures.moc"

@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -284,5 +283,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

@@ -7,7 +7,6 @@
 #include "topology/paneltext.h"
 
 #include <QJsonArray>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -67,5 +66,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestStateColours)
 #include "tst_statecolours.moc"

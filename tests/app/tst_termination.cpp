@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -116,6 +115,8 @@ static int terminationMain(int argc, char** argv)
     TestTermination test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(terminationMain)
 
 #include "tst_termination.moc"

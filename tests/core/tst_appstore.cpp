@@ -1,7 +1,6 @@
 #include "core/appstore.h"
 #include "core/manualscheduler.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -108,5 +107,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestAppStore)
 #include "tst_appstore.moc"

@@ -5,7 +5,6 @@
 #include "host/autostart.h"
 #include "uifixture.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -52,5 +51,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestAutostartSwitch)
 #include "tst_autostartswitch.moc"

@@ -1,6 +1,5 @@
 #include "core/figures.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -44,5 +43,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestBarSeries)
 #include "tst_barseries.moc"

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QLineEdit>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -446,5 +445,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestIntegrationSettings)
 #include "tst_integrationsettings.moc"

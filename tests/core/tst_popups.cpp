@@ -6,7 +6,6 @@
 #include "core/views/theme.h"
 #include "uifixture.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -302,5 +301,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestPopups)
 #include "tst_popups.moc"

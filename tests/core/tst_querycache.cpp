@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -445,5 +444,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestQueryCache)
 #include "tst_querycache.moc"

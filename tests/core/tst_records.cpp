@@ -5,7 +5,6 @@
 #include "providers/vercel/records.h"
 
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -103,5 +102,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestRecords)
 #include "tst_records.moc"

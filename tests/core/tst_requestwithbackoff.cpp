@@ -3,7 +3,6 @@
 #include "faketransport.h"
 #include "host/settings.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -320,5 +319,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRequestWithBackoff)
 #include "tst_requestwithbackoff.moc"

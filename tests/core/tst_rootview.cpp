@@ -2,7 +2,6 @@
 #include "core/views/spinner.h"
 
 #include <QLabel>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -38,5 +37,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestRootView)
 #include "tst_rootview.moc"

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -18,9 +17,9 @@ using namespace corvane::test;
 namespace {
 Shell* makeShell(UiFixture& f)
 {
-    auto* shell = new Shell(f.ui, [&f](const QString& id) -> QWidget* {
+    auto* shell = new Shell(f.ui, [&f](const QString& id, QWidget* parent) -> QWidget* {
         if (id == u"settings")
-            return new SettingsView(f.ui);
+            return new SettingsView(f.ui, parent);
         return nullptr;
     }, &f.window);
     shell->setGeometry(f.window.rect());
@@ -380,5 +379,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

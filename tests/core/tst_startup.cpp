@@ -5,7 +5,6 @@
 #include "host/vaultservice.h"
 
 #include <QSemaphore>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -126,5 +125,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

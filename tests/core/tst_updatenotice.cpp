@@ -5,7 +5,6 @@
 #include "core/views/updatenoticeview.h"
 #include "uifixture.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 #include <coroutine>
@@ -291,5 +290,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestUpdateNotice)
 #include "tst_updatenotice.moc"

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -138,5 +137,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestDesktop)
 #include "tst_desktop.moc"

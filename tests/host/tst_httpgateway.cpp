@@ -3,7 +3,6 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -292,5 +291,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHttpGateway)
 #include "tst_httpgateway.moc"

@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 #ifndef _WIN32
@@ -301,5 +300,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestLocalStorage)
 #include "tst_localstorage.moc"

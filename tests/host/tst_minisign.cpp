@@ -3,7 +3,6 @@
 #include "minisigntool.h"
 
 #include <QBuffer>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -149,5 +148,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestMinisign)
 #include "tst_minisign.moc"

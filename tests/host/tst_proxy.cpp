@@ -8,7 +8,6 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -149,5 +148,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestProxy)
 #include "tst_proxy.moc"

@@ -7,7 +7,6 @@
 #include <QCoroTask>
 #include <QSslServer>
 #include <QSslSocket>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -180,5 +179,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestQtTransport)
 #include "tst_qttransport.moc"

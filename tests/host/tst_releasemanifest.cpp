@@ -2,7 +2,6 @@
 #include "host/update/releasemanifest.h"
 #include "host/update/semver.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -127,5 +126,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestReleaseManifest)
 #include "tst_releasemanifest.moc"

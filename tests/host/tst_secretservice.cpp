@@ -2,7 +2,6 @@
 #include "host/platform/linux/secretservicebackend.h"
 #include "host/vault.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -71,5 +70,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestSecretService)
 #include "tst_secretservice.moc"

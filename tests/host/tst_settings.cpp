@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 #ifndef _WIN32
@@ -305,5 +304,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -125,6 +124,8 @@ static int singleInstanceMain(int argc, char** argv)
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(singleInstanceMain)
 
 #include "tst_singleinstance.moc"

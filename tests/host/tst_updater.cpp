@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -286,5 +285,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestUpdater)
 #include "tst_updater.moc"

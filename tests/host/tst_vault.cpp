@@ -1,6 +1,5 @@
 #include "host/vault.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -102,5 +101,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestVault)
 #include "tst_vault.moc"

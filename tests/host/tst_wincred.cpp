@@ -2,7 +2,6 @@
 #include "host/platform/windows/wincredbackend.h"
 #include "host/vault.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -87,5 +86,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestWinCred)
 #include "tst_wincred.moc"

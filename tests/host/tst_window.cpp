@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -140,5 +139,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

@@ -3,7 +3,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 #include <ctime>
@@ -249,5 +248,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -267,5 +266,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestDashboardView)
 #include "tst_dashboardview.moc"

@@ -2,7 +2,6 @@
 #include "monitoring/eventfeed.h"
 
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -232,5 +231,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestEventFeed)
 #include "tst_eventfeed.moc"

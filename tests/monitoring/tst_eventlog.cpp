@@ -8,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 #include <cstdio>
@@ -471,6 +470,8 @@ static int eventLogMain(int argc, char** argv)
     TestEventLog test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(eventLogMain)
 
 #include "tst_eventlog.moc"

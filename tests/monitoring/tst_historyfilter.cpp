@@ -3,7 +3,6 @@
 
 #include "core/timetext.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -106,5 +105,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHistoryFilter)
 #include "tst_historyfilter.moc"

@@ -1,6 +1,5 @@
 #include "monitoring/newerrors.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -59,5 +58,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestNewErrors)
 #include "tst_newerrors.moc"

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -234,5 +233,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestNotificationsView)
 #include "tst_notificationsview.moc"

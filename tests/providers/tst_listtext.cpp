@@ -1,6 +1,5 @@
 #include "providers/kit/listtext.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -64,5 +63,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestListText)
 #include "tst_listtext.moc"

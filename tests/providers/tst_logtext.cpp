@@ -1,6 +1,5 @@
 #include "providers/kit/logtext.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -106,5 +105,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestLogText)
 #include "tst_logtext.moc"

@@ -4,7 +4,6 @@
 #include "uifixture.h"
 
 #include <QLabel>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -146,5 +145,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestProviderWidgets)
 #include "tst_providerwidgets.moc"

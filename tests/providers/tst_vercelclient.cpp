@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -825,5 +824,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestVercelClient)
 #include "tst_vercelclient.moc"

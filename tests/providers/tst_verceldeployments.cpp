@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -162,5 +161,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelDeployments)
 #include "tst_verceldeployments.moc"

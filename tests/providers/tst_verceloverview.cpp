@@ -3,7 +3,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 #include <ctime>
@@ -172,5 +171,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelOverview)
 #include "tst_verceloverview.moc"

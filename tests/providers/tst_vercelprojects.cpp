@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -96,5 +95,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelProjects)
 #include "tst_vercelprojects.moc"

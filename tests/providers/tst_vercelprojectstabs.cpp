@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QUrlQuery>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -236,7 +235,7 @@ private slots:
         f.time.advance(10);
         QCOMPARE(tab.titleText(), QStringLiteral("web"));
         QCOMPARE(tab.model()->rowCount(), 2);
-        const vercel::EnvVar secret = tab.model()->variables().at(1);
+        const vercel::EnvVar secret = tab.model()->items().at(1);
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
         // "Reveal" reads the one variable decrypted: never the list's ciphertext.
         tab.toggleReveal(QStringLiteral("e2"));
@@ -327,5 +326,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestVercelProjectsTabs)
 #include "tst_vercelprojectstabs.moc"

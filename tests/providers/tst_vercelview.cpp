@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrlQuery>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -250,5 +249,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestVercelView)
 #include "tst_vercelview.moc"

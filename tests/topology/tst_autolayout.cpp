@@ -6,7 +6,6 @@
 #include "topology/workflowstore.h"
 
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -235,5 +234,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestAutoLayout)
 #include "tst_autolayout.moc"

@@ -1,7 +1,6 @@
 #include "topology/canvasgeometry.h"
 #include "topology/canvasstyle.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -266,5 +265,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestCanvasLogic)
 #include "tst_canvaslogic.moc"

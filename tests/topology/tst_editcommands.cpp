@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <QUndoStack>
 #include <QRegularExpression>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -220,5 +219,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestEditCommands)
 #include "tst_editcommands.moc"

@@ -11,7 +11,6 @@
 #include "topology/workflowstore.h"
 #include "core/timetext.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -605,5 +604,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHealthPolling)
 #include "tst_healthpolling.moc"

@@ -1,6 +1,5 @@
 #include "topology/outages.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -179,5 +178,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestOutages)
 #include "tst_outages.moc"

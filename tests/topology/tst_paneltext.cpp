@@ -1,7 +1,6 @@
 #include "topology/paneltext.h"
 #include "topology/library.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -261,5 +260,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestPanelText)
 #include "tst_paneltext.moc"

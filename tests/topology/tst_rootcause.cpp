@@ -1,6 +1,5 @@
 #include "topology/rootcause.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -68,5 +67,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRootCause)
 #include "tst_rootcause.moc"

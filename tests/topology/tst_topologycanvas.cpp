@@ -8,7 +8,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QUndoStack>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -405,5 +404,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestTopologyCanvas)
 #include "tst_topologycanvas.moc"

@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QUndoStack>
 #include <QRegularExpression>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -760,5 +759,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestTopologyScreens)
 #include "tst_topologyscreens.moc"

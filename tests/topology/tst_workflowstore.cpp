@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include "testmain.h"
 #include <QtTest>
 
 #include <cmath>
@@ -541,5 +540,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestWorkflowStore)
 #include "tst_workflowstore.moc"

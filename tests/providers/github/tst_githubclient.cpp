@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -376,5 +375,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestGitHubClient)
 #include "tst_githubclient.moc"

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -233,5 +232,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestGitHubView)
 #include "tst_githubview.moc"

@@ -10,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -359,5 +358,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestKoyebClient)
 #include "tst_koyebclient.moc"

@@ -1,7 +1,6 @@
 #include "providers/koyeb/overview.h"
 #include "providers/koyeb/status.h"
 
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -246,5 +245,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestKoyebStatus)
 #include "tst_koyebstatus.moc"

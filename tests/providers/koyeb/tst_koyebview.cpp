@@ -30,7 +30,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -385,5 +384,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestKoyebView)
 #include "tst_koyebview.moc"

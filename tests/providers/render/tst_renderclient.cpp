@@ -11,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -408,5 +407,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRenderClient)
 #include "tst_renderclient.moc"

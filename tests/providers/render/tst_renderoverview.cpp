@@ -3,7 +3,6 @@
 #include "providers/render/services.h"
 
 #include <QJsonDocument>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -246,5 +245,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRenderOverview)
 #include "tst_renderoverview.moc"

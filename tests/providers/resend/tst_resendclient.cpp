@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -345,5 +344,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestResendClient)
 #include "tst_resendclient.moc"

@@ -3,7 +3,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -218,5 +217,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestResendFigures)
 #include "tst_resendfigures.moc"

@@ -1,4 +1,5 @@
 #include "core/views/button.h"
+#include "core/views/list/listframe.h"
 #include "core/views/popups.h"
 #include "providers/resend/views/emailstab.h"
 #include "providers/resend/views/listtabs.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include "testmain.h"
 #include <QtTest>
 
 using namespace corvane;
@@ -241,5 +241,6 @@ private slots:
     }
 };
 
+#include "testmain.h"
 CORVANE_TEST_MAIN(TestResendView)
 #include "tst_resendview.moc"
