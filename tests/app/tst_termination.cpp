@@ -52,7 +52,7 @@ int programMain(const QString& dir)
     events.record({{QStringLiteral("ev-1"), clock.nowMs(), QStringLiteral("vercel"), QStringLiteral("error"),
                     QStringLiteral("Vercel — web deployment failed"), QStringLiteral("d")}},
                   clock.nowMs());
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });
