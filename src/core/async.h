@@ -59,6 +59,24 @@ inline SleepUnlessAborted sleepUnlessAborted(Scheduler& scheduler, qint64 ms, QP
     return SleepUnlessAborted(scheduler, ms, std::move(abort));
 }
 
+// `fn` made safe to hand to work that may outlive `owner`: calling it does nothing once `owner` is gone.
+template <typename Owner, typename Fn>
+auto guard(Owner* owner, Fn fn)
+{
+    return [alive = QPointer<Owner>(owner), fn = std::move(fn)](auto&&... args) mutable {
+        if (alive)
+            fn(std::forward<decltype(args)>(args)...);
+    };
+}
+
+// Calls `fn` on the next turn of `owner`'s event loop, or never when `owner` goes first: for work that must not run
+// inside the handler that asks for it (deleting the widget whose signal is being handled, a reentrant update).
+template <typename Fn>
+void later(QObject* owner, Fn fn)
+{
+    QMetaObject::invokeMethod(owner, std::move(fn), Qt::QueuedConnection);
+}
+
 // Awaits `work` and then calls `then(result)` only while `owner` lives; the result is handed on either way. The one
 // guard for an owner that continues after asynchronous work: `work` itself must not touch the owner (give it
 // what it needs as parameters), and `then` is a plain function, never a coroutine.
