@@ -13,6 +13,7 @@
 #include "core/views/uicontext.h"
 #include "core/views/welcome.h"
 #include "core/views/noticepresenter.h"
+#include "host/lifetime.h"
 #include "host/localstorage.h"
 #include "host/notices.h"
 #include "host/platform/processguard.h"
@@ -77,7 +78,7 @@ public:
         if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
             m_root->page() != RootView::Page::Starting) {
             m_done = true;
-            QTimer::singleShot(0, qApp, [this] {
+            later(this, [this] {
                 std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
                 std::printf("page %s\n", m_root->page() == RootView::Page::Shell ? "shell" : "welcome");
                 std::printf("rss-kb %lld\n", residentKb());

@@ -1,6 +1,7 @@
-// Waiting that a caller can give up on.
+// Waiting that a caller can give up on, and continuing after a task whose result is awaited elsewhere.
 #pragma once
 
+#include "host/lifetime.h"
 #include "host/net/http.h"
 #include "scheduler.h"
 
@@ -59,34 +60,14 @@ inline SleepUnlessAborted sleepUnlessAborted(Scheduler& scheduler, qint64 ms, QP
     return SleepUnlessAborted(scheduler, ms, std::move(abort));
 }
 
-// `fn` made safe to hand to work that may outlive `owner`: calling it does nothing once `owner` is gone.
-template <typename Owner, typename Fn>
-auto guard(Owner* owner, Fn fn)
+// Awaits `work`, shows its result to `fn` and hands it on: for a continuation (`guard`ed, when it reaches an
+// owner) of work whose result someone else awaits. `fn` is a plain function, never a coroutine; `work` itself must
+// not touch the owner (give it what it needs as parameters).
+template <typename T, typename Fn>
+QCoro::Task<T> tee(QCoro::Task<T> work, Fn fn)
 {
-    return [alive = QPointer<Owner>(owner), fn = std::move(fn)](auto&&... args) mutable {
-        if (alive)
-            fn(std::forward<decltype(args)>(args)...);
-    };
-}
-
-// Calls `fn` on the next turn of `owner`'s event loop, or never when `owner` goes first: for work that must not run
-// inside the handler that asks for it (deleting the widget whose signal is being handled, a reentrant update).
-template <typename Fn>
-void later(QObject* owner, Fn fn)
-{
-    QMetaObject::invokeMethod(owner, std::move(fn), Qt::QueuedConnection);
-}
-
-// Awaits `work` and then calls `then(result)` only while `owner` lives; the result is handed on either way. The one
-// guard for an owner that continues after asynchronous work: `work` itself must not touch the owner (give it
-// what it needs as parameters), and `then` is a plain function, never a coroutine.
-template <typename T, typename Owner, typename Then>
-QCoro::Task<T> thenWhileAlive(QCoro::Task<T> work, Owner* owner, Then then)
-{
-    QPointer<Owner> alive(owner);
     T result = co_await std::move(work);
-    if (alive)
-        then(result);
+    fn(std::as_const(result));
     co_return result;
 }
 

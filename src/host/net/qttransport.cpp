@@ -1,6 +1,7 @@
 #include "qttransport.h"
 
 #include "proxy.h"
+#include "host/lifetime.h"
 
 #include <QAuthenticator>
 #include <QCoroNetworkReply>
@@ -22,6 +23,16 @@ ReplyPtr own(QNetworkReply* reply)
 
 constexpr qint64 kReadChunk = 256 * 1024;
 
+// Queued, so a reply is never aborted inside its own signal; one that has failed or finished meanwhile ends by
+// itself (aborting it then would report a second failure).
+void abortLater(QNetworkReply* r)
+{
+    later(r, [r] {
+        if (r->error() == QNetworkReply::NoError && !r->isFinished())
+            r->abort();
+    });
+}
+
 // The body of one answer as it arrives, up to its cap.
 struct BodyRead {
     explicit BodyRead(qint64 limit) : cap(limit) {}
@@ -41,12 +52,11 @@ struct BodyRead {
             }
         }
     }
-    // Stopping is queued so the reply is never aborted inside its own signal.
     void refuse(QNetworkReply* r)
     {
         overCap = true;
         body = QByteArray();
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater(r);
     }
 };
 
@@ -58,11 +68,11 @@ struct DownloadRead {
     bool headSeen = false;
     bool stopped = false;
 
-    // The sink decides as it goes; stopping is queued so the reply is never aborted inside its own signal.
+    // The sink decides as it goes.
     void stop(QNetworkReply* r)
     {
         stopped = true;
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater(r);
     }
     void head(QNetworkReply* r)
     {
@@ -308,8 +318,7 @@ QCoro::Task<Result<HttpResponse>> QtTransport::stream(HttpRequest request, Chunk
                     body->append(chunk.left(65536 - body->size()));
             } else if (sink && !sink(chunk)) {
                 *stopped = true;
-                // Never inside the reply's own signal.
-                QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+                abortLater(r);
             }
         }
     };

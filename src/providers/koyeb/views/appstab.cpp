@@ -419,12 +419,12 @@ QCoro::Task<std::optional<QString>> KoyebAppsTab::createApp()
         return actionDone();
     m_formError->clear();
     const QJsonObject payload{{QStringLiteral("name"), name}};
-    return failureOf(thenWhileAlive(m_createApp->mutateAsync(payload), this, [this](const Result<QJsonValue>& r) {
+    return failureOf(tee(m_createApp->mutateAsync(payload), guard(this, [this](const Result<QJsonValue>& r) {
         if (r)
             closeDialog();
         else
             m_formError->setText(QStringLiteral("Error: ") + r.error().message);
-    }));
+    })));
 }
 
 QCoro::Task<std::optional<QString>> KoyebAppsTab::redeploy(const QString& id) { return failureOf(m_redeploy->mutateAsync(id)); }

@@ -490,10 +490,10 @@ void RenderServicesTab::toggle(const QString& id)
     m_model->setExpanded(id);
     // The detail's own close button folds it on the next turn, never inside its click.
     m_detail = new RenderServiceDetail(m_ui, m_client, m_token, id, [this, id] {
-        QMetaObject::invokeMethod(this, [this, id] {
+        later(this, [this, id] {
             if (m_model->expanded() == id)
                 toggle(id);
-        }, Qt::QueuedConnection);
+        });
     });
     connect(m_detail, &RenderServiceDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
     attachDetail();
