@@ -70,6 +70,7 @@ struct Holder : QObject {
         QTimer::singleShot(5, Qt::PreciseTimer, [this] { value = 5; }); // flagged
         QTimer::singleShot(0, &Holder::freeFunction); // flagged
         THEN_LATER([this] { value = 6; }); // flagged
+        timer->callOnTimeout([this] { value = 7; }); // flagged
 
         QObject::connect(other, &QObject::destroyed, this, [this] { value = 1; });
         connect(other, &QObject::objectNameChanged, this, [this](const QString&) { value = 2; });
@@ -81,6 +82,8 @@ struct Holder : QObject {
         QTimer::singleShot(5, Qt::PreciseTimer, this, [this] { value = 5; });
         QTimer::singleShot(0, this, &Holder::deleteLater);
         QTimer::singleShot(0, this, SLOT(deleteLater()));
+        timer->callOnTimeout(this, [this] { value = 7; });
+        timer->callOnTimeout(this, &Holder::deleteLater);
         QObject::disconnect(other, &QObject::destroyed, this, nullptr);
         Q_UNUSED(timer->isSingleShot())
     }
