@@ -288,6 +288,7 @@ int main(int argc, char** argv)
     TrayController tray(config.tray, appIcon, &window);
     QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
     window.setHideOnClose(tray.install());
+    tray.remindOnFirstHide(storage);
     if (!window.hideOnClose())
         QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool) {
             if (!window.isVisible())
@@ -299,11 +300,12 @@ int main(int argc, char** argv)
     FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
     EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
-    // The tray's tool tip says what the dashboard says, from the same figures.
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &tray, &clock] {
-        const qint64 now = clock.nowMs();
-        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, now), deriveFeed(feedWatch.inputs()), now));
-    });
+    // The tray's tool tip says what the dashboard and the bell say, from the same figures.
+    const auto summarise = [&feedWatch, &tray, &clock, &store] {
+        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, clock.nowMs()), store.state().unreadCount()));
+    };
+    QObject::connect(&feedWatch, &FeedSources::changed, &tray, summarise);
+    store.watch(&tray, [](const AppState& s) { return s.unreadCount(); }, [summarise](int) { summarise(); });
     QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
         QSet<ProviderKey> answered;
         for (ProviderKey key : kFeedProviders)

@@ -371,21 +371,22 @@ DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now)
     return dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
 }
 
-QString trayTooltip(const DashboardFigures& f, const Feed& feed, qint64 now)
+QString trayTooltip(const DashboardFigures& f, int unreadAlerts)
 {
-    QStringList lines{QStringLiteral("Corvane")};
+    QStringList parts;
+    if (unreadAlerts > 0)
+        parts << QString::number(unreadAlerts) + (unreadAlerts == 1 ? QStringLiteral(" alerta") : QStringLiteral(" alertas"));
+    for (const DashboardCard& card : f.cards)
+        if (card.failed)
+            parts << sourceDisplayName(card.key) + QStringLiteral(": error");
     // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
     if (f.vercelToday.value)
-        lines << listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
+        parts << listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
     if (f.resendToday.value)
-        lines << listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
-    if (f.alert)
-        lines << f.alert->message;
-    if (!feed.events.isEmpty()) {
-        const FeedEvent& e = feed.events.constFirst();
-        lines << eventTimeText(e.timestamp, now) + QStringLiteral(" ") + e.title;
-    }
-    return lines.join(u'\n');
+        parts << listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
+    if (parts.isEmpty())
+        parts << QStringLiteral("monitoring activo");
+    return QStringLiteral("Corvane — ") + parts.join(QStringLiteral(" · "));
 }
 
 } // namespace corvane

@@ -144,8 +144,10 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
 // The same from what the sources hold now, as the dashboard and the tray take them.
 DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now);
 
-// The tray icon's tool tip: the same figures as the dashboard, and the newest event with its time.
-QString trayTooltip(const DashboardFigures& figures, const Feed& feed, qint64 now);
+// The tray icon's tool tip, one line: the unread alerts, each provider whose reading failed, then today's figures
+// as the dashboard shows them ("Corvane — 2 alertas · Vercel: error · 5 deployments hoy"); "Corvane — monitoring
+// activo" when there is nothing to say.
+QString trayTooltip(const DashboardFigures& figures, int unreadAlerts);
 
 // "5.0": fixed point with one decimal.
 QString oneDecimal(double value);

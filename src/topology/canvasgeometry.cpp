@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvane::canvas {
 
@@ -97,6 +98,64 @@ QTransform fitTransform(const QRectF& bounds, QSizeF viewport, qreal padding)
     t.translate(viewport.width() / 2 - centre.x() * zoom, viewport.height() / 2 - centre.y() * zoom);
     t.scale(zoom, zoom);
     return t;
+}
+
+ViewFit readableFit(const QRectF& bounds, QSizeF viewport, qreal padding)
+{
+    if (bounds.isEmpty() || viewport.isEmpty())
+        return {1, QPointF(viewport.width() / 2, viewport.height() / 2)};
+    const qreal fitted = fitTransform(bounds, viewport, padding).m11();
+    if (fitted >= kReadableZoom)
+        return {fitted, bounds.center()};
+    // Too big to read whole: the top-left of the drawing, inside the same free border, and pan for the rest.
+    const QSizeF seen = viewport / kReadableZoom;
+    const QPointF corner = bounds.topLeft() - QPointF(seen.width(), seen.height()) * padding;
+    QPointF centre = corner + QPointF(seen.width(), seen.height()) / 2;
+    // Along an axis where the drawing does fit, keep it centred.
+    if (bounds.width() <= seen.width() * (1 - 2 * padding))
+        centre.setX(bounds.center().x());
+    if (bounds.height() <= seen.height() * (1 - 2 * padding))
+        centre.setY(bounds.center().y());
+    return {kReadableZoom, centre};
+}
+
+QPointF cardAround(QPointF centre, QSizeF size) { return centre - QPointF(size.width(), size.height()) / 2; }
+
+QPointF freePlace(QPointF preferred, const QList<QRectF>& taken, QSizeF size, qreal gap)
+{
+    const auto isFree = [&](QPointF topLeft) {
+        const QRectF card = QRectF(topLeft, size).adjusted(-gap, -gap, gap, gap);
+        return std::none_of(taken.cbegin(), taken.cend(), [&card](const QRectF& t) { return card.intersects(t); });
+    };
+    if (isFree(preferred))
+        return preferred;
+    const qreal step = std::max<qreal>(gap, kGrid);
+    // Ring by ring outwards; in each ring the spot nearest the wanted one wins. Wide enough for any drawing: a
+    // ring past every card is always free.
+    for (int ring = 1;; ++ring) {
+        std::optional<QPointF> best;
+        qreal bestDistance = 0;
+        for (int i = -ring; i <= ring; ++i)
+            for (int j = -ring; j <= ring; ++j) {
+                if (std::max(std::abs(i), std::abs(j)) != ring)
+                    continue;
+                const QPointF spot = preferred + QPointF(i * step, j * step);
+                const qreal distance = std::hypot(i * step, j * step);
+                if ((!best || distance < bestDistance) && isFree(spot)) {
+                    best = spot;
+                    bestDistance = distance;
+                }
+            }
+        if (best)
+            return *best;
+    }
+}
+
+QRectF exportArea(const QRectF& drawn, qreal margin)
+{
+    if (drawn.isEmpty())
+        return {};
+    return drawn.adjusted(-margin, -margin, margin, margin);
 }
 
 QTransform zoomAbout(const QTransform& current, qreal factor, QPointF anchor)

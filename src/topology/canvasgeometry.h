@@ -39,6 +39,11 @@ inline constexpr qreal kCardDetailZoom = 0.3;
 inline constexpr qreal kEdgeDetailZoom = 0.5;
 // How far from a handle's centre a press or a release still counts as on the handle.
 inline constexpr qreal kHandleReach = 10;
+// "Fit view" stops here: below it a card's label is too small to read. A bigger drawing is panned.
+inline constexpr qreal kReadableZoom = 0.75;
+// Free space kept between a new card and the cards already there, and around an exported picture's content.
+inline constexpr qreal kPlacementGap = 32;
+inline constexpr qreal kExportMargin = 40;
 
 // Card height: taller when the card holds a sparkline.
 qreal nodeHeight(bool withSparkline);
@@ -70,6 +75,26 @@ QRectF drawingBounds(const Workflow& workflow);
 // The view transform (scale, then translation) that shows `bounds` centred in a viewport of `viewport` size,
 // leaving `padding` of it free, the scale kept within the zoom limits. Empty bounds: zoom 1 at the origin.
 QTransform fitTransform(const QRectF& bounds, QSizeF viewport, qreal padding = kFitPadding);
+// What "fit view" shows: `bounds` whole, as fitTransform fits it, when that zoom is readable; else the drawing
+// at kReadableZoom from its top-left corner (centred along an axis where it fits), the rest reached by panning.
+// `centre` is the canvas point at the viewport's centre. Empty bounds: zoom 1 around the viewport's centre.
+struct ViewFit {
+    qreal zoom = 1;
+    QPointF centre;
+};
+ViewFit readableFit(const QRectF& bounds, QSizeF viewport, qreal padding = kFitPadding);
+
+// Where a new card of `size` goes: `preferred` (its top-left) when the card, with `gap` around it, overlaps none
+// of `taken`; else the nearest free top-left on rings of `gap` steps around it.
+QPointF freePlace(QPointF preferred, const QList<QRectF>& taken, QSizeF size = QSizeF(kNodeWidth, nodeHeight(false)),
+                  qreal gap = kPlacementGap);
+// The top-left that centres a new card on `centre`.
+QPointF cardAround(QPointF centre, QSizeF size = QSizeF(kNodeWidth, nodeHeight(false)));
+
+// The part of the canvas an exported picture shows: everything drawn (`drawn`: cards with their glow, edges,
+// labels) with `margin` around it; empty for an empty drawing.
+QRectF exportArea(const QRectF& drawn, qreal margin = kExportMargin);
+
 // Zoom by `factor` about `anchor` (viewport coordinates), the result kept within the limits.
 QTransform zoomAbout(const QTransform& current, qreal factor, QPointF anchor);
 

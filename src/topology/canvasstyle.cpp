@@ -40,6 +40,15 @@ BadgeStyle badgeStyle(const QString& health)
     return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
 }
 
+QColor cardFill(bool selected)
+{
+    const QColor slate(30, 41, 59);
+    const QColor canvas(0x0e, 0x14, 0x1a);
+    const qreal a = selected ? 0.85 : 0.65;
+    return QColor::fromRgbF(float(slate.redF() * a + canvas.redF() * (1 - a)), float(slate.greenF() * a + canvas.greenF() * (1 - a)),
+                            float(slate.blueF() * a + canvas.blueF() * (1 - a)));
+}
+
 QColor iconTileFill(const QString& health)
 {
     if (health == u"unhealthy")

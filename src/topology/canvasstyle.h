@@ -22,6 +22,9 @@ struct BadgeStyle {
 BadgeStyle badgeStyle(const QString& health);
 // The card's icon tile behind the resource icon.
 QColor iconTileFill(const QString& health);
+// The card's fill: the frosted slate at 65 % (85 % when selected) as it looks on the canvas, made opaque so no
+// edge or card behind it shows through.
+QColor cardFill(bool selected);
 // The node label: red when unhealthy.
 QColor nodeLabelColour(const QString& health);
 // The card's small caption: the resource type key with its first underscore made a blank, in upper case.

@@ -1,5 +1,7 @@
 #include "healthpolling.h"
 
+#include "paneltext.h"
+
 #include "core/appstore.h"
 #include "core/clock.h"
 #include "core/query/networkstatus.h"
@@ -385,10 +387,7 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
     }
 
     const QSet<QString> alerting = alertingNodes(w);
-    const auto nameOf = [&w](const QString& id) {
-        const WorkflowNode* n = w.node(id);
-        return !n ? id : n->label.isEmpty() ? n->resourceName : n->label;
-    };
+    const auto nameOf = [&w](const QString& id) { return inspector::nodeName(w, id); };
     for (const OutageNotice& notice : verdict.notices) {
         const WorkflowNode* n = w.node(notice.nodeId);
         if (!n)

@@ -98,6 +98,5 @@ std::optional<ResourceEntry> fromPayload(const QString& text)
     return e;
 }
 
-QPointF clickPosition(qreal r1, qreal r2) { return {100 + 300 * r1, 100 + 200 * r2}; }
 
 } // namespace corvane::library

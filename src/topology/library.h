@@ -74,8 +74,5 @@ inline const QString kAddressRefused = QStringLiteral("Solo direcciones http:// 
 QString toPayload(const ResourceEntry& entry);
 std::optional<ResourceEntry> fromPayload(const QString& text);
 
-// Where a clicked entry lands: x = 100 + 300·r1, y = 100 + 200·r2 for r1, r2 in [0, 1).
-QPointF clickPosition(qreal r1, qreal r2);
-
 } // namespace library
 } // namespace corvane

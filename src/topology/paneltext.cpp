@@ -53,12 +53,30 @@ NodeFacts nodeFacts(const WorkflowNode& node, qint64 nowMs)
 {
     return {node.provider, node.resourceType,
             node.lastChecked ? formatTimeAgo(QJsonValue(*node.lastChecked), nowMs) : QStringLiteral("—"),
-            node.serviceUrl ? QStringLiteral("yes") : QStringLiteral("—")};
+            node.serviceUrl && !node.serviceUrl->trimmed().isEmpty() ? node.serviceUrl->trimmed() : QStringLiteral("—")};
 }
 
-QString edgeEnds(const WorkflowEdge& edge) { return edge.source + QStringLiteral(" → ") + edge.target; }
+QString nodeName(const Workflow& workflow, const QString& nodeId)
+{
+    const WorkflowNode* n = workflow.node(nodeId);
+    if (!n)
+        return QStringLiteral("(nodo eliminado)");
+    if (!n->label.trimmed().isEmpty())
+        return n->label;
+    if (!n->resourceName.trimmed().isEmpty())
+        return n->resourceName;
+    return QStringLiteral("(sin nombre)");
+}
 
-QString edgeTitle(const WorkflowEdge& edge) { return edge.label.isEmpty() ? edgeEnds(edge) : edge.label; }
+QString edgeEnds(const Workflow& workflow, const WorkflowEdge& edge)
+{
+    return nodeName(workflow, edge.source) + QStringLiteral(" → ") + nodeName(workflow, edge.target);
+}
+
+QString edgeTitle(const Workflow& workflow, const WorkflowEdge& edge)
+{
+    return edge.label.isEmpty() ? edgeEnds(workflow, edge) : edge.label;
+}
 
 QString connectionCaption(const QString& type)
 {

@@ -20,13 +20,15 @@ QString nodeAlertText(const QString& health);
 QString latencyMsText(const std::optional<qint64>& latencyMs);
 
 struct NodeFacts {
-    QString provider, type, lastChecked, serviceUrl;
+    QString provider, type, lastChecked, serviceUrl; // serviceUrl: the address itself, "—" for none
 };
 NodeFacts nodeFacts(const WorkflowNode& node, qint64 nowMs);
 
-// The edge's label, or "source → target" when it has none.
-QString edgeTitle(const WorkflowEdge& edge);
-QString edgeEnds(const WorkflowEdge& edge);
+// What names a node wherever the person reads it: its label, else its resource's name; never its identifier.
+QString nodeName(const Workflow& workflow, const QString& nodeId);
+// The edge's label, or "source → target" by the ends' names when it has none.
+QString edgeTitle(const Workflow& workflow, const WorkflowEdge& edge);
+QString edgeEnds(const Workflow& workflow, const WorkflowEdge& edge);
 // The connection type's label in upper case (the key for a type outside the table).
 QString connectionCaption(const QString& type);
 QString edgeAlertText(const QString& status);

@@ -63,11 +63,12 @@ struct Account : UiFixture {
 
 QString firstWord(const QString& text) { return text.section(u' ', 0, 0); }
 
-QString lineWith(const QString& text, const QString& part)
+// The piece of the tray's one line ("Corvane — 2 alertas · 5 deployments hoy") that holds `part`.
+QString pieceWith(const QString& line, const QString& part)
 {
-    for (const QString& line : text.split(u'\n'))
-        if (line.contains(part))
-            return line;
+    for (const QString& piece : line.section(QStringLiteral(" — "), 1).split(QStringLiteral(" · ")))
+        if (piece.contains(part))
+            return piece;
     return {};
 }
 
@@ -108,7 +109,7 @@ private slots:
         a.settle();
 
         const qint64 now = a.time.nowMs();
-        const QString tray = trayTooltip(dashboardFigures(dashboard->sources(), now), deriveFeed(dashboard->sources().inputs()), now);
+        const QString tray = trayTooltip(dashboardFigures(dashboard->sources(), now), 0);
         const auto headline = [dashboard](ProviderKey key) { return dashboard->card(key)->headline()->text(); };
         QMap<QString, QString> shown;
         qint64 held = 0;
@@ -119,7 +120,7 @@ private slots:
             QVERIFY(overview);
             shown[QStringLiteral("Vercel overview card")] = overview->statValues().value(1);
             shown[QStringLiteral("Vercel activity caption")] = firstWord(overview->activityCaptionText());
-            shown[QStringLiteral("tray")] = firstWord(lineWith(tray, QStringLiteral("deployments hoy")));
+            shown[QStringLiteral("tray")] = firstWord(pieceWith(tray, QStringLiteral("deployments hoy")));
         } else if (figure == u"emails") {
             // The list is the newest page of a longer day: what the day holds is the account's own total.
             held = a.metric("https://api.resend.com/emails/metrics", "sent");
@@ -138,7 +139,7 @@ private slots:
             QVERIFY2(m.hasMatch(), qPrintable(emails->countText()));
             QVERIFY2(emails->countText().contains(QStringLiteral("shown · more")), "a page is never shown as the whole");
             shown[QStringLiteral("Resend e-mail list")] = m.captured(1);
-            shown[QStringLiteral("tray")] = firstWord(lineWith(tray, QStringLiteral("emails enviados")));
+            shown[QStringLiteral("tray")] = firstWord(pieceWith(tray, QStringLiteral("emails enviados")));
         } else if (figure.startsWith(u"render")) {
             const bool active = figure == u"render-active";
             held = a.held("https://api.render.com/v1/services?limit=100", nullptr, [active](const QJsonObject& o) {

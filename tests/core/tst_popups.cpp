@@ -50,14 +50,22 @@ private slots:
         QCOMPARE(QColor::fromRgb(toast->iconColour()), colour);
     }
 
-    void toastSitsTopRightAndExpires()
+    // Clear of the headers' buttons: the card (inside the shadow margin) is 360 wide, 16 px from the bottom right
+    // corner, at every window size, and unfolding its details grows it upwards.
+    void toastSitsBottomRightAndExpires()
     {
         UiFixture f;
+        f.window.show();
         f.popups.showToast({QStringLiteral("info"), QStringLiteral("Hola"), QString()});
         QPointer<Toast> toast = f.popups.currentToast();
-        // The card (inside the shadow margin) is 360 wide, 16 px from the top right corner.
-        QCOMPARE(toast->width() - 32, 360);
-        QCOMPARE(toast->geometry().right() - 16 + 1, f.window.width() - 16);
+        const auto cardRect = [&toast] { return toast->geometry().adjusted(16, 16, -16, -16); };
+        for (const QSize size : {QSize(900, 600), QSize(1400, 900)}) {
+            f.window.resize(size);
+            QCOMPARE(toast->width() - 32, 360);
+            QCOMPARE(cardRect().right() + 1, size.width() - 16);
+            QCOMPARE(cardRect().bottom() + 1, size.height() - 16);
+            QVERIFY(cardRect().top() > size.height() / 2);
+        }
         f.time.advance(3999);
         QVERIFY(toast);
         QCOMPARE(toast->remainingMs(), 1);
@@ -80,7 +88,14 @@ private slots:
         QCOMPARE(toast->remainingMs(), 3000);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(toast, &leave);
-        f.time.advance(2999);
+        QVERIFY(!toast->isPaused());
+        // A second pass holds it again only while the pointer stays.
+        f.time.advance(1000);
+        QCoreApplication::sendEvent(toast, &enter);
+        f.time.advance(5000);
+        QCOMPARE(toast->remainingMs(), 2000);
+        QCoreApplication::sendEvent(toast, &leave);
+        f.time.advance(1999);
         QVERIFY(toast);
         f.time.advance(1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -207,10 +222,12 @@ private slots:
         QCOMPARE(toast->title(), QStringLiteral("Copia ilegible guardada aparte"));
         QCOMPARE(toast->details(), QStringLiteral("Archivo: ") + path);
         const int folded = toast->height();
+        const int bottom = toast->geometry().bottom();
         QVERIFY(!toast->detailsLink().isEmpty());
         QTest::mouseClick(toast, Qt::LeftButton, {}, toast->detailsLink().center());
         QVERIFY(toast->detailsShown());
         QVERIFY(toast->height() > folded);
+        QCOMPARE(toast->geometry().bottom(), bottom); // grown upwards, still inside the window
         f.time.advance(60000); // stays while it is read
         settle();
         QVERIFY(toast);

@@ -228,6 +228,89 @@ private slots:
         QCOMPARE(f.store.state().activeView, QStringLiteral("render"));
     }
 
+    // While typing, the list keeps the height of its rows (it does not fold to its margins when rebuilt in view);
+    // the arrow keys move a visible highlight, wrapping at the ends, and Enter opens the highlighted row.
+    void paletteListWhileTyping()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell* shell = makeShell(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* header = shell->mainPanel()->currentView()->findChild<PageHeader*>();
+        QCOMPARE(header->shortcutHintText(), paletteShortcutHint());
+#ifndef Q_OS_MACOS
+        QCOMPARE(paletteShortcutHint(), QStringLiteral("Ctrl+K"));
+#endif
+        header->togglePalette();
+        CommandPalette* palette = header->palette();
+        QCOMPARE(palette->listHeight(), 0);
+        int oneRow = 0;
+        for (const char* typed : {"r", "e", "n"}) {
+            QTest::keyClicks(palette->input(), QString::fromLatin1(typed));
+            const int rows = int(palette->resultTitles().size());
+            QVERIFY(rows > 0);
+            if (rows == 1)
+                oneRow = palette->listHeight();
+            QVERIFY2(palette->listHeight() >= rows * 44, qPrintable(palette->input()->text()));
+            QVERIFY(palette->listHeight() <= 360);
+            QCOMPARE(palette->selectedRow(), 0);
+            QVERIFY(palette->isHighlighted(0));
+        }
+        QVERIFY(oneRow >= 44);
+        palette->input()->setText(QStringLiteral("e")); // several views
+        const QStringList titles = palette->resultTitles();
+        QVERIFY(titles.size() >= 3);
+        QTest::keyClick(palette->input(), Qt::Key_Down);
+        QTest::keyClick(palette->input(), Qt::Key_Down);
+        QCOMPARE(palette->selectedRow(), 2);
+        QVERIFY(palette->isHighlighted(2));
+        QVERIFY(!palette->isHighlighted(0));
+        QTest::keyClick(palette->input(), Qt::Key_Up);
+        QTest::keyClick(palette->input(), Qt::Key_Up);
+        QTest::keyClick(palette->input(), Qt::Key_Up);
+        QCOMPARE(palette->selectedRow(), int(titles.size()) - 1);
+        QTest::keyClick(palette->input(), Qt::Key_Down);
+        QTest::keyClick(palette->input(), Qt::Key_Down);
+        QTest::keyClick(palette->input(), Qt::Key_Return);
+        QCOMPARE(f.store.state().activeView, titles[1].toLower());
+    }
+
+    // Escape in a page's field (the settings view's token) leaves it; the page keeps the window's keys.
+    void escapeLeavesAPageField()
+    {
+        UiFixture f;
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell* shell = makeShell(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* field = shell->mainPanel()->currentView()->findChild<QLineEdit*>(QStringLiteral("token-input"));
+        QVERIFY(field);
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), shell);
+    }
+
+    // The arrow keys move the slides whatever has the focus, a button included.
+    void welcomeArrowKeys()
+    {
+        UiFixture f;
+        auto* welcome = new WelcomeView(f.ui, &f.window);
+        welcome->setGeometry(f.window.rect());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        welcome->startButton()->setFocus();
+        QTest::keyClick(welcome->startButton(), Qt::Key_Right);
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        settle(f);
+        QCOMPARE(welcome->currentIndex(), 1);
+    }
+
     void welcomeSlides()
     {
         UiFixture f;

@@ -1,5 +1,6 @@
 #include "host/settings.h"
 #include "host/views/mainwindow.h"
+#include "host/localstorage.h"
 #include "host/views/traycontroller.h"
 
 #include <QLineEdit>
@@ -50,9 +51,31 @@ private slots:
     void withoutTrayCloseIsAccepted()
     {
         MainWindow w(settings.window);
+        QSignalSpy hidden(&w, &MainWindow::hiddenToTray);
         w.setHideOnClose(false);
         w.show();
         QVERIFY(w.close());
+        QCOMPARE(hidden.size(), 0); // it ended: nothing keeps running to speak of
+    }
+
+    // Each close into the tray is told; the message that the program keeps running there is due once, for good.
+    void firstHideToTrayIsToldOnce()
+    {
+        MainWindow w(settings.window);
+        QSignalSpy hidden(&w, &MainWindow::hiddenToTray);
+        w.show();
+        QVERIFY(!w.close());
+        w.show();
+        QVERIFY(!w.close());
+        QCOMPARE(hidden.size(), 2);
+
+        MemoryLocalStorage storage;
+        QVERIFY(TrayController::takeFirstHide(storage));
+        QCOMPARE(storage.items.value(TrayController::firstHideFlagKey()), QStringLiteral("true"));
+        QVERIFY(!TrayController::takeFirstHide(storage));
+        MemoryLocalStorage next; // a later start reads the same file
+        next.items = storage.items;
+        QVERIFY(!TrayController::takeFirstHide(next));
     }
 
     void trayMenuAndTooltip()

@@ -209,6 +209,43 @@ private slots:
                         QStringLiteral("y"), QString()});
         QCOMPARE(recentRows(events, kNow).first().time, QStringLiteral("31/12 23:29"));
     }
+
+    void trayTooltipLine_data()
+    {
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<QList<ProviderKey>>("failed");
+        QTest::addColumn<qint64>("deployments"); // -1: not read
+        QTest::addColumn<bool>("lowerBound");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("nothing known") << 0 << QList<ProviderKey>{} << qint64(-1) << false << "Corvane — monitoring activo";
+        QTest::newRow("alerts and a failed provider")
+            << 2 << QList<ProviderKey>{ProviderKey::Vercel} << qint64(-1) << false << "Corvane — 2 alertas · Vercel: error";
+        QTest::newRow("one alert") << 1 << QList<ProviderKey>{} << qint64(-1) << false << "Corvane — 1 alerta";
+        QTest::newRow("two failures, in provider order, then the figure")
+            << 0 << QList<ProviderKey>{ProviderKey::Koyeb, ProviderKey::Render} << qint64(20) << true
+            << "Corvane — Render: error · Koyeb: error · 20+ deployments hoy";
+        QTest::newRow("zero is a figure") << 0 << QList<ProviderKey>{} << qint64(0) << false << "Corvane — 0 deployments hoy";
+    }
+    // One line, no newline: what needs a look first, then today's figures.
+    void trayTooltipLine()
+    {
+        QFETCH(int, unread);
+        QFETCH(QList<ProviderKey>, failed);
+        QFETCH(qint64, deployments);
+        QFETCH(bool, lowerBound);
+        QFETCH(QString, line);
+        DashboardFigures f;
+        const std::array<ProviderKey, 4> order{ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend, ProviderKey::Koyeb};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            f.cards[i].key = order[i];
+            f.cards[i].failed = failed.contains(order[i]);
+        }
+        if (deployments >= 0)
+            f.vercelToday = Count{deployments, lowerBound};
+        const QString tip = trayTooltip(f, unread);
+        QCOMPARE(tip, line);
+        QVERIFY(!tip.contains(u'\n'));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDashboard)

@@ -76,6 +76,58 @@ private slots:
         QCOMPARE(z.m11(), 2.0);
         QCOMPARE(zoomAbout(z, 10, QPointF()).m11(), kMaxZoom);
     }
+    void fitStopsAtAReadableZoom_data()
+    {
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<QPointF>("centre");
+        // Readable whole: fitted and centred as before.
+        QTest::newRow("fits") << QRectF(0, 0, 300, 200) << 400 / 300.0 << QPointF(150, 100);
+        // Twelve cards in a row: shown from the left at a readable size, the same free border (a tenth of the
+        // view) before the first card, panned for the rest; the short side stays centred.
+        QTest::newRow("too wide") << QRectF(0, 0, 12 * 320.0, 86) << kReadableZoom << QPointF(0.4 * 500 / kReadableZoom, 43);
+        QTest::newRow("too big both ways") << QRectF(100, 200, 5000, 4000) << kReadableZoom
+                                           << QPointF(100 + 0.4 * 500 / kReadableZoom, 200 + 0.4 * 400 / kReadableZoom);
+        QTest::newRow("nothing") << QRectF() << 1.0 << QPointF(250, 200);
+    }
+    void fitStopsAtAReadableZoom()
+    {
+        QFETCH(QRectF, bounds);
+        QFETCH(qreal, zoom);
+        QFETCH(QPointF, centre);
+        const QSizeF viewport(500, 400);
+        const ViewFit fit = readableFit(bounds, viewport);
+        QCOMPARE(fit.zoom, zoom);
+        QCOMPARE(fit.centre, centre);
+        QVERIFY(fit.zoom >= kReadableZoom || bounds.isEmpty() || fit.zoom == fitTransform(bounds, viewport).m11());
+        if (!bounds.isEmpty()) {
+            // The drawing's top-left corner is in view.
+            const QRectF seen(fit.centre - QPointF(viewport.width(), viewport.height()) / fit.zoom / 2, viewport / fit.zoom);
+            QVERIFY(seen.contains(bounds.topLeft()));
+        }
+    }
+
+    // Twenty cards added one after another at the same wanted spot (the view's centre): none overlaps another,
+    // each keeps the gap, and they stay close to the centre.
+    void placementLeavesNoOverlap()
+    {
+        const QSizeF card(kNodeWidth, nodeHeight(false));
+        const QPointF wanted = cardAround(QPointF(600, 400), card);
+        QList<QRectF> placed{QRectF(QPointF(500, 380), QSizeF(kNodeWidth, nodeHeight(true)))}; // one already there
+        for (int i = 0; i < 20; ++i) {
+            const QPointF at = freePlace(wanted, placed, card);
+            const QRectF r(at, card);
+            for (const QRectF& other : placed)
+                QVERIFY2(!r.adjusted(-kPlacementGap + 1, -kPlacementGap + 1, kPlacementGap - 1, kPlacementGap - 1).intersects(other),
+                         qPrintable(QStringLiteral("card %1").arg(i)));
+            QVERIFY(QLineF(r.center(), QPointF(600, 400)).length() < 1200);
+            placed.append(r);
+        }
+        // The wanted spot itself when it is free.
+        QCOMPARE(freePlace(QPointF(-2000, -2000), placed, card), QPointF(-2000, -2000));
+        QCOMPARE(freePlace(wanted, {}, card), wanted);
+    }
+
     void sparkline_data()
     {
         QTest::addColumn<QList<qint64>>("values");

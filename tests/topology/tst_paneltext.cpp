@@ -103,6 +103,34 @@ private slots:
         QCOMPARE(inspector::statusBar(w)[0].iconColour.name(), QStringLiteral("#4ae176"));
         QCOMPARE(inspector::statusBar(w)[3].colour.name(), QStringLiteral("#909097"));
     }
+    void nodeNames_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("resourceName");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("its label") << "API" << "srv-api" << true << "API";
+        QTest::newRow("no label: the resource's name") << "  " << "srv-api" << true << "srv-api";
+        QTest::newRow("neither") << "" << "" << true << "(sin nombre)";
+        QTest::newRow("gone") << "API" << "" << false << "(nodo eliminado)";
+    }
+    // Wherever a node is named, never by its identifier.
+    void nodeNames()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, resourceName);
+        QFETCH(bool, present);
+        QFETCH(QString, name);
+        const QString id = QStringLiteral("4f6c2a9e-1b7d-4c3e-9a52-7d1e0b8f3c21");
+        Workflow w;
+        WorkflowNode n = node(id, QStringLiteral("render"), QStringLiteral("healthy"));
+        n.label = label;
+        n.resourceName = resourceName;
+        if (present)
+            w.nodes = {n};
+        QCOMPARE(inspector::nodeName(w, id), name);
+        QVERIFY(!inspector::nodeName(w, id).contains(id));
+    }
     void nodeAndEdgeTexts()
     {
         WorkflowNode n = node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("unhealthy"));
@@ -112,20 +140,29 @@ private slots:
         QCOMPARE(facts.lastChecked, QStringLiteral("5m ago"));
         QCOMPARE(facts.serviceUrl, QStringLiteral("—"));
         n.lastChecked.reset();
-        n.serviceUrl = QStringLiteral("https://x");
+        n.serviceUrl = QStringLiteral(" https://api.example.com/health ");
         QCOMPARE(inspector::nodeFacts(n, 0).lastChecked, QStringLiteral("—"));
-        QCOMPARE(inspector::nodeFacts(n, 0).serviceUrl, QStringLiteral("yes"));
+        QCOMPARE(inspector::nodeFacts(n, 0).serviceUrl, QStringLiteral("https://api.example.com/health")); // the address
+        n.serviceUrl = QStringLiteral("  ");
+        QCOMPARE(inspector::nodeFacts(n, 0).serviceUrl, QStringLiteral("—"));
         QCOMPARE(inspector::nodeAlertText(QStringLiteral("unhealthy")), QStringLiteral("Nodo no responde o está en error."));
         QCOMPARE(inspector::nodeAlertText(QStringLiteral("healthy")), QString());
         QCOMPARE(inspector::latencyMsText(120), QStringLiteral("120 ms"));
         QCOMPARE(inspector::latencyMsText(std::nullopt), QStringLiteral("—"));
 
+        Workflow w;
+        WorkflowNode s = node(QStringLiteral("9b2f0c1e-0000-4000-8000-000000000001"), QStringLiteral("render"), QStringLiteral("healthy"));
+        s.label = QStringLiteral("API");
+        WorkflowNode t = node(QStringLiteral("9b2f0c1e-0000-4000-8000-000000000002"), QStringLiteral("render"), QStringLiteral("healthy"));
+        t.label = QStringLiteral("DB");
+        w.nodes = {s, t};
         WorkflowEdge e;
-        e.source = QStringLiteral("s");
-        e.target = QStringLiteral("t");
-        QCOMPARE(inspector::edgeTitle(e), QStringLiteral("s → t"));
-        e.label = QStringLiteral("API → DB");
-        QCOMPARE(inspector::edgeTitle(e), QStringLiteral("API → DB"));
+        e.source = s.id;
+        e.target = t.id;
+        QCOMPARE(inspector::edgeTitle(w, e), QStringLiteral("API → DB"));
+        QCOMPARE(inspector::edgeEnds(w, e), QStringLiteral("API → DB"));
+        e.label = QStringLiteral("consultas");
+        QCOMPARE(inspector::edgeTitle(w, e), QStringLiteral("consultas"));
         QCOMPARE(inspector::connectionCaption(QStringLiteral("email_trigger")), QStringLiteral("EMAIL (VÍA RESEND)"));
         QCOMPARE(inspector::edgeAlertText(QStringLiteral("degraded")), QStringLiteral("Latencia por encima del umbral."));
         QCOMPARE(inspector::wholeFromField(QString()), 0);
@@ -180,7 +217,6 @@ private slots:
         Workflow w;
         w.nodes = {node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"))};
         QVERIFY(library::usedResourceIds(w).contains(QStringLiteral("res-a")));
-        QCOMPARE(library::clickPosition(0, 0.5), QPointF(100, 200));
     }
     void outsideAddresses_data()
     {

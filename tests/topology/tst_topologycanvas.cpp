@@ -62,7 +62,7 @@ private slots:
                               QStringLiteral("https://web.example"), std::nullopt};
         QMimeData data;
         data.setText(library::toPayload(e));
-        const QPoint point = f.at(QPointF(123, 45)) ;
+        const QPoint point = f.at(QPointF(123, 245));
         QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.viewport(), &enter);
         QVERIFY(enter.isAccepted());
@@ -78,9 +78,15 @@ private slots:
         QCOMPARE(n.tags, QStringList{QStringLiteral("vercel")});
         QVERIFY(f.item(n.id));
         // Not an entry: nothing is added, the log says why, the person sees nothing.
+        // Dropped onto a card, it takes the nearest free spot instead of hiding it.
+        QVERIFY(f.canvas->dropPayload(library::toPayload(e), f.centreOf(f.api)));
+        const QRectF added = canvas::nodeRect(f.w(f.id).nodes.last());
+        for (const WorkflowNode& other : f.w(f.id).nodes.first(3))
+            QVERIFY(!added.intersects(canvas::nodeRect(other)));
+        QVERIFY(QLineF(added.topLeft(), f.centreOf(f.api)).length() < 300);
         QTest::ignoreMessage(QtWarningMsg, "Failed to add node from dropped data.");
         QVERIFY(!f.canvas->dropPayload(QStringLiteral("just some text"), QPointF(10, 10)));
-        QCOMPARE(f.w(f.id).nodes.size(), 3);
+        QCOMPARE(f.w(f.id).nodes.size(), 4);
         QVERIFY(!f.ui.popups.currentToast());
     }
     void connectingRightHandleToLeftHandleAddsATypedEdge()
@@ -263,7 +269,10 @@ private slots:
         if (added) {
             const WorkflowNode& n = f.w(f.id).nodes.last();
             QCOMPARE(n.label, QStringLiteral("Cache"));
-            QCOMPARE(n.position, QPointF(200, 200));
+            // In the middle of the view, clear of the cards there.
+            QVERIFY(QLineF(canvas::nodeRect(n).center(), f.canvas->view()->centre()).length() < 300);
+            for (const WorkflowNode& other : f.w(f.id).nodes.first(2))
+                QVERIFY(!canvas::nodeRect(n).intersects(canvas::nodeRect(other)));
             QCOMPARE(n.health, QStringLiteral("unknown"));
             QCOMPARE(n.provider, QStringLiteral("external"));
             QVERIFY(n.resourceId.startsWith(QStringLiteral("custom-")));
@@ -328,16 +337,37 @@ private slots:
         f.time.advance(250);
         QVERIFY(f.canvas->zoom() > canvas::kMinZoom);
     }
-    void exportPngIsTwiceTheViewSize()
+    // The picture is the drawing with a margin, at twice its canvas size, whatever the view shows; cards are
+    // opaque and drawn over the edges that pass beneath them.
+    void exportPngIsCroppedToTheDrawing()
     {
         Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        // Over the edge's straight middle, in the free band between its header and status rows.
+        const QString over = f.addNode(f.id, QStringLiteral("Cache"), {200, -7});
+        f.time.runDue();
+        f.canvas->view()->setZoom(0.2); // far out: the picture does not care
         f.savePath = f.dir.filePath(QStringLiteral("out.png"));
         f.canvas->toolButton(QStringLiteral("Export PNG"))->click();
         QVERIFY(!QFile::exists(f.savePath));
         f.time.advance(150);
         QCOMPARE(f.suggestedNames, QStringList{QStringLiteral("workflow-") + f.id + QStringLiteral(".png")});
         const QImage saved(f.savePath);
-        QCOMPARE(saved.size(), f.canvas->view()->viewport()->size() * 2);
+        const QRectF area = f.canvas->exportRect();
+        QCOMPARE(saved.size(), (area.size() * 2).toSize());
+        QRectF cards;
+        for (const WorkflowNode& n : f.w(f.id).nodes)
+            cards |= canvas::nodeRect(n);
+        QVERIFY(area.contains(cards.adjusted(-canvas::kExportMargin, -canvas::kExportMargin, canvas::kExportMargin,
+                                             canvas::kExportMargin)));
+        QVERIFY(area.width() < cards.width() + 4 * canvas::kExportMargin); // cropped, not the view
+        QVERIFY(area.height() < cards.height() + 4 * canvas::kExportMargin);
+        const QPointF underCard = f.item(f.api)->sourcePoint() + QPointF(60, 0);
+        QVERIFY(f.canvas->scene()->edgeItem(f.w(f.id).edges.first().id)->curve().path().intersects(
+            QRectF(underCard - QPointF(1, 1), QSizeF(2, 2))));
+        const QPoint pixel = ((underCard - area.topLeft()) * 2).toPoint();
+        QCOMPARE(saved.pixelColor(pixel).rgb(), canvas::cardFill(false).rgb());
+        QVERIFY(f.item(over));
         // Cancelled dialog: nothing written.
         f.savePath.clear();
         f.canvas->exportPng();

@@ -1,5 +1,6 @@
 #include "core/views/button.h"
 #include "core/views/popups.h"
+#include "topology/canvasgeometry.h"
 #include "topology/views/dialogs.h"
 #include "topology/views/sidepanels.h"
 #include "topology/views/panelparts.h"
@@ -436,12 +437,12 @@ private slots:
         ResourceLibrary* lib = f.editor()->library();
         QCOMPARE(lib->groupTitles(), (QStringList{QStringLiteral("render"), QStringLiteral("vercel")}));
         QCOMPARE(lib->rows().size(), 3);
-        // A click adds the node in the documented box; the entry then dims and cannot be added again.
+        // A click adds the node in the middle of the view; the entry then dims and cannot be added again.
         QTest::mouseClick(lib->rows().first(), Qt::LeftButton);
         f.time.runDue();
         QCOMPARE(f.w(id).nodes.size(), 1);
-        const QPointF p = f.w(id).nodes.first().position;
-        QVERIFY(p.x() >= 100 && p.x() < 400 && p.y() >= 100 && p.y() < 300);
+        const QRectF card = canvas::nodeRect(f.w(id).nodes.first());
+        QVERIFY(card.contains(f.editor()->canvas()->view()->centre()));
         ResourceRow* used = lib->rows().first();
         QVERIFY(used->isUsed());
         QTest::mouseClick(used, Qt::LeftButton);

@@ -1,9 +1,11 @@
 #include "button.h"
 
 #include "icons.h"
+#include "keyboard.h"
 #include "theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace corvane {
@@ -152,6 +154,22 @@ void Button::changeEvent(QEvent* event)
     QPushButton::changeEvent(event);
 }
 
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    if (pressOnEnter(*this, event))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        event->ignore();
+        return;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
 void Button::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -178,7 +196,7 @@ void Button::paintEvent(QPaintEvent*)
     const bool hasIcon = m_busy || !m_iconName.isEmpty();
     const int gap = text().isEmpty() ? 0 : 8;
     const int contentW = fm.horizontalAdvance(text()) + (hasIcon ? m_look.iconPx + gap : 0);
-    int x = (width() - contentW) / 2;
+    int x = m_look.alignLeft ? m_look.padX : (width() - contentW) / 2;
     const int iconY = (height() - m_look.iconPx) / 2;
     if (m_busy) {
         theme::paintSpinner(p, QRectF(x, iconY, m_look.iconPx, m_look.iconPx), textColour,

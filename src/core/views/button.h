@@ -23,6 +23,7 @@ struct ButtonLook {
     QColor glow = Qt::transparent; // drawn around the button while hovered
     qreal disabledOpacity = 0.5;
     int spinTurnMs = 1000; // one turn of the busy ring
+    bool alignLeft = false; // icon and text from the left padding instead of centred
 };
 
 namespace buttonlook {
@@ -61,6 +62,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Enter and Return press the focused button, as Space does; arrow keys go to the view around it (slides,
+    // lists) instead of moving the focus.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ButtonLook m_look;

@@ -3,12 +3,14 @@
 #include "button.h"
 #include "core/appstore.h"
 #include "icons.h"
+#include "keyboard.h"
 #include "shell.h"
 #include "theme.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QPainter>
@@ -53,10 +55,18 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     search.hoverFill = QColor::fromRgb(color::card);
     search.text = QColor::fromRgb(color::outline);
     search.border = alpha(color::outlineVariant, 0.6);
-    m_trigger = new Button(QStringLiteral("Buscar...                    ⌘K"), search, this);
+    search.alignLeft = true;
+    search.padX = 12;
+    m_trigger = new Button(QStringLiteral("Buscar..."), search, this);
     m_trigger->setIconName(QStringLiteral("search"));
     m_trigger->setFixedWidth(220);
-    m_trigger->setToolTip(QStringLiteral("Buscar (Ctrl+K)"));
+    m_trigger->setToolTip(QStringLiteral("Buscar (") + paletteShortcutHint() + QLatin1Char(')'));
+    auto* hintRow = new QHBoxLayout(m_trigger);
+    hintRow->setContentsMargins(0, 0, 12, 0);
+    hintRow->addStretch(1);
+    m_hint = makeLabel(paletteShortcutHint(), 11, QFont::Medium, QColor::fromRgb(color::outlineVariant), m_trigger, true);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintRow->addWidget(m_hint);
     connect(m_trigger, &QPushButton::clicked, this, &PageHeader::togglePalette);
     m_ownPalette = new PaletteLauncher(ui, this);
     row->addWidget(m_trigger);
@@ -91,7 +101,14 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     syncDot(ui.app.store.state().unreadCount());
 }
 
+QString paletteShortcutHint()
+{
+    // Ctrl is the Command key on macOS, where the native text is "⌘K".
+    return QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText);
+}
+
 bool PageHeader::bellDotShown() const { return !m_bellDot->isHidden(); }
+QString PageHeader::shortcutHintText() const { return m_hint->text(); }
 
 void PageHeader::paintEvent(QPaintEvent*)
 {
@@ -113,7 +130,20 @@ QColor kindColour(const QString& kind)
         return QColor(0x13, 0xc6, 0x83);
     return QColor::fromRgb(color::accent);
 }
+
+constexpr int kListMaxHeight = 360;
 } // namespace
+
+// A result row; the one the arrow keys chose is tinted in the accent with a faint border.
+ButtonLook CommandPalette::rowLook(bool selected)
+{
+    ButtonLook look;
+    look.fill = selected ? alpha(color::accent, 0.14) : QColor(Qt::transparent);
+    look.hoverFill = selected ? alpha(color::accent, 0.18) : QColor(255, 255, 255, 10);
+    look.border = selected ? alpha(color::accent, 0.35) : QColor(Qt::transparent);
+    look.radius = 8;
+    return look;
+}
 
 PaletteLauncher::PaletteLauncher(UiContext& ui, QObject* parent) : QObject(parent), m_ui(ui) {}
 
@@ -223,13 +253,10 @@ void CommandPalette::refresh()
     m_results = paletteResults(text, lists);
     m_clear->setVisible(!text.isEmpty());
     clearLayout(m_rows);
+    QWidget* list = m_scroll->widget();
     for (int i = 0; i < m_results.size(); ++i) {
         const PaletteResult& r = m_results[i];
-        ButtonLook look;
-        look.fill = Qt::transparent;
-        look.hoverFill = QColor(255, 255, 255, 10);
-        look.radius = 8;
-        auto* row = new Button(QString(), look);
+        auto* row = new Button(QString(), rowLook(false), list);
         row->setAccessibleName(r.title);
         row->setMinimumHeight(44);
         auto* h = new QHBoxLayout(row);
@@ -252,7 +279,10 @@ void CommandPalette::refresh()
         h->addWidget(new IconWidget(QStringLiteral("arrow-right"), QColor::fromRgb(color::outlineVariant), 14, row));
         connect(row, &QPushButton::clicked, this, [this, i] { choose(i); });
         m_rows->addWidget(row);
+        // Shown now, not on the next turn, so the list's height below counts it.
+        row->show();
     }
+    m_selected = m_results.isEmpty() ? -1 : 0;
     QString message;
     if (text.trimmed().isEmpty())
         message = QStringLiteral("Empieza a escribir para buscar...");
@@ -261,10 +291,46 @@ void CommandPalette::refresh()
     m_message->setText(message);
     m_message->setVisible(!message.isEmpty());
     m_scroll->setVisible(!m_results.isEmpty());
-    m_scroll->setFixedHeight(std::min(360, m_scroll->widget()->sizeHint().height()));
+    m_rows->activate();
+    m_scroll->setFixedHeight(std::min(kListMaxHeight, list->sizeHint().height()));
     m_card->setFixedWidth(std::min(560, int(width() * 0.9)));
     m_card->adjustSize();
     m_card->move((width() - m_card->width()) / 2, int(height() * 0.2));
+    showSelection();
+}
+
+QList<Button*> CommandPalette::rows() const
+{
+    QList<Button*> out;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (auto* b = qobject_cast<Button*>(m_rows->itemAt(i)->widget()))
+            out << b;
+    return out;
+}
+
+int CommandPalette::listHeight() const { return m_scroll->isHidden() ? 0 : m_scroll->height(); }
+
+bool CommandPalette::isHighlighted(int row) const
+{
+    const QList<Button*> all = rows();
+    return row >= 0 && row < all.size() && all[row]->look().fill == rowLook(true).fill;
+}
+
+void CommandPalette::select(int row)
+{
+    if (m_results.isEmpty())
+        return;
+    m_selected = int((row + m_results.size()) % m_results.size());
+    showSelection();
+}
+
+void CommandPalette::showSelection()
+{
+    const QList<Button*> all = rows();
+    for (int i = 0; i < all.size(); ++i)
+        all[i]->setLook(rowLook(i == m_selected));
+    if (m_selected >= 0 && m_selected < all.size())
+        m_scroll->ensureWidgetVisible(all[m_selected], 0, 8);
 }
 
 void CommandPalette::choose(int row)
@@ -311,6 +377,13 @@ void CommandPalette::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+bool CommandPalette::focusNextPrevChild(bool next)
+{
+    // Tab stays in the palette.
+    moveFocusWithin(m_card, next);
+    return true;
+}
+
 void CommandPalette::mousePressEvent(QMouseEvent* e)
 {
     if (!m_card->geometry().contains(e->position().toPoint()))
@@ -330,7 +403,11 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_results.isEmpty()) {
-            choose(0);
+            choose(std::max(0, m_selected));
+            return true;
+        }
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+            select(m_selected + (key->key() == Qt::Key_Down ? 1 : -1));
             return true;
         }
     }

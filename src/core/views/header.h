@@ -1,6 +1,7 @@
 // The 64 px page header: breadcrumb, the command palette's trigger, the notifications bell and the avatar.
 #pragma once
 
+#include "button.h"
 #include "uicontext.h"
 
 #include "core/palette.h"
@@ -18,7 +19,6 @@ class QVBoxLayout;
 
 namespace corvane {
 
-class Button;
 class CommandPalette;
 class DotWidget;
 class QueryHandle;
@@ -35,6 +35,12 @@ public:
     QStringList resultTitles() const;
     QString message() const; // the text shown instead of results, if any
     void choose(int row);
+    // The row Enter chooses (the first after each search); the arrow keys move it, wrapping at the ends.
+    int selectedRow() const { return m_selected; }
+    void select(int row);
+    bool isHighlighted(int row) const;
+    // The result list's height as shown: its rows' height, up to 360, beyond which it scrolls.
+    int listHeight() const;
 
 signals:
     void closed(const QString& text);
@@ -44,10 +50,14 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    static ButtonLook rowLook(bool selected);
     void refresh();
     void close();
+    void showSelection();
+    QList<Button*> rows() const;
 
     UiContext& m_ui;
     QWidget* m_card;
@@ -57,6 +67,7 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_message;
     QList<PaletteResult> m_results;
+    int m_selected = -1;
     // Each provider's list in use while the palette is open, with its entries derived once per data version.
     struct Source {
         std::unique_ptr<QueryHandle> handle;
@@ -84,6 +95,9 @@ private:
     QString m_text; // survives closing and reopening
 };
 
+// The palette's shortcut as this platform writes it: "Ctrl+K", "⌘K" on macOS.
+QString paletteShortcutHint();
+
 class PageHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -92,6 +106,7 @@ public:
 
     bool bellDotShown() const;
     Button* paletteTrigger() const { return m_trigger; }
+    QString shortcutHintText() const;
 
     // Opens the palette, or closes it when open: the shell's one when the header sits in a shell (whose Ctrl+K
     // opens it from every view), else a palette of its own.
@@ -105,6 +120,7 @@ protected:
 private:
     UiContext& m_ui;
     Button* m_trigger;
+    QLabel* m_hint;
     PaletteLauncher* launcher() const;
 
     DotWidget* m_bellDot;

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "icons.h"
+#include "keyboard.h"
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -115,6 +116,7 @@ void Toast::showDetails()
     pause(); // read at leisure: it stays until clicked
     resize(sizeHint());
     update();
+    emit grown();
 }
 
 QRect Toast::detailsLink() const
@@ -259,6 +261,22 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { resolve(false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { resolve(true); });
+    m_destructive = options.icon == u"warning" || options.icon == u"error";
+}
+
+bool ConfirmOverlay::focusNextPrevChild(bool next)
+{
+    moveFocusWithin(m_card, next);
+    return true;
+}
+
+void ConfirmOverlay::takeFocus()
+{
+    // A destructive question opens on "Cancelar", so a stray Enter keeps what it would destroy.
+    if (m_destructive)
+        m_cancel->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 void ConfirmOverlay::resolve(bool confirmed)
@@ -290,6 +308,9 @@ void ConfirmOverlay::keyPressEvent(QKeyEvent* event)
         resolve(false);
         return;
     }
+    // Enter on the overlay itself (no button focused) answers yes.
+    if (pressOnEnter(*m_confirm, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 
@@ -330,6 +351,7 @@ void PopupHost::showToast(const ToastMessage& message)
     m_toast = toast;
     connect(toast, &Toast::expired, toast, &QObject::deleteLater);
     connect(toast, &QObject::destroyed, this, &PopupHost::freed, Qt::QueuedConnection);
+    connect(toast, &Toast::grown, this, &PopupHost::place);
     place();
     toast->show();
     toast->raise();
@@ -347,14 +369,17 @@ void PopupHost::confirmDialog(const ConfirmOptions& options, const QObject* cont
     place();
     dialog->show();
     dialog->raise();
-    dialog->setFocus(Qt::PopupFocusReason); // the overlay, not the confirm button, takes the keys
+    dialog->takeFocus(); // never the confirm button
 }
 
 void PopupHost::place()
 {
-    if (m_toast)
-        m_toast->setGeometry(m_window->width() - m_toast->sizeHint().width() - kEdge + kShadowMargin,
-                             kEdge - kShadowMargin, m_toast->sizeHint().width(), m_toast->sizeHint().height());
+    // Bottom right, clear of the headers' buttons; a toast that grows (its details) grows upwards.
+    if (m_toast) {
+        const QSize size = m_toast->sizeHint();
+        m_toast->setGeometry(m_window->width() - size.width() - kEdge + kShadowMargin,
+                             m_window->height() - size.height() - kEdge + kShadowMargin, size.width(), size.height());
+    }
     if (m_dialog)
         m_dialog->setGeometry(m_window->rect());
 }

@@ -1,4 +1,4 @@
-// The one pop-up slot of a window: a toast in the top-right corner or a confirmation dialog, never both.
+// The one pop-up slot of a window: a toast in the bottom-right corner or a confirmation dialog, never both.
 // Showing either closes the current one at once; a dialog closed that way counts as not confirmed.
 #pragma once
 
@@ -46,7 +46,8 @@ SeverityLook dialogLook(const QString& icon);
 
 class Button;
 
-// A self-dismissing message; its timer stops while the pointer is over it. One with details offers "Ver detalles".
+// A self-dismissing message; its timer stops while the pointer is over it and runs on once it leaves. One with
+// details offers "Ver detalles".
 class Toast final : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +73,7 @@ public:
 
 signals:
     void expired();
+    void grown(); // its details unfolded: it needs placing again
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,7 +99,8 @@ private:
     AnimationDriver::Subscription m_progress;
 };
 
-// A modal question over the whole window. Escape, the cancel button or a click outside the card answer no.
+// A modal question over the whole window. Escape, the cancel button or a click outside the card answer no;
+// Enter presses the focused button, or answers yes when none is focused. Tab cycles the two buttons.
 class ConfirmOverlay final : public QWidget {
     Q_OBJECT
 public:
@@ -108,6 +111,8 @@ public:
     QWidget* card() const { return m_card; }
     // Answers once; later calls do nothing.
     void resolve(bool confirmed);
+    // On opening: "Cancelar" for a destructive question (warning or error icon), else the overlay itself.
+    void takeFocus();
 
 signals:
     void resolved(corvane::ConfirmResult result);
@@ -117,11 +122,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* m_card;
     Button* m_confirm;
     Button* m_cancel;
+    bool m_destructive = false;
     bool m_done = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/integrationsettings.h"
 #include "header.h"
+#include "keyboard.h"
 #include "host/settings.h"
 
 #include <QShortcut>
@@ -509,6 +510,12 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
 Shell::~Shell()
 {
     m_checks->abort();
+}
+
+void Shell::keyPressEvent(QKeyEvent* event)
+{
+    if (!leaveFieldOnEscape(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace corvane

@@ -159,6 +159,10 @@ signals:
     // Each new unread notification, as it is shown as a toast.
     void notificationShown(const corvane::Notification& notification);
 
+protected:
+    // Escape in a page's text field (a filter, a search) leaves the field.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Sidebar* m_sidebar;
     MainPanel* m_panel;

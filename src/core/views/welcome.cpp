@@ -9,6 +9,7 @@
 #include "theme.h"
 #include "widgets.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -350,9 +351,13 @@ void WelcomeView::goTo(int index)
         return;
     m_leaving = true;
     auto left = [this] {
+        // The slide going may hold the focus (its button was pressed): the keys stay with the welcome.
+        const bool hadFocus = m_slide && m_slide->isAncestorOf(QApplication::focusWidget());
         delete m_slide.data();
         m_leaving = false;
         enter();
+        if (hadFocus || !QApplication::focusWidget())
+            setFocus(Qt::OtherFocusReason);
     };
     if (!m_slide) {
         left();

@@ -38,6 +38,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (m_hideOnClose) {
         event->ignore();
         hide();
+        emit hiddenToTray();
         return;
     }
     event->accept();

@@ -23,6 +23,8 @@ public:
 signals:
     // Shown and not minimised, or not: what "the page is visible" means for background work.
     void visibilityChanged(bool visible);
+    // Closed by the person while a tray holds the program: the window only went out of sight.
+    void hiddenToTray();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 
+#include "host/localstorage.h"
+
 #include <QLoggingCategory>
 #include <QMenu>
 
@@ -55,6 +57,29 @@ void TrayController::handleMenuEntry(const QString& id)
 void TrayController::setSummary(const QString& summary) { m_icon->setToolTip(summary.isEmpty() ? m_plainTooltip : summary); }
 
 QString TrayController::summary() const { return m_icon->toolTip(); }
+
+bool TrayController::takeFirstHide(LocalStorage& storage)
+{
+    if (storage.getItem(firstHideFlagKey()).value_or(QString()) == u"true")
+        return false;
+    storage.setItem(firstHideFlagKey(), QStringLiteral("true"));
+    return true;
+}
+
+void TrayController::remindOnFirstHide(LocalStorage& storage)
+{
+    if (!m_window)
+        return;
+    connect(m_window, &MainWindow::hiddenToTray, this, [this, &storage] {
+        // Unsaid where the tray shows no messages: the next hide tries again.
+        if (!m_icon->isVisible() || !QSystemTrayIcon::supportsMessages() || !takeFirstHide(storage))
+            return;
+        m_icon->showMessage(QStringLiteral("Corvane sigue en ejecución"),
+                            QStringLiteral("Sigue en la bandeja del sistema, vigilando tus servicios. Para cerrarlo del todo, "
+                                           "usa «Salir de Corvane» en su menú."),
+                            QSystemTrayIcon::Information, 8000);
+    });
+}
 
 void TrayController::showMessage(const QString& title, const QString& body, const QString& severity)
 {

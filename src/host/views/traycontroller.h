@@ -12,6 +12,7 @@ class QMenu;
 
 namespace corvane {
 
+class LocalStorage;
 class MainWindow;
 
 class TrayController final : public QObject {
@@ -31,6 +32,12 @@ public:
     // The tool tip: what the program sums up now; empty gives back the plain one.
     void setSummary(const QString& summary);
     QString summary() const;
+    // The first time the window is closed into the tray, a message says that the program keeps running there;
+    // once for good (the flag is kept in `storage`), and only where the tray can show it.
+    void remindOnFirstHide(LocalStorage& storage);
+    static QString firstHideFlagKey() { return QStringLiteral("corvane-has-seen-tray-notice"); }
+    // True the first time ever, writing the flag; false once it is written.
+    static bool takeFirstHide(LocalStorage& storage);
 
     QSystemTrayIcon* trayIcon() const { return m_icon; }
     QMenu* menu() const { return m_menu; }

@@ -2,6 +2,7 @@
 
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/keyboard.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
@@ -267,6 +268,12 @@ void ActionButton::finish(const std::optional<QString>& failure)
         m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
 }
 
+void ActionButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!pressOnEnter(*this, e))
+        QPushButton::keyPressEvent(e);
+}
+
 void ActionButton::focusOutEvent(QFocusEvent* e)
 {
     if (m_armed) {
@@ -367,10 +374,21 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     m_content = content;
     content->installEventFilter(this);
     window->installEventFilter(this);
+    content->show();
     place();
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
+    // Without a field the frame itself takes Enter and Escape.
+    firstField(content, this)->setFocus(Qt::PopupFocusReason);
+}
+
+void ModalFrame::setDefaultButton(QAbstractButton* button) { m_default = button; }
+
+bool ModalFrame::focusNextPrevChild(bool next)
+{
+    // The focus never leaves the panel for the page behind it.
+    moveFocusWithin(m_panel, next);
+    return true;
 }
 
 QWidget* ModalFrame::takeContent()
@@ -417,10 +435,14 @@ void ModalFrame::mousePressEvent(QMouseEvent* e)
 
 void ModalFrame::keyPressEvent(QKeyEvent* e)
 {
+    if (leaveFieldOnEscape(this, e))
+        return;
     if (e->key() == Qt::Key_Escape) {
         emit closeRequested();
         return;
     }
+    if (m_default && m_default->isEnabled() && m_default->isVisibleTo(this) && pressOnEnter(*m_default, e))
+        return;
     QWidget::keyPressEvent(e);
 }
 

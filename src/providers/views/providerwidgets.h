@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -157,6 +158,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
@@ -182,6 +184,8 @@ private:
 };
 
 // A modal panel (440 wide, title, ✕) over the whole window; a click on ✕ or outside the panel asks to close.
+// Keys: the first field has the focus on opening, Tab cycles inside the panel in reading order, Enter presses
+// the focused button or else the default one, Escape leaves a field and then asks to close.
 class ModalFrame final : public QWidget {
     Q_OBJECT
 public:
@@ -189,6 +193,9 @@ public:
     QWidget* panel() const { return m_panel; }
     // Gives the content back (unparented), for callers that keep it beyond the frame.
     QWidget* takeContent();
+    // What Enter does outside a focused button (the form's submit); pressed only while enabled and shown.
+    void setDefaultButton(QAbstractButton* button);
+    QAbstractButton* defaultButton() const { return m_default; }
 
 signals:
     void closeRequested();
@@ -198,11 +205,13 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
     QWidget* m_panel;
     QPointer<QWidget> m_content;
+    QPointer<QAbstractButton> m_default;
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
 #include "core/views/theme.h"
@@ -64,6 +65,11 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -177,6 +183,12 @@ void MenuLayer::mousePressEvent(QMouseEvent* e)
     e->accept();
 }
 
+bool MenuLayer::focusNextPrevChild(bool next)
+{
+    moveFocusWithin(m_box, next);
+    return true;
+}
+
 void MenuLayer::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -238,8 +250,7 @@ CreateWorkflowDialog::CreateWorkflowDialog(QWidget* window, WorkflowStore& store
     connect(m_frame, &ModalFrame::closeRequested, this, &CreateWorkflowDialog::close);
     connect(m_cancel, &QPushButton::clicked, this, &CreateWorkflowDialog::close);
     connect(m_create, &QPushButton::clicked, this, &CreateWorkflowDialog::create);
-    connect(m_name, &QLineEdit::returnPressed, this, &CreateWorkflowDialog::create);
-    m_name->setFocus();
+    m_frame->setDefaultButton(m_create);
 }
 
 CreateWorkflowDialog::~CreateWorkflowDialog() { delete m_frame; }
@@ -341,6 +352,7 @@ HelpDialog::HelpDialog(QWidget* window)
     restyle(m_frame, 540, 20);
     connect(m_frame, &ModalFrame::closeRequested, this, &HelpDialog::close);
     connect(m_done, &QPushButton::clicked, this, &HelpDialog::close);
+    m_frame->setDefaultButton(m_done);
 }
 
 HelpDialog::~HelpDialog() { delete m_frame; }

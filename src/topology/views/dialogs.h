@@ -46,6 +46,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* m_box;

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
@@ -522,10 +521,6 @@ void EditorScreen::confirmDelete()
                               });
 }
 
-void EditorScreen::addResource(const ResourceEntry& entry)
-{
-    QRandomGenerator* random = QRandomGenerator::global();
-    m_canvas->addFromResource(entry, library::clickPosition(random->generateDouble(), random->generateDouble()));
-}
+void EditorScreen::addResource(const ResourceEntry& entry) { m_canvas->addFromResource(entry); }
 
 } // namespace corvane

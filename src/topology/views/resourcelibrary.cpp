@@ -1,5 +1,6 @@
 #include "resourcelibrary.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
 #include "core/views/theme.h"
@@ -49,6 +50,11 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

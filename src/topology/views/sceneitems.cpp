@@ -153,7 +153,7 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         p.drawRoundedRect(card.adjusted(-2, -2, 2, 2), kNodeRadius + 2, kNodeRadius + 2);
     }
     p.setPen(selected ? QPen(badge.border, 1.5) : QPen(QColor(51, 65, 85, 128), 1));
-    p.setBrush(selected ? QColor(30, 41, 59, 217) : QColor(30, 41, 59, 166));
+    p.setBrush(cardFill(selected));
     p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), kNodeRadius, kNodeRadius);
 
     // Handles.

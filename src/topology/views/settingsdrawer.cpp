@@ -1,5 +1,6 @@
 #include "settingsdrawer.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
@@ -63,6 +64,11 @@ public:
     bool isCurrent() const { return m_current; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -374,8 +380,17 @@ void SettingsDrawer::mousePressEvent(QMouseEvent* e)
         close();
 }
 
+bool SettingsDrawer::focusNextPrevChild(bool next)
+{
+    // Tab stays in the drawer, in reading order.
+    moveFocusWithin(m_drawer, next);
+    return true;
+}
+
 void SettingsDrawer::keyPressEvent(QKeyEvent* e)
 {
+    if (leaveFieldOnEscape(this, e))
+        return;
     if (e->key() == Qt::Key_Escape) {
         close();
         return;

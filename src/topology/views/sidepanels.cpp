@@ -1,5 +1,6 @@
 #include "sidepanels.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/button.h"
 #include "core/views/theme.h"
 #include "core/views/toggleswitch.h"
@@ -12,6 +13,7 @@
 #include "topology/paneltext.h"
 #include "topology/workflowstore.h"
 
+#include <QKeyEvent>
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,12 +79,49 @@ QVBoxLayout* panelColumn(QWidget* panel)
     return col;
 }
 
-QLabel* factPair(QGridLayout* grid, int row, int column, const QString& name, QWidget* parent)
+// A value that takes the width its cell gives and is cut in the middle beyond it (an address keeps both ends);
+// the whole text is its tool tip then.
+class FittedValue final : public QLabel {
+public:
+    explicit FittedValue(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(1, width()));
+        QLabel::setText(shown);
+        setToolTip(shown == m_full ? QString() : m_full);
+    }
+    QString m_full;
+};
+
+QLabel* factPair(QGridLayout* grid, int row, int column, const QString& name, QWidget* parent, QLabel* value = nullptr)
 {
     auto* cell = new QVBoxLayout;
     cell->setSpacing(2);
     cell->addWidget(makeLabel(name, 10, QFont::Normal, kGrey, parent));
-    QLabel* value = makeLabel(QString(), 12, QFont::Medium, kText, parent);
+    if (value) {
+        value->setFont(theme::sans(12, QFont::Medium));
+        setLabelColour(value, kText);
+    } else {
+        value = makeLabel(QString(), 12, QFont::Medium, kText, parent);
+    }
     cell->addWidget(value);
     grid->addLayout(cell, row, column);
     return value;
@@ -119,6 +158,11 @@ public:
     bool isCurrent() const { return m_current; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -171,7 +215,10 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     m_facts[0] = factPair(grid, 0, 0, QStringLiteral("Provider"), facts);
     m_facts[1] = factPair(grid, 0, 1, QStringLiteral("Type"), facts);
     m_facts[2] = factPair(grid, 1, 0, QStringLiteral("Last Checked"), facts);
-    m_facts[3] = factPair(grid, 1, 1, QStringLiteral("Service URL"), facts);
+    m_url = new FittedValue(facts);
+    m_facts[3] = factPair(grid, 1, 1, QStringLiteral("Service URL"), facts, m_url);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     col->addWidget(facts);
 
     col->addWidget(panels::sectionTitle(QStringLiteral("Latencia"), QStringLiteral("activity"), 10, this));
@@ -257,8 +304,7 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
 
 void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
 {
-    const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
-    const QString rootName = root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString();
+    const QString rootName = n.affectedBy && w.node(*n.affectedBy) ? inspector::nodeName(w, *n.affectedBy) : QString();
     // "Last Checked" ages with the clock; a minute is the finest step it shows.
     if (m_shown && *m_shown == n && m_shownSettings == w.settings && m_shownRoot == rootName && m_shownAt >= 0 &&
         nowMs - m_shownAt < 60000)
@@ -285,7 +331,7 @@ void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
     m_facts[0]->setText(facts.provider);
     m_facts[1]->setText(facts.type);
     m_facts[2]->setText(facts.lastChecked);
-    m_facts[3]->setText(facts.serviceUrl);
+    static_cast<FittedValue*>(m_url)->setFullText(facts.serviceUrl);
     m_latency->setText(inspector::latencyMsText(n.latencyMs));
     const bool history = n.latencyHistory.size() >= 2;
     m_historyTitle->setVisible(history);
@@ -420,15 +466,17 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
 void EdgePanel::display(const Workflow& workflow, const WorkflowEdge& e)
 {
     const QList<qint64> combined = inspector::combinedLatency(workflow, e);
-    if (m_shown && *m_shown == e && combined == m_combined)
+    // The ends are named by their nodes' labels, which change without the edge.
+    const QString ends = inspector::edgeEnds(workflow, e);
+    if (m_shown && *m_shown == e && combined == m_combined && ends == m_ends->text())
         return;
     m_shown = e;
     m_combined = combined;
     const QColor type(connectionColour(e.connectionType));
     m_dot->setColour(type, false);
     m_caption->setText(inspector::connectionCaption(e.connectionType));
-    m_title->setText(inspector::edgeTitle(e));
-    m_ends->setText(inspector::edgeEnds(e));
+    m_title->setText(inspector::edgeTitle(workflow, e));
+    m_ends->setText(ends);
     m_spark->setValues(combined, type);
     m_source->setText(inspector::latencyMsText(e.sourceLatencyMs));
     m_target->setText(inspector::latencyMsText(e.targetLatencyMs));

@@ -63,6 +63,7 @@ private:
     QLabel* m_provider;
     StatusPill* m_pill;
     QLabel* m_facts[4];
+    QLabel* m_url; // the address, cut to its cell
     QLabel* m_latency;
     QWidget* m_historyTitle;
     Panel* m_historyTile;

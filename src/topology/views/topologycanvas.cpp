@@ -1,5 +1,6 @@
 #include "topologycanvas.h"
 
+#include "core/views/keyboard.h"
 #include "core/views/icons.h"
 #include "core/views/theme.h"
 #include "sceneitems.h"
@@ -60,6 +61,11 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!pressOnEnter(*this, e))
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -304,10 +310,9 @@ void TopologyCanvas::fitView(bool animated)
 {
     m_fitting = true;
     const auto done = qScopeGuard([this] { m_fitting = false; });
-    const QRectF bounds = m_scene->drawingRect();
-    const QSizeF viewport = m_view->viewport()->size();
-    const qreal targetZoom = bounds.isEmpty() ? 1 : fitTransform(bounds, viewport).m11();
-    const QPointF targetCentre = bounds.isEmpty() ? QPointF(viewport.width() / 2, viewport.height() / 2) : bounds.center();
+    const ViewFit fit = readableFit(m_scene->drawingRect(), m_view->viewport()->size());
+    const qreal targetZoom = fit.zoom;
+    const QPointF targetCentre = fit.centre;
     m_fit->stop();
     if (!animated) {
         m_view->setZoom(targetZoom);
@@ -324,6 +329,17 @@ void TopologyCanvas::fitView(bool animated)
         m_fitting = false;
     });
 }
+
+QPointF TopologyCanvas::freeSpotNear(QPointF wanted) const
+{
+    QList<QRectF> taken;
+    if (const Workflow* w = m_store.workflow(m_workflowId))
+        for (const WorkflowNode& n : w->nodes)
+            taken.append(nodeRect(n));
+    return freePlace(wanted, taken);
+}
+
+QPointF TopologyCanvas::freeSpotAtCentre() const { return freeSpotNear(cardAround(m_view->centre())); }
 
 void TopologyCanvas::applyAutoLayout()
 {
@@ -355,14 +371,25 @@ void TopologyCanvas::setMinimapShown(bool shown)
 
 bool TopologyCanvas::minimapShown() const { return !m_minimap->isHidden(); }
 
+QRectF TopologyCanvas::exportRect() const { return exportArea(m_scene->itemsBoundingRect()); }
+
 QImage TopologyCanvas::renderPicture() const
 {
-    const QSize size = m_view->viewport()->size();
-    QImage picture(size * 2, QImage::Format_ARGB32_Premultiplied);
+    // The drawing itself with a margin, at twice its size on the canvas at zoom 1.
+    const QRectF area = exportRect();
+    if (area.isEmpty())
+        return {};
+    QImage picture((area.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
     picture.fill(QColor(0x0e, 0x14, 0x1a));
     QPainter p(&picture);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    m_view->render(&p, QRectF(QPointF(0, 0), QSizeF(size * 2)), m_view->viewport()->rect(), Qt::IgnoreAspectRatio);
+    p.scale(2, 2);
+    p.translate(-area.topLeft());
+    paintDots(&p, area);
+    p.resetTransform();
+    m_scene->render(&p, QRectF(picture.rect()), area, Qt::IgnoreAspectRatio);
     return picture;
 }
 
@@ -372,7 +399,6 @@ void TopologyCanvas::exportPng()
         qCWarning(lcCanvas) << "Failed to export PNG.";
         return;
     }
-    fitView(false);
     m_pendingExport = m_scheduler.schedule(kExportDelayMs, [this] {
         const QImage picture = renderPicture();
         if (picture.isNull())
@@ -392,9 +418,11 @@ void TopologyCanvas::exportPng()
 
 void TopologyCanvas::addFromResource(const ResourceEntry& entry, QPointF scenePos)
 {
-    m_undo.push(new AddNodeCommand(m_store, m_workflowId, nodeFromResource(entry, scenePos)));
+    m_undo.push(new AddNodeCommand(m_store, m_workflowId, nodeFromResource(entry, freeSpotNear(scenePos))));
     sync();
 }
+
+void TopologyCanvas::addFromResource(const ResourceEntry& entry) { addFromResource(entry, freeSpotAtCentre()); }
 
 bool TopologyCanvas::dropPayload(const QString& text, QPointF scenePos)
 {
@@ -414,7 +442,7 @@ void TopologyCanvas::askCustomNode()
     const std::optional<QString> answer = m_prompts.askText(QStringLiteral("Nombre del nuevo servicio:"));
     if (!answer || answer->trimmed().isEmpty())
         return;
-    m_undo.push(new AddNodeCommand(m_store, m_workflowId, customNode(*answer, QPointF(200, 200), freshUuid())));
+    m_undo.push(new AddNodeCommand(m_store, m_workflowId, customNode(*answer, freeSpotAtCentre(), freshUuid())));
     sync();
 }
 

@@ -55,13 +55,17 @@ public:
     void applyAutoLayout();
     void setMinimapShown(bool shown);
     bool minimapShown() const;
-    // Fits at once, then after 150 ms renders the drawing at twice the view's size and offers it for saving.
+    // After 150 ms renders the drawing and offers it for saving.
     void exportPng();
-    // The picture the export saves: the view's drawing at twice its size.
+    // The picture the export saves: the drawing cropped to its content with a margin (exportRect), at twice its
+    // size on the canvas; null for an empty drawing.
     QImage renderPicture() const;
+    QRectF exportRect() const;
 
-    // Actions the view's input (or a test) triggers.
+    // Actions the view's input (or a test) triggers. A new node never lands on another: it takes the free spot
+    // nearest the drop point, or nearest the view's centre when added by a click or by name.
     void addFromResource(const ResourceEntry& entry, QPointF scenePos);
+    void addFromResource(const ResourceEntry& entry);
     bool dropPayload(const QString& text, QPointF scenePos);
     void askCustomNode();
     void deleteSelection();
@@ -85,6 +89,8 @@ protected:
     void hideEvent(QHideEvent*) override;
 
 private:
+    QPointF freeSpotNear(QPointF wanted) const;
+    QPointF freeSpotAtCentre() const;
     void sync();
     void scheduleSync();
     void updatePulse();

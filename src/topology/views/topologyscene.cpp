@@ -2,6 +2,7 @@
 
 #include "sceneitems.h"
 #include "topology/canvasgeometry.h"
+#include "topology/paneltext.h"
 #include "topology/staleness.h"
 
 #include <QGraphicsPathItem>
@@ -62,8 +63,7 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
             addItem(item);
             m_nodes.insert(n.id, item);
         }
-        const WorkflowNode* root = n.affectedBy ? w.node(*n.affectedBy) : nullptr;
-        item->setMarks(root ? (root->label.isEmpty() ? root->resourceName : root->label) : QString(),
+        item->setMarks(n.affectedBy && w.node(*n.affectedBy) ? inspector::nodeName(w, *n.affectedBy) : QString(),
                        n.silence.on || w.settings.silence.on,
                        staleAt && n.health == u"stale" ? staleText(n, *staleAt) : QString());
     }

@@ -373,7 +373,9 @@ QWidget* KoyebAppsTab::buildForm()
     col->addWidget(makeLabel(QStringLiteral("App name *"), 12, QFont::DemiBold, QColor::fromRgb(color::onSurfaceVariant), form));
     m_nameField = new QLineEdit(form);
     m_nameField->setPlaceholderText(QStringLiteral("my-app"));
-    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"));
+    // Its own look drops the theme's focus border: it is given back, so the keyboard's place shows.
+    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"
+                                              "QLineEdit:focus { border-color: #818cf8; }"));
     col->addWidget(m_nameField);
     // The failure stays in the dialog, under the button, rather than in a toast.
     m_create = new ActionButton(QStringLiteral("Create App"), QStringLiteral("plus"), [this] { return createApp(); },
@@ -395,6 +397,7 @@ void KoyebAppsTab::openDialog()
         return;
     m_form->show();
     m_modal = new ModalFrame(window(), QStringLiteral("New Koyeb App"), m_form);
+    m_modal->setDefaultButton(m_create);
     connect(m_modal, &ModalFrame::closeRequested, this, &KoyebAppsTab::closeDialog);
 }
 

@@ -523,6 +523,7 @@ void RenderServicesTab::openCreate()
         connect(m_dialog, &RenderCreateDialog::created, this, [this] { closeCreate(false); });
     }
     auto* frame = new ModalFrame(window(), QStringLiteral("New Render Service"), m_dialog);
+    frame->setDefaultButton(m_dialog->createButton());
     connect(frame, &ModalFrame::closeRequested, this, [this] { closeCreate(true); });
     m_modal = frame;
     m_dialog->show();

@@ -460,6 +460,7 @@ void ProjectsTab::openDialog()
         return;
     m_form->show();
     m_modal = new ModalFrame(window(), QStringLiteral("New Vercel Project"), m_form);
+    m_modal->setDefaultButton(m_form->createButton());
     connect(m_modal, &ModalFrame::closeRequested, this, &ProjectsTab::closeDialog);
 }
 
