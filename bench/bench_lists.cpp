@@ -1,5 +1,6 @@
 // Scrolling the long lists: 10 000 build-log lines and 10 000 deployment rows, painted a page at a time.
 #include "core/manualscheduler.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
@@ -16,9 +17,10 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QScrollBar>
-#include <QTreeView>
 
 #include "benchmain.h"
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -72,15 +74,12 @@ static void BM_DeploymentRowsScroll(benchmark::State& state)
                                 {QStringLiteral("readyState"), i % 5 ? QStringLiteral("READY") : QStringLiteral("ERROR")},
                                 {QStringLiteral("createdAt"), 1.7e12 - i * 60000.0}, {QStringLiteral("target"), QStringLiteral("production")}});
     ManualScheduler clock;
-    QTreeView view;
-    DeploymentsModel model;
-    view.setItemDelegate(new DeploymentDelegate(clock, nullptr, &view));
-    view.setModel(&model);
-    view.setHeaderHidden(true);
-    view.setRootIsDecorated(false);
-    view.setUniformRowHeights(true);
+    DeploymentsModel model(&vercel::Deployment::uid, &vercel::Deployment::name);
+    const std::unique_ptr<QListView> rows(makeRowList(&model, new DeploymentDelegate(clock, nullptr), nullptr));
+    rows->itemDelegate()->setParent(rows.get());
+    QListView& view = *rows;
     view.resize(1000, 600);
-    model.setDeployments(record::fromJson<QList<vercel::Deployment>>(list));
+    model.setItems(record::fromJson<QList<vercel::Deployment>>(list));
     view.show();
     QApplication::processEvents();
     int step = 0;

@@ -151,7 +151,7 @@ struct VercelSteps {
 
 void driveDeployments(DeploymentsTab* tab, const VercelSteps& s)
 {
-    const QList<vercel::Deployment>& shown = tab->model()->shown();
+    const QList<vercel::Deployment>& shown = tab->model()->items();
     if (s.act == u"redeploy" || s.act == u"cancel") {
         const vercel::RowAction wanted = s.act == u"redeploy" ? vercel::RowAction::Redeploy : vercel::RowAction::Cancel;
         for (const vercel::Deployment& d : shown)
@@ -198,17 +198,17 @@ void driveEnv(EnvVarsTab* tab, const VercelSteps& s)
         return;
     tab->selectProject(tab->firstProjectId());
     settle(s.wait);
-    if (!tab->model()->variables().isEmpty())
-        tab->toggleReveal(tab->model()->variables().first().id);
+    if (!tab->model()->items().isEmpty())
+        tab->toggleReveal(tab->model()->items().first().id);
     tab->setFormOpen(true);
     if (s.act == u"add-env") {
         tab->keyField()->setText(QStringLiteral("LOOK_KEY"));
         tab->valueField()->setText(QStringLiteral("look-value"));
         tab->save();
     }
-    if (s.act == u"delete-env" && !tab->model()->variables().isEmpty()) {
-        tab->pressTrash(tab->model()->variables().first().id);
-        tab->pressTrash(tab->model()->variables().first().id);
+    if (s.act == u"delete-env" && !tab->model()->items().isEmpty()) {
+        tab->pressTrash(tab->model()->items().first().id);
+        tab->pressTrash(tab->model()->items().first().id);
     }
     settle(s.wait);
 }
@@ -254,8 +254,8 @@ void driveRender(RenderView* render, const VercelSteps& s)
         render->selectTab(s.tab);
     settle(s.wait);
     auto* tab = render->findChild<RenderServicesTab*>();
-    if (tab && s.expand && !tab->model()->shown().isEmpty()) {
-        tab->toggle(tab->model()->shown().first().id);
+    if (tab && s.expand && !tab->model()->items().isEmpty()) {
+        tab->toggle(tab->model()->items().first().id);
         settle(s.wait);
     }
     if (tab && s.dialog) {
@@ -424,8 +424,8 @@ int main(int argc, char** argv)
     } else {
         const QString id = cli.value(viewOpt);
         store.setActiveView(id);
-        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v) -> QWidget* {
-            QWidget* view = program.createView(v, ui);
+        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v, QWidget* parent) -> QWidget* {
+            QWidget* view = program.createView(v, ui, parent);
             if (auto* s = qobject_cast<SettingsView*>(view))
                 settingsView = s;
             return view;

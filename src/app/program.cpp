@@ -122,16 +122,16 @@ DashboardQueryFor Program::dayQueries() const
     };
 }
 
-QWidget* Program::createView(const QString& id, UiContext& ui)
+QWidget* Program::createView(const QString& id, UiContext& ui, QWidget* parent)
 {
     if (id == u"dashboard")
-        return new DashboardView(ui, dashboardQueries(), dayQueries());
+        return new DashboardView(ui, dashboardQueries(), dayQueries(), parent);
     if (id == u"notifications")
-        return new NotificationsView(ui, events);
+        return new NotificationsView(ui, events, parent);
     if (id == u"settings")
-        return new SettingsView(ui);
+        return new SettingsView(ui, parent);
     if (id == u"topology")
-        return new TopologyView(ui, topology);
+        return new TopologyView(ui, topology, parent);
     if (const auto key = providerKeyFromName(id))
         if (ProviderModule* m = module(*key))
             return m->createView(ui);

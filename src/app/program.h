@@ -88,8 +88,8 @@ public:
     DashboardQueryFor dashboardQueries() const;
     // Each provider's figures for today, where it offers them.
     DashboardQueryFor dayQueries() const;
-    // The page for a view id; null for an id without a page yet.
-    QWidget* createView(const QString& id, UiContext& ui);
+    // The page for a view id, made as a child of `parent`; null for an id without a page yet.
+    QWidget* createView(const QString& id, UiContext& ui, QWidget* parent = nullptr);
 };
 
 } // namespace corvane

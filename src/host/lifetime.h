@@ -29,6 +29,15 @@ auto guard(Owner* owner, Fn fn)
     };
 }
 
+// The same, giving `otherwise()` once `owner` is gone (a button's action that ends at once when its list went).
+template <typename Owner, typename Fn, typename Otherwise>
+auto guard(Owner* owner, Fn fn, Otherwise otherwise)
+{
+    return [alive = QPointer<Owner>(owner), fn = std::move(fn), otherwise = std::move(otherwise)](auto&&... args) mutable {
+        return alive ? std::invoke(fn, std::forward<decltype(args)>(args)...) : otherwise();
+    };
+}
+
 // Calls `fn` on the next turn of `owner`'s event loop (its thread's, from any thread), or never when `owner` goes
 // first: for what must not run inside the handler that asks for it (deleting the object whose signal is being
 // handled, aborting a reply inside its own signal, a reentrant update).

@@ -2,12 +2,15 @@
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
+#include "core/query/querypersister.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/resend/views/listtabs.h"
 #include "providers/resend/views/resendmodule.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/vercel/runtimelogs.h"
+#include "providers/vercel/views/deploymentdetail.h"
+#include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
@@ -17,7 +20,9 @@
 #include "topology/workflowstore.h"
 #include "uifixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace corvane;
@@ -45,7 +50,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, CacheRestore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -71,6 +76,9 @@ private slots:
         QTest::newRow("Resend key detail while \"Copied\"") << Owner::ResendCopied;
         QTest::newRow("runtime log stream while open") << Owner::RuntimeLogStream;
         QTest::newRow("env var being revealed") << Owner::EnvReveal;
+        QTest::newRow("list with an unfolded detail reading, its close queued") << Owner::UnfoldedDetail;
+        QTest::newRow("dashboard rows refilled, then the dashboard goes") << Owner::DashboardRows;
+        QTest::newRow("stored cache being read in the background") << Owner::CacheRestore;
     }
     void destroyedWhileSuspended()
     {
@@ -208,6 +216,59 @@ private slots:
             tab->toggleReveal(QStringLiteral("e1"));
             QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
             delete tab; // the decrypted value arrives for nobody
+            break;
+        }
+        case Owner::CacheRestore: {
+            // A stored copy of one list, read by a persister that goes before its reading lands.
+            QueryCache cache(f.time, f.time, f.network);
+            cache.registerKind({QueryKey{QStringLiteral("render")}, decoderFor<QStringList>(), true});
+            const DehydratedQuery stored{QueryKey{QStringLiteral("render"), QStringLiteral("services")}, {},
+                                         makeData(QStringList{QStringLiteral("srv-1")}), f.time.nowMs() - 1000, 0, false};
+            f.storage.setItem(QueryPersister::storageKey(), QString::fromUtf8(QueryPersister::serialize({stored}, f.time.nowMs())));
+            connect(&cache, &QueryCache::cacheChanged, this, [&callbacks] { ++callbacks; });
+            QThreadPool reader;
+            auto persister = std::make_unique<QueryPersister>(cache, f.storage, f.time, f.time);
+            persister->restoreInBackground(&reader);
+            persister.reset();
+            reader.waitForDone();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(cache.entryCount(), 0);
+            break;
+        }
+        case Owner::UnfoldedDetail: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.transport.handler = [](const HttpRequest& r) {
+                if (r.url.path() == u"/v6/deployments")
+                    return Result<HttpResponse>(response(200, "{\"deployments\":[{\"uid\":\"dpl_1\",\"name\":\"web\","
+                                                              "\"readyState\":\"READY\",\"createdAt\":1}]}"));
+                return Result<HttpResponse>(response(200, "{}"));
+            };
+            auto* tab = new DeploymentsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
+            f.time.advance(2 * kLatency);
+            tab->toggle(QStringLiteral("dpl_1"));
+            QPointer<DeploymentDetail> detail = tab->detail();
+            QVERIFY(detail);
+            f.time.advance(kLatency / 2); // the detail's own reads are out
+            int closes = 0;
+            for (auto* b : detail->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == u"Cerrar") {
+                    b->click(); // folds on the next turn, after the list has gone
+                    ++closes;
+                }
+            QCOMPARE(closes, 1);
+            QVERIFY(tab->detail());
+            delete tab;
+            QVERIFY(!detail);
+            QCoreApplication::sendPostedEvents();
+            break;
+        }
+        case Owner::DashboardRows: {
+            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+            f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
+            f.queries.invalidate({QStringLiteral("vercel")});
+            f.time.advance(kLatency / 2);
+            delete view;
             break;
         }
         case Owner::ResendCopied: {

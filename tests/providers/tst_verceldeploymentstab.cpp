@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
-#include <QTreeView>
+#include <QListView>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -104,13 +104,13 @@ private slots:
         TabFixture f;
         DeploymentsTab tab(f.ui, f.client, QStringLiteral("tok"));
         f.time.advance(10);
-        QCOMPARE(tab.model()->shown().size(), 20);
+        QCOMPARE(tab.model()->items().size(), 20);
         QCOMPARE(tab.countText(), QStringLiteral("20 shown · more")); // a page is never shown as the whole
         QVERIFY(!tab.loadMoreButton()->isHidden());
         QCOMPARE(tab.targetPills(), (QStringList{QStringLiteral("All targets"), QStringLiteral("Production"), QStringLiteral("Preview")}));
         QTest::mouseClick(tab.loadMoreButton(), Qt::LeftButton);
         f.time.advance(10);
-        QCOMPARE(tab.model()->shown().size(), 27);
+        QCOMPARE(tab.model()->items().size(), 27);
         QVERIFY(tab.loadMoreButton()->isHidden());
         QCOMPARE(tab.footerText(), QStringLiteral("27 of 27 deployments"));
 
@@ -316,7 +316,7 @@ private slots:
         f.newest = 2;
         f.queries.invalidate({QStringLiteral("vercel")});
         f.time.advance(10);
-        QCOMPARE(tab->model()->shown().first().uid, QStringLiteral("d900"));
+        QCOMPARE(tab->model()->items().first().uid, QStringLiteral("d900"));
         QCOMPARE(tab->detail(), detail.data());
         QCOMPARE(tab->model()->expanded(), QStringLiteral("d5"));
         QCOMPARE(detail->buildLog()->filterBox()->text(), QStringLiteral("npm"));
@@ -345,6 +345,8 @@ private slots:
                 close = b;
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(tab->detail()); // folded on the next turn
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(!tab->detail());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!detail);

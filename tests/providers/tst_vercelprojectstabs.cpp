@@ -235,7 +235,7 @@ private slots:
         f.time.advance(10);
         QCOMPARE(tab.titleText(), QStringLiteral("web"));
         QCOMPARE(tab.model()->rowCount(), 2);
-        const vercel::EnvVar secret = tab.model()->variables().at(1);
+        const vercel::EnvVar secret = tab.model()->items().at(1);
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
         // "Reveal" reads the one variable decrypted: never the list's ciphertext.
         tab.toggleReveal(QStringLiteral("e2"));

@@ -81,6 +81,39 @@ BadgeText severityBadge(const QString& severity)
 
 } // namespace
 
+// One line of the recent events: time, severity badge, title.
+class RecentLine final : public QWidget {
+public:
+    explicit RecentLine(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(12);
+        m_time = makeLabel(QString(), 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), this, true);
+        m_time->setFixedWidth(64);
+        line->addWidget(m_time);
+        m_badge = new BadgeWidget(this);
+        line->addWidget(m_badge);
+        m_title = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(theme::color::onSurface), this);
+        m_title->setObjectName(QStringLiteral("recent-title"));
+        line->addWidget(m_title, 1);
+    }
+    void set(const RecentRow& r)
+    {
+        m_time->setText(r.time);
+        const BadgeText b = severityBadge(r.severity);
+        m_badge->set(b.tone, QString::fromLatin1(b.text).toUpper());
+        m_title->setText(r.title);
+    }
+    QLabel* title() const { return m_title; }
+
+private:
+    QLabel* m_time;
+    BadgeWidget* m_badge;
+    QLabel* m_title;
+};
+
+
 DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
@@ -320,6 +353,11 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     m_recent = new QVBoxLayout;
     m_recent->setSpacing(8);
     recentColumn->addLayout(m_recent);
+    m_recentLines = std::make_unique<WidgetPool<RecentLine>>([this, recent] {
+        auto* line = new RecentLine(recent);
+        m_recent->addWidget(line);
+        return line;
+    });
     recentColumn->addStretch(1);
     lower->addWidget(recent, 2);
 
@@ -379,10 +417,8 @@ DashboardCardWidget* DashboardView::card(ProviderKey key) const
 QList<QLabel*> DashboardView::recentTitles() const
 {
     QList<QLabel*> titles;
-    for (int i = 0; i < m_recent->count(); ++i)
-        if (QWidget* row = m_recent->itemAt(i)->widget())
-            if (auto* title = row->findChild<QLabel*>(QStringLiteral("recent-title")))
-                titles.append(title);
+    for (qsizetype i = 0; i < m_recentLines->shown(); ++i)
+        titles.append(m_recentLines->at(i)->title());
     return titles;
 }
 
@@ -413,28 +449,13 @@ void DashboardView::recompute()
     m_bannerMessage->setText(m_figures.alert ? m_figures.alert->message : QString());
     m_bannerDetail->setText(m_figures.alert ? m_figures.alert->detail : QString());
 
-    clearLayout(m_recent);
     QList<RecentRow> rows = m_figures.rows;
     if (rows.isEmpty())
         rows = {{QStringLiteral("—"), QStringLiteral("success"), QStringLiteral("Sistema iniciado correctamente")},
                 {QStringLiteral("—"), QStringLiteral("info"), QStringLiteral("Todos los servicios en monitoreo activo")}};
-    for (const RecentRow& r : rows) {
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(12);
-        auto* time = makeLabel(r.time, 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), row, true);
-        time->setFixedWidth(64);
-        line->addWidget(time);
-        auto* badge = new BadgeWidget(row);
-        const BadgeText b = severityBadge(r.severity);
-        badge->set(b.tone, QString::fromLatin1(b.text).toUpper());
-        line->addWidget(badge);
-        auto* title = makeLabel(r.title, 13, QFont::Normal, QColor::fromRgb(color::onSurface), row);
-        title->setObjectName(QStringLiteral("recent-title"));
-        line->addWidget(title, 1);
-        m_recent->addWidget(row);
-    }
+    const QList<RecentLine*>& lines = m_recentLines->show(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        lines[i]->set(rows[i]);
 
     // Older days fade, but every bar stays readable against the panel.
     m_series->setBars(QList<int>(m_figures.series.begin(), m_figures.series.end()),

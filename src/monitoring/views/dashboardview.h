@@ -2,11 +2,14 @@
 // to the providers' lists through FeedSources and recomputed only when a list or a status changes.
 #pragma once
 
+#include "core/views/list/widgetpool.h"
 #include "core/views/uicontext.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/feedsources.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -17,6 +20,7 @@ namespace corvane {
 class BarsWidget;
 class Button;
 class DashboardCardWidget;
+class RecentLine;
 
 class DashboardView final : public QWidget {
     Q_OBJECT
@@ -58,6 +62,7 @@ private:
     Button* m_bannerButton = nullptr;
     QString m_bannerView;
     QVBoxLayout* m_recent = nullptr;
+    std::unique_ptr<WidgetPool<RecentLine>> m_recentLines;
     Button* m_allLogs = nullptr;
     BarsWidget* m_series = nullptr;
     QList<QLabel*> m_totals;

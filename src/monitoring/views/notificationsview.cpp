@@ -7,6 +7,7 @@
 #include "core/statecolours.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/popups.h"
 #include "core/views/widgets.h"
 #include "host/logging.h"
@@ -258,18 +259,9 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     cardHead->addWidget(m_provider);
     cardHead->addWidget(m_severity);
     cardColumn->addLayout(cardHead);
-    m_list = new QListView(card);
+    m_list = makeRowList(m_model, new EventRowDelegate(ui.app.clock, card), card, {.keyboard = true});
     m_list->setObjectName(QStringLiteral("history-list"));
     m_list->setAccessibleName(QStringLiteral("Events"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new EventRowDelegate(ui.app.clock, m_list));
-    m_list->setUniformItemSizes(true);
-    m_list->setMouseTracking(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    makeTransparent(m_list);
     cardColumn->addWidget(m_list, 1);
     m_empty = makeLabel(QString(), 13, QFont::Normal, QColor(0x45, 0x46, 0x4d), card);
     m_empty->setAlignment(Qt::AlignCenter);

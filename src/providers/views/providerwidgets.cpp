@@ -1,5 +1,6 @@
 #include "providerwidgets.h"
 
+#include "core/query/querycache.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
 #include "core/views/keyboard.h"
@@ -21,49 +22,6 @@ namespace corvane {
 
 using namespace theme;
 
-SectionPanel::SectionPanel(const QString& label, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(1, 1, 1, 1);
-    col->setSpacing(0);
-    if (!label.isEmpty()) {
-        m_headerStrip = new QWidget(this);
-        m_headerStrip->setObjectName(QStringLiteral("panelHeader"));
-        m_headerStrip->setAttribute(Qt::WA_StyledBackground);
-        m_headerStrip->setStyleSheet(QStringLiteral("#panelHeader { background: rgba(22,28,34,0.5); border-bottom: 1px solid #242b31;"
-                                                    " border-top-left-radius: 15px; border-top-right-radius: 15px; }"));
-        m_header = new QHBoxLayout(m_headerStrip);
-        m_header->setContentsMargins(24, 12, 24, 12);
-        m_header->setSpacing(8);
-        m_title = makeLabel(label.toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), m_headerStrip);
-        QFont f = m_title->font();
-        f.setLetterSpacing(QFont::PercentageSpacing, 108);
-        m_title->setFont(f);
-        m_header->addWidget(m_title);
-        m_header->addStretch();
-        col->addWidget(m_headerStrip);
-    }
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
-    col->addLayout(m_body);
-}
-
-void SectionPanel::setTitle(const QString& label)
-{
-    if (m_title)
-        m_title->setText(label.toUpper());
-}
-
-QString SectionPanel::title() const { return m_title ? m_title->text() : QString(); }
-
-void SectionPanel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    paintPanel(p, rect(), QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 16);
-}
-
 QLabel* makeChip(const QString& text, const QString& colour, const QString& background, qreal px, bool monospace,
                  int radius, int padY, int padX)
 {
@@ -82,17 +40,6 @@ void setChip(QLabel* chip, const QString& text, const QString& colour, const QSt
                               .arg(padX);
     if (chip->styleSheet() != style)
         chip->setStyleSheet(style);
-}
-
-QWidget* panelRule(QWidget* parent, QColor colour)
-{
-    auto* rule = new QWidget(parent);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette pal = rule->palette();
-    pal.setColor(QPalette::Window, colour);
-    rule->setPalette(pal);
-    return rule;
 }
 
 CopyableId::CopyableId(QWidget* parent) : QWidget(parent)
@@ -167,6 +114,15 @@ void ProviderErrorPanel::setFailure(const std::optional<Error>& failure)
     m_message->setText(providerErrorMessage(m_key, failure));
     // Placed with an alignment, the label would get its one-line hint; give it its wrapped height.
     m_message->setMinimumHeight(m_message->heightForWidth(320));
+}
+
+void ProviderErrorPanel::showState(const QueryState& query, qint64 nowMs)
+{
+    setVisible(query.error.has_value());
+    if (!query.error)
+        return;
+    setFailure(query.error);
+    setNote(query.hasData ? staleNote(query.dataUpdatedAt, nowMs) : QString());
 }
 
 QString ProviderErrorPanel::staleNoteFor(qint64 lastGoodMs, qint64 nowMs) { return staleNote(lastGoodMs, nowMs); }

@@ -4,6 +4,8 @@
 
 #include "core/providerkey.h"
 #include "core/views/animationdriver.h"
+#include "core/views/list/sectionpanel.h"
+#include "core/views/list/widgetpool.h"
 #include "host/result.h"
 
 #include <QCoroTask>
@@ -23,6 +25,7 @@ namespace corvane {
 
 class Button;
 class PopupHost;
+struct QueryState;
 
 class ProviderErrorPanel final : public QWidget {
     Q_OBJECT
@@ -45,58 +48,15 @@ public:
         setNote(staleNoteFor(f.lastGood, nowMs));
     }
 
+    // The same for a query: its failure, and when the data still shown was read.
+    void showState(const QueryState& query, qint64 nowMs);
+
 private:
     static QString staleNoteFor(qint64 lastGoodMs, qint64 nowMs);
     ProviderKey m_key;
     QLabel* m_message;
     QLabel* m_note;
     Button* m_retry;
-};
-
-// Rows that come and go with the data, kept and reused rather than rebuilt: `show(n)` makes the missing ones
-// (`make` also places them) and hides the ones past n. Nothing is deleted while a row's own signal runs.
-template <class W> class WidgetPool {
-public:
-    explicit WidgetPool(std::function<W*()> make) : m_make(std::move(make)) {}
-    const QList<W*>& show(qsizetype n)
-    {
-        while (m_items.size() < n)
-            m_items.append(m_make());
-        for (qsizetype i = 0; i < m_items.size(); ++i)
-            m_items[i]->setVisible(i < n);
-        m_shown = n;
-        return m_items;
-    }
-    W* at(qsizetype i) const { return m_items.at(i); }
-    qsizetype shown() const { return m_shown; }
-
-private:
-    std::function<W*()> m_make;
-    QList<W*> m_items;
-    qsizetype m_shown = 0;
-};
-
-// The provider views' card: radius 16, translucent card fill, a header strip with a small-capitals label (and
-// room for more on its right), then the body.
-class SectionPanel : public QWidget {
-    Q_OBJECT
-public:
-    // An empty label gives a card without a header strip.
-    explicit SectionPanel(const QString& label, QWidget* parent = nullptr);
-    // A new label for the header strip (a count that changes); only for panels made with one.
-    void setTitle(const QString& label);
-    QString title() const;
-    QHBoxLayout* header() const { return m_header; }
-    QVBoxLayout* body() const { return m_body; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QWidget* m_headerStrip = nullptr;
-    QLabel* m_title = nullptr;
-    QHBoxLayout* m_header = nullptr;
-    QVBoxLayout* m_body;
 };
 
 // A small label on its own tinted background: state, type, target and role chips. Colours as CSS texts, the
@@ -121,8 +81,6 @@ private:
     Button* m_copy;
 };
 
-// A thin separating line inside a panel.
-QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));
 
 enum class ActionVariant { Primary, Danger, Warning, Ghost };
 

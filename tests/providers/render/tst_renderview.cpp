@@ -135,18 +135,18 @@ private slots:
         auto* tab = view->findChild<RenderServicesTab*>();
         QVERIFY(tab);
         QCOMPARE(tab->countText().toUpper(), s("SERVICES 2 / 2"));
-        QCOMPARE(int(tab->model()->stateOf(tab->model()->shown().at(1))), int(render::ServiceState::Failed));
+        QCOMPARE(int(tab->model()->stateOf(tab->model()->items().at(1))), int(render::ServiceState::Failed));
         tab->pressAction(s("srv-a"), s("Suspend"));
         QCOMPARE(f.posts(s("/v1/services/srv-a/suspend")), 0);
         QVERIFY(tab->actions()->isArmed(s("srv-a/Suspend")));
-        QCOMPARE(tab->delegate()->labels(tab->model()->shown().at(0), render::ServiceState::Live), (QStringList{s("Deploy"), s("Confirm?")}));
+        QCOMPARE(tab->delegate()->labels(tab->model()->items().at(0), render::ServiceState::Live), (QStringList{s("Deploy"), s("Confirm?")}));
         const qsizetype lists = f.gets(s("/v1/services"));
         f.suspendedA = s("suspended");
         tab->pressAction(s("srv-a"), s("Suspend"));
         f.time.advance(50);
         QCOMPARE(f.posts(s("/v1/services/srv-a/suspend")), 1);
         QCOMPARE(f.gets(s("/v1/services")), lists + 1);
-        QCOMPARE(int(tab->model()->stateOf(tab->model()->shown().at(0))), int(render::ServiceState::Suspended));
+        QCOMPARE(int(tab->model()->stateOf(tab->model()->items().at(0))), int(render::ServiceState::Suspended));
         QVERIFY(!f.popups.currentToast());
     }
 

@@ -1,4 +1,5 @@
 #include "core/views/button.h"
+#include "core/views/list/listframe.h"
 #include "core/views/popups.h"
 #include "providers/resend/views/emailstab.h"
 #include "providers/resend/views/listtabs.h"

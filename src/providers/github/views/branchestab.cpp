@@ -2,6 +2,8 @@
 
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "core/views/uicontext.h"
 #include "core/views/widgets.h"
@@ -30,15 +32,14 @@ QColor faded(QRgb rgb)
 }
 } // namespace
 
-void BranchDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void BranchDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
-    const github::Branch* b = static_cast<const BranchesModel*>(index.model())->item(index);
+    const github::Branch* b = BranchesModel::recordAt(index);
     if (!b)
         return;
-    const QRect row = option.rect;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_MouseOver)
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
+    if (paint.hovered)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->drawPixmap(row.left() + 20, row.top() + (row.height() - 14) / 2,
@@ -50,9 +51,9 @@ void BranchDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     const int badgeWidth = b->protected_ ? QFontMetrics(badgeFont).horizontalAdvance(badge) + 12 : 0;
     const int left = row.left() + 20 + 14 + 10;
     const int room = row.right() - 20 - left - (badgeWidth ? badgeWidth + 10 : 0);
-    const QString name = fm.elidedText(b->name, Qt::ElideRight, room);
+    const QString name = elidedText(fm, b->name, room);
     p->setPen(QColor::fromRgb(color::onSurface));
-    p->drawText(QRect(left, row.top(), room, row.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    drawElided(*p, QRect(left, row.top(), room, row.height()), Qt::AlignLeft | Qt::AlignVCenter, b->name);
     if (b->protected_) {
         const QRectF chip(left + fm.horizontalAdvance(name) + 10, row.top() + (row.height() - 18) / 2.0, badgeWidth, 18);
         paintPanel(*p, chip, QColor(245, 158, 11, 26), Qt::transparent, 4);
@@ -60,7 +61,6 @@ void BranchDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         p->setPen(QColor::fromRgb(color::warning));
         p->drawText(chip, Qt::AlignCenter, badge);
     }
-    p->restore();
 }
 
 BranchesTab::BranchesTab(UiContext& ui, GitHubClient& client, const QString& token, const QString& fullName, QWidget* parent)
@@ -82,6 +82,8 @@ BranchesTab::BranchesTab(UiContext& ui, GitHubClient& client, const QString& tok
     onQueryChange(m_branches.get(), this, [this] { sync(); });
     sync();
 }
+
+BranchesTab::~BranchesTab() = default;
 
 QWidget* BranchesTab::buildHint()
 {
@@ -125,22 +127,16 @@ QWidget* BranchesTab::buildBranches()
     col->addLayout(head);
     m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_branches->refetch(); }, box);
     col->addWidget(m_error);
-    m_skeleton = new SkeletonRows(m_ui.animations, 5, {0.4}, 40, box);
-    col->addWidget(m_skeleton);
-    m_empty = makeLabel(QStringLiteral("No branches found"), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(0, 32, 0, 32);
-    col->addWidget(m_empty);
-    m_model = new BranchesModel(this);
-    m_list = new QListView(box);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new BranchDelegate(this));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    auto* skeleton = new SkeletonRows(m_ui.animations, 5, {0.4}, 40, box);
+    col->addWidget(skeleton);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(0, 32, 0, 32);
+    col->addWidget(empty);
+    m_model = new BranchesModel(&github::Branch::name, {}, this);
+    m_list = makeRowList(m_model, new BranchDelegate(this), box);
     col->addWidget(m_list, 1);
+    m_states = ListStateSwitch(skeleton, empty, empty, m_list);
     return box;
 }
 
@@ -161,21 +157,17 @@ void BranchesTab::sync()
     m_heading->setText(QStringLiteral("Branches — ") + m_repo);
     const QueryState& s = m_branches->state();
     const QList<github::Branch>& branches = s.value<QList<github::Branch>>();
+    m_error->showState(s, m_ui.app.clock.nowMs());
     m_error->setVisible(chosen && s.error.has_value());
-    if (s.error) {
-        m_error->setFailure(s.error);
-        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
-    }
-    m_skeleton->setVisible(chosen && s.isLoading());
-    m_empty->setVisible(chosen && !s.isLoading() && branches.isEmpty() && (s.hasData || !s.error));
     m_model->setItems(chosen ? branches : QList<github::Branch>());
-    m_list->setVisible(chosen && !branches.isEmpty());
+    m_states.show(chosen ? listState(s, branches.size(), QStringLiteral("No branches found"), FirstFailure::SaysNothing)
+                          : ListState{});
 }
 
 QString BranchesTab::hintText() const { return m_hint->isHidden() ? QString() : m_hintText->text(); }
 QString BranchesTab::headingText() const { return m_section->isHidden() ? QString() : m_heading->text(); }
-QString BranchesTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
-bool BranchesTab::skeletonShown() const { return !m_skeleton->isHidden(); }
+QString BranchesTab::emptyText() const { return m_states.emptyText(); }
+bool BranchesTab::skeletonShown() const { return m_states.skeletonShown(); }
 QString BranchesTab::errorText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 
 } // namespace corvane

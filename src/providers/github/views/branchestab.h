@@ -2,9 +2,9 @@
 // as a painted list.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
 #include "usercard.h"
-
-#include <QStyledItemDelegate>
+#include "core/views/list/liststate.h"
 
 class QLabel;
 class QListView;
@@ -16,16 +16,14 @@ class ProviderErrorPanel;
 
 using BranchesModel = RecordsModel<github::Branch>;
 
-class BranchDelegate final : public QStyledItemDelegate {
+class BranchDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 40;
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return {option.rect.width(), kRowHeight};
-    }
+    explicit BranchDelegate(QObject* parent = nullptr) : RowDelegate(kRowHeight, parent) {}
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 };
 
 class BranchesTab final : public QWidget {
@@ -33,6 +31,7 @@ class BranchesTab final : public QWidget {
 public:
     BranchesTab(UiContext& ui, GitHubClient& client, const QString& token, const QString& fullName,
                 QWidget* parent = nullptr);
+    ~BranchesTab() override;
 
     // Shows another repository's branches, or the hint when `fullName` is empty.
     void setRepo(const QString& fullName);
@@ -67,8 +66,7 @@ private:
     QLabel* m_heading = nullptr;
     Button* m_change = nullptr;
     ProviderErrorPanel* m_error = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QLabel* m_empty = nullptr;
+    ListStateSwitch m_states;
     BranchesModel* m_model = nullptr;
     QListView* m_list = nullptr;
 };

@@ -6,6 +6,8 @@
 
 #include "core/views/externallink.h"
 #include "core/views/icons.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "core/views/uicontext.h"
 #include "core/views/widgets.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,27 +38,26 @@ QRect RepoDelegate::linkRect(const QRect& row)
     return QRect(card.right() - kPad - 16, card.top() + (card.height() - 16) / 2, 16, 16);
 }
 
-void RepoDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RepoDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
-    const github::Repo* r = static_cast<const ReposModel*>(index.model())->item(index);
+    const github::Repo* r = ReposModel::recordAt(index);
     if (!r)
         return;
-    const QRect card = cardRect(option.rect);
-    const bool hovered = option.state & QStyle::State_MouseOver;
+    QPainter* p = &painter;
+    const QRect card = cardRect(paint.rect);
+    const bool hovered = paint.hovered;
     const qreal dpr = p->device()->devicePixelRatioF();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
     paintPanel(*p, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), QColor(26, 32, 38, 204),
                QColor::fromRgb(hovered ? color::buttonBorder : color::line), 12);
     p->drawPixmap(card.left() + kPad, card.top() + (card.height() - 18) / 2,
                   icons::pixmap(u"folder-git-2", QColor::fromRgb(color::accentLight), 18, dpr));
     const int textLeft = card.left() + kPad + 18 + 12;
-    const QRect link = linkRect(option.rect);
+    const QRect link = linkRect(paint.rect);
     const int textWidth = link.left() - 12 - textLeft;
     p->setFont(sans(14, QFont::Bold));
     p->setPen(QColor::fromRgb(color::onSurface));
     const QRect nameRect(textLeft, card.top() + 12, textWidth, 20);
-    p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(r->full_name, Qt::ElideRight, textWidth));
+    drawElided(*p, nameRect, Qt::AlignLeft | Qt::AlignVCenter, r->full_name);
     p->setFont(sans(10));
     int x = textLeft;
     for (const github::RepoDetail& d : github::repoDetails(*r)) {
@@ -66,26 +66,30 @@ void RepoDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         const int w = std::min(p->fontMetrics().horizontalAdvance(d.text) + 4, textLeft + textWidth - x);
         if (w <= 0)
             break;
-        p->drawText(QRect(x, card.top() + 36, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(d.text, Qt::ElideRight, w));
+        drawElided(*p, QRect(x, card.top() + 36, w, 16), Qt::AlignLeft | Qt::AlignVCenter, d.text);
         x += w + 14;
     }
     p->drawPixmap(link.topLeft(), icons::pixmap(u"external-link", QColor::fromRgb(color::outline), 16, dpr));
-    p->restore();
 }
 
-bool RepoDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                               const QModelIndex& index)
+namespace {
+enum Part { Link, Card };
+} // namespace
+
+QList<Hit> RepoDelegate::hits(const QRect& row, const QModelIndex&) const
 {
-    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return false;
-    const github::Repo* r = static_cast<const ReposModel*>(model)->item(index);
-    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (!r || !cardRect(option.rect).contains(at))
+    const QRect card = cardRect(row);
+    return {{linkRect(row).adjusted(-6, -6, 6, 6).intersected(card), Link}, {card, Card}};
+}
+
+bool RepoDelegate::press(const QModelIndex& index, int part)
+{
+    const github::Repo* r = ReposModel::recordAt(index);
+    if (!r || part == kRow)
         return false;
     // Copied first: choosing may replace the list this row belongs to.
     const github::Repo repo = *r;
-    if (linkRect(option.rect).adjusted(-6, -6, 6, 6).contains(at))
+    if (part == Link)
         emit linkPressed(QUrl(repo.html_url));
     else
         emit chosen(repo.full_name);
@@ -119,23 +123,16 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     m_userQuery = ui.app.queries.use(github::userQuery(client, token));
     m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_repos->refetch(); }, this);
     page->addWidget(m_error);
-    m_skeleton = new SkeletonRows(ui.animations, 8, {0.5, 0.3}, 64, this);
-    page->addWidget(m_skeleton);
-    m_empty = buildEmpty();
-    page->addWidget(m_empty);
-    m_model = new ReposModel(this);
+    auto* skeleton = new SkeletonRows(ui.animations, 8, {0.5, 0.3}, 64, this);
+    page->addWidget(skeleton);
+    QLabel* emptyText = nullptr;
+    QWidget* empty = buildEmpty(&emptyText);
+    page->addWidget(empty);
+    m_model = new ReposModel(&github::Repo::full_name, &github::Repo::name, this);
     m_delegate = new RepoDelegate(this);
-    m_list = new QListView(this);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list = makeRowList(m_model, m_delegate, this, {.pointer = true});
     page->addWidget(m_list, 1);
+    m_states = ListStateSwitch(skeleton, empty, emptyText, m_list);
     page->addStretch(0);
     connect(m_delegate, &RepoDelegate::chosen, this, &ReposTab::repoChosen);
     connect(m_delegate, &RepoDelegate::linkPressed, this, [](const QUrl& url) { openExternally(url); });
@@ -143,6 +140,8 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     onQueryChange(m_userQuery.get(), this, [this] { sync(); });
     sync();
 }
+
+ReposTab::~ReposTab() = default;
 
 void ReposTab::setMineOnly(bool mine)
 {
@@ -152,7 +151,7 @@ void ReposTab::setMineOnly(bool mine)
     sync();
 }
 
-QWidget* ReposTab::buildEmpty()
+QWidget* ReposTab::buildEmpty(QLabel** text)
 {
     auto* box = new QWidget(this);
     auto* col = new QVBoxLayout(box);
@@ -161,8 +160,8 @@ QWidget* ReposTab::buildEmpty()
     QColor faded = QColor::fromRgb(color::outline);
     faded.setAlphaF(0.3);
     col->addWidget(new IconWidget(QStringLiteral("folder-git-2"), faded, 32, box), 0, Qt::AlignHCenter);
-    m_emptyText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
-    col->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    *text = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), box);
+    col->addWidget(*text, 0, Qt::AlignHCenter);
     return box;
 }
 
@@ -180,21 +179,14 @@ void ReposTab::sync()
         github::filterRepos(m_mineOnly ? github::onlyOwnedBy(all, m_userQuery->value<github::User>().login) : all, m_filter);
     m_heading->setText(QStringLiteral("Repositories (") + listtext::total(shown.size(), s.isPartial()) + QStringLiteral(")"));
     // A refused read says so (an expired token is not "No repositories"); the last list read stays, marked stale.
-    m_error->setVisible(s.error.has_value());
-    if (s.error) {
-        m_error->setFailure(s.error);
-        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
-    }
-    m_skeleton->setVisible(s.isLoading());
-    m_empty->setVisible(!s.isLoading() && shown.isEmpty() && (s.hasData || !s.error));
-    m_emptyText->setText(github::emptyReposText(m_filter));
+    m_error->showState(s, m_ui.app.clock.nowMs());
     m_model->setItems(shown);
-    m_list->setVisible(!shown.isEmpty());
+    m_states.show(listState(s, shown.size(), github::emptyReposText(m_filter), FirstFailure::SaysNothing));
 }
 
 QString ReposTab::headingText() const { return m_heading->text(); }
-QString ReposTab::emptyText() const { return m_empty->isHidden() ? QString() : m_emptyText->text(); }
-bool ReposTab::skeletonShown() const { return !m_skeleton->isHidden(); }
+QString ReposTab::emptyText() const { return m_states.emptyText(); }
+bool ReposTab::skeletonShown() const { return m_states.skeletonShown(); }
 QString ReposTab::errorText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 
 } // namespace corvane

@@ -2,9 +2,9 @@
 // A press on a card chooses that repository; its link icon opens the repository's page instead.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
 #include "usercard.h"
-
-#include <QStyledItemDelegate>
+#include "core/views/list/liststate.h"
 
 class QLabel;
 class QListView;
@@ -17,32 +17,31 @@ class ProviderErrorPanel;
 
 using ReposModel = RecordsModel<github::Repo>;
 
-class RepoDelegate final : public QStyledItemDelegate {
+class RepoDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kCardHeight = 64;
     static constexpr int kGap = 10;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return {option.rect.width(), kCardHeight + kGap};
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    explicit RepoDelegate(QObject* parent = nullptr) : RowDelegate(kCardHeight + kGap, parent) {}
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
     static QRect cardRect(const QRect& row) { return row.adjusted(0, 0, 0, -kGap); }
     static QRect linkRect(const QRect& row);
 
 signals:
     void chosen(const QString& fullName);
     void linkPressed(const QUrl& url);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 };
 
 class ReposTab final : public QWidget {
     Q_OBJECT
 public:
     ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QWidget* parent = nullptr);
+    ~ReposTab() override;
 
     void setFilter(const QString& text);
     // "Todos" (every repository the token reaches) or only the user's own ("Míos").
@@ -61,7 +60,7 @@ signals:
     void repoChosen(const QString& fullName);
 
 private:
-    QWidget* buildEmpty();
+    QWidget* buildEmpty(QLabel** text);
     void sync();
 
     UiContext& m_ui;
@@ -74,9 +73,7 @@ private:
     UserCard* m_user;
     QLabel* m_heading;
     ProviderErrorPanel* m_error;
-    QWidget* m_skeleton;
-    QWidget* m_empty;
-    QLabel* m_emptyText = nullptr;
+    ListStateSwitch m_states;
     ReposModel* m_model;
     RepoDelegate* m_delegate;
     QListView* m_list;

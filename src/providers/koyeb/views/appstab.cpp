@@ -81,15 +81,15 @@ public:
         row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
         m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
-        const QPointer<KoyebAppsTab> owner(tab);
+        const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
-                                      [this, owner] { return owner ? owner->redeploy(m_service.id) : actionDone(); },
+                                      guard(tab, [this, tab] { return tab->redeploy(m_service.id); }, none),
                                       ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
-                                   [this, owner] { return owner ? owner->pause(m_service.id) : actionDone(); },
+                                   guard(tab, [this, tab] { return tab->pause(m_service.id); }, none),
                                    ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
         m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
-                                    [this, owner] { return owner ? owner->resume(m_service.id) : actionDone(); },
+                                    guard(tab, [this, tab] { return tab->resume(m_service.id); }, none),
                                     ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         for (ActionButton* b : {m_redeploy, m_pause, m_resume})
             row->addWidget(b);
@@ -317,13 +317,13 @@ KoyebAppsTab::KoyebAppsTab(UiContext& ui, KoyebClient& client, const QString& to
         m_services->refetch();
     }, this);
     page->addWidget(m_error);
-    m_skeleton = new SkeletonRows(ui.animations, 3, {0.08, 0.4, 0.2}, 76, this);
-    page->addWidget(m_skeleton);
-    m_empty = makeLabel(QStringLiteral("No apps found. Create your first app to get started."), 13, QFont::Normal,
-                        QColor::fromRgb(color::outlineVariant), this);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(24, 48, 24, 48);
-    page->addWidget(m_empty);
+    auto* skeleton = new SkeletonRows(ui.animations, 3, {0.08, 0.4, 0.2}, 76, this);
+    page->addWidget(skeleton);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), this);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(24, 48, 24, 48);
+    page->addWidget(empty);
+    m_states = ListStateSwitch(skeleton, empty, empty, nullptr); // the app cards are pooled
     auto* cards = new QVBoxLayout;
     cards->setSpacing(12);
     page->addLayout(cards);
@@ -455,8 +455,8 @@ void KoyebAppsTab::sync()
     m_title->setText(QStringLiteral("Apps (") + listtext::total(apps.size(), state.isPartial()) + QLatin1Char(')'));
     const QueryFailure failure = firstFailure({&state, &m_services->state()});
     m_error->show(failure, m_ui.app.clock.nowMs());
-    m_skeleton->setVisible(state.isLoading());
-    m_empty->setVisible(!state.isLoading() && !state.error && apps.isEmpty());
+    m_states.show(listState(state, apps.size(), QStringLiteral("No apps found. Create your first app to get started."),
+                            FirstFailure::SaysNothing));
     QHash<QString, QList<Service>> byApp;
     for (const Service& s : services)
         byApp[s.app_id].append(s);
@@ -487,7 +487,7 @@ QString KoyebAppsTab::dialogError() const { return m_formError->text(); }
 QString KoyebAppsTab::titleText() const { return m_title->text(); }
 QString KoyebAppsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 
-QString KoyebAppsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+QString KoyebAppsTab::emptyText() const { return m_states.emptyText(); }
 int KoyebAppsTab::cardCount() const { return int(m_cards->shown()); }
 QString KoyebAppsTab::cardHead(int i) const { return m_cards->at(i)->headText(); }
 QString KoyebAppsTab::cardNone(int i) const { return m_cards->at(i)->noneText(); }

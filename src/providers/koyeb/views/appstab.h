@@ -6,6 +6,7 @@
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/views/providerwidgets.h"
+#include "core/views/list/liststate.h"
 
 #include <QPointer>
 #include <QSet>
@@ -85,8 +86,7 @@ private:
     QString m_selected;
 
     QLabel* m_title = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QLabel* m_empty = nullptr;
+    ListStateSwitch m_states;
     std::unique_ptr<WidgetPool<koyebview::AppCard>> m_cards;
     KoyebServiceDetail* m_detail = nullptr;
     QWidget* m_form = nullptr;

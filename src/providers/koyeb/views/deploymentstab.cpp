@@ -7,6 +7,8 @@
 #include "core/query/querycache.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/popups.h"
 #include "core/views/widgets.h"
 #include "koyebwidgets.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -27,47 +28,35 @@ using namespace theme;
 using namespace koyeb;
 
 namespace {
-constexpr qreal kColumns[] = {1.5, 2, 1, 1, 1};
-constexpr int kPadX = 24;
-constexpr int kGap = 12;
-constexpr int kAction = 120;
-
-QList<QRect> columns(const QRect& row)
-{
-    const int inner = row.width() - 2 * kPadX - kAction - 5 * kGap;
-    QList<QRect> out;
-    int x = row.left() + kPadX;
-    for (qreal c : kColumns) {
-        const int w = int(inner * c / 6.5);
-        out.append(QRect(x, row.top(), w, row.height()));
-        x += w + kGap;
-    }
-    out.append(QRect(row.right() - kPadX - kAction + 1, row.top(), kAction, row.height()));
-    return out;
-}
+const ColumnGrid kGrid{{{QStringLiteral("Service"), 1.5},
+                        {QStringLiteral("Commit"), 2},
+                        {QStringLiteral("Version"), 1},
+                        {QStringLiteral("Status"), 1},
+                        {QStringLiteral("Duration"), 1}},
+                       24, 12, 120};
+enum Part { Cancel };
 
 QColor failedOrGreen(bool failed) { return failed ? QColor(0xff, 0xb4, 0xab) : QColor(0x4a, 0xe1, 0x76); }
 } // namespace
 
 QRect KoyebDeploymentDelegate::cancelRect(const QRect& row)
 {
-    const QRect last = columns(row)[5];
+    const QRect last = kGrid.rects(row)[5];
     return QRect(last.right() - 80, row.top() + (row.height() - 26) / 2, 80, 26);
 }
 
-void KoyebDeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void KoyebDeploymentDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
-    const Deployment* d = static_cast<const RecordsModel<Deployment>*>(index.model())->item(index);
+    const Deployment* d = RecordsModel<Deployment>::recordAt(index);
     if (!d)
         return;
-    const QRect row = option.rect;
-    const QList<QRect> cols = columns(row);
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
+    const QList<QRect> cols = kGrid.rects(row);
     const bool failed = deploymentFailed(d->status);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
     if (failed)
         p->fillRect(row, QColor(255, 180, 171, 8));
-    if (option.state & QStyle::State_MouseOver)
+    if (paint.hovered)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->setPen(Qt::NoPen);
@@ -76,8 +65,7 @@ void KoyebDeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt
     p->setFont(sans(13, QFont::DemiBold));
     p->setPen(QColor::fromRgb(color::onSurface));
     const QString name = serviceNameOf(d->service_id, *m_services);
-    p->drawText(cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(name, Qt::ElideRight, cols[0].width() - 16));
+    drawElided(*p, cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
     paintCommit(p, cols[1], *d);
     p->setFont(mono(12));
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
@@ -86,10 +74,9 @@ void KoyebDeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt
     p->setFont(sans(11));
     p->setPen(QColor::fromRgb(color::outline));
     const QString age = durationText(*d) + QStringLiteral(" · ") + formatTimeAgo(d->created_at, m_clock.nowMs());
-    p->drawText(cols[4], Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(age, Qt::ElideRight, cols[4].width()));
+    drawElided(*p, cols[4], Qt::AlignVCenter | Qt::AlignLeft, age);
     if (deploymentCancellable(d->status))
         paintCancel(p, row, d->id);
-    p->restore();
 }
 
 void KoyebDeploymentDelegate::paintCommit(QPainter* p, const QRect& cell, const Deployment& d) const
@@ -99,11 +86,10 @@ void KoyebDeploymentDelegate::paintCommit(QPainter* p, const QRect& cell, const 
     p->setFont(sans(12));
     p->setPen(QColor::fromRgb(color::onSurface));
     const QRect top(cell.left(), cell.top() + 10, cell.width(), 18);
-    p->drawText(top, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(message, Qt::ElideRight, cell.width()));
+    drawElided(*p, top, Qt::AlignVCenter | Qt::AlignLeft, message);
     p->setFont(mono(10));
     p->setPen(QColor::fromRgb(color::outline));
-    p->drawText(QRect(cell.left(), top.bottom() + 2, cell.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(commitLine(d), Qt::ElideRight, cell.width()));
+    drawElided(*p, QRect(cell.left(), top.bottom() + 2, cell.width(), 16), Qt::AlignVCenter | Qt::AlignLeft, commitLine(d));
 }
 
 // The cancel button: a cross, "Confirm?" while armed, faded while the cancellation runs.
@@ -127,15 +113,20 @@ void KoyebDeploymentDelegate::paintCancel(QPainter* p, const QRect& row, const Q
     p->setOpacity(1);
 }
 
-bool KoyebDeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                          const QModelIndex& index)
+QList<Hit> KoyebDeploymentDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const Deployment* d = static_cast<const RecordsModel<Deployment>*>(model)->item(index);
+    const Deployment* d = RecordsModel<Deployment>::recordAt(index);
+    if (!d || !deploymentCancellable(d->status))
+        return {};
+    return {{cancelRect(row), Cancel}};
+}
+
+bool KoyebDeploymentDelegate::press(const QModelIndex& index, int part)
+{
+    const Deployment* d = RecordsModel<Deployment>::recordAt(index);
     if (!d)
         return false;
-    if (deploymentCancellable(d->status) && cancelRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    if (part == Cancel) {
         emit cancelPressed(d->id);
         return true;
     }
@@ -202,30 +193,22 @@ QWidget* KoyebDeploymentsTab::buildTable(QWidget* panel)
     auto* headings = new QWidget(table);
     headings->setFixedHeight(30);
     auto* hl = new QHBoxLayout(headings);
-    hl->setContentsMargins(kPadX, 0, kPadX + kAction + kGap, 0);
-    hl->setSpacing(kGap);
-    const char* titles[] = {"SERVICE", "COMMIT", "VERSION", "STATUS", "DURATION"};
-    for (int i = 0; i < 5; ++i)
-        hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
-                      int(kColumns[i] * 10));
+    hl->setContentsMargins(kGrid.padX, 0, kGrid.padX + kGrid.trailing + kGrid.gap, 0);
+    hl->setSpacing(kGrid.gap);
+    for (const Column& c : kGrid.columns)
+        hl->addWidget(makeLabel(c.label.toUpper(), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings), int(c.share * 10));
     col->addWidget(headings);
-    m_skeleton = new SkeletonRows(m_ui.animations, 6, {0.15, 0.3, 0.1, 0.1, 0.1, 0.1}, 48, table);
-    col->addWidget(m_skeleton);
-    m_empty = makeLabel(QStringLiteral("No deployments found"), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), table);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(24, 48, 24, 48);
-    col->addWidget(m_empty);
-    m_model = new RecordsModel<Deployment>(this);
+    auto* skeleton = new SkeletonRows(m_ui.animations, 6, {0.15, 0.3, 0.1, 0.1, 0.1, 0.1}, 48, table);
+    col->addWidget(skeleton);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), table);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(24, 48, 24, 48);
+    col->addWidget(empty);
+    m_model = new RecordsModel<Deployment>(&Deployment::id, {}, this);
     m_delegate = new KoyebDeploymentDelegate(m_ui.app.clock, &m_serviceList, m_actions, this);
-    m_list = new QListView(table);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list = makeRowList(m_model, m_delegate, table);
     col->addWidget(m_list, 1);
+    m_states = ListStateSwitch(skeleton, empty, empty, m_list);
     return table;
 }
 
@@ -256,16 +239,13 @@ void KoyebDeploymentsTab::sync()
         pill->setLook(buttonlook::tab(pill->property("filterKey").toString() == m_filter, 12, 5));
     m_count->setText(listtext::count(shown.size(), all.size(), state.isPartial()));
     m_error->show(firstFailure({&state}), m_ui.app.clock.nowMs());
-    const bool loading = state.isLoading();
-    m_skeleton->setVisible(loading);
-    m_empty->setVisible(!loading && !state.error && shown.isEmpty());
-    m_list->setVisible(!loading && !shown.isEmpty());
+    m_states.show(listState(state, shown.size(), QStringLiteral("No deployments found"), FirstFailure::SaysNothing));
     m_model->setItems(shown);
     m_list->viewport()->update();
 }
 
 QString KoyebDeploymentsTab::countText() const { return m_count->text(); }
 QString KoyebDeploymentsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
-QString KoyebDeploymentsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+QString KoyebDeploymentsTab::emptyText() const { return m_states.emptyText(); }
 
 } // namespace corvane

@@ -2,11 +2,12 @@
 // version, status, duration and a two-step cancel for those still on their way up), filtered by the search text.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "recordsmodel.h"
+#include "core/views/list/liststate.h"
 
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -21,21 +22,23 @@ class ProviderErrorPanel;
 class Button;
 class RowActions;
 
-class KoyebDeploymentDelegate final : public QStyledItemDelegate {
+class KoyebDeploymentDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 58;
 
     KoyebDeploymentDelegate(const Clock& clock, const QList<koyeb::Service>* services, RowActions* actions, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock), m_services(services), m_actions(actions) {}
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_services(services), m_actions(actions) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), kRowHeight}; }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
     static QRect cancelRect(const QRect& row);
 
 signals:
     void cancelPressed(const QString& deploymentId);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     void paintCommit(QPainter* p, const QRect& cell, const koyeb::Deployment& d) const;
@@ -80,8 +83,7 @@ private:
     RowActions* m_actions = nullptr;
     QList<Button*> m_pills;
     QLabel* m_count = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QLabel* m_empty = nullptr;
+    ListStateSwitch m_states;
     QListView* m_list = nullptr;
     RecordsModel<koyeb::Deployment>* m_model = nullptr;
     KoyebDeploymentDelegate* m_delegate = nullptr;

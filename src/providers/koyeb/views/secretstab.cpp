@@ -6,6 +6,7 @@
 #include "core/query/querycache.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/popups.h"
 #include "core/views/widgets.h"
 #include "providers/views/providerwidgets.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -47,28 +47,34 @@ QRect KoyebSecretDelegate::partRect(const QRect& row, Part part)
     return {};
 }
 
-KoyebSecretDelegate::Part KoyebSecretDelegate::partAt(const QRect& row, QPoint at, const QString& id) const
+QList<Hit> KoyebSecretDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
+    const Secret* s = RecordsModel<Secret>::recordAt(index);
+    if (!s)
+        return {};
     QRect del = partRect(row, Part::Delete);
-    if (m_actions && m_actions->isArmed(id))
+    if (m_actions && m_actions->isArmed(s->id))
         del.setLeft(del.right() - 80);
-    if (del.contains(at))
-        return Part::Delete;
-    for (Part p : {Part::Copy, Part::Reveal})
-        if (partRect(row, p).contains(at))
-            return p;
-    return Part::None;
+    return {{del, int(Part::Delete)}, {partRect(row, Part::Copy), int(Part::Copy)}, {partRect(row, Part::Reveal), int(Part::Reveal)}};
 }
 
-void KoyebSecretDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+bool KoyebSecretDelegate::press(const QModelIndex& index, int part)
 {
-    const Secret* s = static_cast<const RecordsModel<Secret>*>(index.model())->item(index);
+    const Secret* s = RecordsModel<Secret>::recordAt(index);
+    if (!s || part == kRow)
+        return false;
+    emit pressed(s->id, Part(part));
+    return true;
+}
+
+void KoyebSecretDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
+{
+    const Secret* s = RecordsModel<Secret>::recordAt(index);
     if (!s)
         return;
-    const QRect row = option.rect;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_MouseOver)
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
+    if (paint.hovered)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     const QRectF tile(row.left() + kPadX, row.center().y() - 16, 32, 32);
@@ -80,14 +86,12 @@ void KoyebSecretDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const int textWidth = partRect(row, Part::Reveal).left() - textLeft - 12;
     p->setFont(sans(13, QFont::Bold));
     p->setPen(QColor::fromRgb(color::onSurface));
-    p->drawText(QRect(textLeft, row.top() + 9, textWidth, 20), Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(s->name, Qt::ElideRight, textWidth));
+    drawElided(*p, QRect(textLeft, row.top() + 9, textWidth, 20), Qt::AlignVCenter | Qt::AlignLeft, s->name);
     p->setFont(sans(10, QFont::DemiBold));
     p->setPen(QColor::fromRgb(color::outline));
     const QString line = (s->type + QStringLiteral(" · updated ") + formatTimeAgo(s->updated_at, m_clock.nowMs())).toUpper();
     p->drawText(QRect(textLeft, row.top() + 29, textWidth, 16), Qt::AlignVCenter | Qt::AlignLeft, line);
     paintButtons(p, row, *s);
-    p->restore();
 }
 
 void KoyebSecretDelegate::paintButtons(QPainter* p, const QRect& row, const Secret& s) const
@@ -122,29 +126,17 @@ void KoyebSecretDelegate::paintButtons(QPainter* p, const QRect& row, const Secr
     p->setOpacity(1);
 }
 
-bool KoyebSecretDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index)
-{
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const Secret* s = static_cast<const RecordsModel<Secret>*>(model)->item(index);
-    if (!s)
-        return false;
-    const Part part = partAt(option.rect, static_cast<QMouseEvent*>(event)->position().toPoint(), s->id);
-    if (part == Part::None)
-        return false;
-    emit pressed(s->id, part);
-    return true;
-}
-
 bool KoyebSecretDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                     const QModelIndex& index)
 {
-    const Secret* s = static_cast<const RecordsModel<Secret>*>(index.model())->item(index);
+    const Secret* s = RecordsModel<Secret>::recordAt(index);
     if (!s)
         return false;
+    const std::optional<int> part = hitAt(hits(option.rect, index), event->pos());
+    if (!part)
+        return RowDelegate::helpEvent(event, view, option, index);
     QString tip;
-    switch (partAt(option.rect, event->pos(), s->id)) {
+    switch (Part(*part)) {
     case Part::Reveal: tip = m_revealed && m_revealed->contains(s->id) ? QStringLiteral("Hide") : QStringLiteral("Show"); break;
     case Part::Copy: tip = m_copied && *m_copied == s->id ? QStringLiteral("Copied!") : QStringLiteral("Copy name"); break;
     case Part::Delete: tip = QStringLiteral("Delete"); break;
@@ -174,13 +166,14 @@ KoyebSecretsTab::KoyebSecretsTab(UiContext& ui, KoyebClient& client, const QStri
     m_panel->body()->addLayout(buildHeader(m_panel));
     m_panel->body()->addWidget(panelRule(m_panel, QColor::fromRgb(color::line)));
     m_panel->body()->addWidget(buildForm(m_panel));
-    m_skeleton = new SkeletonRows(ui.animations, 4, {0.3, 0.2, 0.2}, 48, m_panel);
-    m_panel->body()->addWidget(m_skeleton);
-    m_empty = makeLabel(QStringLiteral("No secrets found"), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_panel);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(24, 40, 24, 40);
-    m_panel->body()->addWidget(m_empty);
+    auto* skeleton = new SkeletonRows(ui.animations, 4, {0.3, 0.2, 0.2}, 48, m_panel);
+    m_panel->body()->addWidget(skeleton);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), m_panel);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(24, 40, 24, 40);
+    m_panel->body()->addWidget(empty);
     m_panel->body()->addWidget(buildTable(m_panel));
+    m_states = ListStateSwitch(skeleton, empty, empty, m_table);
 
     connect(m_delegate, &KoyebSecretDelegate::pressed, this, &KoyebSecretsTab::press);
     connect(m_actions, &RowActions::changed, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -253,17 +246,9 @@ QWidget* KoyebSecretsTab::buildTable(QWidget* panel)
         hl->addWidget(makeLabel(QString::fromLatin1(t), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings), 1);
     hl->addSpacing(180);
     col->addWidget(headings);
-    m_model = new RecordsModel<Secret>(this);
+    m_model = new RecordsModel<Secret>(&Secret::id, &Secret::name, this);
     m_delegate = new KoyebSecretDelegate(m_ui.app.clock, &m_revealed, &m_copied, m_actions, this);
-    m_list = new QListView(m_table);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list = makeRowList(m_model, m_delegate, m_table, {.fitRows = true});
     col->addWidget(m_list);
     return m_table;
 }
@@ -341,17 +326,14 @@ void KoyebSecretsTab::sync()
     m_toggle->setText(m_formOpen ? QStringLiteral("Cancel") : QStringLiteral("New Secret"));
     m_toggle->setIconName(m_formOpen ? QStringLiteral("x") : QStringLiteral("plus"));
     m_form->setVisible(m_formOpen);
-    const bool loading = state.isLoading();
-    m_skeleton->setVisible(loading);
-    m_empty->setVisible(!loading && secrets.isEmpty());
-    m_table->setVisible(!loading && !secrets.isEmpty());
+    m_states.show(listState(state, secrets.size(), QStringLiteral("No secrets found")));
     m_model->setItems(secrets);
     m_list->setFixedHeight(std::clamp(int(secrets.size()) * KoyebSecretDelegate::kRowHeight + 2, KoyebSecretDelegate::kRowHeight, 560));
 }
 
 QString KoyebSecretsTab::formError() const { return m_formError->text(); }
 QString KoyebSecretsTab::titleText() const { return findChild<QLabel*>(QStringLiteral("secretsTitle"))->text(); }
-QString KoyebSecretsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+QString KoyebSecretsTab::emptyText() const { return m_states.emptyText(); }
 bool KoyebSecretsTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

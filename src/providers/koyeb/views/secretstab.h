@@ -4,12 +4,13 @@
 #pragma once
 
 #include "core/scheduler.h"
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "recordsmodel.h"
+#include "core/views/list/liststate.h"
 
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -26,7 +27,7 @@ class ProviderErrorPanel;
 class RowActions;
 class SectionPanel;
 
-class KoyebSecretDelegate final : public QStyledItemDelegate {
+class KoyebSecretDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 56;
@@ -34,17 +35,18 @@ public:
 
     KoyebSecretDelegate(const Clock& clock, const QSet<QString>* revealed, const QString* copied, RowActions* actions,
                         QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock), m_revealed(revealed), m_copied(copied), m_actions(actions) {}
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_revealed(revealed), m_copied(copied), m_actions(actions) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return {option.rect.width(), kRowHeight}; }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
     static QRect partRect(const QRect& row, Part part);
-    Part partAt(const QRect& row, QPoint at, const QString& id) const;
 
 signals:
     void pressed(const QString& id, KoyebSecretDelegate::Part part);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     void paintButtons(QPainter* p, const QRect& row, const koyeb::Secret& s) const;
@@ -104,8 +106,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_value = nullptr;
     QLabel* m_formError = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QLabel* m_empty = nullptr;
+    ListStateSwitch m_states;
     QWidget* m_table = nullptr;
     QListView* m_list = nullptr;
     RecordsModel<koyeb::Secret>* m_model = nullptr;

@@ -263,8 +263,9 @@ QWidget* KoyebServiceDetail::buildHistory()
     col->addLayout(head);
     m_historySkeleton = new SkeletonRows(m_ui.animations, 3, {0.2, 0.5}, 36, box);
     col->addWidget(m_historySkeleton);
-    m_historyEmpty = muted(QStringLiteral("No deployments"), box);
+    m_historyEmpty = muted(QString(), box);
     col->addWidget(m_historyEmpty);
+    m_historyStates = ListStateSwitch(m_historySkeleton, m_historyEmpty, m_historyEmpty, nullptr);
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
     col->addLayout(rows);
@@ -318,8 +319,8 @@ QWidget* KoyebServiceDetail::buildLists()
     QVBoxLayout* instanceRows = nullptr;
     row->addWidget(buildSide(QStringLiteral("globe"), &m_domainsTitle, &m_domainsSkeleton, &m_domainsEmpty, &domainRows), 1);
     row->addWidget(buildSide(QStringLiteral("server"), &m_instancesTitle, &m_instancesSkeleton, &m_instancesEmpty, &instanceRows), 1);
-    m_domainsEmpty->setText(QStringLiteral("No domains"));
-    m_instancesEmpty->setText(QStringLiteral("No instances"));
+    m_domainsStates = ListStateSwitch(m_domainsSkeleton, m_domainsEmpty, m_domainsEmpty, nullptr);
+    m_instancesStates = ListStateSwitch(m_instancesSkeleton, m_instancesEmpty, m_instancesEmpty, nullptr);
     m_domainRows = std::make_unique<WidgetPool<DomainRow>>([domainRows] {
         auto* r = new DomainRow(domainRows->parentWidget());
         domainRows->insertWidget(domainRows->count() - 1, r);
@@ -464,8 +465,7 @@ void KoyebServiceDetail::syncInstances()
     const QueryState& state = m_instances->state();
     const QList<Instance>& list = state.value<QList<Instance>>();
     m_instancesTitle->setText(QStringLiteral("Instances (") + listtext::total(list.size(), state.isPartial()) + QLatin1Char(')'));
-    m_instancesSkeleton->setVisible(state.isLoading());
-    m_instancesEmpty->setVisible(!state.isLoading() && list.isEmpty());
+    m_instancesStates.show(listState(state, list.size(), QStringLiteral("No instances")));
     fitSide(m_instancesTitle, list.size(), 30);
     const auto& rows = m_instanceRows->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
@@ -476,8 +476,7 @@ void KoyebServiceDetail::syncHistory()
 {
     const QueryState& state = m_deployments->state();
     const QList<Deployment>& list = state.value<QList<Deployment>>();
-    m_historySkeleton->setVisible(state.isLoading());
-    m_historyEmpty->setVisible(!state.isLoading() && list.isEmpty());
+    m_historyStates.show(listState(state, list.size(), QStringLiteral("No deployments")));
     const auto& rows = m_history->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
         rows[i]->set(list[i]);
@@ -488,8 +487,7 @@ void KoyebServiceDetail::syncDomains()
     const QueryState& state = m_domains->state();
     const QList<Domain>& list = state.value<QList<Domain>>();
     m_domainsTitle->setText(QStringLiteral("Domains (") + listtext::total(list.size(), m_domains->state().isPartial()) + QLatin1Char(')'));
-    m_domainsSkeleton->setVisible(state.isLoading());
-    m_domainsEmpty->setVisible(!state.isLoading() && list.isEmpty());
+    m_domainsStates.show(listState(state, list.size(), QStringLiteral("No domains")));
     fitSide(m_domainsTitle, list.size(), 30);
     const auto& rows = m_domainRows->show(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)

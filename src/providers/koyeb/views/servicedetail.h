@@ -7,6 +7,7 @@
 #include "core/views/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/views/providerwidgets.h"
+#include "core/views/list/liststate.h"
 
 #include <QWidget>
 
@@ -94,14 +95,17 @@ private:
     QList<QLabel*> m_cells;
     QWidget* m_historySkeleton = nullptr;
     QLabel* m_historyEmpty = nullptr;
+    ListStateSwitch m_historyStates;
     std::unique_ptr<WidgetPool<koyebview::HistoryRow>> m_history;
     QLabel* m_domainsTitle = nullptr;
     QWidget* m_domainsSkeleton = nullptr;
     QLabel* m_domainsEmpty = nullptr;
+    ListStateSwitch m_domainsStates;
     std::unique_ptr<WidgetPool<koyebview::DomainRow>> m_domainRows;
     QLabel* m_instancesTitle = nullptr;
     QWidget* m_instancesSkeleton = nullptr;
     QLabel* m_instancesEmpty = nullptr;
+    ListStateSwitch m_instancesStates;
     std::unique_ptr<WidgetPool<koyebview::InstanceRow>> m_instanceRows;
 };
 

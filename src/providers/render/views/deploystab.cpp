@@ -4,6 +4,9 @@
 #include "core/timetext.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/headings.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "providers/views/providerwidgets.h"
@@ -14,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,67 +28,30 @@ using render::Deploy;
 using render::DeployFilter;
 using render::Service;
 
-void RenderDeploysModel::setDeploys(const QList<Deploy>& shown, const QList<Service>& services)
+RenderDeploysModel::RenderDeploysModel(QObject* parent)
+    : RecordsModel<Deploy>(&Deploy::id, {}, parent)
 {
-    if (shown == m_shown && services == m_services)
-        return;
-    beginResetModel();
-    m_shown = shown;
-    m_services = services;
-    endResetModel();
 }
 
-QVariant RenderDeploysModel::data(const QModelIndex& index, int role) const
+void RenderDeploysModel::setDeploys(const QList<Deploy>& shown, const QList<Service>& services)
 {
-    if (!index.isValid() || index.row() >= m_shown.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_shown.at(index.row()).id;
-    return {};
+    if (services != m_services) {
+        m_services = services;
+        repaint();
+    }
+    setItems(shown);
 }
 
 namespace {
-constexpr qreal kShares[] = {2, 2, 1.5, 1, 1};
 constexpr int kPadX = 20;
 constexpr int kGap = 12;
-constexpr int kActionWidth = 120;
-
-QList<QRect> columnRects(const QRect& row, int height)
-{
-    const int inner = row.width() - 2 * kPadX - kActionWidth - 5 * kGap;
-    QList<QRect> out;
-    int x = row.left() + kPadX;
-    for (qreal share : kShares) {
-        const int w = int(inner * share / 7.5);
-        out.append(QRect(x, row.top(), w, height));
-        x += w + kGap;
-    }
-    return out;
-}
-
-void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
-{
-    p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
-
-class ColumnHeadings final : public QWidget {
-public:
-    explicit ColumnHeadings(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QFont f = sans(10, QFont::Bold);
-        f.setLetterSpacing(QFont::PercentageSpacing, 110);
-        p.setFont(f);
-        p.setPen(QColor::fromRgb(color::outlineVariant));
-        const char* titles[] = {"SERVICE", "COMMIT", "STATUS", "DURATION", "WHEN"};
-        const QList<QRect> cols = columnRects(rect(), height());
-        for (int i = 0; i < 5; ++i)
-            p.drawText(cols[i], Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(titles[i]));
-    }
-};
+const ColumnGrid kGrid{{{QStringLiteral("Service"), 2},
+                        {QStringLiteral("Commit"), 2},
+                        {QStringLiteral("Status"), 1.5},
+                        {QStringLiteral("Duration"), 1},
+                        {QStringLiteral("When"), 1}},
+                       kPadX, kGap, 120};
+enum Part { Cancel };
 
 ButtonLook pillLook(bool selected)
 {
@@ -107,36 +72,33 @@ QRect RenderDeployDelegate::cancelRect(const QRect& row)
     return QRect(row.right() - kPadX - 30 + 1, row.top() + (kRowHeight - 28) / 2, 30, 28);
 }
 
-QSize RenderDeployDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    return {option.rect.width(), kRowHeight};
-}
-
-void RenderDeployDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RenderDeployDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
     const auto* model = static_cast<const RenderDeploysModel*>(index.model());
-    const Deploy& d = model->shown().at(index.row());
-    const QRect row = option.rect;
+    const Deploy* found = model->item(index);
+    if (!found)
+        return;
+    const Deploy& d = *found;
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
     const bool failed = render::drawnFailed(d.status);
     const bool building = render::groupOf(d.status) == render::DeployGroup::InProgress;
     const QColor c = QColor::fromRgb(ofStatus(d.status));
     const qreal dpr = p->device()->devicePixelRatioF();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
     if (failed)
         p->fillRect(row, alpha(kRed, 0.03));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
-    const QList<QRect> cols = columnRects(row, kRowHeight);
+    const QList<QRect> cols = kGrid.rects(row);
     p->setPen(Qt::NoPen);
     p->setBrush(c);
     p->drawEllipse(QPointF(cols[0].left() + 4, row.center().y()), 4, 4);
     p->setFont(sans(13, QFont::DemiBold));
     p->setPen(failed ? c : QColor::fromRgb(color::onSurface));
-    drawElided(p, cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, model->nameOf(d));
+    drawElided(*p, cols[0].adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, model->nameOf(d));
     p->setFont(sans(12));
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
     const QString message = d.commit && !d.commit->message.isEmpty() ? d.commit->message.left(50) : QStringLiteral("—");
-    drawElided(p, QRect(cols[1].left(), row.top() + 10, cols[1].width(), 18), Qt::AlignVCenter | Qt::AlignLeft, message);
+    drawElided(*p, QRect(cols[1].left(), row.top() + 10, cols[1].width(), 18), Qt::AlignVCenter | Qt::AlignLeft, message);
     p->setFont(mono(10));
     p->setPen(QColor::fromRgb(color::outlineVariant));
     p->drawText(QRect(cols[1].left(), row.top() + 30, cols[1].width(), 14), Qt::AlignVCenter | Qt::AlignLeft, render::shortRef(d));
@@ -152,12 +114,12 @@ void RenderDeployDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->drawPixmap(QPointF(pr.left() + 9, pr.center().y() - 6),
                   icons::pixmap(failed ? u"x" : building ? u"clock" : u"check", c, 12, dpr));
     p->setPen(c);
-    drawElided(p, pr.adjusted(25, 0, -6, 0).toRect(), Qt::AlignVCenter | Qt::AlignLeft, label);
+    drawElided(*p, pr.adjusted(25, 0, -6, 0).toRect(), Qt::AlignVCenter | Qt::AlignLeft, label);
     p->setFont(mono(11));
     p->setPen(QColor::fromRgb(color::outline));
     p->drawText(cols[3], Qt::AlignVCenter | Qt::AlignLeft, render::durationText(d.createdAt, d.finishedAt));
     p->setFont(sans(12));
-    drawElided(p, cols[4], Qt::AlignVCenter | Qt::AlignLeft, formatTimeAgo(d.createdAt, m_clock.nowMs()));
+    drawElided(*p, cols[4], Qt::AlignVCenter | Qt::AlignLeft, formatTimeAgo(d.createdAt, m_clock.nowMs()));
     if (building) {
         const bool armed = m_actions && m_actions->isArmed(d.id);
         const QRect a = armed ? cancelRect(row).adjusted(-56, 0, 0, 0) : cancelRect(row);
@@ -171,20 +133,23 @@ void RenderDeployDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
             p->drawText(a.adjusted(26, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Confirm?"));
         }
     }
-    p->restore();
 }
 
-bool RenderDeployDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index)
+QList<Hit> RenderDeployDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
+    const Deploy* d = RenderDeploysModel::recordAt(index);
+    if (!d || render::groupOf(d->status) != render::DeployGroup::InProgress)
+        return {};
+    return {{cancelRect(row).adjusted(m_actions && m_actions->isArmed(d->id) ? -56 : 0, 0, 0, 0), Cancel}};
+}
+
+bool RenderDeployDelegate::press(const QModelIndex& index, int part)
+{
+    const Deploy* d = RenderDeploysModel::recordAt(index);
+    if (!d)
         return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const Deploy& d = static_cast<const RenderDeploysModel*>(model)->shown().at(index.row());
-    const bool building = render::groupOf(d.status) == render::DeployGroup::InProgress;
-    const QRect a = cancelRect(option.rect).adjusted(m_actions && m_actions->isArmed(d.id) ? -56 : 0, 0, 0, 0);
-    if (building && a.contains(mouse->position().toPoint())) {
-        emit cancelPressed(d.serviceId, d.id);
+    if (part == Cancel) {
+        emit cancelPressed(d->serviceId, d->id);
         return true;
     }
     if (m_actions)
@@ -246,29 +211,21 @@ QWidget* RenderDeploysTab::buildTable()
     m_menuButton->setIconName(QStringLiteral("chevron-down"));
     connect(m_menuButton, &QPushButton::clicked, this, &RenderDeploysTab::showMenu);
     m_panel->header()->addWidget(m_menuButton);
-    m_panel->body()->addWidget(new ColumnHeadings(m_panel));
+    m_panel->body()->addWidget(new ColumnHeadings(kGrid, {}, m_panel));
     m_panel->body()->addWidget(panelRule(m_panel));
-    m_skeleton = new SkeletonRows(m_ui.animations, 6, {0.5, 0.5, 0.3, 0.2, 0.2, 0.2}, 48, m_panel);
-    m_panel->body()->addWidget(m_skeleton);
-    m_emptyBox = new QWidget(m_panel);
-    auto* e = new QVBoxLayout(m_emptyBox);
+    auto* skeleton = new SkeletonRows(m_ui.animations, 6, {0.5, 0.5, 0.3, 0.2, 0.2, 0.2}, 48, m_panel);
+    m_panel->body()->addWidget(skeleton);
+    auto* emptyBox = new QWidget(m_panel);
+    auto* e = new QVBoxLayout(emptyBox);
     e->setContentsMargins(0, 40, 0, 40);
-    e->addWidget(new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, m_emptyBox), 0, Qt::AlignHCenter);
-    e->addWidget(makeLabel(QStringLiteral("No deployments found"), 13, QFont::Normal, QColor::fromRgb(color::outline), m_emptyBox), 0,
-                 Qt::AlignHCenter);
-    m_panel->body()->addWidget(m_emptyBox);
-    m_model = new RenderDeploysModel;
-    m_model->setParent(this);
+    e->addWidget(new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, emptyBox), 0, Qt::AlignHCenter);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), emptyBox);
+    e->addWidget(empty, 0, Qt::AlignHCenter);
+    m_panel->body()->addWidget(emptyBox);
+    m_model = new RenderDeploysModel(this);
     m_delegate = new RenderDeployDelegate(m_ui.app.clock, m_actions, this);
-    m_view = new QListView(m_panel);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setUniformItemSizes(true);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    makeTransparent(m_view);
+    m_view = makeRowList(m_model, m_delegate, m_panel);
+    m_states = ListStateSwitch(skeleton, emptyBox, empty, m_view);
     connect(m_delegate, &RenderDeployDelegate::cancelPressed, this, &RenderDeploysTab::pressCancel);
     m_panel->body()->addWidget(m_view, 1);
     return m_panel;
@@ -336,13 +293,10 @@ void RenderDeploysTab::sync()
     m_content->setVisible(!failed || s->hasData);
     m_error->setFailure(s ? s->error : std::nullopt);
     m_panel->setTitle(QStringLiteral("Deployments ") +
-                      listtext::count(m_model->shown().size(), fetched.size(), s && s->isPartial()));
+                      listtext::count(m_model->items().size(), fetched.size(), s && s->isPartial()));
     m_menuButton->setText(shownId.isEmpty() ? QStringLiteral("Select service")
                                             : render::serviceNameOf(shownId, services, QStringLiteral("Select service")));
-    const bool loading = s && s->isLoading();
-    m_skeleton->setVisible(loading);
-    m_emptyBox->setVisible(!loading && m_model->shown().isEmpty());
-    m_view->setVisible(!loading && !m_model->shown().isEmpty());
+    m_states.show(listState(s ? *s : QueryState{}, m_model->items().size(), QStringLiteral("No deployments found")));
 }
 
 void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& deployId)
@@ -353,7 +307,7 @@ void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& depl
 
 QString RenderDeploysTab::countText() const { return m_panel->title(); }
 QString RenderDeploysTab::serviceText() const { return m_menuButton->text(); }
-QString RenderDeploysTab::emptyText() const { return !m_emptyBox->isHidden() ? QStringLiteral("No deployments found") : QString(); }
+QString RenderDeploysTab::emptyText() const { return m_states.emptyText(); }
 bool RenderDeploysTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane

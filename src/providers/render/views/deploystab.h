@@ -2,12 +2,13 @@
 // a deploy in progress offers its cancel button.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
+#include "core/views/list/liststate.h"
 
-#include <QAbstractListModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -22,34 +23,32 @@ class RenderErrorBox;
 class RowActions;
 class SectionPanel;
 
-class RenderDeploysModel final : public QAbstractListModel {
-    Q_OBJECT
+// The deploys shown, with the services they belong to (for their names).
+class RenderDeploysModel final : public RecordsModel<render::Deploy> {
 public:
+    explicit RenderDeploysModel(QObject* parent = nullptr);
     void setDeploys(const QList<render::Deploy>& shown, const QList<render::Service>& services);
-    const QList<render::Deploy>& shown() const { return m_shown; }
     QString nameOf(const render::Deploy& d) const { return render::serviceNameOf(d.serviceId, m_services, QStringLiteral("?")); }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_shown.size()); }
-    QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<render::Deploy> m_shown;
     QList<render::Service> m_services;
 };
 
-class RenderDeployDelegate final : public QStyledItemDelegate {
+class RenderDeployDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 56;
     RenderDeployDelegate(const Clock& clock, RowActions* actions, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock), m_actions(actions) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_actions(actions) {}
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
     static QRect cancelRect(const QRect& row);
 
 signals:
     void cancelPressed(const QString& serviceId, const QString& deployId);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     const Clock& m_clock;
@@ -101,8 +100,7 @@ private:
     QListView* m_view = nullptr;
     RenderDeploysModel* m_model = nullptr;
     RenderDeployDelegate* m_delegate = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QWidget* m_emptyBox = nullptr;
+    ListStateSwitch m_states;
 };
 
 } // namespace corvane

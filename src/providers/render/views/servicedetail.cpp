@@ -9,6 +9,8 @@
 #include "core/views/button.h"
 #include "core/views/externallink.h"
 #include "core/views/icons.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "providers/render/overview.h"
@@ -34,80 +36,53 @@ using render::Service;
 
 // ---- environment variables ------------------------------------------------------------------------------
 
-void RenderEnvModel::setVariables(const QList<render::EnvVar>& vars)
-{
-    if (vars == m_vars)
-        return;
-    beginResetModel();
-    m_vars = vars;
-    endResetModel();
-}
-
 void RenderEnvModel::toggle(const QString& key)
 {
     if (!m_revealed.remove(key))
         m_revealed.insert(key);
-    // Variables sharing a key are shown together.
-    if (!m_vars.isEmpty())
-        emit dataChanged(index(0), index(int(m_vars.size()) - 1));
+    repaint(); // variables sharing a key are shown together
 }
 
 QString RenderEnvModel::shownValue(int row) const
 {
-    const render::EnvVar& v = m_vars.at(row);
+    const render::EnvVar& v = at(row);
     return revealed(v.key) ? v.value : render::hiddenValue(v.value);
-}
-
-QVariant RenderEnvModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_vars.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_vars.at(index.row()).key;
-    return {};
 }
 
 QRect RenderEnvDelegate::eyeRect(const QRect& row) { return QRect(row.right() - 14 - 24, row.center().y() - 12, 24, 24); }
 
-QSize RenderEnvDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    return {option.rect.width(), 36};
-}
-
-void RenderEnvDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RenderEnvDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
     const auto* model = static_cast<const RenderEnvModel*>(index.model());
-    const render::EnvVar& v = model->at(index.row());
-    const QRect row = option.rect;
+    const render::EnvVar& v = model->at(paint.item);
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
     const qreal dpr = p->device()->devicePixelRatioF();
-    p->save();
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->drawPixmap(QPointF(row.left() + 14, row.center().y() - 6), icons::pixmap(u"lock", QColor::fromRgb(color::outlineVariant), 12, dpr));
     p->setFont(mono(11));
     const int half = (row.width() - 40) / 2;
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
     const QRect keyRect(row.left() + 34, row.top(), half - 20, row.height());
-    p->drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(v.key, Qt::ElideRight, keyRect.width()));
+    drawElided(*p, keyRect, Qt::AlignVCenter | Qt::AlignLeft, v.key);
     const QRect eye = eyeRect(row);
     const QRect valueRect(keyRect.right() + 10, row.top(), eye.left() - keyRect.right() - 16, row.height());
     p->setPen(QColor::fromRgb(color::outline));
-    const QString shown = model->shownValue(index.row());
+    const QString shown = model->shownValue(paint.item);
     p->drawText(valueRect, Qt::AlignVCenter | Qt::AlignRight, p->fontMetrics().elidedText(shown, Qt::ElideLeft, valueRect.width()));
     const bool open = model->revealed(v.key);
     p->drawPixmap(QPointF(eye.left() + 5, eye.top() + 5), icons::pixmap(open ? u"eye-off" : u"eye", QColor::fromRgb(color::outline), 14, dpr));
-    p->restore();
 }
 
-bool RenderEnvDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index)
+QList<Hit> RenderEnvDelegate::hits(const QRect& row, const QModelIndex&) const { return {{eyeRect(row), 0}}; }
+
+bool RenderEnvDelegate::press(const QModelIndex& index, int part)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
+    auto* env = const_cast<RenderEnvModel*>(static_cast<const RenderEnvModel*>(index.model()));
+    const int item = env->itemAt(index);
+    if (part == kRow || item < 0)
         return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !eyeRect(option.rect).contains(mouse->position().toPoint()))
-        return false;
-    auto* env = static_cast<RenderEnvModel*>(model);
-    env->toggle(env->at(index.row()).key);
+    env->toggle(env->at(item).key);
     return true;
 }
 
@@ -350,9 +325,10 @@ QWidget* RenderServiceDetail::buildDeploys()
     panel->header()->insertWidget(0, new IconWidget(QStringLiteral("activity"), QColor::fromRgb(color::outline), 13, panel));
     m_deploySkeleton = new SkeletonRows(m_ui.animations, 3, {0.6, 0.3}, 36, panel);
     panel->body()->addWidget(m_deploySkeleton);
-    m_deployEmpty = makeLabel(QStringLiteral("No deployments"), 12, QFont::Normal, QColor::fromRgb(color::outline), panel);
+    m_deployEmpty = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), panel);
     m_deployEmpty->setContentsMargins(16, 12, 16, 12);
     panel->body()->addWidget(m_deployEmpty);
+    m_deployStates = ListStateSwitch(m_deploySkeleton, m_deployEmpty, m_deployEmpty, nullptr);
     auto* body = panel->body();
     m_deployRows = std::make_unique<WidgetPool<DeployRow>>([this, panel, body] {
         auto* r = new DeployRow(panel, [this](const QString& id) { selectDeploy(id); });
@@ -438,21 +414,14 @@ QWidget* RenderServiceDetail::buildLists()
     row->setSpacing(16);
     m_envPanel = new SectionPanel(QStringLiteral("Env Vars (0)"), box);
     m_envPanel->header()->insertWidget(0, new IconWidget(QStringLiteral("lock"), QColor::fromRgb(color::outline), 13, m_envPanel));
-    m_envSkeleton = new SkeletonRows(m_ui.animations, 3, {0.4, 0.3}, 32, m_envPanel);
-    m_envPanel->body()->addWidget(m_envSkeleton);
-    m_envEmpty = makeLabel(QStringLiteral("No env vars"), 12, QFont::Normal, QColor::fromRgb(color::outline), m_envPanel);
-    m_envEmpty->setContentsMargins(16, 12, 16, 12);
-    m_envPanel->body()->addWidget(m_envEmpty);
-    m_env = new RenderEnvModel;
-    m_env->setParent(this);
-    m_envView = new QListView(m_envPanel);
-    m_envView->setModel(m_env);
-    m_envView->setItemDelegate(new RenderEnvDelegate(m_envView));
-    m_envView->setFrameShape(QFrame::NoFrame);
-    m_envView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_envView->setFocusPolicy(Qt::NoFocus);
-    m_envView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    makeTransparent(m_envView);
+    auto* envSkeleton = new SkeletonRows(m_ui.animations, 3, {0.4, 0.3}, 32, m_envPanel);
+    m_envPanel->body()->addWidget(envSkeleton);
+    auto* envEmpty = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), m_envPanel);
+    envEmpty->setContentsMargins(16, 12, 16, 12);
+    m_envPanel->body()->addWidget(envEmpty);
+    m_env = new RenderEnvModel(this);
+    m_envView = makeRowList(m_env, new RenderEnvDelegate(this), m_envPanel);
+    m_envStates = ListStateSwitch(envSkeleton, envEmpty, envEmpty, m_envView);
     m_envPanel->body()->addWidget(m_envView);
     row->addWidget(m_envPanel, 1, Qt::AlignTop);
 
@@ -533,8 +502,7 @@ void RenderServiceDetail::syncDeploys()
 {
     const QueryState& s = m_deploys->state();
     const QList<Deploy>& list = s.value<QList<Deploy>>();
-    m_deploySkeleton->setVisible(s.isLoading());
-    m_deployEmpty->setVisible(!s.isLoading() && list.isEmpty());
+    m_deployStates.show(listState(s, list.size(), QStringLiteral("No deployments")));
     const qint64 now = m_ui.app.clock.nowMs();
     // The newest deploy's log until another is picked.
     if ((m_deployId.isEmpty() || std::none_of(list.cbegin(), list.cend(), [this](const Deploy& d) { return d.id == m_deployId; })) &&
@@ -553,9 +521,7 @@ void RenderServiceDetail::syncLists()
     const QList<render::EnvVar>& vars = e.value<QList<render::EnvVar>>();
     m_env->setVariables(vars);
     m_envPanel->setTitle(QStringLiteral("Env Vars (") + listtext::total(vars.size(), e.isPartial()) + QLatin1Char(')'));
-    m_envSkeleton->setVisible(e.isLoading());
-    m_envEmpty->setVisible(!e.isLoading() && vars.isEmpty());
-    m_envView->setVisible(!vars.isEmpty());
+    m_envStates.show(listState(e, vars.size(), QStringLiteral("No env vars")));
     m_envView->setFixedHeight(int(std::min<qsizetype>(220, vars.size() * 36 + 2)));
 
     const QueryState& d = m_domains->state();

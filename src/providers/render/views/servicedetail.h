@@ -3,13 +3,14 @@
 // revealed) and its custom domains.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/render/renderqueries.h"
 #include "providers/views/providerwidgets.h"
+#include "core/views/list/liststate.h"
 
-#include <QAbstractListModel>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -35,32 +36,30 @@ class DomainRow;
 } // namespace renderdetail
 
 // The variables with the keys whose values are shown; a value never leaves this model.
-class RenderEnvModel final : public QAbstractListModel {
-    Q_OBJECT
+class RenderEnvModel final : public RecordsModel<render::EnvVar> {
 public:
-    void setVariables(const QList<render::EnvVar>& vars);
+    explicit RenderEnvModel(QObject* parent = nullptr) : RecordsModel<render::EnvVar>(&render::EnvVar::key, {}, parent) {}
+    void setVariables(const QList<render::EnvVar>& vars) { setItems(vars); }
     void toggle(const QString& key);
     bool revealed(const QString& key) const { return m_revealed.contains(key); }
     // What a row shows for its value: bullets while hidden.
     QString shownValue(int row) const;
-    const render::EnvVar& at(int row) const { return m_vars.at(row); }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_vars.size()); }
-    QVariant data(const QModelIndex& index, int role) const override;
+    const render::EnvVar& at(int row) const { return items().at(row); }
 
 private:
-    QList<render::EnvVar> m_vars;
     QSet<QString> m_revealed;
 };
 
-class RenderEnvDelegate final : public QStyledItemDelegate {
+class RenderEnvDelegate final : public RowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    explicit RenderEnvDelegate(QObject* parent = nullptr) : RowDelegate(36, parent) {}
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
     static QRect eyeRect(const QRect& row);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 };
 
 class RenderServiceDetail final : public QWidget {
@@ -130,10 +129,10 @@ private:
     QLabel* m_health = nullptr;
     QWidget* m_deploySkeleton = nullptr;
     QLabel* m_deployEmpty = nullptr;
+    ListStateSwitch m_deployStates;
     std::unique_ptr<WidgetPool<renderdetail::DeployRow>> m_deployRows;
     SectionPanel* m_envPanel = nullptr;
-    QWidget* m_envSkeleton = nullptr;
-    QLabel* m_envEmpty = nullptr;
+    ListStateSwitch m_envStates;
     RenderEnvModel* m_env = nullptr;
     QListView* m_envView = nullptr;
     SectionPanel* m_domainPanel = nullptr;

@@ -4,6 +4,10 @@
 #include "core/timetext.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/expandablelist.h"
+#include "core/views/list/headings.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "createdialog.h"
@@ -15,10 +19,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QListView>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -30,30 +32,18 @@ using render::ServiceState;
 
 // ---- model ----------------------------------------------------------------------------------------------
 
-void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
+RenderServicesModel::RenderServicesModel(QObject* parent)
+    : RecordsModel<Service>(&Service::id, &Service::name, parent)
 {
-    if (shown == this->shown() && failed == m_failed)
-        return;
-    m_failed = failed;
-    replaceRows(shown);
 }
 
-QVariant RenderServicesModel::data(const QModelIndex& index, int role) const
+void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
 {
-    if (!index.isValid())
-        return {};
-    if (role == IsDetailRole)
-        return index.internalId() != 0;
-    const Service* s = service(index);
-    if (!s)
-        return {};
-    if (role == ExpandedRole)
-        return index.row() == expandedRow();
-    if (role == StateRole)
-        return int(stateOf(*s));
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return s->name;
-    return {};
+    if (failed != m_failed) {
+        m_failed = failed;
+        repaint();
+    }
+    setItems(shown);
 }
 
 // ---- delegate -------------------------------------------------------------------------------------------
@@ -73,22 +63,13 @@ QStringList serviceActions(const Service& service, ServiceState state)
 
 namespace {
 constexpr int kPadX = 20;
-constexpr int kGap = 12;
-constexpr qreal kShares[] = {2, 2, 1, 1};
-constexpr int kMins[] = {160, 140, 70, 70};
-
-QList<QRect> columnRects(const QRect& row, int height)
-{
-    const int inner = row.width() - 2 * kPadX - RenderServiceDelegate::kActionWidth - 4 * kGap;
-    QList<QRect> out;
-    int x = row.left() + kPadX;
-    for (int i = 0; i < 4; ++i) {
-        const int w = std::max(kMins[i], int(inner * kShares[i] / 6));
-        out.append(QRect(x, row.top(), w, height));
-        x += w + kGap;
-    }
-    return out;
-}
+const ColumnGrid kGrid{{{QStringLiteral("Name & Type"), 2, 0, 160},
+                        {QStringLiteral("Endpoint"), 2, 0, 140},
+                        {QStringLiteral("Status"), 1, 0, 70, Qt::AlignHCenter},
+                        {QStringLiteral("Last Deployed"), 1, 0, 70}},
+                       kPadX, 12, RenderServiceDelegate::kActionWidth};
+// The action column never folds or unfolds the row.
+constexpr int kActionColumn = -2;
 
 struct TypeStyle {
     QColor tile;
@@ -132,29 +113,6 @@ QString iconOf(const QString& action)
     return QStringLiteral("refresh-cw");
 }
 
-void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
-{
-    p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
-
-class ColumnHeadings final : public QWidget {
-public:
-    explicit ColumnHeadings(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QFont f = sans(10, QFont::Bold);
-        f.setLetterSpacing(QFont::PercentageSpacing, 110);
-        p.setFont(f);
-        p.setPen(QColor::fromRgb(color::outlineVariant));
-        const char* titles[] = {"NAME & TYPE", "ENDPOINT", "STATUS", "LAST DEPLOYED"};
-        const QList<QRect> cols = columnRects(rect(), height());
-        for (int i = 0; i < 4; ++i)
-            p.drawText(cols[i], Qt::AlignVCenter | (i == 2 ? Qt::AlignHCenter : Qt::AlignLeft), QString::fromLatin1(titles[i]));
-    }
-};
 } // namespace
 
 QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state) const
@@ -179,40 +137,31 @@ QList<QRect> RenderServiceDelegate::buttonRects(const QRect& row, const QStringL
     return out;
 }
 
-QSize RenderServiceDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    if (index.data(RenderServicesModel::IsDetailRole).toBool())
-        return QStyledItemDelegate::sizeHint(option, index);
-    return {option.rect.width(), kRowHeight};
-}
-
-void RenderServiceDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RenderServiceDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
     const auto* model = static_cast<const RenderServicesModel*>(index.model());
-    const Service* s = model->service(index);
+    const Service* s = model->item(index);
     if (!s)
         return;
+    QPainter* p = &painter;
     const ServiceState state = model->stateOf(*s);
-    const bool expanded = index.data(RenderServicesModel::ExpandedRole).toBool();
-    const QRect row = option.rect;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
+    const bool expanded = paint.expanded;
+    const QRect row = paint.rect;
     QColor bg = state == ServiceState::Failed      ? alpha(kRed, 0.04)
                 : state == ServiceState::Suspended ? alpha(kAmber, 0.02)
                 : expanded                         ? QColor(66, 153, 225, 13)
                                                    : QColor(Qt::transparent);
-    if ((option.state & QStyle::State_MouseOver) && !expanded)
+    if (paint.hovered && !expanded)
         bg = QColor(47, 53, 60, 51);
     p->fillRect(row, bg);
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     paintCells(p, row, *s, state);
     paintButtons(p, row, *s, state);
-    p->restore();
 }
 
 void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
 {
-    const QList<QRect> cols = columnRects(row, kRowHeight);
+    const QList<QRect> cols = kGrid.rects(row);
     const qreal dpr = p->device()->devicePixelRatioF();
     const bool failed = state == ServiceState::Failed;
     // Name & type, beside the type tile.
@@ -225,17 +174,17 @@ void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Serv
     const QRect text = cols[0].adjusted(48, 0, 0, 0);
     p->setFont(sans(13, QFont::DemiBold));
     p->setPen(failed ? QColor::fromRgb(kRed) : QColor::fromRgb(color::onSurface));
-    drawElided(p, QRect(text.left(), row.top() + 12, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, s.name);
+    drawElided(*p, QRect(text.left(), row.top() + 12, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, s.name);
     QFont caps = sans(9, QFont::Bold);
     caps.setCapitalization(QFont::AllUppercase);
     p->setFont(caps);
     p->setPen(QColor::fromRgb(color::outlineVariant));
-    drawElided(p, QRect(text.left(), row.top() + 32, text.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, render::typeLabel(s.type));
+    drawElided(*p, QRect(text.left(), row.top() + 32, text.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, render::typeLabel(s.type));
     // Endpoint.
     p->setFont(mono(11));
     const QString url = render::hostOf(s.serviceDetails.url);
     p->setPen(failed ? QColor::fromRgb(kRed) : QColor::fromRgb(color::onSurfaceVariant));
-    drawElided(p, cols[1], Qt::AlignLeft | Qt::AlignVCenter, failed ? QStringLiteral("Build Failed") : url.isEmpty() ? QStringLiteral("—") : url);
+    drawElided(*p, cols[1], Qt::AlignLeft | Qt::AlignVCenter, failed ? QStringLiteral("Build Failed") : url.isEmpty() ? QStringLiteral("—") : url);
     // Status pill, centred.
     const Pill pill = pillOf(state);
     p->setFont(sans(11, QFont::DemiBold));
@@ -252,7 +201,7 @@ void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Serv
     // Last deployed.
     p->setFont(sans(12));
     p->setPen(QColor::fromRgb(color::outline));
-    drawElided(p, cols[3], Qt::AlignLeft | Qt::AlignVCenter, formatTimeAgo(s.updatedAt, m_clock.nowMs()));
+    drawElided(*p, cols[3], Qt::AlignLeft | Qt::AlignVCenter, formatTimeAgo(s.updatedAt, m_clock.nowMs()));
 }
 
 void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
@@ -284,29 +233,35 @@ void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Se
     }
 }
 
-bool RenderServiceDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index)
+QList<Hit> RenderServiceDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const auto* m = static_cast<const RenderServicesModel*>(model);
-    const Service* s = m->service(index);
-    if (!s || mouse->button() != Qt::LeftButton)
-        return false;
-    const ServiceState state = m->stateOf(*s);
-    const QList<QRect> rects = buttonRects(option.rect, labels(*s, state));
-    const QStringList names = serviceActions(*s, state);
+    const auto* model = static_cast<const RenderServicesModel*>(index.model());
+    const Service* s = model->item(index);
+    if (!s)
+        return {};
+    QList<Hit> out;
+    const QList<QRect> rects = buttonRects(row, labels(*s, model->stateOf(*s)));
     for (qsizetype i = 0; i < rects.size(); ++i)
-        if (rects[i].contains(mouse->position().toPoint())) {
-            emit actionPressed(s->id, names[i]);
-            return true;
-        }
-    // The action column never folds or unfolds the row.
-    const QRect actionColumn(option.rect.right() - kPadX - kActionWidth, option.rect.top(), kActionWidth + kPadX, option.rect.height());
+        out.append({rects[i], int(i)});
+    out.append({QRect(row.right() - kPadX - kActionWidth, row.top(), kActionWidth + kPadX, row.height()), kActionColumn});
+    return out;
+}
+
+bool RenderServiceDelegate::press(const QModelIndex& index, int part)
+{
+    const auto* model = static_cast<const RenderServicesModel*>(index.model());
+    const Service* s = model->item(index);
+    if (!s)
+        return false;
+    if (part >= 0) {
+        const QStringList names = serviceActions(*s, model->stateOf(*s));
+        if (part < names.size())
+            emit actionPressed(s->id, names[part]);
+        return true;
+    }
     if (m_actions)
         m_actions->disarm();
-    if (!actionColumn.contains(mouse->position().toPoint()))
+    if (part == kRow)
         emit toggled(s->id);
     return true;
 }
@@ -362,36 +317,27 @@ RenderServicesTab::~RenderServicesTab()
 QWidget* RenderServicesTab::buildTable()
 {
     m_panel = new SectionPanel(QStringLiteral("Services"), m_content);
-    m_panel->body()->addWidget(new ColumnHeadings(m_panel));
+    m_panel->body()->addWidget(new ColumnHeadings(kGrid, {}, m_panel));
     m_panel->body()->addWidget(panelRule(m_panel));
-    m_skeleton = new SkeletonRows(m_ui.animations, 4, {0.6, 0.5, 0.3, 0.3}, 52, m_panel);
-    m_panel->body()->addWidget(m_skeleton);
-    m_emptyBox = new QWidget(m_panel);
-    auto* e = new QVBoxLayout(m_emptyBox);
+    auto* skeleton = new SkeletonRows(m_ui.animations, 4, {0.6, 0.5, 0.3, 0.3}, 52, m_panel);
+    m_panel->body()->addWidget(skeleton);
+    auto* emptyBox = new QWidget(m_panel);
+    auto* e = new QVBoxLayout(emptyBox);
     e->setContentsMargins(0, 40, 0, 40);
-    auto* globe = new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, m_emptyBox);
+    auto* globe = new IconWidget(QStringLiteral("globe"), alpha(color::outline, 0.3), 32, emptyBox);
     e->addWidget(globe, 0, Qt::AlignHCenter);
-    m_empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), m_emptyBox);
-    e->addWidget(m_empty, 0, Qt::AlignHCenter);
-    m_panel->body()->addWidget(m_emptyBox);
-    m_model = new RenderServicesModel;
-    m_model->setParent(this);
+    auto* empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), emptyBox);
+    e->addWidget(empty, 0, Qt::AlignHCenter);
+    m_panel->body()->addWidget(emptyBox);
+    m_model = new RenderServicesModel(this);
     m_delegate = new RenderServiceDelegate(m_ui.app.clock, m_actions, this);
-    m_view = new QTreeView(m_panel);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setHeaderHidden(true);
-    m_view->setRootIsDecorated(false);
-    m_view->setIndentation(0);
-    m_view->setUniformRowHeights(false);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setExpandsOnDoubleClick(false);
-    m_view->setItemsExpandable(false);
-    makeTransparent(m_view);
+    m_view = makeRowList(m_model, m_delegate, m_panel, {.uniformRows = false});
+    m_states = ListStateSwitch(skeleton, emptyBox, empty, m_view);
+    m_list = new ExpandableList(m_view, m_model, m_delegate, [this](const QString& id, std::function<void()> close) {
+        auto* detail = new RenderServiceDetail(m_ui, m_client, m_token, id, std::move(close));
+        connect(detail, &RenderServiceDetail::heightChanged, m_list, &ExpandableList::relayout);
+        return detail;
+    });
     connect(m_delegate, &RenderServiceDelegate::toggled, this, &RenderServicesTab::toggle);
     connect(m_delegate, &RenderServiceDelegate::actionPressed, this, &RenderServicesTab::pressAction);
     m_panel->body()->addWidget(m_view, 1);
@@ -415,90 +361,20 @@ void RenderServicesTab::sync()
     m_content->setVisible(!failedLoad || s.hasData);
     m_error->setFailure(s.error);
     syncRows(all);
-    const qsizetype shown = m_model->shown().size();
+    const qsizetype shown = m_model->items().size();
     m_total->setText(QStringLiteral("Services (") + listtext::total(all.size(), s.isPartial()) + QLatin1Char(')'));
     m_panel->setTitle(QStringLiteral("Services ") + listtext::count(shown, all.size(), s.isPartial()));
-    const bool loading = s.isLoading();
-    m_skeleton->setVisible(loading);
-    const bool empty = !loading && shown == 0;
-    m_empty->setText(render::searchActive(m_search) ? QStringLiteral("No services match your search")
-                                                    : QStringLiteral("No services configured"));
-    m_emptyBox->setVisible(empty);
-    m_view->setVisible(!empty && !loading);
+    m_states.show(listState(s, shown, render::searchActive(m_search) ? QStringLiteral("No services match your search")
+                                                                      : QStringLiteral("No services configured")));
 }
 
-// New rows replace the table's rows; the unfolded detail steps aside meanwhile and comes back under its row
-// (or goes, when its row is no longer shown).
+// New rows replace the table's rows; the unfolded detail keeps its place (or goes, when its row is no longer shown).
 void RenderServicesTab::syncRows(const QList<Service>& all)
 {
-    const QList<Service> shown = render::filterServices(all, m_search);
-    const QSet<QString> failed = render::failedServices(m_watch->newestByService());
-    if (!m_model->changesRows(shown)) {
-        m_model->setServices(shown, failed);
-        return;
-    }
-    const QString expanded = m_model->expanded();
-    const int scroll = m_view->verticalScrollBar()->value();
-    if (m_detail) {
-        m_detail->hide();
-        m_detail->setParent(this);
-    }
-    m_model->setServices(shown, failed);
-    if (m_detail && m_model->rowOf(expanded) >= 0) {
-        m_model->setExpanded(expanded);
-        attachDetail();
-    } else if (m_detail) {
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
-    m_view->doItemsLayout();
-    m_view->verticalScrollBar()->setValue(scroll);
+    m_model->setServices(render::filterServices(all, m_search), render::failedServices(m_watch->newestByService()));
 }
 
-void RenderServicesTab::attachDetail()
-{
-    const QModelIndex parent = m_model->index(m_model->rowOf(m_model->expanded()), 0);
-    if (!parent.isValid() || !m_detail)
-        return;
-    m_view->expand(parent);
-    // The table may drop the slot, never the detail.
-    auto* slot = new QWidget;
-    auto* l = new QVBoxLayout(slot);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(m_detail);
-    m_detail->show();
-    m_view->setIndexWidget(m_model->index(0, 0, parent), slot);
-}
-
-void RenderServicesTab::collapse()
-{
-    if (m_detail) {
-        m_detail->hide();
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
-    m_model->setExpanded(QString());
-}
-
-void RenderServicesTab::toggle(const QString& id)
-{
-    const bool closing = m_model->expanded() == id;
-    collapse();
-    const int row = m_model->rowOf(id);
-    if (closing || row < 0)
-        return;
-    m_model->setExpanded(id);
-    // The detail's own close button folds it on the next turn, never inside its click.
-    m_detail = new RenderServiceDetail(m_ui, m_client, m_token, id, [this, id] {
-        later(this, [this, id] {
-            if (m_model->expanded() == id)
-                toggle(id);
-        });
-    });
-    connect(m_detail, &RenderServiceDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
-    attachDetail();
-    m_view->scrollTo(m_model->index(row, 0));
-}
+void RenderServicesTab::toggle(const QString& id) { m_list->toggle(id); }
 
 void RenderServicesTab::pressAction(const QString& id, const QString& action)
 {
@@ -548,10 +424,10 @@ void RenderServicesTab::closeCreate(bool dismissed)
 RenderCreateDialog* RenderServicesTab::createDialog() const { return m_modal ? m_dialog : nullptr; }
 
 QString RenderServicesTab::countText() const { return m_panel->title(); }
-QString RenderServicesTab::emptyText() const { return !m_emptyBox->isHidden() ? m_empty->text() : QString(); }
+QString RenderServicesTab::emptyText() const { return m_states.emptyText(); }
 bool RenderServicesTab::errorShown() const { return !m_error->isHidden(); }
 
 } // namespace corvane
 namespace corvane {
-RenderServiceDetail* RenderServicesTab::detail() const { return m_detail; }
+RenderServiceDetail* RenderServicesTab::detail() const { return static_cast<RenderServiceDetail*>(m_list->detail()); }
 } // namespace corvane

@@ -3,25 +3,26 @@
 // in place and keeps the unfolded detail.
 #pragma once
 
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
-#include "providers/views/expandablerows.h"
+#include "core/views/list/liststate.h"
 
-#include <QAbstractItemModel>
 #include <QPointer>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
-class QTreeView;
+class QListView;
 
 namespace corvane {
 
 class Button;
+class ExpandableList;
 class ModalFrame;
 class RenderCreateDialog;
 class RenderErrorBox;
@@ -29,19 +30,14 @@ class RenderServiceDetail;
 class RowActions;
 class SectionPanel;
 
-// Top-level rows are services; the expanded one has a single child row that holds the detail.
-class RenderServicesModel final : public ExpandableRowsModel<render::Service> {
-    Q_OBJECT
+// The services shown, with the ones whose newest deploy failed.
+class RenderServicesModel final : public RecordsModel<render::Service> {
 public:
-    enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole, StateRole };
-
+    explicit RenderServicesModel(QObject* parent = nullptr);
     void setServices(const QList<render::Service>& shown, const QSet<QString>& failed);
-    const render::Service* service(const QModelIndex& index) const { return record(index); }
     render::ServiceState stateOf(const render::Service& s) const { return render::stateOf(s, m_failed); }
-    QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QString idOf(const render::Service& s) const override { return s.id; }
     QSet<QString> m_failed;
 };
 
@@ -50,19 +46,17 @@ private:
 QStringList serviceActions(const render::Service& service, render::ServiceState state);
 inline const QString kBillingNote = QStringLiteral("Suspendido por facturación");
 
-class RenderServiceDelegate final : public QStyledItemDelegate {
+class RenderServiceDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 60;
     static constexpr int kActionWidth = 200;
 
     RenderServiceDelegate(const Clock& clock, RowActions* actions, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock), m_actions(actions) {}
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_actions(actions) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
 
     // The shown labels of a row's buttons ("Confirm?" once Suspend is armed) and where they sit.
     QStringList labels(const render::Service& s, render::ServiceState state) const;
@@ -72,6 +66,9 @@ signals:
     void toggled(const QString& id);
     // `action` is the button's own name ("Deploy", "Suspend", "Resume", "Redeploy").
     void actionPressed(const QString& id, const QString& action);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     void paintCells(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state) const;
@@ -94,7 +91,7 @@ public:
 
     RenderServicesModel* model() const { return m_model; }
     RowActions* actions() const { return m_actions; }
-    QTreeView* view() const { return m_view; }
+    QListView* view() const { return m_view; }
     RenderServiceDelegate* delegate() const { return m_delegate; }
     RenderServiceDetail* detail() const;
     RenderCreateDialog* createDialog() const;
@@ -106,8 +103,6 @@ private:
     QWidget* buildTable();
     void sync();
     void syncRows(const QList<render::Service>& all);
-    void attachDetail();
-    void collapse();
     void closeCreate(bool dismissed);
 
     UiContext& m_ui;
@@ -125,13 +120,11 @@ private:
     QWidget* m_content = nullptr;
     QLabel* m_total = nullptr;
     SectionPanel* m_panel = nullptr;
-    QTreeView* m_view = nullptr;
+    QListView* m_view = nullptr;
     RenderServicesModel* m_model = nullptr;
     RenderServiceDelegate* m_delegate = nullptr;
-    QWidget* m_skeleton = nullptr;
-    QWidget* m_emptyBox = nullptr;
-    QLabel* m_empty = nullptr;
-    QPointer<RenderServiceDetail> m_detail;
+    ListStateSwitch m_states;
+    ExpandableList* m_list = nullptr;
     QPointer<ModalFrame> m_modal;
     RenderCreateDialog* m_dialog = nullptr;
 };

@@ -5,17 +5,20 @@
 #include "core/clock.h"
 #include "core/timetext.h"
 #include "core/views/button.h"
+#include "core/views/list/expandablelist.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowpaint.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
+#include "providers/views/providerwidgets.h"
 #include "rowlist.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,8 +29,8 @@ using namespace resend;
 
 namespace {
 
-const QList<Column> kColumns{{QStringLiteral("Recipient"), 2}, {QStringLiteral("Subject"), 3}, {QStringLiteral("Event"), 1},
-                             {QStringLiteral("Sent"), 1}, {QString(), 0, 40}};
+const ColumnGrid kColumns{resendGrid({{QStringLiteral("Recipient"), 2}, {QStringLiteral("Subject"), 3}, {QStringLiteral("Event"), 1},
+                                     {QStringLiteral("Sent"), 1}, {QString(), 0, 40}})};
 
 ButtonLook pillLook(bool selected)
 {
@@ -136,12 +139,18 @@ ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QStr
     m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_emails->refetch(); }, this);
     page->addWidget(m_error);
     page->addWidget(buildPills());
+    m_model = new RecordsModel<Email>(&Email::id, &Email::subject, this);
     ListFrame::Setup setup{QStringLiteral("Emails"), kColumns, 5, {0.4, 0.65, 0.3, 0.25}, QStringLiteral("mail"), 57};
-    m_frame = new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this);
+    m_frame = new ListFrame(ui.animations, setup, m_model, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this);
     m_frame->delegate()->onPress = [this](int item) {
-        if (item >= 0 && item < m_shown.size())
-            toggle(m_shown[item].id);
+        if (item >= 0 && item < m_model->items().size())
+            toggle(m_model->items().at(item).id);
     };
+    m_list = new ExpandableList(m_frame->view(), m_model, m_frame->delegate(), [this](const QString& id, std::function<void()> close) {
+        auto* detail = new EmailDetail(*m_model->find(id), m_ui.app.clock.nowMs());
+        connect(detail, &EmailDetail::closeRequested, detail, std::move(close));
+        return detail;
+    });
     page->addWidget(m_frame, 1);
     onQueryChange(m_emails.get(), this, [this] { sync(); });
     onQueryChange(m_today.get(), this, [this] { syncRows(); });
@@ -184,20 +193,15 @@ void ResendEmailsTab::setEventFilter(const QString& event)
     syncRows();
 }
 
-void ResendEmailsTab::toggle(const QString& id)
-{
-    m_expanded = m_expanded == id ? QString() : id;
-    syncRows();
-}
+void ResendEmailsTab::toggle(const QString& id) { m_list->toggle(id); }
+
+QString ResendEmailsTab::expanded() const { return m_list->expanded(); }
+
+EmailDetail* ResendEmailsTab::detail() const { return static_cast<EmailDetail*>(m_list->detail()); }
 
 void ResendEmailsTab::sync()
 {
-    const QueryState& s = m_emails->state();
-    m_error->setVisible(s.error.has_value());
-    if (s.error) {
-        m_error->setFailure(s.error);
-        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
-    }
+    m_error->showState(m_emails->state(), m_ui.app.clock.nowMs());
     syncRows();
 }
 
@@ -205,15 +209,10 @@ void ResendEmailsTab::syncRows()
 {
     const QueryState& s = m_emails->state();
     const QList<Email>& all = s.value<QList<Email>>();
-    m_shown = filterEmails(all, m_search, m_event).mid(0, kMaxRows);
-    int expandedRow = -1;
-    for (qsizetype i = 0; i < m_shown.size() && expandedRow < 0; ++i)
-        if (m_shown[i].id == m_expanded)
-            expandedRow = int(i);
-    if (expandedRow < 0)
-        m_expanded.clear();
-
-    delete m_detail; // details are cheap and follow the data they show
+    m_model->setItems(filterEmails(all, m_search, m_event).mid(0, kMaxRows));
+    const qsizetype shown = m_model->items().size();
+    // Details are cheap and follow the data they show.
+    m_list->renew();
     // The list may be a part of what was sent: its caption says so, beside today's count as everywhere else.
     const QueryState& t = m_today->state();
     const qint64 now = m_ui.app.clock.nowMs();
@@ -222,27 +221,14 @@ void ResendEmailsTab::syncRows()
                             ? sentToday(all, localMidnight(now), more,
                                         t.hasData ? std::optional<TodayTotals>(t.value<TodayTotals>()) : std::nullopt)
                             : Count{};
-    m_frame->setCountText(emailsCaption(m_shown.size(), all.size(), more, today));
-    m_frame->model()->setRows(int(m_shown.size()), expandedRow);
-    if (expandedRow >= 0) {
-        auto* detail = new EmailDetail(m_shown[expandedRow], m_ui.app.clock.nowMs());
-        const QString id = m_expanded;
-        connect(detail, &EmailDetail::closeRequested, this, [this, id] {
-            if (m_expanded == id)
-                toggle(id);
-        }, Qt::QueuedConnection);
-        m_detail = detail;
-        m_frame->attachDetail(detail);
-    }
-    QString empty;
-    if (m_shown.isEmpty())
-        empty = searching(m_search) || m_event != u"all" ? QStringLiteral("No emails match filters") : QStringLiteral("No emails yet");
-    m_frame->setState(s.isLoading() && !s.hasData, empty);
+    m_frame->setCountText(emailsCaption(shown, all.size(), more, today));
+    const bool filtered = searching(m_search) || m_event != u"all";
+    m_frame->setState(listState(s, shown, filtered ? QStringLiteral("No emails match filters") : QStringLiteral("No emails yet")));
 }
 
 void ResendEmailsTab::paintRow(QPainter& p, const RowPaint& row) const
 {
-    const Email& e = m_shown.at(row.item);
+    const Email& e = m_model->items().at(row.item);
     const EventStyle style = eventStyle(e.last_event);
     const QColor colour = fromCss(style.colour);
     if (e.last_event == u"bounced")
@@ -251,7 +237,7 @@ void ResendEmailsTab::paintRow(QPainter& p, const RowPaint& row) const
         p.fillRect(row.rect, QColor(66, 153, 225, 13));
     else if (row.hovered)
         p.fillRect(row.rect, QColor(47, 53, 60, 51));
-    const QList<QRect> cells = columnRects(row.rect, kColumns);
+    const QList<QRect> cells = kColumns.rects(row.rect);
     const QString recipient = recipientOf(e);
     const QRect avatar(cells[0].left(), cells[0].center().y() - 16, 32, 32);
     p.setBrush(fromCss(style.avatarBackground));
@@ -259,12 +245,12 @@ void ResendEmailsTab::paintRow(QPainter& p, const RowPaint& row) const
     ring.setAlpha(0x33);
     p.setPen(QPen(ring, 1));
     p.drawEllipse(avatar.adjusted(0, 0, -1, -1));
-    rowpaint::text(p, avatar, avatarLetters(recipient), sans(11, QFont::Bold), colour, Qt::AlignCenter);
-    rowpaint::text(p, cells[0].adjusted(44, 0, -8, 0), recipient, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
-    rowpaint::text(p, cells[1].adjusted(0, 0, -16, 0), subjectText(e), sans(13), QColor::fromRgb(color::outline));
+    drawElided(p, avatar, avatarLetters(recipient), sans(11, QFont::Bold), colour, Qt::AlignCenter);
+    drawElided(p, cells[0].adjusted(44, 0, -8, 0), recipient, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
+    drawElided(p, cells[1].adjusted(0, 0, -16, 0), subjectText(e), sans(13), QColor::fromRgb(color::outline));
     rowpaint::pill(p, cells[2], style.label.toUpper(), sans(9, QFont::DemiBold), colour, fromCss(style.badgeBackground), 10, 8, 2,
                    style.icon);
-    rowpaint::text(p, cells[3], formatTimeAgo(e.created_at, m_ui.app.clock.nowMs()), mono(11), QColor::fromRgb(color::outlineVariant));
+    drawElided(p, cells[3], formatTimeAgo(e.created_at, m_ui.app.clock.nowMs()), mono(11), QColor::fromRgb(color::outlineVariant));
     rowpaint::chevron(p, cells[4], row.expanded, 12);
     rowpaint::rule(p, row.rect);
 }

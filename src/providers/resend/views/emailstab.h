@@ -2,6 +2,7 @@
 // details under its row. Built once; a refresh updates the rows in place.
 #pragma once
 
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/resend/records.h"
 
@@ -16,6 +17,7 @@ class QPainter;
 namespace corvane {
 
 class Button;
+class ExpandableList;
 class ListFrame;
 class ProviderErrorPanel;
 class QueryHandle;
@@ -51,9 +53,9 @@ public:
     void setEventFilter(const QString& event);
     void toggle(const QString& id);
 
-    const QList<resend::Email>& shown() const { return m_shown; }
-    QString expanded() const { return m_expanded; }
-    EmailDetail* detail() const { return m_detail; }
+    const QList<resend::Email>& shown() const { return m_model->items(); }
+    QString expanded() const;
+    EmailDetail* detail() const;
     ListFrame* frame() const { return m_frame; }
     QString countText() const;
     QString emptyText() const;
@@ -71,12 +73,11 @@ private:
     std::unique_ptr<QueryHandle> m_today;
     QString m_search;
     QString m_event = QStringLiteral("all");
-    QString m_expanded;
-    QList<resend::Email> m_shown;
+    RecordsModel<resend::Email>* m_model = nullptr;
+    ExpandableList* m_list = nullptr;
     QList<Button*> m_pills;
     ProviderErrorPanel* m_error = nullptr;
     ListFrame* m_frame = nullptr;
-    QPointer<EmailDetail> m_detail;
 };
 
 } // namespace corvane

@@ -3,12 +3,17 @@
 #include "core/clock.h"
 #include "core/timetext.h"
 #include "core/views/button.h"
+#include "core/views/list/expandablelist.h"
+#include "core/views/list/listframe.h"
+#include "core/views/list/rowpaint.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
+#include "providers/views/providerwidgets.h"
 #include "rowlist.h"
 
 #include <QClipboard>
@@ -68,11 +73,7 @@ void ResendListTab::setSearch(const QString& text)
 void ResendListTab::sync()
 {
     const QueryState& s = m_query->state();
-    m_error->setVisible(s.error.has_value());
-    if (s.error) {
-        m_error->setFailure(s.error);
-        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
-    }
+    m_error->showState(s, m_ui.app.clock.nowMs());
     syncRows();
 }
 
@@ -80,20 +81,16 @@ void ResendListTab::syncRows()
 {
     const QueryState& s = m_query->state();
     const auto [shown, all] = refilter();
-    m_frame->detachDetail(this);
-    m_frame->setCounts(shown, all, s.isPartial());
-    m_frame->model()->setRows(int(shown), expandedRow());
-    afterRows();
-    const QString empty = shown > 0 ? QString() : searching(m_search) ? m_texts.searchEmpty : m_texts.empty;
-    m_frame->setState(s.isLoading() && !s.hasData, empty);
+    m_frame->setCountText(listtext::count(shown, all, s.isPartial()));
+    m_frame->setState(listState(s, shown, searching(m_search) ? m_texts.searchEmpty : m_texts.empty));
 }
 
 // Domains.
 
 namespace {
-const QList<Column> kDomainColumns{{QStringLiteral("Domain Name"), 2}, {QStringLiteral("Status"), 1}, {QStringLiteral("Created"), 1.5}};
-const QList<Column> kKeyColumns{{QStringLiteral("Name"), 2}, {QStringLiteral("Created"), 1.5}, {QString(), 0, 40}};
-const QList<Column> kAudienceColumns{{QStringLiteral("Name"), 2}, {QStringLiteral("Members"), 1}, {QStringLiteral("Created"), 1.5}};
+const ColumnGrid kDomainColumns{resendGrid({{QStringLiteral("Domain Name"), 2}, {QStringLiteral("Status"), 1}, {QStringLiteral("Created"), 1.5}})};
+const ColumnGrid kKeyColumns{resendGrid({{QStringLiteral("Name"), 2}, {QStringLiteral("Created"), 1.5}, {QString(), 0, 40}})};
+const ColumnGrid kAudienceColumns{resendGrid({{QStringLiteral("Name"), 2}, {QStringLiteral("Members"), 1}, {QStringLiteral("Created"), 1.5}})};
 } // namespace
 
 ResendDomainsTab::ResendDomainsTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent)
@@ -101,35 +98,36 @@ ResendDomainsTab::ResendDomainsTab(UiContext& ui, ResendClient& client, const QS
                     {QStringLiteral("No domains match your search"), QStringLiteral("No domains configured")}, parent)
 {
     setObjectName(QStringLiteral("resend-domains"));
+    m_model = new RecordsModel<Domain>(&Domain::id, &Domain::name, this);
     ListFrame::Setup setup{QStringLiteral("Domains"), kDomainColumns, 3, {0.5, 0.2, 0.3}, QStringLiteral("globe"), 61};
-    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    setFrame(new ListFrame(ui.animations, setup, m_model, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     sync();
 }
 
 std::pair<qsizetype, qsizetype> ResendDomainsTab::refilter()
 {
     const auto& all = m_query->value<QList<Domain>>();
-    m_shown = filterByName(all, m_search);
-    return {m_shown.size(), all.size()};
+    m_model->setItems(filterByName(all, m_search));
+    return {m_model->items().size(), all.size()};
 }
 
 void ResendDomainsTab::paintRow(QPainter& p, const RowPaint& row) const
 {
-    const Domain& d = m_shown.at(row.item);
+    const Domain& d = m_model->items().at(row.item);
     const StatusStyle s = domainStatus(d.status);
     if (row.hovered)
         p.fillRect(row.rect, QColor(47, 53, 60, 51));
-    const QList<QRect> cells = columnRects(row.rect, kDomainColumns);
+    const QList<QRect> cells = kDomainColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
     rowpaint::tile(p, tileRect, 6, fromCss(s.tileBackground), s.tileIcon, fromCss(s.tileColour), 16);
     const QFont nameFont = sans(13, QFont::DemiBold);
     QRect name = cells[0].adjusted(44, 0, -8, 0);
     const int nameWidth = std::min(name.width(), QFontMetrics(nameFont).horizontalAdvance(d.name));
-    rowpaint::text(p, name, d.name, nameFont, QColor::fromRgb(color::onSurface));
+    drawElided(p, name, d.name, nameFont, QColor::fromRgb(color::onSurface));
     if (d.region)
-        rowpaint::text(p, name.adjusted(nameWidth + 8, 0, 0, 0), *d.region, sans(10), QColor::fromRgb(color::outlineVariant));
+        drawElided(p, name.adjusted(nameWidth + 8, 0, 0, 0), *d.region, sans(10), QColor::fromRgb(color::outlineVariant));
     rowpaint::pill(p, cells[1], s.text.toUpper(), sans(9, QFont::Bold), fromCss(s.colour), fromCss(s.background), 4, 8, 2);
-    rowpaint::text(p, cells[2], localDate(d.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
+    drawElided(p, cells[2], localDate(d.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
     rowpaint::rule(p, row.rect);
 }
 
@@ -140,34 +138,35 @@ ResendAudiencesTab::ResendAudiencesTab(UiContext& ui, ResendClient& client, cons
                     {QStringLiteral("No audiences match your search"), QStringLiteral("No audiences created yet")}, parent)
 {
     setObjectName(QStringLiteral("resend-audiences"));
+    m_model = new RecordsModel<Audience>(&Audience::id, &Audience::name, this);
     ListFrame::Setup setup{QStringLiteral("Audiences"), kAudienceColumns, 3, {0.4, 0.1, 0.2}, QStringLiteral("users"), 61};
-    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    setFrame(new ListFrame(ui.animations, setup, m_model, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     sync();
 }
 
 std::pair<qsizetype, qsizetype> ResendAudiencesTab::refilter()
 {
     const auto& all = m_query->value<QList<Audience>>();
-    m_shown = filterByName(all, m_search);
-    return {m_shown.size(), all.size()};
+    m_model->setItems(filterByName(all, m_search));
+    return {m_model->items().size(), all.size()};
 }
 
 void ResendAudiencesTab::paintRow(QPainter& p, const RowPaint& row) const
 {
-    const Audience& a = m_shown.at(row.item);
+    const Audience& a = m_model->items().at(row.item);
     if (row.hovered)
         p.fillRect(row.rect, QColor(47, 53, 60, 51));
-    const QList<QRect> cells = columnRects(row.rect, kAudienceColumns);
+    const QList<QRect> cells = kAudienceColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
     rowpaint::tile(p, tileRect, 8, alpha(color::accent, 0.1), QStringLiteral("user-plus"), QColor::fromRgb(color::accent), 14);
     const QRect text = cells[0].adjusted(44, 0, -8, 0);
-    rowpaint::text(p, text.adjusted(0, 0, 0, -text.height() / 2 + 2), a.name, sans(13, QFont::DemiBold), QColor::fromRgb(color::onSurface),
+    drawElided(p, text.adjusted(0, 0, 0, -text.height() / 2 + 2), a.name, sans(13, QFont::DemiBold), QColor::fromRgb(color::onSurface),
                    Qt::AlignLeft | Qt::AlignBottom);
-    rowpaint::text(p, text.adjusted(0, text.height() / 2 + 2, 0, 0), shortIdText(a.id), sans(10), QColor::fromRgb(color::outlineVariant),
+    drawElided(p, text.adjusted(0, text.height() / 2 + 2, 0, 0), shortIdText(a.id), sans(10), QColor::fromRgb(color::outlineVariant),
                    Qt::AlignLeft | Qt::AlignTop);
     rowpaint::pill(p, cells[1], memberCountText(a), sans(12, QFont::DemiBold), QColor::fromRgb(color::accentLight),
                    alpha(color::accent, 0.08), 6, 8, 2, QStringLiteral("users"));
-    rowpaint::text(p, cells[2], formatTimeAgo(a.created_at, m_ui.app.clock.nowMs()), sans(11), QColor::fromRgb(color::outlineVariant));
+    drawElided(p, cells[2], formatTimeAgo(a.created_at, m_ui.app.clock.nowMs()), sans(11), QColor::fromRgb(color::outlineVariant));
     rowpaint::rule(p, row.rect);
 }
 
@@ -271,72 +270,47 @@ ResendApiKeysTab::ResendApiKeysTab(UiContext& ui, ResendClient& client, const QS
                     {QStringLiteral("No API keys match your search"), QStringLiteral("No API keys found")}, parent)
 {
     setObjectName(QStringLiteral("resend-apikeys"));
+    m_model = new RecordsModel<ApiKey>(&ApiKey::id, &ApiKey::name, this);
     ListFrame::Setup setup{QStringLiteral("API Keys"), kKeyColumns, 4, {0.5, 0.4}, QStringLiteral("key"), 56};
-    setFrame(new ListFrame(ui.animations, setup, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
+    setFrame(new ListFrame(ui.animations, setup, m_model, [this](QPainter& p, const RowPaint& row) { paintRow(p, row); }, this));
     frame()->delegate()->onPress = [this](int item) {
-        if (item >= 0 && item < m_shown.size())
-            toggle(m_shown[item].id);
+        if (item >= 0 && item < m_model->items().size())
+            toggle(m_model->items().at(item).id);
     };
+    // The detail of the same key lives on across refreshes, with its "Copied" state.
+    m_list = new ExpandableList(frame()->view(), m_model, frame()->delegate(), [this](const QString& id, std::function<void()> close) {
+        auto* detail = new KeyDetail(m_ui, *m_model->find(id), m_clipboard);
+        connect(detail, &KeyDetail::closeRequested, detail, std::move(close));
+        return detail;
+    });
     sync();
 }
 
 std::pair<qsizetype, qsizetype> ResendApiKeysTab::refilter()
 {
     const auto& all = m_query->value<QList<ApiKey>>();
-    m_shown = filterByName(all, m_search);
-    return {m_shown.size(), all.size()};
+    m_model->setItems(filterByName(all, m_search));
+    return {m_model->items().size(), all.size()};
 }
 
-int ResendApiKeysTab::expandedRow() const
-{
-    for (qsizetype i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i].id == m_expanded)
-            return int(i);
-    return -1;
-}
+void ResendApiKeysTab::toggle(const QString& id) { m_list->toggle(id); }
 
-void ResendApiKeysTab::toggle(const QString& id)
-{
-    m_expanded = m_expanded == id ? QString() : id;
-    syncRows();
-}
+QString ResendApiKeysTab::expanded() const { return m_list->expanded(); }
 
-void ResendApiKeysTab::afterRows()
-{
-    const int row = expandedRow();
-    if (row < 0) {
-        m_expanded.clear();
-        delete m_detail;
-        return;
-    }
-    // The detail of the same key lives on across refreshes, with its "Copied" state.
-    if (m_detail && m_detail->property("keyId").toString() != m_expanded)
-        delete m_detail;
-    if (!m_detail) {
-        auto* detail = new KeyDetail(m_ui, m_shown[row], m_clipboard, this);
-        detail->setProperty("keyId", m_expanded);
-        const QString id = m_expanded;
-        connect(detail, &KeyDetail::closeRequested, this, [this, id] {
-            if (m_expanded == id)
-                toggle(id);
-        }, Qt::QueuedConnection);
-        m_detail = detail;
-    }
-    frame()->attachDetail(m_detail);
-}
+KeyDetail* ResendApiKeysTab::detail() const { return static_cast<KeyDetail*>(m_list->detail()); }
 
 void ResendApiKeysTab::paintRow(QPainter& p, const RowPaint& row) const
 {
-    const ApiKey& k = m_shown.at(row.item);
+    const ApiKey& k = m_model->items().at(row.item);
     if (row.expanded)
         p.fillRect(row.rect, QColor(66, 153, 225, 13));
     else if (row.hovered)
         p.fillRect(row.rect, QColor(47, 53, 60, 51));
-    const QList<QRect> cells = columnRects(row.rect, kKeyColumns);
+    const QList<QRect> cells = kKeyColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 14, 28, 28);
     rowpaint::tile(p, tileRect, 6, alpha(color::accent, 0.1), QStringLiteral("key"), QColor::fromRgb(color::accent), 13);
-    rowpaint::text(p, cells[0].adjusted(40, 0, -8, 0), k.name, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
-    rowpaint::text(p, cells[1], localDate(k.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
+    drawElided(p, cells[0].adjusted(40, 0, -8, 0), k.name, sans(13, QFont::Medium), QColor::fromRgb(color::onSurface));
+    drawElided(p, cells[1], localDate(k.created_at), sans(11), QColor::fromRgb(color::outlineVariant));
     rowpaint::chevron(p, cells[2], row.expanded, 10);
     rowpaint::rule(p, row.rect);
 }

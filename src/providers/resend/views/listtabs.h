@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/scheduler.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/resend/records.h"
 
@@ -19,6 +20,7 @@ class QPainter;
 namespace corvane {
 
 class Button;
+class ExpandableList;
 class ListFrame;
 class ProviderErrorPanel;
 class QueryHandle;
@@ -47,10 +49,8 @@ protected:
     ResendListTab(UiContext& ui, QueryOptions query, Texts texts, QWidget* parent);
     // Builds the table; called once by the subclass's constructor, which then calls sync().
     void setFrame(ListFrame* frame);
-    // Refilters the held list: (shown, all).
+    // Refilters the held list into the model: (shown, all).
     virtual std::pair<qsizetype, qsizetype> refilter() = 0;
-    virtual int expandedRow() const { return -1; }
-    virtual void afterRows() {}
     void sync();
     void syncRows();
 
@@ -68,24 +68,24 @@ class ResendDomainsTab final : public ResendListTab {
     Q_OBJECT
 public:
     ResendDomainsTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent = nullptr);
-    const QList<resend::Domain>& shown() const { return m_shown; }
+    const QList<resend::Domain>& shown() const { return m_model->items(); }
 
 private:
     std::pair<qsizetype, qsizetype> refilter() override;
     void paintRow(QPainter& p, const RowPaint& row) const;
-    QList<resend::Domain> m_shown;
+    RecordsModel<resend::Domain>* m_model;
 };
 
 class ResendAudiencesTab final : public ResendListTab {
     Q_OBJECT
 public:
     ResendAudiencesTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent = nullptr);
-    const QList<resend::Audience>& shown() const { return m_shown; }
+    const QList<resend::Audience>& shown() const { return m_model->items(); }
 
 private:
     std::pair<qsizetype, qsizetype> refilter() override;
     void paintRow(QPainter& p, const RowPaint& row) const;
-    QList<resend::Audience> m_shown;
+    RecordsModel<resend::Audience>* m_model;
 };
 
 // The unfolded key: its identifier (labelled as such: it is no secret), its creation time and "Copy ID".
@@ -116,22 +116,19 @@ class ResendApiKeysTab final : public ResendListTab {
     Q_OBJECT
 public:
     ResendApiKeysTab(UiContext& ui, ResendClient& client, const QString& token, QWidget* parent = nullptr);
-    const QList<resend::ApiKey>& shown() const { return m_shown; }
+    const QList<resend::ApiKey>& shown() const { return m_model->items(); }
     void toggle(const QString& id);
-    QString expanded() const { return m_expanded; }
-    KeyDetail* detail() const { return m_detail; }
+    QString expanded() const;
+    KeyDetail* detail() const;
     // Tests put a refusing clipboard here.
     void setClipboard(ClipboardWrite clipboard) { m_clipboard = std::move(clipboard); }
 
 private:
     std::pair<qsizetype, qsizetype> refilter() override;
-    int expandedRow() const override;
-    void afterRows() override;
     void paintRow(QPainter& p, const RowPaint& row) const;
 
-    QList<resend::ApiKey> m_shown;
-    QString m_expanded;
-    QPointer<KeyDetail> m_detail;
+    RecordsModel<resend::ApiKey>* m_model;
+    ExpandableList* m_list = nullptr;
     ClipboardWrite m_clipboard = &writeSystemClipboard;
 };
 

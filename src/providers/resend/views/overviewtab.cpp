@@ -3,12 +3,14 @@
 #include "core/clock.h"
 #include "core/timetext.h"
 #include "core/views/externallink.h"
+#include "core/views/list/rowpaint.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
+#include "providers/views/providerwidgets.h"
 #include "rowlist.h"
 
 #include <QHBoxLayout>

@@ -5,6 +5,8 @@
 #include "core/appstore.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/expandablelist.h"
+#include "core/views/list/listframe.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
@@ -14,13 +16,10 @@
 #include "providers/vercel/overview.h"
 #include "providers/views/rowactions.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QListView>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -28,81 +27,17 @@ namespace corvane {
 using namespace theme;
 using vercel::Deployment;
 
-// ---- model ----------------------------------------------------------------------------------------------
-
-void DeploymentsModel::setDeployments(const QList<Deployment>& shown)
-{
-    if (shown != this->shown())
-        replaceRows(shown);
-}
-
-QVariant DeploymentsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    const bool detail = index.internalId() != 0;
-    if (role == IsDetailRole)
-        return detail;
-    const Deployment* d = deployment(index);
-    if (!d)
-        return {};
-    if (role == ExpandedRole)
-        return index.row() == expandedRow();
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return d->name;
-    return {};
-}
-
 // ---- delegate -------------------------------------------------------------------------------------------
 
 namespace {
-constexpr qreal kColumns[] = {2, 1.2, 1.2, 0.8, 1, 0.8};
-constexpr int kPadX = 24;
-constexpr int kGap = 12;
-
-QList<QRect> columnRects(const QRect& row)
-{
-    const int inner = row.width() - 2 * kPadX - DeploymentDelegate::kActionWidth - 6 * kGap;
-    qreal total = 0;
-    for (qreal c : kColumns)
-        total += c;
-    QList<QRect> out;
-    int x = row.left() + kPadX;
-    for (qreal c : kColumns) {
-        const int w = int(inner * c / total);
-        out.append(QRect(x, row.top(), w, DeploymentDelegate::kRowHeight));
-        x += w + kGap;
-    }
-    out.append(QRect(row.right() - kPadX - DeploymentDelegate::kActionWidth + 1, row.top(), DeploymentDelegate::kActionWidth,
-                     DeploymentDelegate::kRowHeight));
-    return out;
-}
-
-void drawElided(QPainter* p, const QRect& r, int flags, const QString& text)
-{
-    p->drawText(r, flags, p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
-
-// The column titles, on the same grid as the rows.
-class ColumnHeadings final : public QWidget {
-public:
-    explicit ColumnHeadings(QWidget* parent) : QWidget(parent) { setFixedHeight(28); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QFont f = sans(10, QFont::Bold);
-        f.setLetterSpacing(QFont::PercentageSpacing, 110);
-        p.setFont(f);
-        p.setPen(QColor::fromRgb(color::outlineVariant));
-        const char* titles[] = {"PROJECT", "BRANCH", "COMMIT", "TARGET", "TIME", "STATUS"};
-        const QList<QRect> cols = columnRects(rect());
-        for (int i = 0; i < 6; ++i)
-            p.drawText(cols[i].adjusted(0, 0, 0, 28 - cols[i].height()), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(titles[i]));
-    }
-};
-
+const ColumnGrid kGrid{{{QStringLiteral("Project"), 2},
+                        {QStringLiteral("Branch"), 1.2},
+                        {QStringLiteral("Commit"), 1.2},
+                        {QStringLiteral("Target"), 0.8},
+                        {QStringLiteral("Time"), 1},
+                        {QStringLiteral("Status"), 0.8}},
+                       24, 12, DeploymentDelegate::kActionWidth};
+enum Part { Action };
 } // namespace
 
 QString DeploymentDelegate::actionLabel(const Deployment& d) const
@@ -118,7 +53,7 @@ QString DeploymentDelegate::actionLabel(const Deployment& d) const
 
 QRect DeploymentDelegate::chevronRect(const QRect& row)
 {
-    return QRect(row.right() - kPadX - 14 + 1, row.top() + (kRowHeight - 14) / 2, 14, 14);
+    return QRect(row.right() - kGrid.padX - 14 + 1, row.top() + (kRowHeight - 14) / 2, 14, 14);
 }
 
 QRect DeploymentDelegate::actionRect(const QRect& row, const QString& label)
@@ -128,30 +63,21 @@ QRect DeploymentDelegate::actionRect(const QRect& row, const QString& label)
     return QRect(chevronRect(row).left() - 4 - w, row.top() + (kRowHeight - 26) / 2, w, 26);
 }
 
-QSize DeploymentDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+void DeploymentDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
-    if (index.data(DeploymentsModel::IsDetailRole).toBool())
-        return QStyledItemDelegate::sizeHint(option, index);
-    return {option.rect.width(), kRowHeight};
-}
-
-void DeploymentDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const Deployment* d = static_cast<const DeploymentsModel*>(index.model())->deployment(index);
+    const Deployment* d = DeploymentsModel::recordAt(index);
     if (!d)
         return;
-    const QRect row = option.rect;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    paintRowBackground(p, row, *d, index.data(DeploymentsModel::ExpandedRole).toBool(), option.state & QStyle::State_MouseOver);
-    const QList<QRect> cols = columnRects(row);
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
+    paintRowBackground(p, row, *d, paint.expanded, paint.hovered);
+    const QList<QRect> cols = kGrid.rects(row);
     paintTexts(p, cols, *d);
     paintBadge(p, cols[5], d->readyState);
     paintAction(p, row, *d);
     p->drawPixmap(chevronRect(row).topLeft(),
-                  icons::pixmap(index.data(DeploymentsModel::ExpandedRole).toBool() ? u"chevron-up" : u"chevron-down",
-                                QColor::fromRgb(color::outlineVariant), 14, p->device()->devicePixelRatioF()));
-    p->restore();
+                  icons::pixmap(paint.expanded ? u"chevron-up" : u"chevron-down", QColor::fromRgb(color::outlineVariant), 14,
+                                p->device()->devicePixelRatioF()));
 }
 
 void DeploymentDelegate::paintRowBackground(QPainter* p, const QRect& row, const Deployment& d, bool expanded, bool hover) const
@@ -184,14 +110,14 @@ void DeploymentDelegate::paintTexts(QPainter* p, const QList<QRect>& cols, const
     const vercel::CommitMeta& meta = d.meta;
     p->setFont(sans(14, QFont::DemiBold));
     p->setPen(d.readyState == u"ERROR" ? QColor::fromRgb(color::error) : QColor::fromRgb(color::onSurface));
-    drawElided(p, cols[0], Qt::AlignVCenter | Qt::AlignLeft, d.name);
+    drawElided(*p, cols[0], Qt::AlignVCenter | Qt::AlignLeft, d.name);
     // Branch.
     const QRect branch = cols[1];
     p->drawPixmap(branch.left(), branch.center().y() - 6,
                   icons::pixmap(u"git-branch", QColor::fromRgb(color::outlineVariant), 12, p->device()->devicePixelRatioF()));
     p->setFont(mono(12));
     p->setPen(QColor::fromRgb(color::onSurfaceVariant));
-    drawElided(p, branch.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    drawElided(*p, branch.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                meta.ref().isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.ref(), 20));
     // Commit, with the repository under it.
     const QString repoPath = meta.repoPath();
@@ -201,22 +127,22 @@ void DeploymentDelegate::paintTexts(QPainter* p, const QList<QRect>& cols, const
     QRect commit = cols[2];
     if (repo)
         commit.setBottom(commit.center().y() + 2);
-    drawElided(p, commit, (repo ? Qt::AlignBottom : Qt::AlignVCenter) | Qt::AlignLeft,
+    drawElided(*p, commit, (repo ? Qt::AlignBottom : Qt::AlignVCenter) | Qt::AlignLeft,
                meta.message().isEmpty() ? QStringLiteral("—") : vercel::cutText(meta.message(), 40));
     if (repo) {
         p->setFont(mono(9));
         p->setPen(QColor::fromRgb(color::outlineVariant));
-        drawElided(p, QRect(cols[2].left(), cols[2].center().y() + 5, cols[2].width(), 14), Qt::AlignTop | Qt::AlignLeft,
+        drawElided(*p, QRect(cols[2].left(), cols[2].center().y() + 5, cols[2].width(), 14), Qt::AlignTop | Qt::AlignLeft,
                    repoPath);
     }
     // Target and age.
     const QString target = d.target.value_or(QString());
     p->setFont(mono(10, QFont::DemiBold));
     p->setPen(QColor(target == u"production" ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff")));
-    drawElided(p, cols[3], Qt::AlignVCenter | Qt::AlignLeft, target.isEmpty() ? QStringLiteral("—") : target.toUpper());
+    drawElided(*p, cols[3], Qt::AlignVCenter | Qt::AlignLeft, target.isEmpty() ? QStringLiteral("—") : target.toUpper());
     p->setFont(mono(11));
     p->setPen(QColor::fromRgb(color::outlineVariant));
-    drawElided(p, cols[4], Qt::AlignVCenter | Qt::AlignLeft,
+    drawElided(*p, cols[4], Qt::AlignVCenter | Qt::AlignLeft,
                d.createdAt.ms ? vercel::formatAgeShort(m_clock.nowMs() - *d.createdAt.ms) : QStringLiteral("—"));
 }
 
@@ -265,18 +191,22 @@ void DeploymentDelegate::paintAction(QPainter* p, const QRect& row, const Deploy
     p->setOpacity(1);
 }
 
-bool DeploymentDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
+QList<Hit> DeploymentDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const Deployment* d = static_cast<const DeploymentsModel*>(model)->deployment(index);
-    if (!d || mouse->button() != Qt::LeftButton)
+    const Deployment* d = DeploymentsModel::recordAt(index);
+    const QString label = d ? actionLabel(*d) : QString();
+    if (label.isEmpty())
+        return {};
+    return {{actionRect(row, label), Action}};
+}
+
+bool DeploymentDelegate::press(const QModelIndex& index, int part)
+{
+    const Deployment* d = DeploymentsModel::recordAt(index);
+    if (!d)
         return false;
     const QString uid = d->uid;
-    const QString label = actionLabel(*d);
-    if (!label.isEmpty() && actionRect(option.rect, label).contains(mouse->position().toPoint())) {
+    if (part == Action) {
         emit actionPressed(uid);
         return true;
     }
@@ -327,16 +257,6 @@ QStringList statesWithAll()
     return states + vercel::kStates;
 }
 
-// The slot a detail borrows in the table: the table may drop the slot, never the detail.
-QWidget* detailSlot(QWidget* detail)
-{
-    auto* slot = new QWidget;
-    auto* l = new QVBoxLayout(slot);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(detail);
-    detail->show();
-    return slot;
-}
 } // namespace
 
 DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QString& token, QWidget* parent)
@@ -363,7 +283,7 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     connect(m_delegate, &DeploymentDelegate::actionPressed, this, &DeploymentsTab::pressAction);
     connect(m_actions, &RowActions::changed, this, [this] {
         syncAnimation();
-        m_view->viewport()->update();
+        view()->viewport()->update();
     });
     onQueryChange(m_paged->handle(), this, [this] { sync(); });
     sync();
@@ -400,50 +320,27 @@ QWidget* DeploymentsTab::buildPills()
     return row;
 }
 
-QWidget* DeploymentsTab::buildTable()
+ListFrame* DeploymentsTab::buildTable()
 {
-    auto* panel = new SectionPanel(QString(), this);
-    auto* head = new QHBoxLayout;
-    head->setContentsMargins(24, 16, 24, 12);
-    head->setSpacing(8);
-    head->addWidget(makeLabel(QStringLiteral("Deployments"), 15, QFont::Bold, QColor::fromRgb(color::onSurface), panel));
-    m_count = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), panel);
-    head->addWidget(m_count);
-    head->addStretch();
-    panel->body()->addLayout(head);
-    panel->body()->addWidget(new ColumnHeadings(panel));
-    panel->body()->addWidget(panelRule(panel));
-
-    m_model = new DeploymentsModel;
-    m_model->setParent(this);
-    m_delegate = new DeploymentDelegate(m_ui.app.clock, m_actions, this);
-    m_view = new QTreeView(panel);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setHeaderHidden(true);
-    m_view->setRootIsDecorated(false);
-    m_view->setIndentation(0);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setMouseTracking(true);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setExpandsOnDoubleClick(false);
-    m_view->setItemsExpandable(false);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setStyleSheet(QStringLiteral("QTreeView { background: transparent; }"));
-    makeTransparent(m_view);
-    panel->body()->addWidget(m_view, 1);
-    m_empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), panel);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(0, 40, 0, 40);
-    panel->body()->addWidget(m_empty);
-    m_skeleton = new SkeletonRows(m_ui.animations, 8, {0.7, 0.5, 0.55, 0.4, 0.35, 0.3}, 48, panel);
-    panel->body()->addWidget(m_skeleton);
-    // Without rows the panel keeps its header at the top: the space below stays empty.
-    panel->body()->addStretch(0);
-    panel->body()->addWidget(panelRule(panel));
-    panel->body()->addWidget(buildFooter(panel));
-    return panel;
+    m_model = new DeploymentsModel(&Deployment::uid, &Deployment::name, this);
+    m_delegate = new DeploymentDelegate(m_ui.app.clock, m_actions);
+    const ListFrame::Setup setup{.title = QStringLiteral("Deployments"),
+                                 .grid = kGrid,
+                                 .skeletonRows = 8,
+                                 .skeletonShares = {0.7, 0.5, 0.55, 0.4, 0.35, 0.3},
+                                 .rowHeight = DeploymentDelegate::kRowHeight,
+                                 .skeletonRowHeight = 48,
+                                 .headings = {28, Qt::transparent, 110, false},
+                                 .pointer = false};
+    m_frame = new ListFrame(m_ui.animations, setup, m_model, m_delegate, this);
+    m_list = new ExpandableList(m_frame->view(), m_model, m_delegate, [this](const QString& uid, std::function<void()> close) {
+        auto* detail = new DeploymentDetail(m_ui, m_client, m_token, uid, m_model->find(uid)->projectId, std::move(close));
+        connect(detail, &DeploymentDetail::heightChanged, m_list, &ExpandableList::relayout);
+        return detail;
+    });
+    m_frame->body()->addWidget(panelRule(m_frame));
+    m_frame->body()->addWidget(buildFooter(m_frame));
+    return m_frame;
 }
 
 QWidget* DeploymentsTab::buildFooter(QWidget* parent)
@@ -512,68 +409,23 @@ void DeploymentsTab::syncPills(const QList<Deployment>& loaded)
     }
 }
 
-// New rows replace the table's rows; the unfolded detail steps aside meanwhile and comes back under its row
-// (or goes, when its row is no longer shown), with the scroll position and the focus it had.
+// New rows replace the table's rows; the unfolded detail keeps its place, scroll position and focus (or goes,
+// when its row is no longer shown).
 void DeploymentsTab::syncRows(const QList<Deployment>& loaded)
 {
-    const QList<Deployment> shown = vercel::filterDeployments(loaded, m_search, m_state, m_target);
-    if (!m_model->changesRows(shown)) {
-        m_model->setDeployments(shown); // new values in the same rows: a repaint
-        return;
-    }
-    const QString expanded = m_model->expanded();
-    const int scroll = m_view->verticalScrollBar()->value();
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    if (m_detail) {
-        if (!focus || !m_detail->isAncestorOf(focus))
-            focus = nullptr;
-        m_detail->hide();
-        m_detail->setParent(this);
-    }
-    m_model->setDeployments(shown);
-    if (m_detail && m_model->rowOf(expanded) >= 0) {
-        m_model->setExpanded(expanded);
-        attachDetail();
-    } else if (m_detail) {
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
-    m_view->doItemsLayout();
-    m_view->verticalScrollBar()->setValue(scroll);
-    if (focus)
-        focus->setFocus();
-}
-
-void DeploymentsTab::attachDetail()
-{
-    const QModelIndex parent = m_model->index(m_model->rowOf(m_model->expanded()), 0);
-    if (!parent.isValid() || !m_detail)
-        return;
-    m_view->expand(parent);
-    m_view->setIndexWidget(m_model->index(0, 0, parent), detailSlot(m_detail));
+    m_model->setItems(vercel::filterDeployments(loaded, m_search, m_state, m_target));
 }
 
 void DeploymentsTab::syncStates(const QList<Deployment>& loaded)
 {
     const QueryState& s = m_paged->state();
-    const qsizetype shown = m_model->shown().size();
-    m_error->setVisible(s.error.has_value());
-    if (s.error) {
-        m_error->setFailure(s.error);
-        m_error->setNote(s.hasData ? staleNote(s.dataUpdatedAt, m_ui.app.clock.nowMs()) : QString());
-    }
+    const qsizetype shown = m_model->items().size();
+    m_error->showState(s, m_ui.app.clock.nowMs());
     const bool more = m_paged->hasNextPage();
-    m_count->setText(listtext::count(shown, loaded.size(), more));
-
-    QString empty;
-    if (!s.isLoading() && shown == 0)
-        empty = (!m_search.isEmpty() || m_state != u"all" || m_target != u"all")
-                    ? QStringLiteral("No deployments match the current filters")
-                    : QStringLiteral("No deployments found");
-    m_skeleton->setVisible(s.isLoading());
-    m_empty->setText(empty);
-    m_empty->setVisible(!empty.isEmpty());
-    m_view->setVisible(empty.isEmpty() && !s.isLoading());
+    m_frame->setCountText(listtext::count(shown, loaded.size(), more));
+    const bool filtered = !m_search.isEmpty() || m_state != u"all" || m_target != u"all";
+    m_frame->setState(listState(s, shown, filtered ? QStringLiteral("No deployments match the current filters")
+                                                   : QStringLiteral("No deployments found")));
 
     m_footer->setVisible(!loaded.isEmpty());
     m_footerText->setText(listtext::footer(shown, loaded.size(), more, QStringLiteral("deployments")));
@@ -585,52 +437,25 @@ void DeploymentsTab::syncStates(const QList<Deployment>& loaded)
 void DeploymentsTab::syncAnimation()
 {
     bool building = m_actions->anyRunning();
-    for (const Deployment& d : m_model->shown())
+    for (const Deployment& d : m_model->items())
         building |= d.readyState == u"BUILDING";
     if (building && !m_tick.active())
         m_tick = m_ui.animations.subscribe([this](qint64 now) {
             m_delegate->animationMs = now;
-            m_view->viewport()->update();
+            view()->viewport()->update();
         });
     else if (!building)
         m_tick.reset();
 }
 
-// Folding may come from the detail's own close button: the detail goes on the next turn, never inside its click.
-void DeploymentsTab::collapse()
-{
-    if (m_detail) {
-        m_detail->hide();
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
-    m_model->setExpanded(QString());
-}
-
-void DeploymentsTab::toggle(const QString& uid)
-{
-    const bool closing = m_model->expanded() == uid;
-    collapse();
-    const int row = m_model->rowOf(uid);
-    if (closing || row < 0)
-        return;
-    m_model->setExpanded(uid);
-    const Deployment& d = m_model->shown().at(row);
-    m_detail = new DeploymentDetail(m_ui, m_client, m_token, uid, d.projectId, [this, uid] {
-        if (m_model->expanded() == uid)
-            toggle(uid);
-    });
-    connect(m_detail, &DeploymentDetail::heightChanged, m_view, [this] { m_view->doItemsLayout(); });
-    attachDetail();
-    m_view->scrollTo(m_model->index(row, 0));
-}
+void DeploymentsTab::toggle(const QString& uid) { m_list->toggle(uid); }
 
 void DeploymentsTab::pressAction(const QString& uid)
 {
-    const int row = m_model->rowOf(uid);
-    if (row < 0)
+    const Deployment* found = m_model->find(uid);
+    if (!found)
         return;
-    const Deployment& d = m_model->shown().at(row);
+    const Deployment& d = *found;
     switch (vercel::rowAction(d.readyState)) {
     case vercel::RowAction::Redeploy: {
         const vercel::RedeployInput input{uid, d.name, d.target};
@@ -662,11 +487,12 @@ void DeploymentsTab::pressAction(const QString& uid)
     }
 }
 
-QString DeploymentsTab::countText() const { return m_count->text(); }
+QString DeploymentsTab::countText() const { return m_frame->countText(); }
 QString DeploymentsTab::footerText() const { return m_footer->isHidden() ? QString() : m_footerText->text(); }
-QString DeploymentsTab::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
+QString DeploymentsTab::emptyText() const { return m_frame->emptyText(); }
 bool DeploymentsTab::errorShown() const { return !m_error->isHidden(); }
-DeploymentDetail* DeploymentsTab::detail() const { return m_detail.data(); }
+DeploymentDetail* DeploymentsTab::detail() const { return static_cast<DeploymentDetail*>(m_list->detail()); }
+QListView* DeploymentsTab::view() const { return m_frame->view(); }
 
 QStringList DeploymentsTab::targetPills() const
 {

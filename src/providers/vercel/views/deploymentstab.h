@@ -4,46 +4,32 @@
 #pragma once
 
 #include "core/views/animationdriver.h"
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/expandablerows.h"
 #include "providers/views/providerwidgets.h"
 
-#include <QAbstractItemModel>
-#include <QPointer>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
-class QTreeView;
-class QHBoxLayout;
-class QVBoxLayout;
+class QListView;
 
 namespace corvane {
 
 class Button;
 class DeploymentDetail;
+class ExpandableList;
+class ListFrame;
 class ProviderErrorPanel;
 class RowActions;
 
-// Top-level rows are deployments; the expanded one has a single child row that holds the detail widget.
-class DeploymentsModel final : public ExpandableRowsModel<vercel::Deployment> {
-    Q_OBJECT
-public:
-    enum Role { IsDetailRole = Qt::UserRole + 1, ExpandedRole };
-
-    void setDeployments(const QList<vercel::Deployment>& shown);
-    const vercel::Deployment* deployment(const QModelIndex& index) const { return record(index); }
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    QString idOf(const vercel::Deployment& d) const override { return d.uid; }
-};
+using DeploymentsModel = RecordsModel<vercel::Deployment>;
 
 // Paints one deployment row: project, branch, commit, target, age, state badge, the action pill and the chevron.
-class DeploymentDelegate final : public QStyledItemDelegate {
+class DeploymentDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 62;
@@ -51,12 +37,10 @@ public:
 
     // `actions` (may be null) says which row asks "Confirm?" and which actions run.
     DeploymentDelegate(const Clock& clock, RowActions* actions, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_clock(clock), m_actions(actions) {}
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_actions(actions) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
 
     // Where the action pill and the chevron sit in a row.
     static QRect actionRect(const QRect& row, const QString& label);
@@ -69,6 +53,9 @@ public:
 signals:
     void toggled(const QString& uid);
     void actionPressed(const QString& uid);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     void paintRowBackground(QPainter* p, const QRect& row, const vercel::Deployment& d, bool expanded, bool hover) const;
@@ -94,7 +81,7 @@ public:
 
     DeploymentsModel* model() const { return m_model; }
     RowActions* actions() const { return m_actions; }
-    QTreeView* view() const { return m_view; }
+    QListView* view() const;
     QString countText() const;
     QString footerText() const;
     Button* loadMoreButton() const { return m_loadMore; }
@@ -106,15 +93,13 @@ public:
 
 private:
     QWidget* buildPills();
-    QWidget* buildTable();
+    ListFrame* buildTable();
     QWidget* buildFooter(QWidget* parent);
     void sync();
     void syncRows(const QList<vercel::Deployment>& loaded);
     void syncPills(const QList<vercel::Deployment>& loaded);
     void syncStates(const QList<vercel::Deployment>& loaded);
     void syncAnimation();
-    void attachDetail();
-    void collapse();
 
     UiContext& m_ui;
     VercelClient& m_client;
@@ -130,17 +115,14 @@ private:
     ProviderErrorPanel* m_error = nullptr;
     QList<Button*> m_statePills;
     QList<Button*> m_targetPills;
-    QLabel* m_count = nullptr;
-    QTreeView* m_view = nullptr;
+    ListFrame* m_frame = nullptr;
     DeploymentsModel* m_model = nullptr;
     DeploymentDelegate* m_delegate = nullptr;
-    QLabel* m_empty = nullptr;
-    QWidget* m_skeleton = nullptr;
+    // The unfolded detail lives as long as its row stays unfolded, across refreshes; the table only lends it a slot.
+    ExpandableList* m_list = nullptr;
     QWidget* m_footer = nullptr;
     QLabel* m_footerText = nullptr;
     Button* m_loadMore = nullptr;
-    // The unfolded detail lives as long as its row stays unfolded, across refreshes; the table only lends it a slot.
-    QPointer<DeploymentDetail> m_detail;
     AnimationDriver::Subscription m_tick;
 };
 

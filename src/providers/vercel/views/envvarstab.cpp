@@ -4,6 +4,8 @@
 #include "core/async.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/columns.h"
+#include "core/views/list/rowlistview.h"
 #include "core/views/popups.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -26,62 +27,16 @@ namespace corvane {
 using namespace theme;
 using vercel::EnvVar;
 
-bool EnvVarsModel::setVariables(const QList<EnvVar>& variables)
-{
-    if (variables == m_variables)
-        return false;
-    const bool sameRows = std::equal(variables.cbegin(), variables.cend(), m_variables.cbegin(), m_variables.cend(),
-                                     [](const EnvVar& a, const EnvVar& b) { return a.id == b.id; });
-    if (sameRows) {
-        m_variables = variables;
-        emit dataChanged(index(0), index(int(m_variables.size()) - 1));
-        return false;
-    }
-    beginResetModel();
-    m_variables = variables;
-    endResetModel();
-    return true;
-}
-
-const EnvVar* EnvVarsModel::variable(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.row() >= m_variables.size())
-        return nullptr;
-    return &m_variables.at(index.row());
-}
-
-QVariant EnvVarsModel::data(const QModelIndex& index, int role) const
-{
-    const EnvVar* v = variable(index);
-    if (v && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-        return v->key;
-    return {};
-}
-
 namespace {
-constexpr qreal kEnvColumns[] = {1.5, 1, 2, 1};
-constexpr int kPadX = 24;
-constexpr int kGap = 12;
-constexpr int kLast = 40;
+const ColumnGrid kGrid{{{QStringLiteral("Key"), 1.5}, {QStringLiteral("Type"), 1}, {QStringLiteral("Value"), 2}, {QStringLiteral("Targets"), 1}},
+                       24, 12, 40};
+enum Part { Trash, Reveal };
 
-QList<QRect> envColumns(const QRect& row)
-{
-    const int inner = row.width() - 2 * kPadX - kLast - 4 * kGap;
-    QList<QRect> out;
-    int x = row.left() + kPadX;
-    for (qreal c : kEnvColumns) {
-        const int w = int(inner * c / 5.5);
-        out.append(QRect(x, row.top(), w, row.height()));
-        x += w + kGap;
-    }
-    out.append(QRect(row.right() - kPadX - kLast + 1, row.top(), kLast, row.height()));
-    return out;
-}
 } // namespace
 
 QRect EnvVarDelegate::toggleRect(const QRect& row, const QString& shown)
 {
-    const QRect value = envColumns(row)[2];
+    const QRect value = kGrid.rects(row)[2];
     const QFontMetrics fm(mono(11));
     const int w = std::min(180, fm.horizontalAdvance(shown));
     return QRect(value.left() + w + 6, row.top() + (row.height() - 16) / 2, 16, 16);
@@ -89,7 +44,7 @@ QRect EnvVarDelegate::toggleRect(const QRect& row, const QString& shown)
 
 QRect EnvVarDelegate::trashRect(const QRect& row)
 {
-    const QRect last = envColumns(row)[4];
+    const QRect last = kGrid.rects(row)[4];
     return QRect(last.right() - 30, row.top() + (row.height() - 24) / 2, 30, 24);
 }
 
@@ -101,26 +56,24 @@ const vercel::Revealed* EnvVarDelegate::revealedOf(const EnvVar& v) const
     return it == m_revealed->constEnd() ? nullptr : &*it;
 }
 
-void EnvVarDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EnvVarDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
-    const EnvVar* v = static_cast<const EnvVarsModel*>(index.model())->variable(index);
+    const EnvVar* v = EnvVarsModel::recordAt(index);
     if (!v)
         return;
-    const QRect row = option.rect;
-    const QList<QRect> cols = envColumns(row);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_MouseOver)
+    QPainter* p = &painter;
+    const QRect row = paint.rect;
+    const QList<QRect> cols = kGrid.rects(row);
+    if (paint.hovered)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->setFont(mono(13, QFont::DemiBold));
     p->setPen(QColor::fromRgb(color::onSurface));
-    p->drawText(cols[0], Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(v->key, Qt::ElideRight, cols[0].width()));
+    drawElided(*p, cols[0], Qt::AlignVCenter | Qt::AlignLeft, v->key);
     paintType(p, cols[1], v->type);
     paintValue(p, row, cols[2], *v);
     paintTargets(p, row, cols[3], v->target);
     paintTrash(p, row, v->id);
-    p->restore();
 }
 
 void EnvVarDelegate::paintType(QPainter* p, const QRect& cell, const QString& type) const
@@ -191,26 +144,32 @@ void EnvVarDelegate::paintTrash(QPainter* p, const QRect& row, const QString& id
     p->setOpacity(1);
 }
 
-bool EnvVarDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index)
+QList<Hit> EnvVarDelegate::hits(const QRect& row, const QModelIndex& index) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const EnvVar* v = static_cast<const EnvVarsModel*>(model)->variable(index);
+    const EnvVar* v = EnvVarsModel::recordAt(index);
     if (!v)
-        return false;
-    const QPoint at = mouse->position().toPoint();
-    QRect trash = trashRect(option.rect);
+        return {};
+    QRect trash = trashRect(row);
     if (m_actions && m_actions->isArmed(v->id))
         trash.setLeft(trash.right() - 90);
-    if (trash.contains(at)) {
+    QList<Hit> out{{trash, Trash}};
+    if (vercel::canReveal(*v))
+        out.append({toggleRect(row, vercel::shownValue(*v, revealedOf(*v))).adjusted(-4, -4, 4, 4), Reveal});
+    return out;
+}
+
+bool EnvVarDelegate::press(const QModelIndex& index, int part)
+{
+    const EnvVar* v = EnvVarsModel::recordAt(index);
+    if (!v)
+        return false;
+    if (part == Trash) {
         emit trashPressed(v->id);
         return true;
     }
     if (m_actions)
         m_actions->disarm(); // a press elsewhere disarms
-    if (vercel::canReveal(*v) && toggleRect(option.rect, vercel::shownValue(*v, revealedOf(*v))).adjusted(-4, -4, 4, 4).contains(at)) {
+    if (part == Reveal) {
         emit revealToggled(v->id);
         return true;
     }
@@ -368,25 +327,14 @@ QWidget* EnvVarsTab::buildTable(QWidget* panel)
     hp.setColor(QPalette::Window, QColor(22, 28, 34, 77));
     headings->setPalette(hp);
     auto* hl = new QHBoxLayout(headings);
-    hl->setContentsMargins(kPadX, 0, kPadX + kLast + kGap, 0);
-    hl->setSpacing(kGap);
-    const char* titles[] = {"KEY", "TYPE", "VALUE", "TARGETS"};
-    for (int i = 0; i < 4; ++i)
-        hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
-                      int(kEnvColumns[i] * 10));
+    hl->setContentsMargins(kGrid.padX, 0, kGrid.padX + kGrid.trailing + kGrid.gap, 0);
+    hl->setSpacing(kGrid.gap);
+    for (const Column& c : kGrid.columns)
+        hl->addWidget(makeLabel(c.label.toUpper(), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings), int(c.share * 10));
     table->addWidget(headings);
-    m_model = new EnvVarsModel;
-    m_model->setParent(this);
+    m_model = new EnvVarsModel(&EnvVar::id, &EnvVar::key, this);
     m_delegate = new EnvVarDelegate(&m_revealed, m_actions, this);
-    m_list = new QListView(m_table);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); // as tall as its rows
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list = makeRowList(m_model, m_delegate, m_table, {.fitRows = true}); // as tall as its rows
     table->addWidget(m_list);
     return m_table;
 }
@@ -523,8 +471,8 @@ void EnvVarsTab::syncBody()
     m_placeholder->setVisible(!placeholder.isEmpty());
     m_table->setVisible(placeholder.isEmpty() && !loading && !vars.isEmpty());
     const int scroll = m_list->verticalScrollBar()->value();
-    if (m_model->setVariables(placeholder.isEmpty() ? vars : QList<EnvVar>()))
-        m_list->verticalScrollBar()->setValue(scroll);
+    m_model->setItems(placeholder.isEmpty() ? vars : QList<EnvVar>());
+    m_list->verticalScrollBar()->setValue(scroll);
     m_list->setFixedHeight(std::clamp(int(vars.size()) * EnvVarDelegate::kRowHeight + 2, EnvVarDelegate::kRowHeight, 480));
 }
 

@@ -5,13 +5,13 @@
 
 #include "providers/vercel/projects.h"
 
+#include "core/views/list/rowdelegate.h"
+#include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 
-#include <QAbstractListModel>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -29,36 +29,19 @@ class Button;
 class ProviderErrorPanel;
 class RowActions;
 
-class EnvVarsModel final : public QAbstractListModel {
-    Q_OBJECT
-public:
-    // Returns true when the rows changed (other variables or another order); equal rows only repaint.
-    bool setVariables(const QList<vercel::EnvVar>& variables);
-    const QList<vercel::EnvVar>& variables() const { return m_variables; }
-    const vercel::EnvVar* variable(const QModelIndex& index) const;
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_variables.size()); }
-    QVariant data(const QModelIndex& index, int role) const override;
+using EnvVarsModel = RecordsModel<vercel::EnvVar>;
 
-private:
-    QList<vercel::EnvVar> m_variables;
-};
-
-class EnvVarDelegate final : public QStyledItemDelegate {
+class EnvVarDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 42;
 
     // `revealed` and `actions` (the armed trash and the deletions under way) belong to the tab.
     EnvVarDelegate(const QHash<QString, vercel::Revealed>* revealed, RowActions* actions, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_revealed(revealed), m_actions(actions) {}
+        : RowDelegate(kRowHeight, parent), m_revealed(revealed), m_actions(actions) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return {option.rect.width(), kRowHeight};
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
+    bool press(const QModelIndex& index, int part) override;
 
     static QRect toggleRect(const QRect& row, const QString& shown);
     static QRect trashRect(const QRect& row);
@@ -68,6 +51,9 @@ public:
 signals:
     void revealToggled(const QString& id);
     void trashPressed(const QString& id);
+
+protected:
+    void paintRow(QPainter& p, const RowPaint& row, const QModelIndex& index) const override;
 
 private:
     void paintType(QPainter* p, const QRect& cell, const QString& type) const;
