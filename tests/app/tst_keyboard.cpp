@@ -284,5 +284,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

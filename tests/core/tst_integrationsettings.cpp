@@ -39,6 +39,12 @@ void finish(QCoro::Task<void>&& task)
     QTRY_VERIFY(done);
 }
 
+// Waits until the card's test, save or delete and the global test are over.
+void settle(const IntegrationSettings& m)
+{
+    QTRY_VERIFY(m.status() != CardStatus::Testing && !m.saving() && !m.deleting() && !m.globalRunning());
+}
+
 IntegrationSettings& makeModel(UiFixture& f)
 {
     return *new IntegrationSettings(f.settings.apiBaseUrls, f.store, f.program.vault, f.request, f.storage, &f.window);
@@ -69,7 +75,8 @@ private slots:
         f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(403, body)); };
         auto& m = makeModel(f);
         m.setDraft(QStringLiteral("wrong-token-456"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), message);
         QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Error);
@@ -99,7 +106,8 @@ private slots:
         auto& m = makeModel(f);
         m.select(ProviderKey(provider));
         m.setDraft(QStringLiteral(" tok en "));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.transport.requests.size(), 1);
         const HttpRequest& sent = f.transport.requests.constFirst();
         QCOMPARE(sent.url.toString(), url);
@@ -122,7 +130,8 @@ private slots:
         });
         m.setDraft(kVercelToken);
         QCOMPARE(m.mainButtonLabel(), QStringLiteral("Guardar y probar"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QVERIFY(vaultHadItFirst);
         QCOMPARE(f.store.state().tokens.value(vercel::kKey), kVercelToken);
         QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Ok);
@@ -131,7 +140,8 @@ private slots:
         // Testing the stored token again offers "Probar conexión" and saves it again.
         QCOMPARE(m.mainButtonLabel(), QStringLiteral("Probar conexión"));
         f.secrets->entries.clear();
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.secrets->entries.value(QStringLiteral("vercel.Corvane")), kVercelToken);
     }
 
@@ -151,7 +161,8 @@ private slots:
             f.secrets->failFor.insert(QStringLiteral("vercel"), vaulttext::noAccess(QStringLiteral("locked")));
         auto& m = makeModel(f);
         m.setDraft(kVercelToken);
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), QStringLiteral("Sin conexión o token inválido"));
         // No answer at all is "unreachable"; a refused save after a good answer is an error.
@@ -166,7 +177,8 @@ private slots:
         f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(401)); };
         auto& m = makeModel(f);
         m.setDraft(QStringLiteral("bad"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         m.setDraft(QStringLiteral("bad2"));
         QCOMPARE(m.status(), CardStatus::Idle);
@@ -186,7 +198,8 @@ private slots:
         m.select(render::kKey);
         QCOMPARE(m.status(), CardStatus::Ok);
         QVERIFY(m.canDelete());
-        finish(m.deleteConfiguration()); // the vault has no entry: its failure is ignored
+        m.deleteConfiguration(); // the vault has no entry: its failure is ignored
+        settle(m);
         QCOMPARE(f.store.state().tokens.value(render::kKey), QString());
         QCOMPARE(f.store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
         QCOMPARE(m.status(), CardStatus::Idle);
@@ -211,7 +224,8 @@ private slots:
         auto& m = makeModel(f);
         m.select(github::kKey);
         m.setDraft(QStringLiteral("ghp_x"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.store.state().githubUser.value_or(QString()), login);
         QCOMPARE(m.status(), CardStatus::Ok);
     }
@@ -287,8 +301,8 @@ private slots:
             return Result<HttpResponse>(response(r.url.host() == u"api.github.com" ? 401 : 200));
         };
         auto& m = makeModel(f);
-        auto task = m.runGlobalHealthTest();
-        finish(std::move(task));
+        m.runGlobalHealthTest();
+        settle(m);
         QVERIFY(!m.globalRunning());
         QCOMPARE(f.transport.requests.size(), 3);
         for (const HttpRequest& r : std::as_const(f.transport.requests))
@@ -443,7 +457,8 @@ private slots:
             VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
             auto& m = *new IntegrationSettings(f.settings.apiBaseUrls, f.store, vault, f.request, f.storage, &f.window);
             m.setDraft(token);
-            finish(m.test());
+            m.test();
+            settle(m);
             QCOMPARE(m.status(), CardStatus::Ok);
         }
         // A new start reads it back from the credential store.
@@ -461,5 +476,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIntegrationSettings)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestIntegrationSettings)
 #include "tst_integrationsettings.moc"

@@ -1,0 +1,141 @@
+// A provider is its folder and one line: a module made here, added to the program's list, reaches the sidebar,
+// the settings, the history's filter and names, and has its page, with no other file knowing it.
+#include "app/program.h"
+#include "core/views/settingsview.h"
+#include "core/views/shell.h"
+#include "monitoring/historyfilter.h"
+#include "monitoring/views/notificationsview.h"
+#include "uifixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+const ProviderKey kSample{QStringLiteral("sample")};
+
+const ProviderInfo& sampleInfo()
+{
+    static const ProviderInfo info = [] {
+        ProviderInfo i = makeProviderInfo(kSample, QStringLiteral("Sample"), QStringLiteral("API Key"),
+                                          QStringLiteral("/ping"), QStringLiteral("smp_"), QStringLiteral("https://127.0.0.1/"));
+        i.sidebarIcon = QStringLiteral("database");
+        i.historyIcon = QStringLiteral("database");
+        return i;
+    }();
+    return info;
+}
+
+class SampleModule final : public ProviderModule {
+public:
+    const ProviderInfo& info() const override { return sampleInfo(); }
+    QList<QueryKind> queryKinds() const override { return {}; }
+    std::optional<PaletteSource> paletteSource(const QString&) const override { return std::nullopt; }
+};
+
+class SampleViews final : public ProviderViews {
+public:
+    ProviderKey key() const override { return kSample; }
+    QWidget* createView(UiContext&) override { return new QLabel(QStringLiteral("sample page")); }
+    MarkPainter mark() const override
+    {
+        return [](QPainter& p, const QRectF& tile, LogoSize size) { paintLogoTile(p, tile, size, Qt::darkCyan, false); };
+    }
+};
+
+// The program's providers and the sample, each list with its one line more.
+ProviderModuleMakers modulesWithSample()
+{
+    ProviderModuleMakers makers = providerModuleMakers();
+    makers.push_back([](RequestWithBackoff&, const AppSettings&, AppStore&) { return std::make_unique<SampleModule>(); });
+    return makers;
+}
+ProviderViewsMakers viewsWithSample()
+{
+    ProviderViewsMakers makers = providerViewMakers();
+    makers.push_back({kSample, [](ProviderModule&) { return std::make_unique<SampleViews>(); }});
+    return makers;
+}
+
+struct SampleFixture : UiFixture {
+    SampleFixture() : UiFixture(modulesWithSample(), viewsWithSample(), defaultSettings()) {}
+};
+
+} // namespace
+
+class TestSixthModule : public QObject {
+    Q_OBJECT
+private slots:
+    void theStoreListsItLastWithAnEmptyTokenSlot()
+    {
+        SampleFixture f;
+        QCOMPARE(f.store.providers().size(), 6);
+        QCOMPARE(f.store.providers().constLast().key, kSample);
+        QVERIFY(f.store.state().tokens.contains(kSample));
+        QCOMPARE(f.store.state().serviceStatus.value(kSample), ServiceStatus::Idle);
+    }
+
+    void theSidebarOffersItAmongTheServices()
+    {
+        SampleFixture f;
+        Sidebar sidebar(f.ui, &f.window);
+        NavRow* row = sidebar.row(QStringLiteral("sample"));
+        QVERIFY(row);
+        QCOMPARE(row->accessibleName(), QStringLiteral("Sample"));
+        QVERIFY(row->hasServiceDot());
+        const QList<NavItem> items = navItems(f.store.providers());
+        const auto at = [&items](const QString& id) {
+            return std::find_if(items.begin(), items.end(), [&id](const NavItem& i) { return i.id == id; }) - items.begin();
+        };
+        QCOMPARE(at(QStringLiteral("sample")), at(QStringLiteral("github")) + 1); // after the five, before the tools
+        QCOMPARE(items.at(at(QStringLiteral("sample"))).section, QStringLiteral("main"));
+    }
+
+    void theSettingsHaveItsCardAndItsDetail()
+    {
+        SampleFixture f;
+        SettingsView view(f.ui, &f.window);
+        ProviderListCard* card = view.listCard(kSample);
+        QVERIFY(card);
+        QCOMPARE(card->accessibleName(), QStringLiteral("Sample"));
+        view.model().select(kSample);
+        QCOMPARE(view.model().selected(), kSample);
+        QVERIFY(view.findChild<QLabel*>() != nullptr);
+        bool titled = false;
+        for (const QLabel* l : view.findChildren<QLabel*>())
+            titled |= l->text() == u"Sample Integration";
+        QVERIFY(titled);
+    }
+
+    void theHistoryFiltersAndNamesIt()
+    {
+        SampleFixture f;
+        QCOMPARE(sourceDisplayName(f.store.providers(), QStringLiteral("sample")), QStringLiteral("Sample"));
+        NotificationsView view(f.ui, f.program.events, &f.window);
+        QComboBox* providers = nullptr;
+        for (QComboBox* box : view.findChildren<QComboBox*>())
+            if (box->accessibleName() == u"Provider")
+                providers = box;
+        QVERIFY(providers);
+        QCOMPARE(providers->itemText(providers->findData(QStringLiteral("sample"))), QStringLiteral("Sample"));
+    }
+
+    void itsViewIdOpensItsPage()
+    {
+        SampleFixture f;
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("sample"), f.ui));
+        auto* label = qobject_cast<QLabel*>(page.get());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("sample page"));
+        QVERIFY(f.program.mark(kSample));
+    }
+};
+
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestSixthModule)
+#include "tst_sixthmodule.moc"
