@@ -173,13 +173,25 @@ ActionButton::ActionButton(const QString& label, const QString& icon, Action act
     connect(this, &QPushButton::clicked, this, &ActionButton::press);
 }
 
-QString ActionButton::shownLabel() const { return m_armed ? QStringLiteral("Confirm?") : m_label; }
+QString ActionButton::shownLabel() const
+{
+    if (m_running && m_words && !m_words->pending.isEmpty())
+        return m_words->pending;
+    return m_armed ? QStringLiteral("Confirm?") : m_label;
+}
 
-void ActionButton::setDisabledFlag(bool disabled)
+void ActionButton::setDisabledFlag(bool disabled, const QString& why)
 {
     m_disabledFlag = disabled;
+    setToolTip(disabled ? why : QString());
     setEnabled(!m_disabledFlag && !m_running);
     update();
+}
+
+void ActionButton::setWords(const ActionWords& words)
+{
+    m_words = words;
+    updateGeometry();
 }
 
 void ActionButton::press()
@@ -220,7 +232,9 @@ void ActionButton::finish(const std::optional<QString>& failure)
     updateGeometry();
     update();
     // A failed action says why instead of passing silently.
-    if (failure && m_popups)
+    if (m_words)
+        announceOutcome(m_popups, *m_words, failure);
+    else if (failure && m_popups)
         m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
 }
 
@@ -257,8 +271,17 @@ void ActionButton::leaveEvent(QEvent* e)
 QSize ActionButton::sizeHint() const
 {
     const QFontMetrics fm(sans(12, QFont::DemiBold));
-    const QString text = shownLabel();
-    int w = 24 + kIcon + (text.isEmpty() ? 0 : 5 + fm.horizontalAdvance(text));
+    // A labelled button keeps one width whatever it shows ("Confirm?", "Pausing…"): its neighbours never move
+    // and it never grows over them. An icon-only one widens only while it asks.
+    int textW = fm.horizontalAdvance(shownLabel());
+    if (!m_label.isEmpty()) {
+        textW = std::max(textW, fm.horizontalAdvance(m_label));
+        if (m_confirm)
+            textW = std::max(textW, fm.horizontalAdvance(QStringLiteral("Confirm?")));
+        if (m_words)
+            textW = std::max(textW, fm.horizontalAdvance(m_words->pending));
+    }
+    const int w = 24 + kIcon + (textW == 0 ? 0 : 5 + textW);
     return {w, std::max(fm.height(), kIcon) + 10 + 2};
 }
 

@@ -2,6 +2,7 @@
 // optional two-step confirmation, and the modal frame.
 #pragma once
 
+#include "actionfeedback.h"
 #include "core/providerkey.h"
 #include "core/views/animationdriver.h"
 #include "core/views/list/sectionpanel.h"
@@ -108,7 +109,10 @@ public:
                  bool confirm = false, AnimationDriver* animations = nullptr, PopupHost* popups = nullptr,
                  QWidget* parent = nullptr);
 
-    void setDisabledFlag(bool disabled);
+    // `why` is the tooltip of the disabled button (what is missing); cleared when enabled again.
+    void setDisabledFlag(bool disabled, const QString& why = {});
+    // With words, the button shows their pending text while it runs and a toast tells how it ended, success too.
+    void setWords(const ActionWords& words);
     bool isArmed() const { return m_armed; }
     bool isRunning() const { return m_running; }
     QString shownLabel() const;
@@ -133,6 +137,7 @@ private:
     bool m_confirm;
     AnimationDriver* m_animations;
     QPointer<PopupHost> m_popups;
+    std::optional<ActionWords> m_words;
     bool m_armed = false;
     bool m_running = false;
     bool m_disabledFlag = false;

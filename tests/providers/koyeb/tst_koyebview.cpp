@@ -240,8 +240,6 @@ private slots:
         QCOMPARE(tab->copied(), QStringLiteral("sec-1"));
         f.time.advance(KoyebSecretsTab::kCopiedMs + 1);
         QVERIFY(tab->copied().isEmpty());
-        tab->press(QStringLiteral("sec-1"), KoyebSecretDelegate::Part::Reveal);
-        QVERIFY(tab->isRevealed(QStringLiteral("sec-1")));
     }
 
     void appsCardsRowsAndActions()

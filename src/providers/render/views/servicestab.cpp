@@ -118,9 +118,13 @@ QString iconOf(const QString& action)
 QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state) const
 {
     QStringList out = serviceActions(s, state);
-    for (QString& l : out)
-        if (l == u"Suspend" && m_actions && m_actions->isArmed(s.id + QStringLiteral("/Suspend")))
+    for (QString& l : out) {
+        const QString key = s.id + QLatin1Char('/') + l;
+        if (m_actions && m_actions->isRunning(key))
+            l = m_actions->pendingText(key);
+        else if (l == u"Suspend" && m_actions && m_actions->isArmed(key))
             l = QStringLiteral("Confirm?");
+    }
     return out;
 }
 
@@ -379,15 +383,18 @@ void RenderServicesTab::toggle(const QString& id) { m_list->toggle(id); }
 void RenderServicesTab::pressAction(const QString& id, const QString& action)
 {
     const QString key = id + QLatin1Char('/') + action;
+    const Service* s = m_model->find(id);
+    const QString name = s ? s->name : id;
     if (action == u"Suspend") {
-        m_actions->press<QJsonValue>(key, true, [this, id] { return m_suspend->mutateAsync(id); });
+        m_actions->press<QJsonValue>(key, true, [this, id] { return m_suspend->mutateAsync(id); }, actionWords(ActionVerb::Suspend, name));
         return;
     }
     if (action == u"Resume") {
-        m_actions->press<QJsonValue>(key, false, [this, id] { return m_resume->mutateAsync(id); });
+        m_actions->press<QJsonValue>(key, false, [this, id] { return m_resume->mutateAsync(id); }, actionWords(ActionVerb::Resume, name));
         return;
     }
-    m_actions->press<QJsonValue>(key, false, [this, id] { return m_deploy->mutateAsync(render::DeployInput{id}); });
+    m_actions->press<QJsonValue>(key, false, [this, id] { return m_deploy->mutateAsync(render::DeployInput{id}); },
+                                 actionWords(ActionVerb::Deploy, name));
 }
 
 void RenderServicesTab::openCreate()
