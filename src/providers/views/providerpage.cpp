@@ -156,6 +156,7 @@ void ProviderPage::clearTabs()
         old->deleteLater();
     }
     m_current = nullptr;
+    m_page = nullptr;
 }
 
 void ProviderPage::applyToken()
@@ -212,6 +213,7 @@ void ProviderPage::selectTab(const QString& key)
     }
     m_body->addWidget(tab);
     m_current = tab;
+    m_page = page;
     fadeWidget(*m_fade, tab, 1, kTabFadeMs);
 }
 

@@ -56,6 +56,8 @@ public:
     bool configured() const { return !m_token.isEmpty(); }
     const QString& token() const { return m_token; }
     QWidget* currentTab() const { return m_current; }
+    // What createTab made for the selected tab (inside its scroll area, for tabs that do not scroll themselves).
+    QWidget* currentPage() const { return m_page; }
     QLineEdit* filterBox() const { return m_filter; }
     Button* refreshButton() const { return m_refresh; }
     // Where a provider puts its own header buttons ("Create App"), left of "Refresh".
@@ -95,6 +97,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QList<Button*> m_tabButtons;
     QPointer<QWidget> m_current;
+    QPointer<QWidget> m_page;
     std::unique_ptr<QueryHandle> m_busy;
     Tween* m_fade = nullptr;
     ScheduledCall m_tokenChange;

@@ -270,19 +270,27 @@ void ActionButton::leaveEvent(QEvent* e)
 
 QSize ActionButton::sizeHint() const
 {
-    const QFontMetrics fm(sans(12, QFont::DemiBold));
     // A labelled button keeps one width whatever it shows ("Confirm?", "Pausing…"): its neighbours never move
     // and it never grows over them. An icon-only one widens only while it asks.
-    int textW = fm.horizontalAdvance(shownLabel());
+    QStringList texts{shownLabel()};
     if (!m_label.isEmpty()) {
-        textW = std::max(textW, fm.horizontalAdvance(m_label));
+        texts << m_label;
         if (m_confirm)
-            textW = std::max(textW, fm.horizontalAdvance(QStringLiteral("Confirm?")));
+            texts << QStringLiteral("Confirm?");
         if (m_words)
-            textW = std::max(textW, fm.horizontalAdvance(m_words->pending));
+            texts << m_words->pending;
     }
-    const int w = 24 + kIcon + (textW == 0 ? 0 : 5 + textW);
-    return {w, std::max(fm.height(), kIcon) + 10 + 2};
+    const QFontMetrics fm(sans(12, QFont::DemiBold));
+    return {widthFor(texts), std::max(fm.height(), kIcon) + 10 + 2};
+}
+
+int ActionButton::widthFor(const QStringList& texts)
+{
+    const QFontMetrics fm(sans(12, QFont::DemiBold));
+    int textW = 0;
+    for (const QString& t : texts)
+        textW = std::max(textW, fm.horizontalAdvance(t));
+    return 24 + kIcon + (textW == 0 ? 0 : 5 + textW);
 }
 
 void ActionButton::paintEvent(QPaintEvent*)

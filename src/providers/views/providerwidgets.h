@@ -117,6 +117,8 @@ public:
     bool isRunning() const { return m_running; }
     QString shownLabel() const;
     QSize sizeHint() const override;
+    // The width of a button that may show any of `texts` beside its icon.
+    static int widthFor(const QStringList& texts);
 
 protected:
     void paintEvent(QPaintEvent*) override;

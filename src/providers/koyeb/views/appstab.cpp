@@ -30,6 +30,34 @@ using namespace koyeb;
 namespace koyebview {
 
 constexpr qreal kRowColumns[] = {2, 1.5, 1, 1};
+constexpr int kRowPadX = 24;
+constexpr int kRowGap = 12;
+constexpr int kActionGap = 8;
+constexpr int kChevron = 14;
+
+ActionWords wordsFor(ActionVerb verb, const QString& name) { return actionWords(verb, name); }
+
+// Redeploy in the first action column, Pause or Resume (never both) in the second, then the chevron: every row
+// has the same columns, whichever buttons it shows, and a button that asks "Confirm?" keeps its width.
+int redeployWidth() { return ActionButton::widthFor({QStringLiteral("Redeploy"), wordsFor(ActionVerb::Redeploy, {}).pending}); }
+int toggleWidth()
+{
+    return ActionButton::widthFor({QStringLiteral("Pause"), QStringLiteral("Resume"), QStringLiteral("Confirm?"),
+                                   wordsFor(ActionVerb::Pause, {}).pending, wordsFor(ActionVerb::Resume, {}).pending});
+}
+int actionsWidth() { return redeployWidth() + kActionGap + toggleWidth() + kActionGap + kChevron; }
+
+// A cell that takes its column's share of the row whatever its content asks for.
+QWidget* cell(QWidget* content, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    l->addStretch(1);
+    return box;
+}
 
 // A row that reacts to clicks, tinted under the pointer.
 class Clickable : public QWidget {
@@ -66,35 +94,54 @@ public:
     ServiceRow(UiContext& ui, KoyebAppsTab* tab, QWidget* parent) : Clickable(parent), m_ui(ui)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 8, 24, 8);
-        row->setSpacing(12);
-        auto* name = new QVBoxLayout;
+        row->setContentsMargins(kRowPadX, 8, kRowPadX, 8);
+        row->setSpacing(kRowGap);
+        auto* nameCell = new QWidget(this);
+        nameCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* name = new QVBoxLayout(nameCell);
+        name->setContentsMargins(0, 0, 0, 0);
         name->setSpacing(2);
-        m_name = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
-        m_type = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), this);
+        m_name = makeElidedLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), nameCell);
+        m_type = makeElidedLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), nameCell);
         name->addWidget(m_name);
         name->addWidget(m_type);
-        row->addLayout(name, int(kRowColumns[0] * 10));
+        row->addWidget(nameCell, int(kRowColumns[0] * 10));
         m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
-        row->addWidget(m_regions, int(kRowColumns[1] * 10), Qt::AlignLeft);
+        row->addWidget(cell(m_regions, this), int(kRowColumns[1] * 10));
         m_pill = new KoyebStatusPill(ui.animations, this);
-        row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
-        m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
+        row->addWidget(cell(m_pill, this), int(kRowColumns[2] * 10));
+        m_deployed = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
         const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
                                       guard(tab, [this](KoyebAppsTab& t) { return t.redeploy(m_service.id); }, none),
                                       ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
-        m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
+        m_pause = new ActionButton(QStringLiteral("Pause"), QStringLiteral("pause"),
                                    guard(tab, [this](KoyebAppsTab& t) { return t.pause(m_service.id); }, none),
                                    ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
-        m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
+        m_resume = new ActionButton(QStringLiteral("Resume"), QStringLiteral("play"),
                                     guard(tab, [this](KoyebAppsTab& t) { return t.resume(m_service.id); }, none),
                                     ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
-        for (ActionButton* b : {m_redeploy, m_pause, m_resume})
-            row->addWidget(b);
-        m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), 14, this);
-        row->addWidget(m_chevron);
+        auto* actions = new QWidget(this);
+        actions->setFixedWidth(actionsWidth());
+        auto* al = new QHBoxLayout(actions);
+        al->setContentsMargins(0, 0, 0, 0);
+        al->setSpacing(kActionGap);
+        m_redeploy->setFixedWidth(redeployWidth());
+        al->addWidget(m_redeploy);
+        auto* toggle = new QWidget(actions);
+        toggle->setFixedWidth(toggleWidth());
+        auto* tl = new QHBoxLayout(toggle);
+        tl->setContentsMargins(0, 0, 0, 0);
+        for (ActionButton* b : {m_pause, m_resume}) {
+            b->setParent(toggle);
+            b->setFixedWidth(toggleWidth());
+            tl->addWidget(b);
+        }
+        al->addWidget(toggle);
+        m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), kChevron, actions);
+        al->addWidget(m_chevron);
+        row->addWidget(actions);
     }
     void set(const Service& s, bool selected, qint64 now)
     {
@@ -103,6 +150,9 @@ public:
         m_type->setText(typeLabel(s.type).toUpper());
         m_pill->setLook(serviceLook(s.status));
         m_deployed->setText(formatTimeAgo(s.updated_at, now));
+        m_redeploy->setWords(wordsFor(ActionVerb::Redeploy, s.name));
+        m_pause->setWords(wordsFor(ActionVerb::Pause, s.name));
+        m_resume->setWords(wordsFor(ActionVerb::Resume, s.name));
         const ServiceActions a = serviceActions(s.status);
         m_pause->setVisible(a.pause);
         m_resume->setVisible(a.resume);
@@ -119,7 +169,7 @@ public:
     ActionButton* pauseButton() const { return m_pause; }
     ActionButton* resumeButton() const { return m_resume; }
     QString statusText() const { return m_pill->text(); }
-    // The actions shown: "Redeploy", "Pausar", "Reanudar".
+    // The actions shown: "Redeploy", "Pause", "Resume".
     QStringList offered() const
     {
         QStringList out;
@@ -132,11 +182,11 @@ public:
 private:
     UiContext& m_ui;
     Service m_service;
-    QLabel* m_name;
-    QLabel* m_type;
+    ElidedLabel* m_name;
+    ElidedLabel* m_type;
     QLabel* m_regions;
     KoyebStatusPill* m_pill;
-    QLabel* m_deployed;
+    ElidedLabel* m_deployed;
     ActionButton* m_redeploy;
     ActionButton* m_pause;
     ActionButton* m_resume;
@@ -185,7 +235,7 @@ public:
         if (s.degraded > 0)
             health += QStringLiteral(" · ") + QString::number(s.degraded) + QStringLiteral(" DEGRADED");
         m_health->setText(health);
-        setLabelColour(m_health, accent);
+        setLabelColour(m_health, QColor(healthColour(s)));
         m_count->setText(plural(s.services, QStringLiteral("service")).toUpper());
         m_chevron->setIcon(expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), QColor::fromRgb(color::outline));
         m_body->setVisible(expanded);
@@ -266,16 +316,16 @@ private:
         auto* headings = new QWidget(m_body);
         headings->setFixedHeight(28);
         auto* hl = new QHBoxLayout(headings);
-        hl->setContentsMargins(24, 0, 24 + 40, 0);
-        hl->setSpacing(12);
+        hl->setContentsMargins(kRowPadX, 0, kRowPadX, 0);
+        hl->setSpacing(kRowGap);
         const char* titles[] = {"SERVICE", "REGIONS", "STATUS", "LAST DEPLOY"};
-        for (int i = 0; i < 4; ++i)
-            hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
-                          int(kRowColumns[i] * 10));
-        hl->addSpacing(220);
+        for (int i = 0; i < 4; ++i) {
+            QLabel* title = makeElidedLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings);
+            hl->addWidget(title, int(kRowColumns[i] * 10));
+        }
+        hl->addSpacing(actionsWidth());
         return headings;
     }
-
     UiContext& m_ui;
     KoyebAppsTab* m_tab;
     App m_app;

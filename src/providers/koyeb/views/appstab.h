@@ -1,5 +1,5 @@
-// The Apps tab: one collapsible card per app with its services as rows (status, last deploy, Redeploy, "Pausar",
-// "Reanudar"), the detail panel under the one selected service, and the dialog "New Koyeb App". Built once; cards
+// The Apps tab: one collapsible card per app with its services as rows (status, last deploy, Redeploy, Pause,
+// Resume), the detail panel under the one selected service, and the dialog "New Koyeb App". Built once; cards
 // and rows are kept and updated in place.
 #pragma once
 
@@ -59,7 +59,7 @@ public:
     int rowCount(int card) const;
     QString rowStatus(int card, int row) const;
     QStringList rowActions(int card, int row) const; // the labels of the buttons shown
-    // 0 Redeploy, 1 "Pausar", 2 "Reanudar".
+    // 0 Redeploy, 1 Pause, 2 Resume.
     ActionButton* rowButton(int card, int row, int which) const;
     KoyebServiceDetail* detail() const { return m_detail; }
 
