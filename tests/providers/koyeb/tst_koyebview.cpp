@@ -316,6 +316,13 @@ private slots:
         f.time.advance(10);
         tab->openDialog();
         QVERIFY(tab->dialogOpen());
+        tab->nameField()->setText(QStringLiteral("Bad Name!!"));
+        QVERIFY(!tab->createButton()->isEnabled());
+        QVERIFY(tab->dialogProblem().startsWith(QStringLiteral("App name: lowercase")));
+        QCOMPARE(tab->createButton()->toolTip(), tab->dialogProblem());
+        QTest::mouseClick(tab->createButton(), Qt::LeftButton);
+        f.time.advance(10);
+        QVERIFY(f.bodies.isEmpty()); // refused here, never sent
         tab->nameField()->setText(QStringLiteral("  web  "));
         f.actionStatus = 409;
         QTest::mouseClick(tab->createButton(), Qt::LeftButton);

@@ -427,16 +427,27 @@ QWidget* KoyebAppsTab::buildForm()
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"
                                               "QLineEdit:focus { border-color: #818cf8; }"));
     col->addWidget(m_nameField);
-    // The failure stays in the dialog, under the button, rather than in a toast.
+    // A failure is told by a toast and stays in the dialog, under the button.
     m_create = new ActionButton(QStringLiteral("Create App"), QStringLiteral("plus"), [this] { return createApp(); },
-                                ActionVariant::Primary, false, &m_ui.animations, nullptr, form);
+                                ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, form);
     col->addWidget(m_create);
+    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::warning), form);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    col->addWidget(m_problem);
     m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), form);
     m_formError->setWordWrap(true);
     col->addWidget(m_formError);
-    connect(m_nameField, &QLineEdit::textChanged, this,
-            [this] { m_create->setDisabledFlag(m_nameField->text().trimmed().isEmpty()); });
-    m_create->setDisabledFlag(true);
+    const auto check = [this] {
+        const std::optional<QString> problem = appNameProblem(m_nameField->text());
+        m_create->setDisabledFlag(problem.has_value(), problem.value_or(QString()));
+        m_create->setWords(actionWords(ActionVerb::Create, m_nameField->text().trimmed()));
+        // Said once the user has begun typing; the disabled button's tooltip says it always.
+        m_problem->setText(problem.value_or(QString()));
+        m_problem->setVisible(problem && !m_nameField->text().trimmed().isEmpty());
+    };
+    connect(m_nameField, &QLineEdit::textChanged, this, check);
+    check();
     form->hide();
     return form;
 }
@@ -468,7 +479,7 @@ void KoyebAppsTab::closeDialog()
 QCoro::Task<std::optional<QString>> KoyebAppsTab::createApp()
 {
     const QString name = m_nameField->text().trimmed();
-    if (name.isEmpty())
+    if (appNameProblem(name))
         return actionDone();
     m_formError->clear();
     const QJsonObject payload{{QStringLiteral("name"), name}};
@@ -534,6 +545,7 @@ void KoyebAppsTab::placeDetail()
 }
 
 QString KoyebAppsTab::dialogError() const { return m_formError->text(); }
+QString KoyebAppsTab::dialogProblem() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
 QString KoyebAppsTab::titleText() const { return m_title->text(); }
 QString KoyebAppsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 

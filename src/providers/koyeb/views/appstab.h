@@ -47,6 +47,7 @@ public:
     // Creates the app of the dialog; ends with the failure's message, or none. Closes the dialog when done.
     QCoro::Task<std::optional<QString>> createApp();
     QString dialogError() const;
+    QString dialogProblem() const; // why the name would be refused, while shown
     ActionButton* createButton() const { return m_create; }
 
     QString titleText() const;
@@ -93,6 +94,7 @@ private:
     QLineEdit* m_nameField = nullptr;
     ActionButton* m_create = nullptr;
     QLabel* m_formError = nullptr;
+    QLabel* m_problem = nullptr;
     QPointer<ModalFrame> m_modal;
 };
 

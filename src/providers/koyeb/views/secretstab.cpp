@@ -219,9 +219,18 @@ QWidget* KoyebSecretsTab::buildForm(QWidget* panel)
                                            return actionDone();
                                        },
                                        ActionVariant::Ghost, false, &m_ui.animations, nullptr, m_form));
-    // The failure stays in the form, under the fields, rather than in a toast.
-    fields->addWidget(new ActionButton(QStringLiteral("Create"), QStringLiteral("plus"),
-                                       [this] { return create(); }, ActionVariant::Danger, false, &m_ui.animations, nullptr, m_form));
+    // A failure is told by a toast and stays in the form, under the fields.
+    auto* create = new ActionButton(QStringLiteral("Create"), QStringLiteral("plus"), [this] { return this->create(); },
+                                    ActionVariant::Danger, false, &m_ui.animations, &m_ui.popups, m_form);
+    const auto check = [this, create] {
+        const bool blank = m_name->text().trimmed().isEmpty() || m_value->text().trimmed().isEmpty();
+        create->setDisabledFlag(blank, QStringLiteral("Secret name and value: both required"));
+        create->setWords(actionWords(ActionVerb::Create, m_name->text().trimmed()));
+    };
+    for (QLineEdit* e : {m_name, m_value})
+        connect(e, &QLineEdit::textChanged, this, check);
+    check();
+    fields->addWidget(create);
     form->addLayout(fields);
     m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), m_form);
     m_formError->setWordWrap(true);

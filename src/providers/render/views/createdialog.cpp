@@ -3,6 +3,7 @@
 #include "core/views/button.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/views/actionfeedback.h"
 #include "renderwidgets.h"
 
 #include <QComboBox>
@@ -197,6 +198,8 @@ void RenderCreateDialog::submit()
 void RenderCreateDialog::finished(const Result<QJsonValue>& r)
 {
     m_running = false;
+    announceOutcome(&m_ui.popups, actionWords(ActionVerb::Create, field(QStringLiteral("name"))->text().trimmed()),
+                    r ? std::nullopt : std::optional<QString>(r.error().message));
     if (!r) {
         m_error->setText(QStringLiteral("Error: ") + r.error().message);
         m_error->show();

@@ -300,8 +300,15 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     fields->addWidget(m_key);
     fields->addWidget(m_value);
     fields->addWidget(m_target);
-    fields->addWidget(new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return save(); },
-                                       ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, m_form));
+    auto* save = new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return this->save(); },
+                                  ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, m_form);
+    const auto check = [this, save] {
+        save->setDisabledFlag(m_key->text().trimmed().isEmpty(), QStringLiteral("Key: requerida"));
+        save->setWords(actionWords(ActionVerb::Save, m_key->text().trimmed(), PageLanguage::Spanish));
+    };
+    connect(m_key, &QLineEdit::textChanged, this, check);
+    check();
+    fields->addWidget(save);
     fields->addWidget(new ActionButton(QStringLiteral("Cancelar"), QString(),
                                        [this] {
                                            setFormOpen(false);
