@@ -443,7 +443,8 @@ void ProjectsTab::syncCards(const QList<vercel::Project>& shown)
     }
     if (regrid)
         for (qsizetype i = 0; i < shown.size(); ++i)
-            m_grid->addWidget(cards[i], int(i / columns), int(i % columns));
+            // Each card keeps its own height: the one unfolded grows alone, not its whole row.
+            m_grid->addWidget(cards[i], int(i / columns), int(i % columns), Qt::AlignTop);
 }
 
 // The press may come from the detail's own close button: the old detail goes on the next turn.
