@@ -20,6 +20,7 @@
 #include "core/views/animationdriver.h"
 #include "core/views/button.h"
 #include "core/views/header.h"
+#include "core/views/layoutcheck.h"
 #include "core/views/popups.h"
 #include "core/views/settingsview.h"
 #include "core/views/shell.h"
@@ -331,7 +332,9 @@ int main(int argc, char** argv)
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."),
                                      QStringLiteral("minutes"));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt});
+    const QCommandLineOption checkOpt(QStringLiteral("check-layout"),
+                                      QStringLiteral("Also list what the geometry says is wrong (overlaps, cut texts...); exit 3 if any."));
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt, checkOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -529,5 +532,12 @@ int main(int argc, char** argv)
     const bool saved = window.grab().save(cli.value(outOpt));
     if (!saved)
         std::fprintf(stderr, "corvane-look: could not write %s\n", qPrintable(cli.value(outOpt)));
+    if (saved && cli.isSet(checkOpt)) {
+        const QStringList problems = layoutProblems(&window);
+        for (const QString& p : problems)
+            std::fprintf(stderr, "layout %dx%d: %s\n", window.width(), window.height(), qPrintable(p));
+        if (!problems.isEmpty())
+            return 3;
+    }
     return saved ? 0 : 1;
 }

@@ -90,7 +90,8 @@ public:
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(12);
         m_time = makeLabel(QString(), 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), this, true);
-        m_time->setFixedWidth(64);
+        // As wide as the longest stamp ("31/12 23:59") in its own face, whatever the font's metrics.
+        m_time->setFixedWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00/00 00:00")) + 2);
         line->addWidget(m_time);
         m_badge = new BadgeWidget(this);
         line->addWidget(m_badge);

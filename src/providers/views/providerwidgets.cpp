@@ -371,6 +371,20 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
 
 void ModalFrame::setDefaultButton(QAbstractButton* button) { m_default = button; }
 
+void ModalFrame::setFooter(QWidget* footer)
+{
+    if (!footer || m_footer)
+        return;
+    if (QWidget* home = footer->parentWidget(); home && home->layout())
+        home->layout()->removeWidget(footer);
+    footer->setParent(m_panel);
+    m_panel->layout()->addWidget(footer);
+    footer->show();
+    m_footer = footer;
+    footer->installEventFilter(this);
+    place();
+}
+
 bool ModalFrame::focusNextPrevChild(bool next)
 {
     // The focus never leaves the panel for the page behind it.
@@ -385,6 +399,14 @@ QWidget* ModalFrame::takeContent()
     if (content) {
         content->removeEventFilter(this);
         content->setParent(nullptr);
+        if (m_footer) {
+            m_footer->removeEventFilter(this);
+            m_panel->layout()->removeWidget(m_footer);
+            m_footer->setParent(content);
+            if (content->layout())
+                content->layout()->addWidget(m_footer);
+            m_footer = nullptr;
+        }
     }
     m_content = nullptr;
     return content;
@@ -395,7 +417,8 @@ void ModalFrame::place()
     setGeometry(parentWidget()->rect());
     auto* scroll = m_panel->findChild<QScrollArea*>();
     const int contentH = scroll && scroll->widget() ? scroll->widget()->sizeHint().height() : 0;
-    const int h = std::min(int(height() * 0.8), 28 * 2 + 40 + 20 + contentH + 4);
+    const int footerH = m_footer ? m_footer->sizeHint().height() + 20 : 0;
+    const int h = std::min(int(height() * 0.8), 28 * 2 + 40 + 20 + contentH + footerH + 4);
     m_panel->setFixedHeight(std::max(120, h));
     m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
 }
@@ -403,7 +426,7 @@ void ModalFrame::place()
 bool ModalFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
-        (watched == m_content && event->type() == QEvent::LayoutRequest))
+        ((watched == m_content || (m_footer && watched == m_footer)) && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -160,6 +160,9 @@ public:
     QWidget* takeContent();
     // What Enter does outside a focused button (the form's submit); pressed only while enabled and shown.
     void setDefaultButton(QAbstractButton* button);
+    // Keeps `footer` (the form's buttons, taken from the end of the content) under the scrolling body, always in
+    // view; takeContent() gives it back to the end of the content.
+    void setFooter(QWidget* footer);
     QAbstractButton* defaultButton() const { return m_default; }
 
 signals:
@@ -177,6 +180,7 @@ private:
     QWidget* m_panel;
     QPointer<QWidget> m_content;
     QPointer<QAbstractButton> m_default;
+    QPointer<QWidget> m_footer;
 };
 
 } // namespace corvane

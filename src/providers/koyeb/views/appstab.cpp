@@ -46,6 +46,8 @@ int toggleWidth()
                                    wordsFor(ActionVerb::Pause, {}).pending, wordsFor(ActionVerb::Resume, {}).pending});
 }
 int actionsWidth() { return redeployWidth() + kActionGap + toggleWidth() + kActionGap + kChevron; }
+// The status column never cuts its pill (the widest, "PROVISIONING"); the other columns give way first.
+int statusWidth() { return pillSize(serviceLook(QStringLiteral("PROVISIONING")), true).width(); }
 
 // A cell that takes its column's share of the row whatever its content asks for.
 QWidget* cell(QWidget* content, QWidget* parent)
@@ -109,7 +111,9 @@ public:
         m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
         row->addWidget(cell(m_regions, this), int(kRowColumns[1] * 10));
         m_pill = new KoyebStatusPill(ui.animations, this);
-        row->addWidget(cell(m_pill, this), int(kRowColumns[2] * 10));
+        QWidget* status = cell(m_pill, this);
+        status->setMinimumWidth(statusWidth());
+        row->addWidget(status, int(kRowColumns[2] * 10));
         m_deployed = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
         const auto none = [] { return actionDone(); };
@@ -321,6 +325,8 @@ private:
         const char* titles[] = {"SERVICE", "REGIONS", "STATUS", "LAST DEPLOY"};
         for (int i = 0; i < 4; ++i) {
             QLabel* title = makeElidedLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings);
+            if (i == 2)
+                title->setMinimumWidth(statusWidth()); // as the rows' status cells
             hl->addWidget(title, int(kRowColumns[i] * 10));
         }
         hl->addSpacing(actionsWidth());

@@ -413,6 +413,7 @@ void RenderServicesTab::openCreate()
     }
     auto* frame = new ModalFrame(window(), QStringLiteral("New Render Service"), m_dialog);
     frame->setDefaultButton(m_dialog->createButton());
+    frame->setFooter(m_dialog->footer());
     connect(frame, &ModalFrame::closeRequested, this, [this] { closeCreate(true); });
     m_modal = frame;
     m_dialog->show();

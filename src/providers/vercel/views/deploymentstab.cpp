@@ -4,6 +4,7 @@
 
 #include "core/appstore.h"
 #include "core/views/button.h"
+#include "core/views/flowlayout.h"
 #include "core/views/icons.h"
 #include "core/views/list/expandablelist.h"
 #include "core/views/list/listframe.h"
@@ -294,9 +295,8 @@ DeploymentsTab::~DeploymentsTab() = default;
 QWidget* DeploymentsTab::buildPills()
 {
     auto* row = new QWidget(this);
-    auto* pills = new QHBoxLayout(row);
-    pills->setContentsMargins(0, 0, 0, 0);
-    pills->setSpacing(8);
+    // A narrow window puts the target pills on a second line rather than squeezing every pill.
+    auto* pills = new FlowLayout(row, 8);
     pills->addWidget(new IconWidget(QStringLiteral("list"), QColor::fromRgb(color::outlineVariant), 13, row));
     for (const QString& s : statesWithAll()) {
         auto* pill = new Button(vercel::stateFilterLabel(s), statePillLook(s, s == m_state), row);
@@ -316,7 +316,6 @@ QWidget* DeploymentsTab::buildPills()
         pills->addWidget(pill);
         m_targetPills.append(pill);
     }
-    pills->addStretch();
     return row;
 }
 

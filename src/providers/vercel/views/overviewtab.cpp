@@ -152,11 +152,12 @@ class ProjectCell final : public QWidget {
 public:
     explicit ProjectCell(QWidget* parent) : QWidget(parent)
     {
-        setMinimumWidth(180);
+        // Four to a line down to the narrowest window; a long project name is cut, whole in its tooltip.
+        setMinimumWidth(120);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(20, 12, 20, 12);
         col->setSpacing(6);
-        m_name = makeLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+        m_name = makeElidedLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
         col->addWidget(m_name);
         auto* barRow = new QHBoxLayout;
         m_bar = new ShareBar(6, this);
