@@ -3,6 +3,7 @@
 #include "core/appstore.h"
 #include "core/async.h"
 #include "core/views/button.h"
+#include "core/views/flowlayout.h"
 #include "core/views/icons.h"
 #include "core/views/list/columns.h"
 #include "core/views/list/rowlistview.h"
@@ -280,8 +281,8 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     form->setContentsMargins(24, 16, 24, 16);
     form->setSpacing(10);
     form->addWidget(makeLabel(QStringLiteral("Nueva variable"), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), m_form));
-    auto* fields = new QHBoxLayout;
-    fields->setSpacing(8);
+    // The fields wrap onto a second line on a narrow window.
+    auto* fields = new FlowLayout(nullptr, 8);
     const QString fieldStyle = QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 6px 10px; }");
     m_key = new QLineEdit(m_form);
     m_key->setPlaceholderText(QStringLiteral("KEY"));
@@ -315,7 +316,6 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
                                            return actionDone();
                                        },
                                        ActionVariant::Ghost, false, &m_ui.animations, &m_ui.popups, m_form));
-    fields->addStretch();
     form->addLayout(fields);
     return m_form;
 }
