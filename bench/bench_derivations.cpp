@@ -146,13 +146,40 @@ static void BM_PaletteEntries(benchmark::State& state)
 }
 BENCHMARK(BM_PaletteEntries)->Unit(benchmark::kMillisecond);
 
-static void BM_PaletteSearch(benchmark::State& state)
+PaletteIndex paletteIndex(const QList<QList<PaletteItem>>& lists)
+{
+    PaletteIndex index;
+    for (int i = 0; i < lists.size(); ++i)
+        index.update(i, QString::number(i), 1, [&lists, i] { return lists[i]; });
+    return index;
+}
+
+// Once per data version, after the entries: their texts folded into the search index.
+static void BM_PaletteIndex(benchmark::State& state)
 {
     const QList<QList<PaletteItem>> lists = paletteLists(::lists());
     for (auto _ : state)
-        benchmark::DoNotOptimize(paletteResults(QStringLiteral("zzz-no-match"), lists)); // the worst case reads everything
+        benchmark::DoNotOptimize(paletteIndex(lists));
+}
+BENCHMARK(BM_PaletteIndex)->Unit(benchmark::kMillisecond);
+
+// Per keystroke, over the four lists of 10 000: the worst case reads everything.
+static void BM_PaletteSearch(benchmark::State& state)
+{
+    const PaletteIndex index = paletteIndex(paletteLists(::lists()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.results(QStringLiteral("zzz-no-match")));
 }
 BENCHMARK(BM_PaletteSearch)->Unit(benchmark::kMillisecond);
+
+// A query whose first letter is everywhere and that matches nothing: every candidate is compared.
+static void BM_PaletteSearchCommonLetter(benchmark::State& state)
+{
+    const PaletteIndex index = paletteIndex(paletteLists(::lists()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.results(QStringLiteral("eq")));
+}
+BENCHMARK(BM_PaletteSearchCommonLetter)->Unit(benchmark::kMillisecond);
 
 static void BM_LayoutDag(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/offload.h"
 #include "core/timetext.h"
 #include "demodata.h"
 #include "core/appstore.h"
@@ -133,6 +134,56 @@ DemoSimulator::DemoSimulator(quint32 seed, qint64 startMs)
 }
 
 quint32 DemoSimulator::draw(quint32 a, quint32 b) const { return mix(m_seed, a, b); }
+
+namespace {
+// A copy of a list's item as the k-th of a big account: ids, names and cursors made unique, one level deep.
+QJsonObject copyOf(QJsonObject item, int k)
+{
+    for (auto it = item.begin(); it != item.end(); ++it) {
+        const QString key = it.key();
+        if (it->isObject()) {
+            it.value() = copyOf(it->toObject(), k);
+        } else if (key == u"id" || key == u"uid" || key == u"name" || key == u"cursor" || key == u"full_name") {
+            if (it->isString())
+                it.value() = QString(it->toString() + QStringLiteral("-x") + QString::number(k));
+            else if (it->isDouble())
+                it.value() = it->toDouble() + 1e6 * k;
+        }
+    }
+    return item;
+}
+
+QJsonArray lengthenedList(const QJsonArray& list, int length)
+{
+    if (list.isEmpty() || !list.first().isObject())
+        return list;
+    QJsonArray out = list;
+    const QJsonObject model = list.first().toObject();
+    for (int k = 1; out.size() < length; ++k)
+        out.append(copyOf(model, k));
+    return out;
+}
+} // namespace
+
+HttpResponse DemoSimulator::lengthened(const HttpResponse& answer, const QUrl& url, int length)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
+    HttpResponse out = answer;
+    const QUrlQuery query(url);
+    const bool laterPage = query.hasQueryItem(s("cursor")) || query.hasQueryItem(s("after")) || query.hasQueryItem(s("until")) ||
+                           query.queryItemValue(s("offset")).toInt() > 0;
+    const auto lengthen = [&](const QJsonArray& list) { return laterPage ? QJsonArray{} : lengthenedList(list, length); };
+    if (doc.isArray()) {
+        out.body = QJsonDocument(lengthen(doc.array())).toJson(QJsonDocument::Compact);
+    } else if (doc.isObject()) {
+        QJsonObject o = doc.object();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it->isArray())
+                it.value() = lengthen(it->toArray());
+        out.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    return out;
+}
 
 QString DemoSimulator::healthAddress(const QString& name) { return QStringLiteral("https://") + name + kDemoHealthDomain + QStringLiteral("/health"); }
 
@@ -786,7 +837,12 @@ QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPoin
     // A health address that is down does not answer at all, as a host that is down would not.
     if (m_simulator.healthAddressDown(request.url.host(), m_clock.nowMs()))
         co_return Error{QStringLiteral("Connection refused")};
-    co_return m_simulator.answer(request, m_clock.nowMs());
+    HttpResponse answer = m_simulator.answer(request, m_clock.nowMs());
+    if (m_listLength > 0 && request.method == "GET" && answer.ok()) {
+        auto work = [answer, url = request.url, length = m_listLength] { return DemoSimulator::lengthened(answer, url, length); };
+        co_return co_await offload(std::move(work));
+    }
+    co_return answer;
 }
 
 QCoro::Task<Result<HttpResponse>> DemoTransport::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)

@@ -68,6 +68,10 @@ public:
 
     // The health address of an example node, answered by the simulator.
     static QString healthAddress(const QString& name);
+    // A big account, for measuring: every list of the answer (a bare array, or an array member of an object) made
+    // `length` items long with copies of its first item under new ids and names. A read past the first page (a
+    // `cursor`, `offset`, `after` or `until` in the address) finds nothing more.
+    static HttpResponse lengthened(const HttpResponse& answer, const QUrl& url, int length);
     static constexpr qint64 kQueuedMs = 20000;
     static constexpr qint64 kBuildMs = 100000;
 
@@ -117,12 +121,15 @@ public:
     QCoro::Task<Result<HttpResponse>> stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort) override;
 
     static QString refusedText();
+    // Every list answered holds `length` items (0: as the account has them), made off the window's thread.
+    void setListLength(int length) { m_listLength = length; }
 
 private:
     DemoSimulator& m_simulator;
     Scheduler& m_scheduler;
     const Clock& m_clock;
     std::function<Transport*()> m_outside;
+    int m_listLength = 0;
 };
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 // Composition root: builds every long-lived object once and wires them together.
 #include "core/clock.h"
+#include "core/offload.h"
+#include "core/stallmonitor.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
@@ -15,6 +17,7 @@
 #include "core/views/noticepresenter.h"
 #include "host/localstorage.h"
 #include "host/notices.h"
+#include "host/platform/handover.h"
 #include "host/platform/processguard.h"
 #include "host/residentmemory.h"
 #include "host/singleinstance.h"
@@ -34,6 +37,7 @@
 #include "topology/library.h"
 #include "demodata.h"
 #include "demosimulator.h"
+#include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 
@@ -59,44 +63,6 @@ using namespace corvane;
 
 namespace {
 
-// Prints the milliseconds from process start to the first painted page after start-up (the shell or the
-// welcome, with fonts and icons loaded) and the resident memory then, optionally saves that frame, and ends.
-class StartupProbe final : public QObject {
-public:
-    StartupProbe(const QElapsedTimer& sinceStart, QWidget* window, RootView* root, QString snapshotPath)
-        : m_sinceStart(sinceStart)
-        , m_window(window)
-        , m_root(root)
-        , m_snapshotPath(std::move(snapshotPath))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Opaque children paint instead of the window itself, so any paint inside the window counts.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
-            m_root->page() != RootView::Page::Starting) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [this] {
-                std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
-                std::printf("page %s\n", m_root->page() == RootView::Page::Shell ? "shell" : "welcome");
-                std::printf("rss-kb %lld\n", residentKb());
-                std::fflush(stdout);
-                const bool saved = m_snapshotPath.isEmpty() || m_window->grab().save(m_snapshotPath);
-                QCoreApplication::exit(saved ? 0 : 1);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QElapsedTimer& m_sinceStart;
-    QWidget* m_window;
-    RootView* m_root;
-    QString m_snapshotPath;
-    bool m_done = false;
-};
-
 // Started from a menu, nobody reads stderr: the reason also shows in a window, where there is a screen for one.
 int fail(const QString& message)
 {
@@ -111,6 +77,9 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    // `status` and `--headless` load no widget library: the program beside this one serves them.
+    if (wantsHeadless(argc, argv))
+        return handOverToHeadless(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
     // Before any token is read: a crash must not leave them in a core file.
@@ -160,6 +129,16 @@ int main(int argc, char** argv)
         QStringLiteral("loaded-probe"),
         QStringLiteral("Print the milliseconds until every provider has answered, and the resident memory then, and exit."));
     cli.addOption(loadedProbeOption);
+    const QCommandLineOption demoListsOption(
+        QStringLiteral("demo-lists"), QStringLiteral("With --demo: every list of the simulated account holds this many items."),
+        QStringLiteral("length"));
+    cli.addOption(demoListsOption);
+    const QCommandLineOption idleProbeOption(
+        QStringLiteral("idle-probe"),
+        QStringLiteral("Minimise the window after its first frame, settle, then print how often the program woke up in "
+                       "this many seconds, per minute, and exit."),
+        QStringLiteral("seconds"));
+    cli.addOption(idleProbeOption);
     cli.process(app);
     const bool demoMode = cli.isSet(demoOption);
 
@@ -221,7 +200,12 @@ int main(int argc, char** argv)
         }
         return &*demoOutside;
     });
+    demoTransport.setListLength(cli.value(demoListsOption).toInt());
     Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : *networkTransport;
+    // Answers are read into records on these threads, never on the window's.
+    QThreadPool readers;
+    readers.setMaxThreadCount(2);
+    setOffloadPool(&readers);
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     // The demo asks nothing of the network, updates included.
     std::optional<Updater> updater;
@@ -236,6 +220,7 @@ int main(int argc, char** argv)
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath, &notices});
+    program.startChannels(demoMode ? QString() : config.userSettingsPath);
     // Requests that met a rate limit together come back spread out.
     program.request.setJitter(RequestWithBackoff::randomJitter());
     AppStore& store = program.store;
@@ -243,7 +228,8 @@ int main(int argc, char** argv)
     QThreadPool cacheWriter;
     cacheWriter.setMaxThreadCount(1);
     QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
-    persister.restore(); // before anything can fetch
+    // Read and decoded beside the window, which opens meanwhile; a view shows the stored data once it is in.
+    persister.restoreInBackground(&cacheWriter);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
     if (instance)
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);
@@ -316,11 +302,14 @@ int main(int argc, char** argv)
     });
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource library.
+    // The longest the window's thread went unserved counts from the first frame on.
+    std::optional<StallMonitor> stalls;
     std::shared_ptr<void> libraryLists;
     if (cli.isSet(loadedProbeOption)) {
+        stalls.emplace(scheduler, clock);
         ResourceSource& library = program.topology.resources;
         libraryLists = library.keepInUse();
-        const auto report = [&feedWatch, &library, &sinceStart, printed = std::make_shared<bool>(false)] {
+        const auto report = [&feedWatch, &library, &sinceStart, &stalls, printed = std::make_shared<bool>(false)] {
             for (ProviderKey key : kFeedProviders)
                 if (*printed || feedWatch.status(key).updatedAt <= 0)
                     return;
@@ -328,16 +317,44 @@ int main(int argc, char** argv)
             if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
                 return;
             *printed = true;
-            std::printf("loaded-ms %lld\nrss-kb %lld\n", static_cast<long long>(sinceStart.elapsed()), residentKb());
+            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(sinceStart.elapsed()),
+                        residentKb(), static_cast<long long>(stalls->meter().longestMs()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         };
         QObject::connect(&feedWatch, &FeedSources::changed, &app, report);
         QObject::connect(&library, &ResourceSource::changed, &app, report);
     }
-    StartupProbe probe(sinceStart, &window, root, cli.value(snapshotOption));
-    if (cli.isSet(probeOption))
-        app.installEventFilter(&probe);
+    std::unique_ptr<WakeupCount> wakeups;
+    FirstFrameWatch firstFrame(&window, root, [&] {
+        if (stalls)
+            stalls->reset();
+        if (cli.isSet(idleProbeOption)) {
+            // Counted from a settled start: what the first seconds bring (the tokens, the first checks) is no idling.
+            window.showMinimized();
+            const int seconds = std::max(1, cli.value(idleProbeOption).toInt());
+            QTimer::singleShot(2000, &app, [&wakeups, &app, seconds] {
+                wakeups = std::make_unique<WakeupCount>();
+                QTimer::singleShot(seconds * 1000, &app, [&wakeups, seconds] {
+                    // The wake-up that ends the count is the probe's own.
+                    std::printf("idle-wakeups-per-minute %.1f\n", std::max(0, wakeups->count() - 1) * 60.0 / seconds);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
+            });
+        }
+        if (!cli.isSet(probeOption))
+            return;
+        std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+        std::printf("page %s\n", root->page() == RootView::Page::Shell ? "shell" : "welcome");
+        std::printf("rss-kb %lld\n", residentKb());
+        std::fflush(stdout);
+        const QString snapshot = cli.value(snapshotOption);
+        const bool saved = snapshot.isEmpty() || window.grab().save(snapshot);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    if (cli.isSet(probeOption) || cli.isSet(loadedProbeOption) || cli.isSet(idleProbeOption))
+        app.installEventFilter(&firstFrame);
 
     if (!cli.isSet(hiddenOption) || !window.hideOnClose())
         window.show();
@@ -346,7 +363,10 @@ int main(int argc, char** argv)
     auto showShell = [&ui, &tray, &window, root, &program] {
         if (root->page() == RootView::Page::Shell)
             return;
-        auto* shell = new Shell(ui, [&ui, &program](const QString& id) { return program.createView(id, ui); });
+        // Made inside the root view, so nothing is restyled as it moves in.
+        auto* shell = new Shell(ui, [&ui, &program](const QString& id, QWidget* parent) {
+            return program.createView(id, ui, parent);
+        }, root);
         // With the window in the tray, a new notification also reaches the desktop.
         QObject::connect(shell, &Shell::notificationShown, &tray, [&tray, &window](const Notification& n) {
             if (!window.isVisible() || window.isMinimized())

@@ -7,6 +7,19 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSysInfo>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
 
 namespace corvane {
 
@@ -32,14 +45,72 @@ QString socketPathFor(const QString& dir)
 }
 } // namespace
 
+#ifdef Q_OS_UNIX
+// The profile's lock: an advisory lock on a file, which the system lets go of when the holder ends however it ends,
+// so no lock is ever stale. Unlike QLockFile it waits for no disk flush on the way to the first frame. The file says
+// who holds it, as QLockFile would, for an older version that looks.
+class SingleInstance::Lock {
+public:
+    explicit Lock(QString path) : m_path(std::move(path)) {}
+    ~Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    enum class Result { Taken, Held, Impossible };
+    Result tryLock(int waitMs)
+    {
+        if (m_fd < 0)
+            m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return Result::Impossible;
+        const QDeadlineTimer deadline(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return Result::Impossible;
+            if (deadline.hasExpired())
+                return Result::Held;
+            QThread::msleep(20);
+        }
+        const QByteArray who = QByteArray::number(qint64(::getpid())) + '\n' +
+                               QFile::encodeName(QCoreApplication::applicationName()) + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(m_fd, 0) == 0)
+            (void)!::pwrite(m_fd, who.constData(), size_t(who.size()), 0);
+        return Result::Taken;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+#else
+class SingleInstance::Lock {
+public:
+    explicit Lock(const QString& path) : m_file(path)
+    {
+        // Only a dead holder's lock is stale: a program that runs for weeks keeps its profile.
+        m_file.setStaleLockTime(0);
+    }
+    enum class Result { Taken, Held, Impossible };
+    Result tryLock(int waitMs)
+    {
+        if (m_file.tryLock(waitMs))
+            return Result::Taken;
+        return m_file.error() == QLockFile::LockFailedError ? Result::Held : Result::Impossible;
+    }
+
+private:
+    QLockFile m_file;
+};
+#endif
+
 SingleInstance::SingleInstance(QString profileDir, QObject* parent)
     : QObject(parent)
     , m_dir(std::move(profileDir))
     , m_socketPath(socketPathFor(m_dir))
-    , m_lock(m_dir + QStringLiteral("/instance.lock"))
+    , m_lock(std::make_unique<Lock>(m_dir + QStringLiteral("/instance.lock")))
 {
-    // Only a dead holder's lock is stale: a program that runs for weeks keeps its profile.
-    m_lock.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() { stopListening(); }
@@ -54,18 +125,19 @@ SingleInstance::Claim SingleInstance::claim(int answerMs, int lockMs)
 {
     QDir().mkpath(m_dir);
     QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (m_lock.tryLock(0)) {
+    const Lock::Result first = m_lock->tryLock(0);
+    if (first == Lock::Result::Taken) {
         listen();
         return Claim::Owner;
     }
-    if (m_lock.error() != QLockFile::LockFailedError) {
+    if (first == Lock::Result::Impossible) {
         // No lock can be taken here at all (a read-only folder): nothing to coordinate with, so run.
         qCWarning(lcUi) << "cannot lock the profile folder; not guarding against a second start";
         return Claim::Owner;
     }
     if (askHolderToShow(answerMs))
         return Claim::Forwarded;
-    if (m_lock.tryLock(lockMs)) {
+    if (m_lock->tryLock(lockMs) == Lock::Result::Taken) {
         listen();
         return Claim::Owner;
     }

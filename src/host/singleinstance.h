@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -41,9 +40,10 @@ private:
     void listen();
     bool askHolderToShow(int waitMs);
 
+    class Lock;
     QString m_dir;
     QString m_socketPath;
-    QLockFile m_lock;
+    std::unique_ptr<Lock> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };
 

@@ -517,6 +517,48 @@ private slots:
             QCOMPARE(got->value().status == 418, outcome == u"outside");
         }
     }
+
+    // The big account for measuring: every list of an answer reaches the length, with ids of its own, and a read
+    // past the first page finds nothing more (so a reader that pages stops at once).
+    void aBigAccountLengthensEveryListOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("length"); // of the list read back
+        QTest::newRow("a list member")
+            << QByteArray(R"({"deployments":[{"uid":"dpl_1","name":"web","meta":{"id":"m"}}],"pagination":{"next":null}})")
+            << QStringLiteral("https://api.vercel.com/v6/deployments?limit=100") << 50;
+        QTest::newRow("a bare list of wrappers")
+            << QByteArray(R"([{"cursor":"c1","service":{"id":"srv-1","name":"api"}}])")
+            << QStringLiteral("https://api.render.com/v1/services?limit=100") << 50;
+        QTest::newRow("a later page") << QByteArray(R"([{"cursor":"c1","service":{"id":"srv-1"}}])")
+                                      << QStringLiteral("https://api.render.com/v1/services?limit=100&cursor=c1-x9") << 0;
+        QTest::newRow("an empty list stays empty") << QByteArray(R"({"data":[]})") << QStringLiteral("https://api.resend.com/emails") << 0;
+    }
+    void aBigAccountLengthensEveryListOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, url);
+        QFETCH(int, length);
+        HttpResponse answer;
+        answer.status = 200;
+        answer.body = body;
+        const QJsonDocument doc = QJsonDocument::fromJson(DemoSimulator::lengthened(answer, QUrl(url), 50).body);
+        QJsonArray list = doc.isArray() ? doc.array() : QJsonArray();
+        for (const QString& key : doc.object().keys())
+            if (doc.object().value(key).isArray())
+                list = doc.object().value(key).toArray();
+        QCOMPARE(list.size(), length);
+        QSet<QString> ids;
+        for (const QJsonValue& item : list) {
+            const QJsonObject o = item.toObject();
+            const QJsonObject inner = o.contains(QStringLiteral("service")) ? o.value(QStringLiteral("service")).toObject() : o;
+            ids.insert(inner.value(inner.contains(QStringLiteral("uid")) ? QStringLiteral("uid") : QStringLiteral("id")).toString());
+        }
+        QCOMPARE(ids.size(), length);
+        if (doc.isObject() && doc.object().contains(QStringLiteral("pagination")))
+            QCOMPARE(doc.object().value(QStringLiteral("pagination")), QJsonValue(QJsonObject{{QStringLiteral("next"), QJsonValue::Null}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoSimulator)

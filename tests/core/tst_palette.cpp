@@ -122,6 +122,67 @@ private slots:
             found << r.view;
         QCOMPARE(found, views);
     }
+
+    // The index must find what a scan of every text finds: never a hit that runs from one text into the next, each
+    // item once however many of its texts hold the query, case folded (not only ASCII).
+    void indexMatchesWithinOneTextOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("across two texts of one item") << "apidocs" << QStringList{};
+        QTest::newRow("across two items") << "docsweb" << QStringList{};
+        QTest::newRow("both texts of one item: once") << "web" << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("the last text of the last item") << "ÜBER" << QStringList{QStringLiteral("c")};
+        QTest::newRow("a blank inside the query counts") << "web " << QStringList{QStringLiteral("b")};
+    }
+    void indexMatchesWithinOneTextOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        const QList<PaletteItem> items{
+            {QStringLiteral("a"), QStringLiteral("A"), {}, QStringLiteral("render"), QStringLiteral("render"), {QStringLiteral("web-api"), QStringLiteral("docs-web")}},
+            {QStringLiteral("b"), QStringLiteral("B"), {}, QStringLiteral("render"), QStringLiteral("render"), {QString(), QStringLiteral("web app")}},
+            {QStringLiteral("c"), QStringLiteral("C"), {}, QStringLiteral("render"), QStringLiteral("render"), {QStringLiteral("Straße"), QStringLiteral("über")}},
+        };
+        QStringList found;
+        for (const PaletteResult& r : paletteResults(text, {items}))
+            if (r.kind != u"nav")
+                found << r.id;
+        QCOMPARE(found, ids);
+    }
+
+    // A list is built again only when its source or its data version changed; the other lists are kept.
+    void indexBuildsEachListOncePerDataVersion()
+    {
+        PaletteIndex index;
+        int builds = 0;
+        const auto list = [&builds](const QString& name) {
+            return [&builds, name] {
+                ++builds;
+                return QList<PaletteItem>{{name, name, {}, QStringLiteral("render"), QStringLiteral("render"), {name}}};
+            };
+        };
+        QVERIFY(index.update(0, QStringLiteral("q1"), 1, list(QStringLiteral("alpha"))));
+        QVERIFY(index.update(1, QStringLiteral("q2"), 1, list(QStringLiteral("beta"))));
+        QVERIFY(!index.update(0, QStringLiteral("q1"), 1, list(QStringLiteral("ignored"))));
+        QCOMPARE(builds, 2);
+        QCOMPARE(index.results(QStringLiteral("alpha")).size(), 1);
+        // A new version of one list replaces that list only.
+        QVERIFY(index.update(0, QStringLiteral("q1"), 2, list(QStringLiteral("gamma"))));
+        QVERIFY(index.results(QStringLiteral("alpha")).isEmpty());
+        QCOMPARE(index.results(QStringLiteral("gamma")).size(), 1);
+        QCOMPARE(index.results(QStringLiteral("beta")).size(), 1);
+        // Another query (a new token) at the same version number is another list.
+        QVERIFY(index.update(1, QStringLiteral("q3"), 1, list(QStringLiteral("delta"))));
+        QVERIFY(index.results(QStringLiteral("beta")).isEmpty());
+        // A slot reached before the ones below it does not make them look built.
+        PaletteIndex sparse;
+        QVERIFY(sparse.update(2, QStringLiteral("q"), 0, list(QStringLiteral("x"))));
+        QVERIFY(sparse.update(0, QString(), 0, list(QStringLiteral("y"))));
+        index.truncate(1);
+        QVERIFY(index.results(QStringLiteral("delta")).isEmpty());
+        QCOMPARE(builds, 6);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPalette)

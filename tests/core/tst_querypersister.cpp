@@ -304,6 +304,58 @@ private slots:
         QVERIFY(!copy.contains(QStringLiteral("ENV_SECRET_VALUE")));
         QVERIFY(!copy.contains(QStringLiteral("env-vars")));
     }
+
+    // Read beside the window: the stored data comes in when the reading lands, a newer answer that came first stays,
+    // and no copy is written over the stored one before it is in.
+    void aBackgroundRestoreLandsLaterAndKeepsNewerAnswers_data()
+    {
+        QTest::addColumn<bool>("fetchFirst");
+        QTest::newRow("nothing fetched meanwhile") << false;
+        QTest::newRow("a fetch answered first") << true;
+    }
+    void aBackgroundRestoreLandsLaterAndKeepsNewerAnswers()
+    {
+        QFETCH(bool, fetchFirst);
+        Fixture f;
+        f.storage.items.insert(kKey, storedCopy(f.s.nowMs() - kHour));
+        QThreadPool reader;
+        reader.setMaxThreadCount(1);
+        f.persister.restoreInBackground(&reader);
+        std::unique_ptr<QueryHandle> h;
+        if (fetchFirst) {
+            h = f.cache.use(f.services());
+            f.s.runDue();
+            QCOMPARE(h->value<QStringList>(), QStringList{QStringLiteral("fresh")});
+        }
+        // Any change schedules a copy; it waits while the stored one is being read.
+        f.cache.noteMutationChange();
+        reader.waitForDone(); // the reading is done; it lands on this thread's next turn
+        f.s.advance(QueryPersister::kThrottleMs);
+        QVERIFY(f.storage.items.value(kKey).contains(QStringLiteral("srv-1")));
+        QVERIFY(!f.persister.isRestored());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(f.persister.isRestored());
+        const auto state = f.cache.peek({QStringLiteral("render"), QStringLiteral("services")});
+        QVERIFY(state);
+        QCOMPARE(state->value<QStringList>(), fetchFirst ? QStringList{QStringLiteral("fresh")} : QStringList{QStringLiteral("srv-1")});
+        f.s.advance(QueryPersister::kThrottleMs);
+        QCOMPARE(f.storage.items.value(kKey).contains(QStringLiteral("fresh")), fetchFirst);
+    }
+
+    // At quit, what is still being read lands before the last copy is written, so the copy keeps it.
+    void flushLandsAReadingStillUnderWay()
+    {
+        Fixture f;
+        f.storage.items.insert(kKey, storedCopy(f.s.nowMs() - kHour));
+        QThreadPool reader;
+        f.persister.restoreInBackground(&reader);
+        auto h = f.cache.use({{QStringLiteral("github"), QStringLiteral("repos")}, answer({QStringLiteral("seven")})});
+        f.s.runDue();
+        f.persister.flush();
+        QVERIFY(f.persister.isRestored());
+        const QString copy = f.storage.items.value(kKey);
+        QVERIFY(copy.contains(QStringLiteral("srv-1")) && copy.contains(QStringLiteral("seven")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQueryPersister)

@@ -1,6 +1,7 @@
 #include "core/async.h"
 #include "core/manualscheduler.h"
 #include "core/qtscheduler.h"
+#include "core/stallmonitor.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -15,6 +16,13 @@ QCoro::Task<void> sleeper(ManualScheduler& s, QList<qint64>& wokeAt)
     co_await sleepUnlessAborted(s, 2000);
     wokeAt.append(s.monotonicMs());
 }
+
+// A clock the test moves by hand, apart from the scheduler's: the time a busy thread loses between two ticks.
+struct HandClock final : Clock {
+    qint64 at = 0;
+    qint64 nowMs() const override { return at; }
+    qint64 monotonicMs() const override { return at; }
+};
 } // namespace
 
 class TestScheduler : public QObject {
@@ -83,6 +91,52 @@ private slots:
         cancelled.cancel();
         QCOMPARE(fired, 0);
         QTRY_COMPARE(fired, 1);
+    }
+
+    void stallMeterKeepsTheLongestLatenessPastTheInterval_data()
+    {
+        QTest::addColumn<QList<qint64>>("ticks");
+        QTest::addColumn<qint64>("longest");
+        QTest::newRow("no tick") << QList<qint64>{} << qint64(0);
+        QTest::newRow("one tick has nothing to compare") << QList<qint64>{500} << qint64(0);
+        QTest::newRow("on time") << QList<qint64>{0, 4, 8, 12} << qint64(0);
+        QTest::newRow("early ticks never count as negative") << QList<qint64>{0, 2, 3} << qint64(0);
+        QTest::newRow("one stall") << QList<qint64>{0, 4, 34, 38} << qint64(26);
+        QTest::newRow("the longest of two") << QList<qint64>{0, 14, 18, 60, 64} << qint64(38);
+    }
+    void stallMeterKeepsTheLongestLatenessPastTheInterval()
+    {
+        QFETCH(QList<qint64>, ticks);
+        QFETCH(qint64, longest);
+        StallMeter meter(4);
+        for (qint64 t : ticks)
+            meter.tick(t);
+        QCOMPARE(meter.longestMs(), longest);
+        QCOMPARE(meter.ticks(), ticks.size());
+    }
+
+    void stallMonitorSeesATurnThatHeldTheThread()
+    {
+        ManualScheduler s;
+        HandClock clock;
+        {
+            StallMonitor monitor(s, clock, 4);
+            for (int i = 0; i < 5; ++i) {
+                clock.at += 4;
+                s.advance(4);
+            }
+            QCOMPARE(monitor.meter().longestMs(), 0);
+            clock.at += 25; // the next tick ran 21 ms late
+            s.advance(4);
+            QCOMPARE(monitor.meter().longestMs(), 21);
+            // What came before a reset does not count.
+            monitor.reset();
+            clock.at += 4;
+            s.advance(4);
+            QCOMPARE(monitor.meter().longestMs(), 0);
+            QCOMPARE(s.pendingCount(), 1);
+        }
+        QCOMPARE(s.pendingCount(), 0); // destroyed: nothing left to fire into it
     }
 };
 

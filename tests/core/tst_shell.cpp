@@ -17,9 +17,9 @@ using namespace corvane::test;
 namespace {
 Shell* makeShell(UiFixture& f)
 {
-    auto* shell = new Shell(f.ui, [&f](const QString& id) -> QWidget* {
+    auto* shell = new Shell(f.ui, [&f](const QString& id, QWidget* parent) -> QWidget* {
         if (id == u"settings")
-            return new SettingsView(f.ui);
+            return new SettingsView(f.ui, parent);
         return nullptr;
     }, &f.window);
     shell->setGeometry(f.window.rect());

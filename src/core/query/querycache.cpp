@@ -193,14 +193,18 @@ void QueryCache::registerKind(QueryKind kind)
     m_kinds.append(std::move(kind));
 }
 
-const QueryKind* QueryCache::kindOf(const QueryKey& key) const
+namespace {
+const QueryKind* kindIn(const QList<QueryKind>& kinds, const QueryKey& key)
 {
     const QueryKind* best = nullptr;
-    for (const QueryKind& k : m_kinds)
+    for (const QueryKind& k : kinds)
         if (!k.prefix.isEmpty() && keyHasPrefix(key, k.prefix) && (!best || k.prefix.size() > best->prefix.size()))
             best = &k;
     return best;
 }
+} // namespace
+
+const QueryKind* QueryCache::kindOf(const QueryKey& key) const { return kindIn(m_kinds, key); }
 
 int QueryCache::fetchingCount() const
 {
@@ -489,12 +493,11 @@ QList<DehydratedQuery> QueryCache::snapshot() const
     return out;
 }
 
-int QueryCache::hydrate(const QJsonArray& queries)
+QList<StoredQuery> QueryCache::decode(const QJsonArray& queries, const QList<QueryKind>& kinds, qint64 now)
 {
-    const qint64 now = m_clock.nowMs();
-    int restored = 0;
+    QList<StoredQuery> out;
     for (const QJsonValue& q : queries) {
-        if (restored == kMaxRestored)
+        if (out.size() == kMaxRestored)
             break;
         const QJsonObject obj = q.toObject();
         const QJsonObject state = obj.value(QLatin1String("state")).toObject();
@@ -503,28 +506,39 @@ int QueryCache::hydrate(const QJsonArray& queries)
             continue;
         // Only known kinds come back, and only through their records' reader: a stored copy can never hand a
         // view members it does not read, nor bring back what must not be stored.
-        const QueryKind* kind = kindOf(key.toArray());
+        const QueryKind* kind = kindIn(kinds, key.toArray());
         if (!kind || !kind->persist || !kind->decode)
             continue;
         // A time that is no exact number, before 1970 or from the future makes the record unusable.
         const std::optional<qint64> stamp = record::readInteger(state.value(QLatin1String("dataUpdatedAt")));
         if (!stamp || *stamp <= 0 || *stamp > now + kFutureSkewMs)
             continue;
-        const qint64 updatedAt = *stamp;
-        const QString hash = canonicalKey(key.toArray());
+        QueryDataPtr data = kind->decode(state.value(QLatin1String("data")));
+        if (data && state.value(QLatin1String("partial")).toBool())
+            data = data->marked(true);
+        out.append({key.toArray(), std::move(data), *stamp, state.value(QLatin1String("isInvalidated")).toBool()});
+    }
+    return out;
+}
+
+int QueryCache::hydrate(const QJsonArray& queries) { return hydrate(decode(queries, m_kinds, m_clock.nowMs())); }
+
+int QueryCache::hydrate(const QList<StoredQuery>& queries)
+{
+    int restored = 0;
+    for (const StoredQuery& q : queries) {
+        const QString hash = canonicalKey(q.key);
         const auto existing = m_entries.constFind(hash);
-        if (existing != m_entries.constEnd() && (*existing)->state.hasData &&
-            (*existing)->state.dataUpdatedAt >= updatedAt)
+        // What the cache already holds from a newer answer stays (a restore that lands after a fetch).
+        if (existing != m_entries.constEnd() && (*existing)->state.hasData && (*existing)->state.dataUpdatedAt >= q.dataUpdatedAt)
             continue;
-        auto e = entryFor(key.toArray());
-        e->state.data = kind->decode(state.value(QLatin1String("data")));
-        if (e->state.data && state.value(QLatin1String("partial")).toBool())
-            e->state.data = e->state.data->marked(true);
+        auto e = entryFor(q.key);
+        e->state.data = q.data;
         e->state.hasData = true;
         ++e->state.dataVersion;
-        e->state.dataUpdatedAt = updatedAt;
+        e->state.dataUpdatedAt = q.dataUpdatedAt;
         e->state.status = QueryStatus::Success;
-        e->state.isInvalidated = state.value(QLatin1String("isInvalidated")).toBool();
+        e->state.isInvalidated = q.isInvalidated;
         if (e->observers.isEmpty())
             scheduleRemoval(e);
         notify(e);

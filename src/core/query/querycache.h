@@ -78,6 +78,14 @@ struct QueryState {
 class QueryCache;
 struct CacheEntry;
 
+// A stored query read back into records, ready to enter the cache (read on any thread by `QueryCache::decode`).
+struct StoredQuery {
+    QueryKey key;
+    QueryDataPtr data;
+    qint64 dataUpdatedAt = 0;
+    bool isInvalidated = false;
+};
+
 struct DehydratedQuery {
     QueryKey key;
     QString hash;
@@ -158,6 +166,11 @@ public:
     QList<DehydratedQuery> snapshot() const;
     // Returns how many queries came back.
     int hydrate(const QJsonArray& queries);
+    // The same in two steps: the reading into records, which touches nothing of the cache (give it a copy of the
+    // kinds, and it may run on any thread), then their entry into the cache.
+    static QList<StoredQuery> decode(const QJsonArray& queries, const QList<QueryKind>& kinds, qint64 nowMs);
+    int hydrate(const QList<StoredQuery>& queries);
+    QList<QueryKind> kinds() const { return m_kinds; }
 
     // Fetches running now (for tests and the shell's busy indicator).
     int fetchingCount() const;

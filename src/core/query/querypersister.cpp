@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFutureWatcher>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace corvane {
 
@@ -25,7 +27,7 @@ QueryPersister::QueryPersister(QueryCache& cache, LocalStorage& storage, Schedul
 }
 
 namespace {
-enum class Verdict { Usable, Unreadable, Outdated };
+using Verdict = QueryPersister::Loaded::Verdict;
 
 struct Reading {
     Verdict verdict = Verdict::Unreadable;
@@ -56,28 +58,72 @@ Reading judge(const QString& text, qint64 now)
 }
 } // namespace
 
+QueryPersister::~QueryPersister()
+{
+    if (m_reading.isValid())
+        m_reading.waitForFinished();
+}
+
+QueryPersister::Loaded QueryPersister::load(LocalStorage& storage, const QList<QueryKind>& kinds, qint64 nowMs)
+{
+    const auto text = storage.getItem(storageKey(), kMaxStoredBytes);
+    if (!text)
+        return {};
+    const Reading reading = judge(*text, nowMs);
+    Loaded out{reading.verdict, reading.why, {}};
+    if (reading.verdict == Verdict::Usable)
+        out.queries = QueryCache::decode(reading.queries, kinds, nowMs);
+    return out;
+}
+
+void QueryPersister::take(const Loaded& loaded)
+{
+    switch (loaded.verdict) {
+    case Verdict::Usable:
+        m_cache.hydrate(loaded.queries);
+        break;
+    case Verdict::Outdated:
+        qCInfo(lcCache) << "not restoring the stored query cache:" << loaded.why;
+        m_storage.removeItem(storageKey());
+        break;
+    case Verdict::Unreadable:
+        // Kept aside like any stored value we cannot read, never silently deleted.
+        qCWarning(lcCache) << "not restoring the stored query cache:" << loaded.why << "- kept aside";
+        m_storage.keepAside(storageKey());
+        break;
+    }
+}
+
 void QueryPersister::restore()
 {
     if (std::exchange(m_restored, true))
         return;
-    if (const auto text = m_storage.getItem(storageKey(), kMaxStoredBytes)) {
-        const Reading reading = judge(*text, m_clock.nowMs());
-        switch (reading.verdict) {
-        case Verdict::Usable:
-            m_cache.hydrate(reading.queries);
-            break;
-        case Verdict::Outdated:
-            qCInfo(lcCache) << "not restoring the stored query cache:" << reading.why;
-            m_storage.removeItem(storageKey());
-            break;
-        case Verdict::Unreadable:
-            // Kept aside like any stored value we cannot read, never silently deleted.
-            qCWarning(lcCache) << "not restoring the stored query cache:" << reading.why << "- kept aside";
-            m_storage.keepAside(storageKey());
-            break;
-        }
-    }
+    take(load(m_storage, m_cache.kinds(), m_clock.nowMs()));
     connect(&m_cache, &QueryCache::cacheChanged, this, &QueryPersister::requestPersist);
+}
+
+void QueryPersister::restoreInBackground(QThreadPool* reader)
+{
+    if (std::exchange(m_restored, true))
+        return;
+    connect(&m_cache, &QueryCache::cacheChanged, this, &QueryPersister::requestPersist);
+    m_reading = QtConcurrent::run(reader, [storage = &m_storage, kinds = m_cache.kinds(), now = m_clock.nowMs()] {
+        return load(*storage, kinds, now);
+    });
+    // Owned by this object: a reading that ends after it is gone lands nowhere.
+    auto* watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, &QueryPersister::land);
+    watcher->setFuture(m_reading);
+}
+
+void QueryPersister::land()
+{
+    if (!m_reading.isValid())
+        return;
+    m_reading.waitForFinished();
+    const Loaded loaded = m_reading.takeResult();
+    m_reading = {};
+    take(loaded);
 }
 
 void QueryPersister::requestPersist()
@@ -88,6 +134,8 @@ void QueryPersister::requestPersist()
 
 void QueryPersister::flush()
 {
+    // What was stored must be in before a copy replaces it.
+    land();
     if (m_pending.isPending()) {
         m_pending.cancel();
         write();
@@ -162,6 +210,11 @@ QByteArray QueryPersister::serialize(const QList<DehydratedQuery>& queries, qint
 
 void QueryPersister::write()
 {
+    // The stored copy is still being read: a copy now would lose what it holds. It is written once it is in.
+    if (m_reading.isValid()) {
+        m_pending = m_scheduler.schedule(kThrottleMs, [this] { write(); });
+        return;
+    }
     // A refused write (disk full) drops this copy; the next change tries again.
     auto store = [storage = &m_storage, queries = m_cache.snapshot(), now = m_clock.nowMs()] {
         (void)storage->setItem(storageKey(), QString::fromUtf8(serialize(queries, now)));

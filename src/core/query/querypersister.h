@@ -6,6 +6,7 @@
 #include "core/scheduler.h"
 #include "querycache.h"
 
+#include <QFuture>
 #include <QObject>
 
 class QThreadPool;
@@ -27,9 +28,17 @@ public:
     // order), keeping a large cache from stalling the window; without it, on the calling thread.
     QueryPersister(QueryCache& cache, LocalStorage& storage, Scheduler& scheduler, const Clock& clock,
                    QThreadPool* writer = nullptr, QObject* parent = nullptr);
+    // Waits for a reading still under way: it reads the storage.
+    ~QueryPersister() override;
 
     // Once at start, before any query fetches; afterwards every cache change schedules a copy.
     void restore();
+    // The same without holding up the start: the stored copy is read and its records decoded on `reader`, and
+    // they enter the cache when ready (where a fetch was quicker, its newer answer stays). No copy is written
+    // before they are in. With the writer as `reader` (one thread), no write can overtake the reading.
+    void restoreInBackground(QThreadPool* reader);
+    // Whether the stored copy is in the cache (or there was none to read).
+    bool isRestored() const { return m_restored && !m_reading.isValid(); }
     // Writes the pending copy now and waits for every write to land (at quit).
     void flush();
 
@@ -37,9 +46,20 @@ public:
     // kind, the first two members of a key) are left out, the largest first, so the next start can read it.
     static QByteArray serialize(const QList<DehydratedQuery>& queries, qint64 nowMs, qint64 maxBytes = kMaxStoredBytes);
 
+    // What a reading of the stored copy found; with no copy: nothing to restore, nothing to clear.
+    struct Loaded {
+        enum class Verdict { Usable, Unreadable, Outdated };
+        Verdict verdict = Verdict::Usable;
+        QString why;
+        QList<StoredQuery> queries;
+    };
+
 private:
     void requestPersist();
     void write();
+    void land();
+    static Loaded load(LocalStorage& storage, const QList<QueryKind>& kinds, qint64 nowMs);
+    void take(const Loaded& loaded);
 
     QueryCache& m_cache;
     LocalStorage& m_storage;
@@ -48,6 +68,7 @@ private:
     QThreadPool* m_writer;
     ScheduledCall m_pending;
     bool m_restored = false;
+    QFuture<Loaded> m_reading;
 };
 
 } // namespace corvane

@@ -183,7 +183,8 @@ CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& te
     // The providers' lists stay in use while the palette is open, so they refresh as in their own views.
     if (ui.paletteSources) {
         for (PaletteSource& source : ui.paletteSources()) {
-            Source s{ui.app.queries.use(std::move(source.query)), std::move(source.items), 0, {}};
+            const QString key = canonicalKey(source.query.key);
+            Source s{ui.app.queries.use(std::move(source.query)), std::move(source.items), key};
             connect(s.handle.get(), &QueryHandle::changed, this, &CommandPalette::refresh);
             m_sources.push_back(std::move(s));
         }
@@ -241,17 +242,13 @@ CommandPalette::~CommandPalette() = default;
 
 void CommandPalette::refresh()
 {
-    QList<QList<PaletteItem>> lists;
-    for (Source& s : m_sources) {
+    for (int i = 0; i < int(m_sources.size()); ++i) {
+        const Source& s = m_sources[i];
         const QueryState& state = s.handle->state();
-        if (state.dataVersion != s.version) {
-            s.version = state.dataVersion;
-            s.entries = s.items(state);
-        }
-        lists.append(s.entries);
+        m_index.update(i, s.key, state.dataVersion, [&s, &state] { return s.items(state); });
     }
     const QString text = m_input->text();
-    m_results = paletteResults(text, lists);
+    m_results = m_index.results(text);
     m_clear->setVisible(!text.isEmpty());
     retireLayout(m_rows);
     QWidget* list = m_scroll->widget();

@@ -72,10 +72,10 @@ private:
     struct Source {
         std::unique_ptr<QueryHandle> handle;
         std::function<QList<PaletteItem>(const QueryState&)> items;
-        quint64 version = 0;
-        QList<PaletteItem> entries;
+        QString key;
     };
     std::vector<Source> m_sources;
+    PaletteIndex m_index;
     bool m_closing = false;
 };
 

@@ -423,10 +423,11 @@ void MainPanel::leave()
 void MainPanel::enter()
 {
     m_viewId = m_target;
-    QWidget* view = m_factory ? m_factory(m_viewId) : nullptr;
+    QWidget* view = m_factory ? m_factory(m_viewId, this) : nullptr;
     if (!view)
         view = makePlaceholderView(m_viewId);
-    view->setParent(this);
+    if (view->parentWidget() != this)
+        view->setParent(this);
     view->setProperty("corvaneView", true);
     m_view = view;
     placeView(6);

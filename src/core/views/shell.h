@@ -32,7 +32,9 @@ QString sectionLabel(const QString& section);
 QString breadcrumbTitle(const QString& viewId);
 
 // Builds the widget of a view id, or null for an id it does not know (the panel then shows its placeholder).
-using ViewFactory = std::function<QWidget*(const QString& viewId)>;
+// Makes a view as a child of `parent`: a view made elsewhere and moved in is restyled whole as it moves, which the
+// style sheet makes slow (the first frame waits for it).
+using ViewFactory = std::function<QWidget*(const QString& viewId, QWidget* parent)>;
 
 // The "id / Vista pendiente de implementar" page.
 QWidget* makePlaceholderView(const QString& viewId, QWidget* parent = nullptr);

@@ -71,11 +71,15 @@ bool ElidedLabel::event(QEvent* e)
 
 void setLabelColour(QLabel* label, const QColor& colour)
 {
+    // The application style sheet sets a text colour; a local one wins over it. Setting one restyles the label
+    // even when it is the same, so an unchanged colour is left alone.
+    const QString sheet = QStringLiteral("color: %1;").arg(theme::css(colour));
+    if (label->styleSheet() == sheet)
+        return;
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
-    // The application style sheet sets a text colour; a local one wins over it.
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(colour)));
+    label->setStyleSheet(sheet);
 }
 
 void makeTransparent(QAbstractScrollArea* area)

@@ -104,17 +104,25 @@ bool hasBody(int status)
 } // namespace
 
 QtTransport::QtTransport(const QList<QSslCertificate>& extraCaCertificates, int transferTimeoutMs)
-    : m_ssl(QSslConfiguration::defaultConfiguration())
+    : m_extraCaCertificates(extraCaCertificates)
     , m_transferTimeoutMs(transferTimeoutMs)
 {
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!extraCaCertificates.isEmpty())
-        m_ssl.addCaCertificates(extraCaCertificates);
     m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_nam.setCookieJar(nullptr);
     // Nobody answers: the request then fails with the proxy's refusal, named by failureText().
     QObject::connect(&m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, &m_nam,
                      [this](const QNetworkProxy& proxy, QAuthenticator*) { m_lastProxyAsking = proxy; });
+}
+
+const QSslConfiguration& QtTransport::ssl() const
+{
+    if (!m_ssl) {
+        m_ssl = QSslConfiguration::defaultConfiguration();
+        m_ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_extraCaCertificates.isEmpty())
+            m_ssl->addCaCertificates(m_extraCaCertificates);
+    }
+    return *m_ssl;
 }
 
 void QtTransport::setProxy(const QNetworkProxy& proxy) { m_nam.setProxy(proxy); }
@@ -124,7 +132,7 @@ QNetworkRequest QtTransport::makeRequest(const HttpRequest& request) const
     QNetworkRequest req(request.url);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
-    req.setSslConfiguration(m_ssl);
+    req.setSslConfiguration(ssl());
     req.setTransferTimeout(m_transferTimeoutMs);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

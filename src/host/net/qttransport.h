@@ -9,6 +9,8 @@
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 
+#include <optional>
+
 namespace corvane {
 
 class QtTransport final : public Transport, public Downloader {
@@ -29,7 +31,10 @@ private:
     QString failureText(const QNetworkReply& reply) const;
 
     QNetworkAccessManager m_nam;
-    QSslConfiguration m_ssl;
+    // Made for the first request: setting up TLS costs the start-up a few milliseconds the first frame does not need.
+    const QSslConfiguration& ssl() const;
+    QList<QSslCertificate> m_extraCaCertificates;
+    mutable std::optional<QSslConfiguration> m_ssl;
     int m_transferTimeoutMs;
     QNetworkProxy m_lastProxyAsking; // the proxy that last asked for credentials, for the error text
 };

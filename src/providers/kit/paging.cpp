@@ -1,5 +1,7 @@
 #include "paging.h"
 
+#include "core/offload.h"
+
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -196,7 +198,8 @@ QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QStr
         const Result<HttpResponse> answer = co_await http->readResponse(token, path, failure, abort, true);
         if (!answer)
             co_return answer.error();
-        std::optional<Page> page = readPage(answer.value(), path);
+        auto work = [readPage, r = answer.value(), path] { return readPage(r, path); };
+        std::optional<Page> page = co_await offload(std::move(work));
         if (!page)
             co_return Error{service + QStringLiteral(": respuesta ilegible (no trae la lista)")};
         for (const QJsonValue& item : std::as_const(page->items)) {

@@ -5,6 +5,8 @@
 
 #include "providerhttp.h"
 
+#include "core/offload.h"
+
 #include <QJsonArray>
 
 namespace corvane::paging {
@@ -87,7 +89,9 @@ QCoro::Task<Result<Listed<Item>>> readAllParsed(ProviderHttp* http, QString toke
                                                 std::move(failure), std::move(abort), caps);
     if (!read)
         co_return read.error();
-    co_return Listed<Item>(parse(read.value().items), read.value().more);
+    auto work = [parse, items = read.value().items] { return parse(items); };
+    QList<Item> records = co_await offload(std::move(work));
+    co_return Listed<Item>(std::move(records), read.value().more);
 }
 
 // The same, each item then read as a record (`shape` first brings an item to the record's member names).
@@ -100,12 +104,16 @@ QCoro::Task<Result<Listed<Item>>> readAllRecords(ProviderHttp* http, QString tok
                                                 std::move(failure), std::move(abort), caps);
     if (!read)
         co_return read.error();
-    QJsonArray items = std::move(read.value().items);
-    if (shape)
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i).isObject())
-                items.replace(i, shape(items.at(i).toObject()));
-    co_return Listed<Item>(record::fromJson<QList<Item>>(items), read.value().more);
+    auto work = [shape, listed = std::move(read.value().items)] {
+        QJsonArray items = listed;
+        if (shape)
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (items.at(i).isObject())
+                    items.replace(i, shape(items.at(i).toObject()));
+        return record::fromJson<QList<Item>>(items);
+    };
+    QList<Item> records = co_await offload(std::move(work));
+    co_return Listed<Item>(std::move(records), read.value().more);
 }
 
 } // namespace corvane::paging

@@ -1,5 +1,7 @@
 #include "providerhttp.h"
 
+#include "core/offload.h"
+
 #include "core/net/requestwithbackoff.h"
 #include "core/tokenfingerprint.h"
 
@@ -199,7 +201,8 @@ QCoro::Task<Result<QJsonValue>> ProviderHttp::read(QString token, QString pathAn
     Result<HttpResponse> answer = co_await readResponse(token, pathAndQuery, failure, abort, true, maxBodyBytes);
     if (!answer)
         co_return answer.error();
-    co_return answer.value().json();
+    auto work = [r = std::move(answer.value())] { return r.json(); };
+    co_return co_await offload(std::move(work));
 }
 
 namespace {
@@ -267,8 +270,12 @@ QCoro::Task<Result<HttpResponse>> ProviderHttp::readResponse(QString token, QStr
     const std::optional<QJsonValue> noBody;
     const QString service = m_service;
     const ChunkSink noSink;
-    co_return accepted(co_await request(token, get, pathAndQuery, noBody, abort, noSink, maxBodyBytes), token, service, failure,
-                       needJson);
+    Result<HttpResponse> answer = co_await request(token, get, pathAndQuery, noBody, abort, noSink, maxBodyBytes);
+    // Telling a whole answer from a cut one reads all of it: not on the window's thread.
+    auto work = [answer = std::move(answer), token, service, failure, needJson] {
+        return accepted(answer, token, service, failure, needJson);
+    };
+    co_return co_await offload(std::move(work));
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 // one-line messages that never hold the token. A client is this plus its paths and its record parsers.
 #pragma once
 
+#include "core/offload.h"
 #include "core/query/records.h"
 #include "host/net/http.h"
 #include "host/net/transport.h"
@@ -101,7 +102,8 @@ QCoro::Task<Result<T>> readRecords(QCoro::Task<Result<QJsonValue>> answer, Parse
     Result<QJsonValue> json = co_await std::move(answer);
     if (!json)
         co_return json.error();
-    co_return parse(json.value());
+    auto work = [parse, value = std::move(json.value())] { return Result<T>(parse(value)); };
+    co_return co_await offload(std::move(work));
 }
 
 // The common case: the records of one list member (or of the whole answer when it is the list itself).
@@ -111,7 +113,10 @@ QCoro::Task<Result<QList<Item>>> readList(QCoro::Task<Result<QJsonValue>> answer
     Result<QJsonValue> json = co_await std::move(answer);
     if (!json)
         co_return json.error();
-    co_return record::fromJson<QList<Item>>(record::listMember(json.value(), member));
+    auto work = [member, value = std::move(json.value())] {
+        return record::fromJson<QList<Item>>(record::listMember(value, member));
+    };
+    co_return co_await offload(std::move(work));
 }
 
 } // namespace corvane

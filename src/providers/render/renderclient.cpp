@@ -130,7 +130,9 @@ QCoro::Task<Result<Listed<Item>>> readPages(ProviderHttp* http, QString token, Q
     Result<paging::JsonListing> read = co_await paging::readAll(http, token, first, pages, failure, abort);
     if (!read)
         co_return read.error();
-    co_return Listed<Item>(parse(unwrapped(read.value().items, kind)), read.value().more);
+    auto work = [parse, kind, wrapped = read.value().items] { return parse(unwrapped(wrapped, kind)); };
+    QList<Item> items = co_await offload(std::move(work));
+    co_return Listed<Item>(std::move(items), read.value().more);
 }
 
 template <class Item> QList<Item> records(const QJsonArray& items) { return record::fromJson<QList<Item>>(items); }

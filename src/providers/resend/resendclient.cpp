@@ -100,13 +100,18 @@ ResendClient::Read<EmailPage> ResendClient::listEmailsPage(QString token, int li
 {
     return readRecords<EmailPage>(m_http.read(token, emailsPagePath(limit, after),
                                               statusFailure(QStringLiteral("Resend API error: ")), std::move(abort)),
-                                  [](const QJsonValue& answer) -> Result<EmailPage> {
+                                  [limit](const QJsonValue& answer) -> Result<EmailPage> {
                                       const auto items = paging::itemsOf(answer, "data");
                                       if (!items)
                                           return Error{QStringLiteral("Resend: respuesta ilegible (no trae la lista)")};
                                       EmailPage page;
-                                      page.data = record::fromJson<QList<Email>>(*items);
-                                      page.has_more = answer.toObject().value(QLatin1String("has_more")).toBool();
+                                      // An answer longer than asked for is cut here, with the reading, and says
+                                      // that more remain.
+                                      QJsonArray listed = *items;
+                                      while (listed.size() > limit)
+                                          listed.removeLast();
+                                      page.data = record::fromJson<QList<Email>>(listed);
+                                      page.has_more = answer.toObject().value(QLatin1String("has_more")).toBool() || items->size() > limit;
                                       return page;
                                   });
 }

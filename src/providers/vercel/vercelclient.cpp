@@ -236,21 +236,24 @@ QCoro::Task<Result<DeploymentPage>> readDeploymentPage(QCoro::Task<Result<HttpRe
     Result<HttpResponse> r = co_await std::move(answer);
     if (!r)
         co_return r.error();
-    const std::optional<paging::Page> page = paging::vercelPages("deployments", "until")(r.value(), path);
-    if (!page)
-        co_return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
-    DeploymentPage out;
-    QJsonArray items = page->items;
-    // A service that answers more than was asked for is cut at what was asked.
-    while (items.size() > limit)
-        items.removeLast();
-    out.items = record::fromJson<QList<Deployment>>(mapObjects(items, &deploymentObject));
-    if (page->next)
-        out.next = QUrlQuery(page->next->mid(page->next->indexOf(QLatin1Char('?')) + 1))
-                       .queryItemValue(QStringLiteral("until"), QUrl::FullyDecoded);
-    if (out.next && out.next->isEmpty())
-        out.next.reset();
-    co_return out;
+    auto work = [response = std::move(r.value()), path, limit]() -> Result<DeploymentPage> {
+        const std::optional<paging::Page> page = paging::vercelPages("deployments", "until")(response, path);
+        if (!page)
+            return Error{QStringLiteral("Vercel: respuesta ilegible (no trae la lista)")};
+        DeploymentPage out;
+        QJsonArray items = page->items;
+        // A service that answers more than was asked for is cut at what was asked.
+        while (items.size() > limit)
+            items.removeLast();
+        out.items = record::fromJson<QList<Deployment>>(mapObjects(items, &deploymentObject));
+        if (page->next)
+            out.next = QUrlQuery(page->next->mid(page->next->indexOf(QLatin1Char('?')) + 1))
+                           .queryItemValue(QStringLiteral("until"), QUrl::FullyDecoded);
+        if (out.next && out.next->isEmpty())
+            out.next.reset();
+        return out;
+    };
+    co_return co_await offload(std::move(work));
 }
 
 QCoro::Task<Result<Listed<Deployment>>> asListing(QCoro::Task<Result<DeploymentPage>> page)

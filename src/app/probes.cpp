@@ -1,0 +1,25 @@
+#include "probes.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace corvane {
+
+bool FirstFrameWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    // Opaque children paint instead of the window itself, so any paint inside the window counts.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
+        m_root->page() != RootView::Page::Starting) {
+        m_done = true;
+        QTimer::singleShot(0, this, m_then);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+WakeupCount::WakeupCount()
+{
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] { ++m_count; });
+}
+
+} // namespace corvane
