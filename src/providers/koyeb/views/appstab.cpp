@@ -230,7 +230,8 @@ public:
     {
         m_app = app;
         const AppSummary s = summarise(services);
-        const QColor accent(s.degraded > 0 ? QLatin1String(kOrange) : QLatin1String("#4ae176"));
+        // Orange with a degraded service, green with a healthy one, grey when nothing is healthy.
+        const QColor accent(healthColour(s));
         m_accent = accent;
         m_tile->setColours(alpha(accent.rgb(), 0.1), alpha(accent.rgb(), 0.1), accent);
         m_name->setText(app.name);
@@ -239,7 +240,7 @@ public:
         if (s.degraded > 0)
             health += QStringLiteral(" · ") + QString::number(s.degraded) + QStringLiteral(" DEGRADED");
         m_health->setText(health);
-        setLabelColour(m_health, QColor(healthColour(s)));
+        setLabelColour(m_health, accent);
         m_count->setText(plural(s.services, QStringLiteral("service")).toUpper());
         m_chevron->setIcon(expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), QColor::fromRgb(color::outline));
         m_body->setVisible(expanded);
