@@ -226,8 +226,11 @@ void driveKoyeb(KoyebView* koyeb, const VercelSteps& s)
         apps->toggleApp(QStringLiteral("app-shop"));
         apps->selectService(QStringLiteral("svc-api"));
     }
-    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.dialog)
+    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.dialog) {
         apps->openDialog();
+        if (s.act == u"bad-name") // a name Koyeb would refuse, told before sending
+            apps->nameField()->setText(QStringLiteral("Bad Name!!"));
+    }
     if (auto* secrets = koyeb->findChild<KoyebSecretsTab*>(); secrets && s.expand)
         secrets->setFormOpen(true);
     settle(s.wait);
@@ -307,7 +310,7 @@ int main(int argc, char** argv)
     const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));
     const QCommandLineOption teamOpt(QStringLiteral("team"), QStringLiteral("Overview: unfold the first team."));
     const QCommandLineOption dialogOpt(QStringLiteral("dialog"), QStringLiteral("Projects: open \"New Vercel Project\"."));
-    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env."),
+    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env; Koyeb with --dialog: bad-name."),
                                     QStringLiteral("action"));
     const QCommandLineOption workspaceOpt(QStringLiteral("workspace"), QStringLiteral("Vercel Workspace ID (team)."), QStringLiteral("id"));
     const QCommandLineOption updateOpt(QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version"));
@@ -493,7 +496,7 @@ int main(int argc, char** argv)
         settle(live ? 2500 : 300);
     }
     if (auto* koyeb = window.findChild<KoyebView*>())
-        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, 300});
+        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300});
     if (auto* render = window.findChild<RenderView*>()) {
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
         driveRender(render, steps);
