@@ -127,6 +127,16 @@ struct Fixture : World {
         return n;
     }
     QString toast() const { return popups.currentToast() ? popups.currentToast()->body() : QString(); }
+    // The Apps tab, shown and read once.
+    KoyebAppsTab* openApps()
+    {
+        window.show();
+        auto* tab = new KoyebAppsTab(ui, client, QStringLiteral("tok"), &window);
+        tab->resize(1150, 1600);
+        tab->show();
+        time.advance(10);
+        return tab;
+    }
 };
 } // namespace
 
@@ -245,11 +255,7 @@ private slots:
     void appsCardsRowsAndActions()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         QCOMPARE(tab->titleText(), QStringLiteral("Apps (2)"));
         QVERIFY(tab->cardHead(0).contains(QStringLiteral("3 services · updated")));
         QVERIFY(tab->cardHead(1).startsWith(QStringLiteral("empty | 0 services")));
@@ -282,11 +288,7 @@ private slots:
     void serviceDetail()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         tab->toggleApp(QStringLiteral("a1"));
         tab->selectService(QStringLiteral("s1"));
         f.time.advance(10);
@@ -309,11 +311,7 @@ private slots:
     void createAppKeepsItsErrorLine()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         tab->openDialog();
         QVERIFY(tab->dialogOpen());
         tab->nameField()->setText(QStringLiteral("Bad Name!!"));
@@ -368,11 +366,7 @@ private slots:
     void serviceActionsStandInFixedColumns()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         tab->toggleApp(QStringLiteral("a1"));
         QCoreApplication::sendPostedEvents();
         const auto x = [tab](int row, int which) { return tab->rowButton(0, row, which)->mapTo(tab, QPoint()).x(); };
