@@ -4,6 +4,7 @@
 #include "core/qtscheduler.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querypersister.h"
+#include "host/lifetime.h"
 #include "host/localstorage.h"
 #include "host/platform/processguard.h"
 #include "monitoring/eventlog.h"
@@ -52,7 +53,7 @@ int programMain(const QString& dir)
     events.record({{QStringLiteral("ev-1"), clock.nowMs(), QStringLiteral("vercel"), QStringLiteral("error"),
                     QStringLiteral("Vercel — web deployment failed"), QStringLiteral("d")}},
                   clock.nowMs());
-    QTimer::singleShot(0, [] {
+    later(QCoreApplication::instance(), [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });
@@ -107,7 +108,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int terminationMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("CORVANE_TERMINATION_CHILD"); !dir.isEmpty())
@@ -115,5 +116,8 @@ int main(int argc, char** argv)
     TestTermination test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
+CORVANE_TEST_OWN_MAIN(terminationMain)
 
 #include "tst_termination.moc"
