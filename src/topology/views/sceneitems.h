@@ -1,5 +1,6 @@
 // The canvas's scene items: a node card and a curved edge. Each mirrors one record of the store and repaints
-// only when what it draws changes; the card paints into a device cache.
+// only when what it draws changes. A card is drawn from its picture for the zoom band, kept by the scene; an edge
+// that neither pulses nor is selected is drawn with the scene's background (cached by the view), not as an item.
 #pragma once
 
 #include "topology/canvasgeometry.h"
@@ -53,8 +54,14 @@ public:
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
+    // The card drawn straight onto `p` at `scale` device pixels per canvas unit: its words only where they are
+    // big enough to read.
+    void paintCard(QPainter& p, bool selected, qreal scale);
+    // The card's picture for a band, `dpr` device pixels per logical one.
+    QImage makePicture(int band, qreal dpr);
+
 private:
-    void paintCard(QPainter& p, bool selected, qreal lod);
+    void pictureOutOfDate();
 
     WorkflowNode m_node;
     QString m_affectedBy;
@@ -65,6 +72,12 @@ private:
     bool m_snapping = false;
     bool m_dragging = false;
 };
+
+// How much of an edge is drawn: all of it, or (far out, or while the zoom moves) a hairline and its arrowhead.
+enum class EdgeDetail { Full, Hairline };
+// The parts of an edge: the troubled edge's glow (it stays while the line pulses) and the line with its arrowhead
+// and label.
+enum EdgePart { NoPart = 0, GlowPart = 1, LinePart = 2, AllParts = 3 };
 
 class EdgeItem final : public QGraphicsItem {
 public:
@@ -86,6 +99,11 @@ public:
     void updateGeometry();
     bool pulses() const { return m_pulses; }
     void setPulse(qreal factor);
+    // What the item draws itself, every frame, at `zoom`: all of a selected edge, the line of one pulsing where
+    // the pulse shows; the rest is drawn with the cached background.
+    int liveParts(qreal zoom) const;
+    int backgroundParts(qreal zoom) const { return AllParts & ~liveParts(zoom); }
+    void draw(QPainter& p, EdgeDetail detail, int parts = AllParts) const;
     const canvas::EdgeCurve& curve() const { return m_curve; }
     QRectF labelRect() const { return m_labelRect; }
     // A card is going away: forget it (normally the edge goes first).
@@ -101,6 +119,9 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    // Where the edge was or now is must be drawn anew in the cached background.
+    void backgroundChanged() const;
+
     WorkflowEdge m_edge;
     NodeItem* m_source;
     NodeItem* m_target;

@@ -300,6 +300,21 @@ void TopologyCanvas::placeOverlays()
     m_minimap->raise();
 }
 
+void TopologyCanvas::zoomStepped()
+{
+    m_scene->setZooming(true);
+    m_zoomRest = m_scheduler.schedule(kZoomRestMs, [this] {
+        m_scene->setZooming(false);
+        m_view->viewport()->update();
+    });
+}
+
+void TopologyCanvas::frameLeftWork()
+{
+    if (!m_nextFrame.isPending() && !m_scene->zooming())
+        m_nextFrame = m_scheduler.schedule(0, [this] { m_view->viewport()->update(); });
+}
+
 void TopologyCanvas::viewMovedByHand()
 {
     if (!m_fitting)
@@ -323,6 +338,7 @@ void TopologyCanvas::fitView(bool animated)
     const QPointF startCentre = m_view->centre();
     m_fit->start(kFitMs, QEasingCurve::InOutCubic, [this, startZoom, targetZoom, startCentre, targetCentre](qreal t) {
         m_fitting = true;
+        zoomStepped();
         // Zoom moves geometrically so the change feels even at every scale.
         m_view->setZoom(startZoom * std::pow(targetZoom / startZoom, t));
         m_view->centerOn(startCentre + (targetCentre - startCentre) * t);
@@ -523,6 +539,7 @@ void CanvasView::setZoom(qreal zoom)
 void CanvasView::zoomBy(qreal factor, QPointF anchor)
 {
     m_canvas->viewMovedByHand();
+    m_canvas->zoomStepped();
     const QPointF scenePoint = viewportTransform().inverted().map(anchor);
     const qreal next = clampZoom(zoom() * factor);
     setTransform(QTransform::fromScale(next, next));
@@ -549,7 +566,20 @@ void CanvasView::resizeEvent(QResizeEvent* event)
     m_canvas->viewportResized();
 }
 
-void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) { paintDots(painter, rect); }
+void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    paintDots(painter, rect);
+    QGraphicsView::drawBackground(painter, rect);
+}
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    auto* scene = static_cast<TopologyScene*>(this->scene());
+    scene->beginFrame();
+    QGraphicsView::paintEvent(event);
+    if (scene->frameLeftWork())
+        m_canvas->frameLeftWork();
+}
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
 {

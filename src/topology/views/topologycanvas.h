@@ -82,6 +82,12 @@ public:
     // The person panned or zoomed: the view is theirs from now on.
     void viewMovedByHand();
     void viewportResized();
+    // A step of a zoom gesture (the wheel, a double click, the fit animation): cards and edges are drawn from
+    // what is at hand until the zoom rests kZoomRestMs, then in full for the zoom reached.
+    static constexpr int kZoomRestMs = 150;
+    void zoomStepped();
+    // A frame left cards without their picture: the next frame follows on the next turn.
+    void frameLeftWork();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -111,6 +117,8 @@ private:
     QList<QAbstractButton*> m_tools;
     ScheduledCall m_pendingSync;
     ScheduledCall m_pendingExport;
+    ScheduledCall m_zoomRest;
+    ScheduledCall m_nextFrame;
     AnimationDriver::Subscription m_pulse;
     Tween* m_fit;
     // Until the person moves the view, the drawing stays fitted as the canvas takes its size.
@@ -143,6 +151,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TopologyCanvas* m_canvas;

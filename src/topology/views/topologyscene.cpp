@@ -7,19 +7,34 @@
 
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 
 namespace corvane {
 
+namespace {
+// Pictures kept between frames: several screens' worth of cards at the common zooms.
+constexpr qsizetype kPictureBytes = 24 * 1024 * 1024;
+// Device pixels of new card pictures one frame may make (about a dozen cards at zoom 1), each counted at least
+// as a small card's worth.
+constexpr qint64 kFramePicturePixels = 600 * 1000;
+constexpr qint64 kPictureFloor = 8 * 1000;
+} // namespace
+
 TopologyScene::TopologyScene(QObject* parent)
     : QGraphicsScene(parent)
+    , m_pictures(kPictureBytes)
+    , m_budget(kFramePicturePixels, kPictureFloor)
 {
-    // Items move during drags and polls: a tree index would be rebuilt constantly for a few hundred items.
-    setItemIndexMethod(QGraphicsScene::NoIndex);
+    // Every frame asks which of a thousand items it shows, the cached background which edges lie in a strip;
+    // items move only under a drag, a few at a time.
+    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
 }
 
 TopologyScene::~TopologyScene()
 {
+    m_closing = true;
     // Edges first, so no edge outlives the cards it points at.
     for (EdgeItem* e : std::as_const(m_edges))
         delete e;
@@ -48,6 +63,7 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
         if (!liveNodes.contains(it.key())) {
             if (it.value() == m_connectFrom)
                 endConnection({});
+            m_pictures.drop(it.key());
             delete it.value();
             it = m_nodes.erase(it);
         } else {
@@ -84,6 +100,36 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
             m_edges.insert(e.id, created);
         }
     }
+}
+
+void TopologyScene::setZooming(bool on)
+{
+    if (on == m_zooming)
+        return;
+    m_zooming = on;
+    // The background holds edges drawn for the other state.
+    invalidate(sceneRect(), BackgroundLayer);
+}
+
+bool TopologyScene::mayMakePicture(QSize size) { return !m_zooming && m_budget.take(size); }
+
+void TopologyScene::edgeAreaChanged(const QRectF& area)
+{
+    if (!m_closing && !area.isEmpty())
+        invalidate(area, BackgroundLayer);
+}
+
+void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const qreal zoom = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    const EdgeDetail detail = zoom < canvas::kEdgeDetailZoom || m_zooming ? EdgeDetail::Hairline : EdgeDetail::Full;
+    painter->save();
+    for (QGraphicsItem* item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
+        if (item->type() == EdgeItem::Type && item->isVisible()) {
+            const auto* edge = static_cast<EdgeItem*>(item);
+            edge->draw(*painter, detail, edge->backgroundParts(zoom));
+        }
+    painter->restore();
 }
 
 QStringList TopologyScene::selectedNodeIds() const

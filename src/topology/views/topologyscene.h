@@ -2,6 +2,7 @@
 // `sync`. It never writes the store: drags, new connections and clicks come out as signals for the canvas.
 #pragma once
 
+#include "topology/canvaslod.h"
 #include "topology/workflow.h"
 
 #include <QGraphicsScene>
@@ -48,6 +49,18 @@ public:
 
     bool dragging() const { return m_dragging; }
 
+    // What a frame draws. The cards' pictures, by card and zoom band; while the zoom moves none are made (no
+    // words are laid out), else each frame makes its share and the rest follow in the next frames.
+    canvas::CardPictures& cardPictures() { return m_pictures; }
+    void setZooming(bool on);
+    bool zooming() const { return m_zooming; }
+    void beginFrame() { m_budget.reset(); }
+    bool mayMakePicture(QSize size);
+    // The frame drew stand-ins it had no time to replace: another frame should follow.
+    bool frameLeftWork() const { return m_budget.refused(); }
+    // An edge drawn with the background appeared, moved, changed or went within `area`.
+    void edgeAreaChanged(const QRectF& area);
+
 signals:
     // The selection callback: a node, an edge, or (both empty) the empty pane was clicked.
     void clicked(const QString& nodeId, const QString& edgeId);
@@ -57,6 +70,8 @@ signals:
     void connectRequested(const QString& sourceId, const QString& targetId);
 
 protected:
+    // The dotted pane is the view's; here, every edge that is not drawn live as an item.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -72,6 +87,10 @@ private:
     bool m_dragging = false;
     NodeItem* m_connectFrom = nullptr;
     QGraphicsPathItem* m_rubberEdge = nullptr;
+    canvas::CardPictures m_pictures;
+    canvas::PictureBudget m_budget;
+    bool m_zooming = false;
+    bool m_closing = false;
 };
 
 } // namespace corvane
