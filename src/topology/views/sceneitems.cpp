@@ -371,11 +371,13 @@ void EdgeItem::backgroundChanged() const
         s->edgeAreaChanged(m_bounds);
 }
 
-int EdgeItem::liveParts(qreal zoom) const
+int EdgeItem::partsIn(EdgeLayer layer, qreal zoom) const
 {
     if (isSelected())
-        return AllParts;
-    return m_pulses && zoom >= kEdgeDetailZoom ? LinePart : NoPart;
+        return layer == EdgeLayer::Item ? AllParts : NoPart;
+    if (!m_pulses || zoom < kEdgeDetailZoom)
+        return layer == EdgeLayer::Background ? AllParts : NoPart;
+    return layer == EdgeLayer::Background ? GlowPart : layer == EdgeLayer::Pulse ? LinePart : NoPart;
 }
 
 void EdgeItem::updateGeometry()
@@ -410,14 +412,6 @@ void EdgeItem::updateGeometry()
     backgroundChanged();
 }
 
-void EdgeItem::setPulse(qreal factor)
-{
-    if (qFuzzyCompare(factor, m_pulse))
-        return;
-    m_pulse = factor;
-    update();
-}
-
 QVariant EdgeItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemSelectedHasChanged)
@@ -429,18 +423,19 @@ QVariant EdgeItem::itemChange(GraphicsItemChange change, const QVariant& value)
     return QGraphicsItem::itemChange(change, value);
 }
 
-void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     const qreal zoom = option->levelOfDetailFromTransform(painter->worldTransform());
-    const int parts = liveParts(zoom);
+    // Without a view (the export) there is no pulse layer: the item draws the line itself.
+    const int parts = partsIn(EdgeLayer::Item, zoom) | (widget ? NoPart : partsIn(EdgeLayer::Pulse, zoom));
     if (parts == NoPart)
         return;
     const auto* canvas = qobject_cast<TopologyScene*>(scene());
     draw(*painter, zoom < kEdgeDetailZoom || (canvas && canvas->zooming()) ? EdgeDetail::Hairline : EdgeDetail::Full,
-         parts);
+         parts, canvas ? canvas->pulse() : 1);
 }
 
-void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts) const
+void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts, qreal pulseFactor) const
 {
     if (!m_source || !m_target || parts == NoPart)
         return;
@@ -475,7 +470,7 @@ void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts) const
         p.setOpacity(1);
         return;
     }
-    const qreal pulse = s.pulses ? m_pulse : 1;
+    const qreal pulse = s.pulses ? pulseFactor : 1;
     p.setOpacity(s.pulses ? pulse : s.opacity);
     QPen pen(s.colour, s.width, Qt::SolidLine, Qt::FlatCap);
     if (s.dashed)

@@ -1,6 +1,7 @@
 // The canvas's scene items: a node card and a curved edge. Each mirrors one record of the store and repaints
 // only when what it draws changes. A card is drawn from its picture for the zoom band, kept by the scene; an edge
-// that neither pulses nor is selected is drawn with the scene's background (cached by the view), not as an item.
+// is drawn in three layers: the scene's background (cached by the view) holds what stays still, the view's pulse
+// layer the lines that pulse, the item itself only a selected edge.
 #pragma once
 
 #include "topology/canvasgeometry.h"
@@ -78,6 +79,7 @@ enum class EdgeDetail { Full, Hairline };
 // The parts of an edge: the troubled edge's glow (it stays while the line pulses) and the line with its arrowhead
 // and label.
 enum EdgePart { NoPart = 0, GlowPart = 1, LinePart = 2, AllParts = 3 };
+enum class EdgeLayer { Background, Pulse, Item };
 
 class EdgeItem final : public QGraphicsItem {
 public:
@@ -98,12 +100,11 @@ public:
     // Follows its two cards.
     void updateGeometry();
     bool pulses() const { return m_pulses; }
-    void setPulse(qreal factor);
-    // What the item draws itself, every frame, at `zoom`: all of a selected edge, the line of one pulsing where
-    // the pulse shows; the rest is drawn with the cached background.
-    int liveParts(qreal zoom) const;
-    int backgroundParts(qreal zoom) const { return AllParts & ~liveParts(zoom); }
-    void draw(QPainter& p, EdgeDetail detail, int parts = AllParts) const;
+    // The parts of the edge `layer` draws at `zoom`: a selected edge is the item's alone; the line of a troubled
+    // edge is in the pulse layer where the pulse shows, its glow in the background; all else in the background.
+    int partsIn(EdgeLayer layer, qreal zoom) const;
+    // `pulse`: the opacity factor of a pulsing line.
+    void draw(QPainter& p, EdgeDetail detail, int parts, qreal pulse = 1) const;
     const canvas::EdgeCurve& curve() const { return m_curve; }
     QRectF labelRect() const { return m_labelRect; }
     // A card is going away: forget it (normally the edge goes first).
@@ -136,7 +137,6 @@ private:
     QStaticText m_labelText;
     QStaticText m_latencyText;
     bool m_pulses = false;
-    qreal m_pulse = 1;
 };
 
 } // namespace corvane

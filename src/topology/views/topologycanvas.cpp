@@ -520,11 +520,73 @@ CanvasView::CanvasView(TopologyCanvas* canvas, QGraphicsScene* scene, QWidget* p
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setCacheMode(QGraphicsView::CacheBackground);
-    setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::IndirectPainting);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Canvas"));
+    connect(static_cast<TopologyScene*>(scene), &TopologyScene::pulseChanged, this, [this] { viewport()->update(); });
+}
+
+void CanvasView::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
+{
+    paintPulseLayer(painter);
+    QGraphicsView::drawItems(painter, numItems, items, options);
+}
+
+void CanvasView::paintPulseLayer(QPainter* painter)
+{
+    auto* s = static_cast<TopologyScene*>(scene());
+    if (zoom() < kEdgeDetailZoom || !s->hasPulsingEdges()) {
+        m_pulseLayer = QPixmap();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = (QSizeF(viewport()->size()) * dpr).toSize();
+    const QTransform t = viewportTransform();
+    QRegion stale;
+    if (m_pulseLayer.size() != size || m_pulseVersion != s->edgesVersion() || !qFuzzyCompare(t.m11(), m_pulseTransform.m11())) {
+        m_pulseLayer = QPixmap(size);
+        stale = QRect(QPoint(), size);
+    } else {
+        const QPointF shift = QPointF(t.dx() - m_pulseTransform.dx(), t.dy() - m_pulseTransform.dy()) * dpr;
+        const QPoint whole = shift.toPoint();
+        if (QPointF(whole) != shift)
+            stale = QRect(QPoint(), size);
+        else if (!whole.isNull())
+            m_pulseLayer.scroll(whole.x(), whole.y(), m_pulseLayer.rect(), &stale);
+    }
+    m_pulseTransform = t;
+    m_pulseVersion = s->edgesVersion();
+    if (!stale.isEmpty())
+        drawPulseLayer(stale);
+    painter->save();
+    painter->resetTransform();
+    painter->scale(1 / dpr, 1 / dpr);
+    painter->setOpacity(s->pulse());
+    painter->drawPixmap(QPointF(0, 0), m_pulseLayer);
+    painter->restore();
+}
+
+void CanvasView::drawPulseLayer(const QRegion& stale)
+{
+    auto* s = static_cast<TopologyScene*>(scene());
+    const qreal dpr = devicePixelRatioF();
+    QPainter p(&m_pulseLayer);
+    p.setClipRegion(stale);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(stale.boundingRect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.scale(dpr, dpr);
+    p.setTransform(m_pulseTransform, true);
+    const QRectF area = p.transform().inverted().mapRect(QRectF(stale.boundingRect()));
+    const qreal z = zoom();
+    const EdgeDetail detail = s->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full;
+    for (QGraphicsItem* item : s->items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
+        if (item->type() == EdgeItem::Type && item->isVisible()) {
+            const auto* edge = static_cast<EdgeItem*>(item);
+            edge->draw(p, detail, edge->partsIn(EdgeLayer::Pulse, z));
+        }
 }
 
 void CanvasView::setZoom(qreal zoom)

@@ -152,11 +152,21 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The pulse layer goes under the items.
+    void drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
 
 private:
+    // The lines of the pulsing edges, drawn once at full opacity and shown at the pulse's opacity each frame:
+    // scrolled with the view and drawn anew only where it scrolled in, or whole when an edge or the zoom changed.
+    void paintPulseLayer(QPainter* painter);
+    void drawPulseLayer(const QRegion& stale);
+
     TopologyCanvas* m_canvas;
     QPixmap m_dotTile;
     qreal m_dotTileZoom = 0;
+    QPixmap m_pulseLayer; // device pixels of the viewport
+    QTransform m_pulseTransform;
+    quint64 m_pulseVersion = 0;
 };
 
 // A second view of the same scene: the whole drawing, the main view's part unmasked; a press or drag centres

@@ -107,7 +107,8 @@ void TopologyScene::setZooming(bool on)
     if (on == m_zooming)
         return;
     m_zooming = on;
-    // The background holds edges drawn for the other state.
+    // The background and the pulse layer hold edges drawn for the other state.
+    ++m_edgesVersion;
     invalidate(sceneRect(), BackgroundLayer);
 }
 
@@ -115,6 +116,7 @@ bool TopologyScene::mayMakePicture(QSize size) { return !m_zooming && m_budget.t
 
 void TopologyScene::edgeAreaChanged(const QRectF& area)
 {
+    ++m_edgesVersion;
     if (!m_closing && !area.isEmpty())
         invalidate(area, BackgroundLayer);
 }
@@ -127,7 +129,7 @@ void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
     for (QGraphicsItem* item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
         if (item->type() == EdgeItem::Type && item->isVisible()) {
             const auto* edge = static_cast<EdgeItem*>(item);
-            edge->draw(*painter, detail, edge->backgroundParts(zoom));
+            edge->draw(*painter, detail, edge->partsIn(EdgeLayer::Background, zoom));
         }
     painter->restore();
 }
@@ -181,9 +183,13 @@ void TopologyScene::setPulseTime(qint64 ms)
 {
     // Ten steps a second are enough for a slow breath and repaint far less than every frame.
     const qreal factor = canvas::edgePulse(ms - ms % 100);
+    if (qFuzzyCompare(factor, m_pulse))
+        return;
+    m_pulse = factor;
     for (EdgeItem* e : std::as_const(m_edges))
-        if (e->pulses())
-            e->setPulse(factor);
+        if (e->pulses() && e->isSelected())
+            e->update();
+    emit pulseChanged();
 }
 
 NodeItem* TopologyScene::targetAt(QPointF scenePos, const NodeItem* except) const

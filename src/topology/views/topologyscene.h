@@ -35,9 +35,12 @@ public:
     // The union of the cards, the drawing the view fits and exports.
     QRectF drawingRect() const;
 
-    // Animation of the troubled edges' pulse.
+    // Animation of the troubled edges' pulse: the opacity factor of their lines now.
     bool hasPulsingEdges() const;
     void setPulseTime(qint64 ms);
+    qreal pulse() const { return m_pulse; }
+    // Counts every change of an edge: a layer made before a change is out of date.
+    quint64 edgesVersion() const { return m_edgesVersion; }
 
     // Connections, driven by the pointer (the view's mouse events land here) or directly by tests.
     void beginConnection(NodeItem* source, QPointF scenePos);
@@ -68,6 +71,7 @@ signals:
     // A drag ended; positions by node id before and after (snapped).
     void dragFinished(const QHash<QString, QPointF>& from, const QHash<QString, QPointF>& to);
     void connectRequested(const QString& sourceId, const QString& targetId);
+    void pulseChanged();
 
 protected:
     // The dotted pane is the view's; here, every edge that is not drawn live as an item.
@@ -91,6 +95,8 @@ private:
     canvas::PictureBudget m_budget;
     bool m_zooming = false;
     bool m_closing = false;
+    qreal m_pulse = 1;
+    quint64 m_edgesVersion = 0;
 };
 
 } // namespace corvane
