@@ -37,6 +37,9 @@ inline constexpr qreal kDotSize = 1.5;
 // are left out.
 inline constexpr qreal kCardDetailZoom = 0.3;
 inline constexpr qreal kEdgeDetailZoom = 0.5;
+// Below this an edge is a straight hairline from card to card, without its arrowhead: the curve's bend and the
+// arrow are a pixel or two.
+inline constexpr qreal kEdgeShapeZoom = 0.3;
 // How far from a handle's centre a press or a release still counts as on the handle.
 inline constexpr qreal kHandleReach = 10;
 // "Fit view" stops here: below it a card's label is too small to read. A bigger drawing is panned.

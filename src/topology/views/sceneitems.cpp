@@ -190,9 +190,10 @@ void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
         }
     }
     if (!picture) {
-        // Never drawn yet and no time for words: the frame and colours alone.
-        p.setRenderHint(QPainter::Antialiasing);
-        paintCard(p, isSelected(), 0);
+        // Never drawn yet and no time for its picture: the card's fill and its state's colour, two plain blocks.
+        const BadgeStyle badge = badgeStyle(m_node.health);
+        p.fillRect(QRectF(0, 0, kNodeWidth, m_height), cardFill(isSelected()));
+        p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
         return;
     }
     const QTransform world = p.worldTransform();

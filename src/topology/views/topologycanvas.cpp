@@ -117,7 +117,8 @@ QImage dotTile()
     return tile;
 }
 
-void paintDots(QPainter* painter, const QRectF& rect)
+// `smooth`: filtered (at rest); unfiltered while the zoom moves, at a third of the cost.
+void paintDots(QPainter* painter, const QRectF& rect, bool smooth = true)
 {
     static const QImage tile = dotTile();
     QBrush brush(tile);
@@ -127,7 +128,7 @@ void paintDots(QPainter* painter, const QRectF& rect)
     t.scale(1.0 / 4, 1.0 / 4);
     brush.setTransform(t);
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->fillRect(rect, brush);
     painter->restore();
 }
@@ -630,7 +631,7 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
 {
-    paintDots(painter, rect);
+    paintDots(painter, rect, !static_cast<TopologyScene*>(scene())->zooming());
     QGraphicsView::drawBackground(painter, rect);
 }
 

@@ -125,12 +125,33 @@ void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
 {
     const qreal zoom = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
     const EdgeDetail detail = zoom < canvas::kEdgeDetailZoom || m_zooming ? EdgeDetail::Hairline : EdgeDetail::Full;
+    const QList<QGraphicsItem*> found = items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
     painter->save();
-    for (QGraphicsItem* item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
-        if (item->type() == EdgeItem::Type && item->isVisible()) {
-            const auto* edge = static_cast<EdgeItem*>(item);
-            edge->draw(*painter, detail, edge->partsIn(EdgeLayer::Background, zoom));
+    if (zoom < canvas::kEdgeShapeZoom) {
+        // Far out: straight hairlines, one batch per colour.
+        QHash<QRgb, QList<QLineF>> byColour;
+        for (QGraphicsItem* item : found)
+            if (item->type() == EdgeItem::Type && item->isVisible()) {
+                const auto* edge = static_cast<EdgeItem*>(item);
+                if (edge->partsIn(EdgeLayer::Background, zoom) & LinePart)
+                    byColour[canvas::edgeStroke(edge->edge(), false).colour.rgba()].append(
+                        QLineF(edge->curve().source, edge->curve().target));
+            }
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setOpacity(0.8);
+        for (auto it = byColour.cbegin(); it != byColour.cend(); ++it) {
+            QPen hair(QColor::fromRgba(it.key()), 1);
+            hair.setCosmetic(true);
+            painter->setPen(hair);
+            painter->drawLines(it.value());
         }
+    } else {
+        for (QGraphicsItem* item : found)
+            if (item->type() == EdgeItem::Type && item->isVisible()) {
+                const auto* edge = static_cast<EdgeItem*>(item);
+                edge->draw(*painter, detail, edge->partsIn(EdgeLayer::Background, zoom));
+            }
+    }
     painter->restore();
 }
 
