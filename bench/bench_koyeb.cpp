@@ -4,7 +4,7 @@
 #include "providers/koyeb/overview.h"
 #include "providers/koyeb/status.h"
 #include "providers/koyeb/views/appstab.h"
-#include "providers/koyeb/views/koyebmodule.h"
+#include "providers/koyeb/koyebmodule.h"
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/manualscheduler.h"

@@ -1,17 +1,17 @@
 #include "cataloguesource.h"
 
 #include "core/query/querycache.h"
-#include "program.h"
+#include "runtime.h"
 #include "providers/github/githubqueries.h"
-#include "providers/github/views/githubmodule.h"
+#include "providers/github/githubmodule.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "providers/koyeb/views/koyebmodule.h"
+#include "providers/koyeb/koyebmodule.h"
 #include "providers/render/renderqueries.h"
-#include "providers/render/views/rendermodule.h"
+#include "providers/render/rendermodule.h"
 #include "providers/resend/resendqueries.h"
-#include "providers/resend/views/resendmodule.h"
+#include "providers/resend/resendmodule.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "topology/catalogue.h"
 
 namespace corvane {
@@ -27,11 +27,11 @@ struct CatalogueSource::Lists {
     std::unique_ptr<QueryHandle> resendAudiences;
 };
 
-CatalogueSource::CatalogueSource(Program& program, QObject* parent) : ResourceSource(parent), m_program(program)
+CatalogueSource::CatalogueSource(Runtime& runtime, QObject* parent) : ResourceSource(parent), m_runtime(runtime)
 {
     // A token set or cleared changes which providers count and which lists are read: lists held open read again
     // with the new tokens.
-    program.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) {
+    runtime.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) {
         if (const auto held = m_lists.lock())
             use(*held);
         emit changed();
@@ -42,7 +42,7 @@ CatalogueSource::~CatalogueSource() = default;
 
 QList<ResourceEntry> CatalogueSource::entries() const
 {
-    const auto tokens = m_program.store.state().tokens;
+    const auto tokens = m_runtime.store.state().tokens;
     CatalogueInputs in;
     in.vercel = !tokens.value(ProviderKey::Vercel).isEmpty();
     in.render = !tokens.value(ProviderKey::Render).isEmpty();
@@ -80,30 +80,30 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
 
 void CatalogueSource::use(Lists& lists)
 {
-    const auto tokens = m_program.store.state().tokens;
-    if (auto* vercel = m_program.find<VercelModule>()) {
-        lists.vercelProjects = m_program.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
+    const auto tokens = m_runtime.store.state().tokens;
+    if (auto* vercel = m_runtime.find<VercelModule>()) {
+        lists.vercelProjects = m_runtime.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
         onQueryChange(lists.vercelProjects.get(), this, [this] { emit changed(); });
     }
-    if (auto* githubModule = m_program.find<GitHubModule>()) {
-        lists.githubRepos = m_program.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
+    if (auto* githubModule = m_runtime.find<GitHubModule>()) {
+        lists.githubRepos = m_runtime.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
         onQueryChange(lists.githubRepos.get(), this, [this] { emit changed(); });
     }
-    if (auto* km = m_program.find<KoyebModule>()) {
+    if (auto* km = m_runtime.find<KoyebModule>()) {
         const QString token = tokens.value(ProviderKey::Koyeb);
-        lists.koyebApps = m_program.queries.use(koyeb::appsQuery(km->client(), token));
-        lists.koyebServices = m_program.queries.use(koyeb::servicesQuery(km->client(), token));
+        lists.koyebApps = m_runtime.queries.use(koyeb::appsQuery(km->client(), token));
+        lists.koyebServices = m_runtime.queries.use(koyeb::servicesQuery(km->client(), token));
         onQueryChange(lists.koyebApps.get(), this, [this] { emit changed(); });
         onQueryChange(lists.koyebServices.get(), this, [this] { emit changed(); });
     }
-    if (auto* renderModule = m_program.find<RenderModule>()) {
-        lists.renderServices = m_program.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
+    if (auto* renderModule = m_runtime.find<RenderModule>()) {
+        lists.renderServices = m_runtime.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
         onQueryChange(lists.renderServices.get(), this, [this] { emit changed(); });
     }
-    if (auto* resend = m_program.find<ResendModule>()) {
+    if (auto* resend = m_runtime.find<ResendModule>()) {
         const QString token = tokens.value(ProviderKey::Resend);
-        lists.resendDomains = m_program.queries.use(resend::domainsQuery(resend->client(), token));
-        lists.resendAudiences = m_program.queries.use(resend::audiencesQuery(resend->client(), token));
+        lists.resendDomains = m_runtime.queries.use(resend::domainsQuery(resend->client(), token));
+        lists.resendAudiences = m_runtime.queries.use(resend::audiencesQuery(resend->client(), token));
         onQueryChange(lists.resendDomains.get(), this, [this] { emit changed(); });
         onQueryChange(lists.resendAudiences.get(), this, [this] { emit changed(); });
     }

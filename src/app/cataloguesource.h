@@ -10,13 +10,13 @@
 
 namespace corvane {
 
-class Program;
+class Runtime;
 class QueryHandle;
 
 class CatalogueSource final : public ResourceSource {
     Q_OBJECT
 public:
-    explicit CatalogueSource(Program& program, QObject* parent = nullptr);
+    explicit CatalogueSource(Runtime& runtime, QObject* parent = nullptr);
     ~CatalogueSource() override;
 
     QList<ResourceEntry> entries() const override;
@@ -25,7 +25,7 @@ public:
 private:
     struct Lists;
     void use(Lists& lists);
-    Program& m_program;
+    Runtime& m_runtime;
     std::weak_ptr<Lists> m_lists; // the lists in use, while some library holds them
 };
 

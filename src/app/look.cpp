@@ -12,6 +12,7 @@
 #include "core/appstore.h"
 #include "core/clock.h"
 #include "monitoring/eventrecorder.h"
+#include "monitoring/views/channelsettings.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querycache.h"
@@ -331,7 +332,9 @@ int main(int argc, char** argv)
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."),
                                      QStringLiteral("minutes"));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt});
+    const QCommandLineOption channelsOpt(QStringLiteral("channels"),
+                                         QStringLiteral("Settings: two notification channels, one test sent, and the form open."));
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt, channelsOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -394,6 +397,21 @@ int main(int argc, char** argv)
     else
         workflows.setActiveWorkflow(std::nullopt);
 
+    if (cli.isSet(channelsOpt)) {
+        ChannelConfig slack;
+        slack.kind = ChannelKind::Slack;
+        slack.name = QStringLiteral("#ops");
+        slack.events = {ChannelEvent::ProviderError, ChannelEvent::Suspension, ChannelEvent::WorkflowOutage};
+        program.channelStore.save(slack, {QStringLiteral("https://hooks.slack.com/services/T0/B0/made-up"), {}, {}}, [](const QString&) {});
+        ChannelConfig mail;
+        mail.kind = ChannelKind::Email;
+        mail.name = QStringLiteral("Guardia");
+        mail.from = QStringLiteral("alertas@example.com");
+        mail.to = {QStringLiteral("ops@example.com"), QStringLiteral("dev@example.com")};
+        mail.events = {ChannelEvent::WorkflowOutage, ChannelEvent::WorkflowRecovery, ChannelEvent::Bounce};
+        program.channelStore.save(mail, {}, [](const QString&) {});
+    }
+
     QWidget window;
     window.resize(settings.value().window.initialSize);
     if (const QStringList wh = cli.value(sizeOpt).split(u'x'); wh.size() == 2)
@@ -434,6 +452,15 @@ int main(int argc, char** argv)
     content->setGeometry(window.rect());
     window.show();
     settle(live ? 3000 : cli.isSet(refuseOpt) ? 3600 : 400); // a refused token is told after two retries
+    if (cli.isSet(channelsOpt) && settingsView) {
+        if (auto* channels = settingsView->findChild<ChannelSettings*>()) {
+            for (const ChannelConfig& c : program.channelStore.channels())
+                program.channelSender.sendTest(c.id);
+            channels->addButton()->click();
+            channels->setFormKind(ChannelKind::Ntfy);
+            settle(400);
+        }
+    }
 
     for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
         store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),

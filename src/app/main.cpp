@@ -17,6 +17,7 @@
 #include "core/views/noticepresenter.h"
 #include "host/localstorage.h"
 #include "host/notices.h"
+#include "host/platform/handover.h"
 #include "host/platform/processguard.h"
 #include "host/residentmemory.h"
 #include "host/singleinstance.h"
@@ -76,6 +77,9 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    // `status` and `--headless` load no widget library: the program beside this one serves them.
+    if (wantsHeadless(argc, argv))
+        return handOverToHeadless(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
     // Before any token is read: a crash must not leave them in a core file.
@@ -216,6 +220,7 @@ int main(int argc, char** argv)
     const QString eventLogPath =
         demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath, &notices});
+    program.startChannels(demoMode ? QString() : config.userSettingsPath);
     // Requests that met a rate limit together come back spread out.
     program.request.setJitter(RequestWithBackoff::randomJitter());
     AppStore& store = program.store;

@@ -1,6 +1,8 @@
 // The command palette's search over the view names and four cached lists; it sends nothing of its own.
 #pragma once
 
+#include "core/query/querycache.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -27,6 +29,12 @@ struct PaletteItem {
     QString kind; // the provider's key
     QString view;
     QStringList match;
+};
+
+// One provider's list for the command palette: the query that holds it and how its records become entries.
+struct PaletteSource {
+    QueryOptions query;
+    std::function<QList<PaletteItem>(const QueryState&)> items;
 };
 
 inline constexpr int kPalettePerProvider = 5;

@@ -36,9 +36,10 @@ QString encodeKey(const QString& key)
 }
 } // namespace
 
-FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices)
+FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices, Access access)
     : m_dir(std::move(directory))
     , m_notices(notices)
+    , m_access(access)
 {
 }
 
@@ -111,6 +112,8 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
 
 Status FileLocalStorage::writeItem(const QString& key, const QString& value)
 {
+    if (m_access == Access::ReadOnly)
+        return Error{QStringLiteral("solo lectura")};
     const QString path = filePathFor(key);
     const auto failed = [&](const QString& why) -> Status {
         tell({QStringLiteral("storage-write:") + key, QStringLiteral("error"), QStringLiteral("No se pudo guardar"),
@@ -148,6 +151,8 @@ Status FileLocalStorage::writeItem(const QString& key, const QString& value)
 
 void FileLocalStorage::removeItem(const QString& key)
 {
+    if (m_access == Access::ReadOnly)
+        return;
     QFile::remove(filePathFor(key));
 }
 
@@ -161,6 +166,8 @@ bool FileLocalStorage::keepAside(const QString& key)
 
 bool FileLocalStorage::keepFileAside(const QString& key, const QString& path)
 {
+    if (m_access == Access::ReadOnly)
+        return false;
     constexpr int kKept = 3;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
     QString aside = path + QStringLiteral(".unreadable-") + stamp;

@@ -40,10 +40,12 @@ public:
 
 // One file per key in a folder of the user's data location, replaced atomically, readable by the user only. A
 // link or anything but a regular file where a value belongs is neither read nor written through. What it sets
-// aside or cannot write is posted to `notices`, once per key and kind.
+// aside or cannot write is posted to `notices`, once per key and kind. Read-only (a status check beside the
+// running program): nothing is written, removed or set aside, an unusable value only reads as absent.
 class FileLocalStorage final : public LocalStorage {
 public:
-    explicit FileLocalStorage(QString directory, NoticeBoard* notices = nullptr);
+    enum class Access { ReadWrite, ReadOnly };
+    explicit FileLocalStorage(QString directory, NoticeBoard* notices = nullptr, Access access = Access::ReadWrite);
 
     static QString defaultDirectory();
 
@@ -63,6 +65,7 @@ private:
 
     QString m_dir;
     NoticeBoard* m_notices;
+    Access m_access;
     QMutex m_toldLock;
     QSet<QString> m_told;
 };

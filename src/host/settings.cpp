@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,7 +212,7 @@ Status applyUserSettings(AppSettings& s, const QString& path)
     if (auto unknown = unknownKey(root,
                                   {QStringLiteral("apiBaseUrls"), QStringLiteral("trustedCaCertificates"),
                                    QStringLiteral("proxy"), QStringLiteral("updater"),
-                                   QStringLiteral("eventLogRetentionDays")},
+                                   QStringLiteral("eventLogRetentionDays"), QStringLiteral("notificationChannels")},
                                   QString()))
         return Error{QStringLiteral("%1: %2").arg(path, *unknown)};
 
@@ -256,6 +257,13 @@ Status applyUserSettings(AppSettings& s, const QString& path)
         s.eventLogRetentionDays = int(n);
     }
 
+    if (root.contains(QLatin1String("notificationChannels"))) {
+        const QJsonValue channels = root.value(QLatin1String("notificationChannels"));
+        if (!channels.isArray())
+            return Error{QStringLiteral("notificationChannels must be a list of channels")};
+        s.notificationChannels = channels.toArray();
+    }
+
     if (root.contains(QLatin1String("trustedCaCertificates"))) {
         auto names = textListAt(root.value(QLatin1String("trustedCaCertificates")), QStringLiteral("trustedCaCertificates"));
         if (!names)
@@ -289,8 +297,44 @@ Result<AppSettings> buildSettings(const QString& userSettingsPath)
     if (!userSettingsPath.isEmpty()) {
         if (auto applied = applyUserSettings(s, userSettingsPath); !applied)
             return applied.error();
+        s.userSettingsPath = userSettingsPath;
     }
     return s;
+}
+
+Status writeUserSetting(const QString& userSettingsPath, const QString& key, const QJsonValue& value)
+{
+    QJsonObject root;
+    const RegularFileRead read = readRegularFile(userSettingsPath, kMaxSettingsFileBytes);
+    if (read.refusal != RegularFileRead::Refusal::Missing) {
+        if (auto refused = refusalText(read, userSettingsPath))
+            return Error{*refused};
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(*read.bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            return Error{QStringLiteral("%1 is not a JSON object; it is left as it is").arg(userSettingsPath)};
+        root = doc.object();
+    }
+    root.insert(key, value);
+    const QFileInfo info(userSettingsPath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return Error{QStringLiteral("cannot create %1").arg(info.absolutePath())};
+    // QSaveFile would write through a link to wherever it points.
+    if (info.isSymLink())
+        return Error{QStringLiteral("%1 is a link; it is left as it is").arg(userSettingsPath)};
+    QSaveFile f(userSettingsPath);
+    if (!f.open(QIODevice::WriteOnly))
+        return Error{f.errorString()};
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return Error{why};
+    }
+    if (!f.commit())
+        return Error{f.errorString()};
+    return success();
 }
 
 Result<AppSettings> buildSettingsOnStartupThread(const QString& userSettingsPath)

@@ -3,6 +3,8 @@
 
 #include "result.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QNetworkProxy>
@@ -55,6 +57,10 @@ struct AppSettings {
     QList<QSslCertificate> trustedCaCertificates;
     // How long the event log keeps what it has seen.
     int eventLogRetentionDays = 30;
+    // The notification channels as saved (nothing secret); read by the channels' own reader.
+    QJsonArray notificationChannels;
+    // The user settings file these came from; empty when none was read.
+    QString userSettingsPath;
 };
 
 inline constexpr int kMaxEventLogRetentionDays = 3650;
@@ -64,6 +70,10 @@ QString defaultUserSettingsPath();
 
 // The built-in values, then the overrides of `userSettingsPath` when that file exists.
 Result<AppSettings> buildSettings(const QString& userSettingsPath);
+
+// Sets one key of the user settings file and keeps every other as it is; the file is replaced atomically and
+// stays readable by the user only. A file that cannot be read as a JSON object is never overwritten.
+Status writeUserSetting(const QString& userSettingsPath, const QString& key, const QJsonValue& value);
 
 // Builds the settings on a short-lived thread with an 8 MiB stack and waits for it, as start-up requires.
 Result<AppSettings> buildSettingsOnStartupThread(const QString& userSettingsPath);

@@ -135,7 +135,6 @@ struct DashboardFigures {
     TrafficTotals totals;
     QList<RecentRow> rows;
 };
-using SourceStatuses = QMap<ProviderKey, SourceStatus>;
 // `day`: the providers' own figures for today; where absent, counted over the lists, a lower bound when a list is
 // a part (its status says so) that ends inside today.
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,

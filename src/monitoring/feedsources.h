@@ -32,6 +32,7 @@ struct SourceStatus {
 // Null: the provider offers no list for its token. A query that failed stays failed even when it still holds an
 // older list, so a refused token never reads as "ok" or as zeros.
 SourceStatus sourceStatus(const QueryState* state);
+using SourceStatuses = QMap<ProviderKey, SourceStatus>;
 
 // The query a provider's list comes from for a token; none when it has none.
 using DashboardQueryFor = std::function<std::optional<QueryOptions>(ProviderKey, const QString& token)>;

@@ -6,7 +6,8 @@ QList<FeedEvent> NewErrorEvents::take(const Feed& feed, const QSet<ProviderKey>&
 {
     QList<FeedEvent> fresh;
     for (const FeedEvent& e : feed.events) {
-        if (!(e.urgent || e.severity == u"error") || m_seen.contains(e.id))
+        const bool worth = m_worth ? m_worth(e) : e.urgent || e.severity == u"error";
+        if (!worth || m_seen.contains(e.id))
             continue;
         m_seen.insert(e.id);
         if (m_answeredBefore.contains(e.source))

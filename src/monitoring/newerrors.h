@@ -6,14 +6,22 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace corvane {
 
 class NewErrorEvents {
 public:
+    // Which events count; by default the urgent ones and the errors.
+    using Worth = std::function<bool(const FeedEvent&)>;
+    NewErrorEvents() = default;
+    explicit NewErrorEvents(Worth worth) : m_worth(std::move(worth)) {}
+
     // `answered`: the providers whose list has been delivered at least once, this time included.
     QList<FeedEvent> take(const Feed& feed, const QSet<ProviderKey>& answered);
 
 private:
+    Worth m_worth;
     QSet<QString> m_seen;
     QSet<ProviderKey> m_answeredBefore;
 };

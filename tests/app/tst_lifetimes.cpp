@@ -1,18 +1,21 @@
 // Every asynchronous owner, destroyed while its work is suspended: the work finishes later (scripted transport,
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
+#include "app/statusread.h"
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
 #include "core/query/querypersister.h"
+#include "monitoring/channelsender.h"
+#include "monitoring/channelstore.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "providers/resend/views/listtabs.h"
-#include "providers/resend/views/resendmodule.h"
+#include "providers/resend/resendmodule.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/vercel/runtimelogs.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
 #include "providers/views/providerwidgets.h"
 #include "providers/views/rowactions.h"
@@ -50,7 +53,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, CacheRestore };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -78,6 +81,9 @@ private slots:
         QTest::newRow("list with an unfolded detail reading, its close queued") << Owner::UnfoldedDetail;
         QTest::newRow("dashboard rows refilled, then the dashboard goes") << Owner::DashboardRows;
         QTest::newRow("stored cache being read in the background") << Owner::CacheRestore;
+        QTest::newRow("status reader during its reads") << Owner::StatusReader;
+        QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
+        QTest::newRow("channel store while the credential store saves") << Owner::ChannelStore;
     }
     void destroyedWhileSuspended()
     {
@@ -253,6 +259,54 @@ private slots:
             f.queries.invalidate({QStringLiteral("vercel")});
             f.time.advance(kLatency / 2);
             delete view;
+            break;
+        }
+        case Owner::StatusReader: {
+            (void)f.secrets->write(CredentialId{QStringLiteral("Corvane"), QStringLiteral("vercel")}, QStringLiteral("vcp_made-up-token"));
+            auto reader = std::make_unique<corvane::StatusReader>(f.program);
+            connect(reader.get(), &corvane::StatusReader::finished, this, [&callbacks] { ++callbacks; });
+            reader->start();
+            // The tokens come from the vault's thread; then the list is read, slowly.
+            QVERIFY(QTest::qWaitFor([&f] { return !f.transport.requests.isEmpty(); }, 10000));
+            reader.reset();
+            break;
+        }
+        case Owner::ChannelSender: {
+            f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(500)); };
+            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl());
+            connect(sender.get(), &corvane::ChannelSender::healthChanged, this, [&callbacks] { ++callbacks; });
+            ChannelConfig hook;
+            hook.id = QStringLiteral("h");
+            hook.name = QStringLiteral("Hook");
+            const ChannelSecret secret{QStringLiteral("https://hooks.example.com/abc"), {}, {}};
+            hook.origin = channelOrigin(hook, secret);
+            sender->setChannels({hook}, {{hook.id, secret}});
+            QTest::ignoreMessage(QtWarningMsg, "channel Hook could not deliver: HTTP 500");
+            sender->sendTest(hook.id);
+            f.time.advance(kLatency); // the first attempt fails; the retry waits on the scheduler
+            QCOMPARE(sender->health(hook.id).state, ChannelHealth::State::Retrying);
+            sender->sendTest(hook.id); // queued behind it
+            f.time.advance(kDeliveryBackoffMs[0]); // the second attempt is on its way
+            QCOMPARE(sender->health(hook.id).state, ChannelHealth::State::Sending);
+            callbacks = 0;
+            sender.reset();
+            break;
+        }
+        case Owner::ChannelStore: {
+            auto channels = std::make_unique<corvane::ChannelStore>(*f.vault, QJsonArray());
+            connect(channels.get(), &corvane::ChannelStore::changed, this, [&callbacks] { ++callbacks; });
+            ChannelConfig hook;
+            hook.name = QStringLiteral("Hook");
+            channels->save(hook, {QStringLiteral("https://hooks.example.com/abc"), {}, {}}, [&callbacks](const QString&) { ++callbacks; });
+            channels->save(hook, {QStringLiteral("https://hooks.example.com/def"), {}, {}}, [&callbacks](const QString&) { ++callbacks; });
+            channels.reset(); // the vault's answer comes back to no one
+            // The vault runs its commands in order: once a later one is done, so is the save. (Not waitForFinished(),
+            // which may run the later one at once on this thread.)
+            const QFuture<Result<QString>> later = f.vault->getToken(QStringLiteral("vercel"));
+            QVERIFY(QTest::qWaitFor([&later] { return later.isFinished(); }, 10000));
+            QCOMPARE(f.secrets->entries.size(), 1); // the first save was under way; the second never started
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
             break;
         }
         case Owner::ResendCopied: {

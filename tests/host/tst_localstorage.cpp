@@ -263,6 +263,29 @@ private slots:
         QCOMPARE(storage.getItem(QStringLiteral("corvane-workflows")), QStringLiteral("[]"));
     }
 
+    // A status check beside the running program: it reads the profile, and neither writes, removes nor moves
+    // anything of it, not even a value it cannot use.
+    void readOnlyStorageLeavesTheFolderAsItWas()
+    {
+        QTemporaryDir dir;
+        FileLocalStorage writer(dir.path());
+        QVERIFY(writer.setItem(QStringLiteral("corvane-workflows"), QStringLiteral("[1]")));
+        QFile broken(writer.filePathFor(QStringLiteral("CORVANE_QUERY_CACHE")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\xff\xfe not utf-8");
+        broken.close();
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+        FileLocalStorage reader(dir.path(), nullptr, FileLocalStorage::Access::ReadOnly);
+        QCOMPARE(reader.getItem(QStringLiteral("corvane-workflows")), QStringLiteral("[1]"));
+        QCOMPARE(reader.getItem(QStringLiteral("CORVANE_QUERY_CACHE")), std::nullopt);
+        QVERIFY(!reader.setItem(QStringLiteral("corvane-workflows"), QStringLiteral("[2]")));
+        QVERIFY(!reader.keepAside(QStringLiteral("corvane-workflows")));
+        reader.removeItem(QStringLiteral("corvane-workflows"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QCOMPARE(writer.getItem(QStringLiteral("corvane-workflows")), QStringLiteral("[1]"));
+    }
+
     // A write the system refuses (here a name too long for it, which even root cannot write) is told once, with why.
     void aRefusedWriteIsToldOnce()
     {

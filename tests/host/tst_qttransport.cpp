@@ -19,11 +19,7 @@ class LoopbackHttps final : public QSslServer {
 public:
     explicit LoopbackHttps(const TestIdentity& id)
     {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(id.certificate);
-        config.setPrivateKey(id.key);
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        setSslConfiguration(config);
+        presentIdentity(*this, id);
         connect(this, &QSslServer::pendingConnectionAvailable, this, [this] {
             while (auto* socket = qobject_cast<QSslSocket*>(nextPendingConnection())) {
                 connect(socket, &QSslSocket::readyRead, socket, [this, socket] {

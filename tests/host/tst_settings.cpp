@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +120,36 @@ private slots:
                      qPrintable(s.errorMessage()));
     }
 
+    // Saving the channels sets their key alone: the person's other keys stay, the file stays theirs alone, and a
+    // file the program cannot read is never replaced.
+    void writingOneKeyKeepsTheOthers()
+    {
+        QTemporaryDir dir;
+        const QString path = write(dir, QStringLiteral("settings.json"),
+                                   "{\"apiBaseUrls\":{\"render\":\"https://api.render.com/v1\"},\"eventLogRetentionDays\":7}");
+        const QJsonArray channels{QJsonObject{{QStringLiteral("id"), QStringLiteral("a1")}}};
+        QVERIFY(writeUserSetting(path, QStringLiteral("notificationChannels"), channels));
+        auto s = buildSettings(path);
+        QVERIFY2(s, s ? "" : qPrintable(s.error().message));
+        QCOMPARE(s.value().eventLogRetentionDays, 7);
+        QCOMPARE(s.value().notificationChannels, channels);
+        QCOMPARE(s.value().userSettingsPath, path);
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.json")});
+
+        const QString fresh = dir.filePath(QStringLiteral("new/settings.json"));
+        QVERIFY(writeUserSetting(fresh, QStringLiteral("notificationChannels"), QJsonArray()));
+        QVERIFY(buildSettings(fresh));
+
+        const QByteArray broken = "{\"apiBaseUrls\": ";
+        const QString brokenPath = write(dir, QStringLiteral("broken.json"), broken);
+        QVERIFY(!writeUserSetting(brokenPath, QStringLiteral("notificationChannels"), channels));
+        QFile kept(brokenPath);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), broken);
+        QVERIFY(!buildSettings(write(dir, QStringLiteral("bad.json"), "{\"notificationChannels\":{}}")));
+    }
+
     void missingUserFileIsFine()
     {
         QTemporaryDir dir;
@@ -132,7 +164,7 @@ private slots:
         QTest::newRow("a list") << QByteArray("[]") << QStringLiteral("is not a JSON object");
         QTest::newRow("misspelt key") << QByteArray("{\"apiBaseUrl\":{\"vercel\":\"https://a.example\"}}")
                                       << QStringLiteral("unknown setting \"apiBaseUrl\" (the settings are apiBaseUrls, "
-                                                        "trustedCaCertificates, proxy, updater, eventLogRetentionDays)");
+                                                        "trustedCaCertificates, proxy, updater, eventLogRetentionDays, notificationChannels)");
         QTest::newRow("retention of no days") << QByteArray("{\"eventLogRetentionDays\":0}")
                                               << QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to 3650");
         QTest::newRow("retention as text") << QByteArray("{\"eventLogRetentionDays\":\"30\"}")

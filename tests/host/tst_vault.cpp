@@ -1,4 +1,7 @@
+#include "host/credentialsdirectory.h"
 #include "host/vault.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -20,6 +23,34 @@ struct Fixture {
 class TestVault : public QObject {
     Q_OBJECT
 private slots:
+    // A service's tokens come from the files its manager put in $CREDENTIALS_DIRECTORY, one per provider; the
+    // final newline of `echo` is no part of the token, and no name reaches outside the folder.
+    void serviceCredentialsAreReadFromTheirFolder()
+    {
+        QTemporaryDir dir;
+        const auto put = [&dir](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.path() + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        put(QStringLiteral("vercel"), "vcp_made-up\n");
+        put(QStringLiteral("empty"), "\n");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("render")));
+        VaultCommands vault(QStringLiteral("Corvane"), std::make_unique<CredentialsDirectoryBackend>(dir.path()));
+        QCOMPARE(vault.getToken(QStringLiteral("vercel")).value(), QStringLiteral("vcp_made-up"));
+        QCOMPARE(vault.getToken(QStringLiteral("koyeb")).error().message, vaulttext::notFound());
+        QCOMPARE(vault.getToken(QStringLiteral("empty")).error().message, vaulttext::notFound());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("service credential .*render.* not a readable file")));
+        QVERIFY(!vault.getToken(QStringLiteral("render")));
+        CredentialsDirectoryBackend backend(dir.path());
+        QCOMPARE(backend.read(CredentialId{QStringLiteral("Corvane"), QStringLiteral("../vercel")}).error().message,
+                 vaulttext::notFound());
+        // Read only: a token is changed in the unit, never by the program.
+        QVERIFY(!vault.setToken(QStringLiteral("vercel"), QStringLiteral("other")));
+        QVERIFY(!vault.deleteToken(QStringLiteral("vercel")));
+        QCOMPARE(vault.getToken(QStringLiteral("vercel")).value(), QStringLiteral("vcp_made-up"));
+    }
+
     void entriesAreNamedUserDotProduct()
     {
         Fixture f;

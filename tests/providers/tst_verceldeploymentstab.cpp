@@ -3,7 +3,7 @@
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "providers/views/logview.h"
 #include "providers/views/rowactions.h"
 #include "uifixture.h"

@@ -4,7 +4,7 @@
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/views/projectdetail.h"
 #include "providers/vercel/views/projectstab.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "providers/views/rowactions.h"
 #include "uifixture.h"
 

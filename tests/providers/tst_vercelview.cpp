@@ -1,7 +1,7 @@
 #include "core/views/button.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/overviewtab.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
 #include "providers/views/providerwidgets.h"
 #include "uifixture.h"

@@ -23,11 +23,7 @@ class ReleaseServer final : public QSslServer {
 public:
     explicit ReleaseServer(const TestIdentity& id)
     {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(id.certificate);
-        config.setPrivateKey(id.key);
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        setSslConfiguration(config);
+        presentIdentity(*this, id);
         connect(this, &QSslServer::pendingConnectionAvailable, this, [this] {
             while (auto* socket = qobject_cast<QSslSocket*>(nextPendingConnection()))
                 connect(socket, &QSslSocket::readyRead, socket, [this, socket] { serve(socket); });

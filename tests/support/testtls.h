@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslServer>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -86,6 +87,16 @@ inline QByteArray keyPem(EVP_PKEY* key)
     return out;
 }
 } // namespace detail
+
+// A loopback server presenting `id`, asking nothing of its clients.
+inline void presentIdentity(QSslServer& server, const TestIdentity& id)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(id.certificate);
+    config.setPrivateKey(id.key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server.setSslConfiguration(config);
+}
 
 inline TestPki makeTestPki()
 {

@@ -206,6 +206,8 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     page->addWidget(buildFooter());
     if (ui.autostart)
         page->addWidget(buildAutostart());
+    if (ui.notificationSettings)
+        page->addWidget(ui.notificationSettings(ui));
     page->addStretch();
     scroll->setWidget(content);
     makeTransparent(scroll);

@@ -16,12 +16,6 @@ class Autostart;
 class PopupHost;
 class UpdateNotice;
 
-// One provider's list for the command palette: the query that holds it and how its records become entries.
-struct PaletteSource {
-    QueryOptions query;
-    std::function<QList<PaletteItem>(const QueryState&)> items;
-};
-
 struct UiContext {
     AppContext& app;
     AnimationDriver& animations;
@@ -35,6 +29,8 @@ struct UiContext {
     // demo mode, ends it and brings back the person's own profile.
     std::function<void()> tryDemo = {};
     std::function<void()> leaveDemo = {};
+    // The settings' "Notificaciones" section, built by the program that holds the channels; none without.
+    std::function<QWidget*(UiContext&)> notificationSettings = {};
 };
 
 } // namespace corvane

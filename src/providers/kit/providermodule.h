@@ -1,20 +1,18 @@
-// One provider as the program sees it: its client and records behind its queries, the kinds of data the cache
-// may restore, its list for the command palette and its page. The composition root lists the modules once.
+// One provider as the program's logic sees it: its client and records behind its queries, the kinds of data the
+// cache may restore, its list for the command palette, its lists for the dashboard and the feed. No widgets: the
+// headless service runs on these alone; a provider's page comes from its view factory (`ProviderViews`). The
+// composition root lists the modules once.
 #pragma once
 
 #include "core/providerkey.h"
+#include "core/palette.h"
 #include "core/query/querycache.h"
 
 #include <optional>
 
-class QWidget;
-
 namespace corvane {
 
 class Clock;
-
-struct PaletteSource;
-struct UiContext;
 
 class ProviderModule {
 public:
@@ -40,8 +38,6 @@ public:
         Q_UNUSED(clock);
         return std::nullopt;
     }
-    // The provider's page; the caller owns it.
-    virtual QWidget* createView(UiContext& ui) = 0;
 };
 
 } // namespace corvane

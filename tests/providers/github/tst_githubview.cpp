@@ -1,11 +1,11 @@
 #include "core/views/button.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/branchestab.h"
-#include "providers/github/views/githubmodule.h"
+#include "providers/github/githubmodule.h"
 #include "providers/github/views/githubview.h"
 #include "providers/github/views/repostab.h"
 #include "providers/vercel/views/projectstab.h"
-#include "providers/vercel/views/vercelmodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
 #include "uifixture.h"
 

@@ -1,7 +1,7 @@
 #include "core/views/popups.h"
 #include "providers/koyeb/views/appstab.h"
 #include "providers/koyeb/views/deploymentstab.h"
-#include "providers/koyeb/views/koyebmodule.h"
+#include "providers/koyeb/koyebmodule.h"
 #include "providers/koyeb/views/koyebview.h"
 #include "providers/koyeb/views/overviewtab.h"
 #include "providers/koyeb/views/secretstab.h"

@@ -3,7 +3,7 @@
 #include "providers/render/views/createdialog.h"
 #include "providers/render/views/deploystab.h"
 #include "providers/render/views/overviewtab.h"
-#include "providers/render/views/rendermodule.h"
+#include "providers/render/rendermodule.h"
 #include "providers/render/views/renderview.h"
 #include "providers/render/views/servicedetail.h"
 #include "providers/render/views/servicestab.h"

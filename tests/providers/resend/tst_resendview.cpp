@@ -4,7 +4,7 @@
 #include "providers/resend/views/emailstab.h"
 #include "providers/resend/views/listtabs.h"
 #include "providers/resend/views/overviewtab.h"
-#include "providers/resend/views/resendmodule.h"
+#include "providers/resend/resendmodule.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/resend/views/rowlist.h"
 #include "providers/views/providerwidgets.h"

@@ -1,4 +1,4 @@
-// Render as one provider module: its client, the kinds of its cached data, its palette list and its page.
+// Render as one provider module: its client, the kinds of its cached data and its palette list.
 #pragma once
 
 #include "providers/kit/providermodule.h"
@@ -17,7 +17,6 @@ public:
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
-    QWidget* createView(UiContext& ui) override;
 
     RenderClient& client() { return m_client; }
 

@@ -1,11 +1,9 @@
 #include "vercelmodule.h"
 
 #include "core/appstore.h"
-#include "core/views/uicontext.h"
 #include "providers/kit/querykit.h"
 #include "providers/vercel/palette.h"
 #include "providers/vercel/vercelqueries.h"
-#include "vercelview.h"
 
 namespace corvane {
 
@@ -39,7 +37,5 @@ std::optional<QueryOptions> VercelModule::dayQuery(const QString& token, const C
         return std::nullopt;
     return vercel::dayDeploymentsQuery(m_client, token, clock);
 }
-
-QWidget* VercelModule::createView(UiContext& ui) { return new VercelView(ui, m_client, nullptr, m_githubRepos); }
 
 } // namespace corvane

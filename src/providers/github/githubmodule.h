@@ -1,4 +1,4 @@
-// GitHub as one provider module: its client, the kinds of its cached data and its page. It offers no palette list.
+// GitHub as one provider module: its client, the kinds of its cached data. It offers no palette list.
 #pragma once
 
 #include "providers/github/githubclient.h"
@@ -16,7 +16,6 @@ public:
     ProviderKey key() const override { return ProviderKey::Github; }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
-    QWidget* createView(UiContext& ui) override;
 
     GitHubClient& client() { return m_client; }
 

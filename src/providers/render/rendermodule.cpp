@@ -2,11 +2,9 @@
 
 #include "core/appstore.h"
 #include "core/net/requestwithbackoff.h"
-#include "core/views/uicontext.h"
 #include "providers/kit/querykit.h"
 #include "providers/render/palette.h"
 #include "providers/render/renderqueries.h"
-#include "renderview.h"
 
 namespace corvane {
 
@@ -34,7 +32,5 @@ std::optional<QueryOptions> RenderModule::dashboardQuery(const QString& token) c
         return std::nullopt;
     return render::servicesQuery(m_client, token);
 }
-
-QWidget* RenderModule::createView(UiContext& ui) { return new RenderView(ui, m_client); }
 
 } // namespace corvane

@@ -1,8 +1,6 @@
 #include "koyebmodule.h"
 
 #include "core/appstore.h"
-#include "core/views/uicontext.h"
-#include "koyebview.h"
 #include "providers/kit/querykit.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/koyeb/palette.h"
@@ -30,7 +28,5 @@ std::optional<QueryOptions> KoyebModule::dashboardQuery(const QString& token) co
         return std::nullopt;
     return koyeb::servicesQuery(m_client, token);
 }
-
-QWidget* KoyebModule::createView(UiContext& ui) { return new KoyebView(ui, m_client); }
 
 } // namespace corvane

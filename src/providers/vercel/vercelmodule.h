@@ -1,4 +1,4 @@
-// Vercel as one provider module: its client, the kinds of its cached data, its palette list and its page.
+// Vercel as one provider module: its client, the kinds of its cached data and its palette list.
 #pragma once
 
 #include "providers/kit/providermodule.h"
@@ -18,11 +18,11 @@ public:
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
-    QWidget* createView(UiContext& ui) override;
 
     VercelClient& client() { return m_client; }
     // Where the creation dialog finds the GitHub repositories (the GitHub module's query).
     void setGitHubRepos(vercel::GitHubRepoQuery repos) { m_githubRepos = std::move(repos); }
+    const vercel::GitHubRepoQuery& githubRepos() const { return m_githubRepos; }
 
 private:
     mutable VercelClient m_client;

@@ -2,11 +2,9 @@
 
 #include "core/appstore.h"
 #include "core/net/requestwithbackoff.h"
-#include "core/views/uicontext.h"
 #include "providers/kit/querykit.h"
 #include "providers/resend/palette.h"
 #include "providers/resend/resendqueries.h"
-#include "resendview.h"
 
 namespace corvane {
 
@@ -42,7 +40,5 @@ std::optional<QueryOptions> ResendModule::dayQuery(const QString& token, const C
         return std::nullopt;
     return resend::todayQuery(m_client, token, clock);
 }
-
-QWidget* ResendModule::createView(UiContext& ui) { return new ResendView(ui, m_client); }
 
 } // namespace corvane

@@ -1,7 +1,5 @@
 #include "githubmodule.h"
 
-#include "core/views/uicontext.h"
-#include "githubview.h"
 #include "providers/github/githubqueries.h"
 
 namespace corvane {
@@ -15,7 +13,5 @@ GitHubModule::GitHubModule(RequestWithBackoff& request, QUrl base, AppStore& sto
 QList<QueryKind> GitHubModule::queryKinds() const { return github::queryKinds(); }
 
 std::optional<PaletteSource> GitHubModule::paletteSource(const QString&) const { return std::nullopt; }
-
-QWidget* GitHubModule::createView(UiContext& ui) { return new GitHubView(ui, m_client); }
 
 } // namespace corvane

@@ -1,4 +1,4 @@
-// Resend as one provider module: its client, the kinds of its cached data, its palette list and its page.
+// Resend as one provider module: its client, the kinds of its cached data and its palette list.
 #pragma once
 
 #include "providers/kit/providermodule.h"
@@ -18,7 +18,6 @@ public:
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
-    QWidget* createView(UiContext& ui) override;
 
     ResendClient& client() { return m_client; }
 

@@ -1,0 +1,153 @@
+#include "runtime.h"
+
+#include "cataloguesource.h"
+#include "host/notices.h"
+#include "host/settings.h"
+#include "providers/github/githubmodule.h"
+#include "providers/github/githubqueries.h"
+#include "providers/koyeb/koyebmodule.h"
+#include "providers/render/rendermodule.h"
+#include "providers/resend/resendmodule.h"
+#include "providers/vercel/vercelmodule.h"
+
+namespace corvane {
+
+namespace {
+// "New Vercel Project" offers the GitHub repositories.
+void offerGitHubRepos(const ProviderModules& modules)
+{
+    VercelModule* vercelModule = nullptr;
+    GitHubModule* githubModule = nullptr;
+    for (const auto& m : modules) {
+        vercelModule = vercelModule ? vercelModule : dynamic_cast<VercelModule*>(m.get());
+        githubModule = githubModule ? githubModule : dynamic_cast<GitHubModule*>(m.get());
+    }
+    if (vercelModule && githubModule)
+        vercelModule->setGitHubRepos(
+            [client = &githubModule->client()](const QString& token) { return github::reposQuery(*client, token); });
+}
+} // namespace
+
+ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store)
+{
+    auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
+    ProviderModules modules;
+    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
+    modules.push_back(std::make_unique<RenderModule>(request, base(ProviderKey::Render), store));
+    modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
+    modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
+    offerGitHubRepos(modules);
+    modules.push_back(std::make_unique<ResendModule>(request, base(ProviderKey::Resend), store));
+    return modules;
+}
+
+Runtime::Runtime(RuntimeSeams seams)
+    : store(seams.clock)
+    , vault(std::make_unique<VaultCommands>(seams.settings.productName, std::move(seams.secrets)))
+    , gateway(AllowList(seams.settings.apiBaseUrls), seams.transport)
+    , request(gateway, seams.scheduler, seams.clock)
+    , queries(seams.scheduler, seams.clock, seams.network)
+    , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
+    , modules(providerModules(request, seams.settings, store))
+    , workflows(seams.storage, seams.scheduler, seams.clock)
+    , poller(workflows, store, gateway, seams.scheduler, seams.clock)
+    , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
+    , resources(seams.resources ? *seams.resources : *catalogue)
+    , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays})
+    , channelStore(vault, seams.settings.notificationChannels)
+    , channelSender(seams.transport, seams.scheduler, seams.clock, store,
+                    seams.settings.apiBaseUrls.value(providerKeyName(ProviderKey::Resend)))
+    , m_network(seams.network)
+    , m_apiBases(seams.settings.apiBaseUrls)
+{
+    channelSender.setChannels(channelStore.channels(), channelStore.secrets());
+    QObject::connect(&channelStore, &ChannelStore::changed, &channelSender,
+                     [this] { channelSender.setChannels(channelStore.channels(), channelStore.secrets()); });
+    for (const auto& m : modules)
+        for (QueryKind& kind : m->queryKinds())
+            queries.registerKind(std::move(kind));
+    setUpPoller(poller);
+    if (NoticeBoard* notices = seams.notices)
+        QObject::connect(&events, &EventLog::keptAsideAs, notices, [notices](const QString& path, const QString& reason) {
+            notices->post({QStringLiteral("events-aside"), QStringLiteral("warning"),
+                           QStringLiteral("Historial de eventos guardado aparte"),
+                           QStringLiteral("El archivo del historial se guardó aparte, sin borrarlo, y se empezó uno nuevo (") +
+                               reason + QStringLiteral(")."),
+                           path});
+        });
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::setUpPoller(HealthPoller& p)
+{
+    p.setNetwork(&m_network);
+    // The hosts of the providers in use tell a dead network from dead nodes; with none in use, all of them.
+    p.setProviderHosts([this] {
+        QList<QUrl> hosts;
+        for (auto it = m_apiBases.cbegin(); it != m_apiBases.cend(); ++it) {
+            const auto key = providerKeyFromName(it.key());
+            if (key && !store.state().tokens.value(*key).isEmpty())
+                hosts.append(it.value());
+        }
+        return hosts.isEmpty() ? m_apiBases.values() : hosts;
+    });
+}
+
+void Runtime::watchWorkflows()
+{
+    workflowPollers.clear();
+    for (const Workflow& w : workflows.workflows()) {
+        if (alertsOff(w))
+            continue;
+        auto p = std::make_unique<HealthPoller>(workflows, store, gateway, context.scheduler, context.clock);
+        setUpPoller(*p);
+        p->open(w.id);
+        workflowPollers.push_back(std::move(p));
+    }
+}
+
+void Runtime::startChannels(const QString& settingsPath)
+{
+    if (alerts)
+        return;
+    channelStore.setSettingsPath(settingsPath);
+    channelStore.loadSecrets();
+    alertFeed = std::make_unique<FeedSources>(queries, store, dashboardQueries());
+    alerts = std::make_unique<ChannelAlerts>(*alertFeed, store, channelSender, context.clock);
+}
+
+ProviderModule* Runtime::module(ProviderKey key) const
+{
+    for (const auto& m : modules)
+        if (m->key() == key)
+            return m.get();
+    return nullptr;
+}
+
+QList<PaletteSource> Runtime::paletteSources() const
+{
+    QList<PaletteSource> sources;
+    for (const auto& m : modules)
+        if (auto source = m->paletteSource(store.state().tokens.value(m->key())))
+            sources.append(std::move(*source));
+    return sources;
+}
+
+DashboardQueryFor Runtime::dashboardQueries() const
+{
+    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
+        const ProviderModule* m = module(key);
+        return m ? m->dashboardQuery(token) : std::nullopt;
+    };
+}
+
+DashboardQueryFor Runtime::dayQueries() const
+{
+    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
+        const ProviderModule* m = module(key);
+        return m ? m->dayQuery(token, context.clock) : std::nullopt;
+    };
+}
+
+} // namespace corvane
