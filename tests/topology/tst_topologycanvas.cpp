@@ -545,9 +545,10 @@ private slots:
     {
         Canvas f;
         for (int i = 0; i < 40; ++i)
-            f.addNode(f.id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140});
+            f.addNode(f.id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140 + 200});
         f.time.runDue();
         f.canvas->view()->setZoom(1);
+        f.canvas->view()->centerOn(QPointF(1200, 400));
         f.frame();
         QVERIFY(f.canvas->scene()->frameLeftWork());
         f.canvas->view()->zoomBy(1.2, QPointF(10, 10));
