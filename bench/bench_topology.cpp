@@ -132,12 +132,12 @@ struct Frames {
 
 // The frames after the view came to rest, until every card has its picture: the first one's cost, the
 // costliest, and how many frames it took.
-void printSettling(const char* name, TopologyScene* scene, QWidget* viewport)
+void printSettling(const char* name, TopologyCanvas* canvas, QWidget* viewport)
 {
     const double first = paintMs(viewport);
     double worst = first;
     int frames = 1;
-    while (scene->frameLeftWork() && frames < 100) {
+    while (canvas->view()->frameLeftWork() && frames < 100) {
         worst = std::max(worst, paintMs(viewport));
         ++frames;
     }
@@ -249,11 +249,11 @@ int main(int argc, char** argv)
     std::printf("panning-at-zoom-1-frame-ms median %.2f, p90 %.2f, max %.2f\n", close[close.size() / 2],
                 close[int(close.size() * 0.9)], close.last());
     gesture.print("zoom-gesture-frame-ms (20 wheel steps, 1 to 0.16 and back)");
-    printSettling(qPrintable(QStringLiteral("after-zoom-rest-frame-ms (zoom %1)").arg(restZoom, 0, 'f', 2)), scene, viewport);
+    printSettling(qPrintable(QStringLiteral("after-zoom-rest-frame-ms (zoom %1)").arg(restZoom, 0, 'f', 2)), canvas, viewport);
     // Far out: the whole drawing at the least zoom.
     canvas->view()->setZoom(0.15);
     canvas->view()->centerOn(scene->drawingRect().center());
-    printSettling("far-out-frame-ms (zoom 0.15, all 500 cards)", scene, viewport);
+    printSettling("far-out-frame-ms (zoom 0.15, all 500 cards)", canvas, viewport);
     Frames far;
     for (int i = 0; i < 30; ++i)
         far.add(paintMs(viewport));

@@ -104,6 +104,15 @@ QTransform zoomAbout(const QTransform& current, qreal factor, QPointF anchor);
 // The polyline of a sparkline in a `width` × `height` box; nothing for fewer than two values.
 QList<QPointF> sparklinePoints(const QList<qint64>& values, qreal width, qreal height);
 
+// The dotted pane as a repeating tile of `dots` × `dots` dots whose side is a whole number of device pixels, at
+// least `minSide`: filled without a transform it is a plain copy. The dots sit `side / dots` apart, within a
+// fraction of a pixel per tile of `period`, the gap at the zoom.
+struct DotTiling {
+    int side = 0;
+    int dots = 0;
+};
+DotTiling dotTiling(qreal period, int minSide = 128);
+
 // A step of the arrow keys: one grid cell in the key's direction.
 QPointF nudgeStep(int key);
 

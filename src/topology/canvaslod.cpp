@@ -109,23 +109,30 @@ void CardPictures::evict()
     }
 }
 
-PictureBudget::PictureBudget(qint64 pixels, qint64 floor)
+FrameBudget::FrameBudget(qint64 pixels, qint64 floor)
     : m_pixels(pixels)
     , m_floor(floor)
     , m_left(pixels)
 {
 }
 
-void PictureBudget::reset()
+void FrameBudget::reset()
 {
     m_left = m_pixels;
     m_first = true;
     m_refused = false;
 }
 
-bool PictureBudget::take(QSize size)
+bool FrameBudget::take(QSize size) { return take(std::max<qint64>(m_floor, qint64(size.width()) * size.height())); }
+
+void FrameBudget::spend(qint64 cost)
 {
-    const qint64 cost = std::max<qint64>(m_floor, qint64(size.width()) * size.height());
+    m_first = false;
+    m_left -= cost;
+}
+
+bool FrameBudget::take(qint64 cost)
+{
     if (!m_first && cost > m_left) {
         m_refused = true;
         return false;

@@ -51,16 +51,20 @@ private:
     QHash<QString, QList<Entry>> m_entries;
 };
 
-// What one frame may spend on making card pictures, in device pixels (each picture counted at least `floor`,
-// for the shapes every card draws however small); what does not fit waits for the next frame.
-class PictureBudget {
+// What one frame may spend on drawing anew (card pictures, edges in full), in device pixels: a picture costs its
+// area, at least `floor` (the shapes every card draws however small), other work what it is reckoned at. What
+// does not fit waits for the next frame.
+class FrameBudget {
 public:
-    PictureBudget(qint64 pixels, qint64 floor);
+    FrameBudget(qint64 pixels, qint64 floor);
     // Starts a frame with the whole budget.
     void reset();
     // Takes the cost of a picture of `size`; false, taking nothing, once the frame's budget is spent. The first
-    // picture of a frame always fits, so every frame makes progress.
+    // work of a frame always fits, so every frame makes progress.
     bool take(QSize size);
+    bool take(qint64 cost);
+    // Work that had to be done whatever it cost (the view's cached background): what is left shrinks.
+    void spend(qint64 cost);
     // Some picture was refused since the last reset: another frame must follow.
     bool refused() const { return m_refused; }
 

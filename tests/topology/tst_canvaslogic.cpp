@@ -99,9 +99,9 @@ private slots:
         QVERIFY(!small.find(QStringLiteral("a"), 1));
         QCOMPARE(small.count(), 1);
     }
-    void pictureBudgetPerFrame()
+    void frameBudget()
     {
-        PictureBudget budget(1000, 100);
+        FrameBudget budget(1000, 100);
         QVERIFY(budget.take(QSize(30, 20)));  // 600
         QVERIFY(budget.take(QSize(1, 1)));    // counted as 100
         QVERIFY(!budget.take(QSize(20, 20))); // 400 > 300 left
@@ -112,6 +112,35 @@ private slots:
         // The first picture of a frame fits whatever its size: every frame makes progress.
         QVERIFY(budget.take(QSize(100, 100)));
         QVERIFY(!budget.take(QSize(1, 1)));
+        // Work done whatever it cost leaves the rest of the frame less, or nothing; and it was the progress.
+        budget.reset();
+        budget.spend(950);
+        QVERIFY(!budget.take(QSize(10, 10)));
+        QVERIFY(budget.take(qint64(50)));
+        budget.reset();
+        budget.spend(5000);
+        QVERIFY(!budget.take(qint64(1)));
+    }
+    // The dot tile's side is whole pixels and its dots keep the gap within half a pixel over the whole tile.
+    void dotTiling_data()
+    {
+        QTest::addColumn<qreal>("period");
+        QTest::newRow("fit") << 18.0;
+        QTest::newRow("zoom 1") << 24.0;
+        QTest::newRow("a wheel step") << 21.6;
+        QTest::newRow("far out") << 3.6;
+        QTest::newRow("awkward") << 24 * 0.8333333;
+        QTest::newRow("close in") << 72.0;
+    }
+    void dotTiling()
+    {
+        QFETCH(qreal, period);
+        const DotTiling t = canvas::dotTiling(period);
+        QVERIFY(t.side >= 128);
+        QVERIFY(t.dots > 0);
+        QVERIFY(std::abs(t.side - t.dots * period) <= 0.5);
+        if (period == 18 || period == 24)
+            QCOMPARE(t.side, int(t.dots * period)); // exact where the view rests most
     }
     void snapping_data()
     {

@@ -52,6 +52,16 @@ struct Canvas : TopologyFixture {
     QPointF centreOf(const QString& nodeId) const { return item(nodeId)->pos() + QPointF(140, 30); }
     // One painted frame of the canvas.
     void frame() const { viewport()->grab(); }
+    // Forty more cards, all in sight at zoom 1, painted once: more than one frame makes pictures for.
+    void manyCardsInSight()
+    {
+        for (int i = 0; i < 40; ++i)
+            addNode(id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140 + 200});
+        time.runDue();
+        canvas->view()->setZoom(1);
+        canvas->view()->centerOn(QPointF(1200, 400));
+        frame();
+    }
     const QImage* picture(const QString& nodeId) const
     {
         return canvas->scene()->cardPictures().find(nodeId, canvas::cardBand(canvas->zoom() * viewport()->devicePixelRatioF()));
@@ -444,28 +454,40 @@ private slots:
         QVERIFY(f.picture(f.api));
         QVERIFY(f.picture(f.db));
     }
+    // A new zoom's first frame draws the edges as hairlines; the next frames draw the background again in full,
+    // a band at a time, and then no more frames are asked for.
+    void aNewZoomIsRefinedBandByBand()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        f.canvas->view()->setZoom(1);
+        QVERIFY(f.canvas->view()->frameLeftWork());
+        int frames = 0;
+        while (f.canvas->view()->frameLeftWork() && frames < 10) {
+            f.frame();
+            f.time.runDue();
+            ++frames;
+        }
+        QCOMPARE(frames, 1 + CanvasView::kBackgroundBands);
+        QVERIFY(!f.canvas->view()->frameLeftWork());
+    }
     // Many cards coming into sight at once: each frame makes its share, the next frame follows by itself, and
     // within a few frames every card is sharp.
     void manyNewCardsAreMadeOverSeveralFrames()
     {
         Canvas f;
-        for (int i = 0; i < 40; ++i)
-            f.addNode(f.id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140 + 200});
-        f.time.runDue();
-        f.canvas->view()->setZoom(1);
-        f.canvas->view()->centerOn(QPointF(1200, 400));
-        f.frame();
-        QVERIFY(f.canvas->scene()->frameLeftWork());
+        f.manyCardsInSight();
+        QVERIFY(f.canvas->view()->frameLeftWork());
         const int made = f.canvas->scene()->cardPictures().count();
         QVERIFY(made > 0);
         int frames = 1;
-        while (f.canvas->scene()->frameLeftWork() && frames < 20) {
+        while (f.canvas->view()->frameLeftWork() && frames < 20) {
             f.time.runDue(); // the follow-up frame is asked for on the next turn
             f.frame();
             ++frames;
         }
         QVERIFY(frames > 1);
-        QVERIFY(!f.canvas->scene()->frameLeftWork());
+        QVERIFY(!f.canvas->view()->frameLeftWork());
         const QRectF seen = f.canvas->view()->mapToScene(f.viewport()->rect()).boundingRect();
         for (const WorkflowNode& n : f.w(f.id).nodes)
             if (seen.intersects(f.item(n.id)->sceneBoundingRect()))
@@ -544,13 +566,8 @@ private slots:
     void canvasGoneWhileTheZoomRestsAndAFrameIsDue()
     {
         Canvas f;
-        for (int i = 0; i < 40; ++i)
-            f.addNode(f.id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140 + 200});
-        f.time.runDue();
-        f.canvas->view()->setZoom(1);
-        f.canvas->view()->centerOn(QPointF(1200, 400));
-        f.frame();
-        QVERIFY(f.canvas->scene()->frameLeftWork());
+        f.manyCardsInSight();
+        QVERIFY(f.canvas->view()->frameLeftWork());
         f.canvas->view()->zoomBy(1.2, QPointF(10, 10));
         f.workflows->setActiveWorkflow(std::nullopt);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

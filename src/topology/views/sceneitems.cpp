@@ -328,10 +328,28 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     }
 }
 
-EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target)
+const LabelTexts::Text& LabelTexts::get(const QString& text, bool mono)
+{
+    QHash<QString, Text>& texts = m_texts[mono ? 1 : 0];
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        // Latencies change with every pass: the texts of long ago are let go now and then.
+        if (texts.size() > 4096)
+            texts.clear();
+        const QFont font = mono ? theme::mono(9) : theme::sans(9);
+        Text t{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
+        t.text.setTextFormat(Qt::PlainText);
+        t.text.prepare(QTransform(), font);
+        it = texts.insert(text, t);
+    }
+    return *it;
+}
+
+EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target, LabelTexts* texts)
     : m_edge(edge)
     , m_source(source)
     , m_target(target)
+    , m_texts(texts)
 {
     setFlags(ItemIsSelectable | ItemIsFocusable);
     setZValue(0);
@@ -372,6 +390,13 @@ void EdgeItem::backgroundChanged() const
         s->edgeAreaChanged(m_bounds);
 }
 
+QPainterPath EdgeItem::shape() const
+{
+    if (!m_hit)
+        m_hit = edgeHitArea(m_curve);
+    return *m_hit;
+}
+
 int EdgeItem::partsIn(EdgeLayer layer, qreal zoom) const
 {
     if (isSelected())
@@ -389,21 +414,19 @@ void EdgeItem::updateGeometry()
     prepareGeometryChange();
     m_curve = edgeCurve(m_source->sourcePoint(), m_target->targetPoint());
     m_path = m_curve.path();
-    m_hit = edgeHitArea(m_curve);
+    m_hit.reset();
     m_arrow = arrowHead(m_curve);
     m_pulses = edgeStroke(m_edge, false).pulses;
     m_bounds = m_path.boundingRect().united(m_arrow.boundingRect()).adjusted(-6, -6, 6, 6);
     m_labelRect = {};
     if (m_label.shown()) {
-        m_labelText = QStaticText(m_label.text);
-        m_labelText.setTextFormat(Qt::PlainText);
-        m_labelText.prepare(QTransform(), theme::sans(9));
-        m_latencyText = QStaticText(m_label.latencies);
-        m_latencyText.setTextFormat(Qt::PlainText);
-        m_latencyText.prepare(QTransform(), theme::mono(9));
-        const QFontMetricsF text(theme::sans(9));
-        const QFontMetricsF mono(theme::mono(9));
-        qreal w = text.horizontalAdvance(m_label.text) + (m_label.latencies.isEmpty() ? 0 : mono.horizontalAdvance(m_label.latencies));
+        LabelTexts own;
+        LabelTexts& texts = m_texts ? *m_texts : own;
+        const LabelTexts::Text& label = texts.get(m_label.text, false);
+        const LabelTexts::Text& latencies = texts.get(m_label.latencies, true);
+        m_labelText = label.text;
+        m_latencyText = latencies.text;
+        qreal w = label.width + (m_label.latencies.isEmpty() ? 0 : latencies.width);
         if (!m_label.text.isEmpty() && !m_label.latencies.isEmpty())
             w += 6;
         const QSizeF size(w + 12, 18);

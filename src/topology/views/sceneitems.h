@@ -9,11 +9,28 @@
 #include "topology/workflow.h"
 
 #include <QGraphicsItem>
+#include <QHash>
 #include <QStaticText>
+
+#include <optional>
 
 namespace corvane {
 
 class EdgeItem;
+
+// Edge label texts laid out once each: most edges of a big drawing show the same few ("120ms / —"). Owned by the
+// scene, so the laid-out texts go before the fonts do.
+class LabelTexts {
+public:
+    struct Text {
+        QStaticText text;
+        qreal width = 0;
+    };
+    const Text& get(const QString& text, bool mono);
+
+private:
+    QHash<QString, Text> m_texts[2];
+};
 
 class NodeItem final : public QGraphicsItem {
 public:
@@ -84,12 +101,12 @@ enum class EdgeLayer { Background, Pulse, Item };
 class EdgeItem final : public QGraphicsItem {
 public:
     enum { Type = UserType + 2 };
-    EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target);
+    EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target, LabelTexts* texts = nullptr);
     ~EdgeItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override { return m_bounds; }
-    QPainterPath shape() const override { return m_hit; }
+    QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     const WorkflowEdge& edge() const { return m_edge; }
@@ -128,7 +145,9 @@ private:
     NodeItem* m_target;
     canvas::EdgeCurve m_curve;
     QPainterPath m_path;
-    QPainterPath m_hit;
+    // Made on the first hit test after a move: most edges of a big drawing are never pointed at.
+    mutable std::optional<QPainterPath> m_hit;
+    LabelTexts* m_texts;
     QPolygonF m_arrow;
     QRectF m_bounds;
     QRectF m_labelRect;

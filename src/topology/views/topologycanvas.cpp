@@ -117,6 +117,23 @@ QImage dotTile()
     return tile;
 }
 
+// The dots at `zoom`, in device pixels, on a tile of a whole number of pixels (dotTiling).
+QImage dotTileAt(qreal zoom, DotTiling tiling)
+{
+    QImage tile(tiling.side, tiling.side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(0x0e, 0x14, 0x1a));
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1e, 0x29, 0x3b));
+    const qreal step = qreal(tiling.side) / tiling.dots;
+    const qreal r = kDotSize / 2 * zoom;
+    for (int i = 0; i < tiling.dots; ++i)
+        for (int j = 0; j < tiling.dots; ++j)
+            p.drawEllipse(QPointF((i + 0.5) * step, (j + 0.5) * step), r, r);
+    return tile;
+}
+
 // `smooth`: filtered (at rest); unfiltered while the zoom moves, at a third of the cost.
 void paintDots(QPainter* painter, const QRectF& rect, bool smooth = true)
 {
@@ -310,7 +327,7 @@ void TopologyCanvas::zoomStepped()
     });
 }
 
-void TopologyCanvas::frameLeftWork()
+void TopologyCanvas::requestFrame()
 {
     if (!m_nextFrame.isPending() && !m_scene->zooming())
         m_nextFrame = m_scheduler.schedule(0, [this] { m_view->viewport()->update(); });
@@ -546,9 +563,22 @@ void CanvasView::paintPulseLayer(QPainter* painter)
     const QSize size = (QSizeF(viewport()->size()) * dpr).toSize();
     const QTransform t = viewportTransform();
     QRegion stale;
-    if (m_pulseLayer.size() != size || m_pulseVersion != s->edgesVersion() || !qFuzzyCompare(t.m11(), m_pulseTransform.m11())) {
-        m_pulseLayer = QPixmap(size);
+    const EdgeDetail wanted = s->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full;
+    if (m_pulseLayer.size() != size || m_pulseVersion != s->edgesVersion() || !qFuzzyCompare(t.m11(), m_pulseTransform.m11()) ||
+        m_pulseDetail != wanted) {
+        if (m_pulseLayer.size() != size)
+            m_pulseLayer = QPixmap(size);
         stale = QRect(QPoint(), size);
+        // In full only when this frame can afford it; hairlines meanwhile, and the next frame tries again.
+        m_pulseDetail = wanted;
+        if (wanted == EdgeDetail::Full) {
+            const QRectF seen = t.inverted().mapRect(QRectF(viewport()->rect()));
+            int lines = 0;
+            for (QGraphicsItem* item : s->items(seen, Qt::IntersectsItemBoundingRect))
+                lines += item->type() == EdgeItem::Type && static_cast<EdgeItem*>(item)->partsIn(EdgeLayer::Pulse, zoom()) != NoPart;
+            if (!s->frameBudget().take(qint64(lines) * TopologyScene::kEdgeCost * 3 / 4))
+                m_pulseDetail = EdgeDetail::Hairline;
+        }
     } else {
         const QPointF shift = QPointF(t.dx() - m_pulseTransform.dx(), t.dy() - m_pulseTransform.dy()) * dpr;
         const QPoint whole = shift.toPoint();
@@ -582,11 +612,10 @@ void CanvasView::drawPulseLayer(const QRegion& stale)
     p.setTransform(m_pulseTransform, true);
     const QRectF area = p.transform().inverted().mapRect(QRectF(stale.boundingRect()));
     const qreal z = zoom();
-    const EdgeDetail detail = s->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full;
     for (QGraphicsItem* item : s->items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
         if (item->type() == EdgeItem::Type && item->isVisible()) {
             const auto* edge = static_cast<EdgeItem*>(item);
-            edge->draw(p, detail, edge->partsIn(EdgeLayer::Pulse, z));
+            edge->draw(p, m_pulseDetail, edge->partsIn(EdgeLayer::Pulse, z));
         }
 }
 
@@ -595,7 +624,7 @@ void CanvasView::setZoom(qreal zoom)
     const QPointF c = centre();
     setTransform(QTransform::fromScale(clampZoom(zoom), clampZoom(zoom)));
     centerOn(c);
-    resetCachedContent();
+    backgroundOutOfDate();
     emit viewportMoved();
 }
 
@@ -608,7 +637,7 @@ void CanvasView::zoomBy(qreal factor, QPointF anchor)
     setTransform(QTransform::fromScale(next, next));
     const QPointF viewportCentre = QRectF(viewport()->rect()).center();
     centerOn(scenePoint + (viewportCentre - anchor) / next);
-    resetCachedContent();
+    backgroundOutOfDate();
     emit viewportMoved();
 }
 
@@ -631,17 +660,66 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
 {
-    paintDots(painter, rect, !static_cast<TopologyScene*>(scene())->zooming());
+    const QTransform world = painter->worldTransform();
+    if (painter->device()->devicePixelRatioF() == 1 && world.type() <= QTransform::TxScale && world.m11() == world.m22()) {
+        // The dots drawn once per zoom on a tile of whole pixels, then copied: a filtered fill of the whole pane
+        // would cost most of a frame.
+        if (m_dotTileZoom != world.m11()) {
+            m_dotTileZoom = world.m11();
+            m_dotTiling = dotTiling(kDotGap * m_dotTileZoom);
+            m_dotTile = dotTileAt(m_dotTileZoom, m_dotTiling);
+        }
+        const qreal step = qreal(m_dotTiling.side) / m_dotTiling.dots;
+        const QPointF origin = world.map(QPointF(0, 0)) - QPointF(step / 2, step / 2);
+        QBrush brush(m_dotTile);
+        brush.setTransform(QTransform::fromTranslate(std::round(origin.x()), std::round(origin.y())));
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(world.mapRect(rect), brush);
+        painter->restore();
+    } else {
+        paintDots(painter, rect, !static_cast<TopologyScene*>(scene())->zooming());
+    }
     QGraphicsView::drawBackground(painter, rect);
+}
+
+void CanvasView::backgroundOutOfDate()
+{
+    resetCachedContent();
+    m_coarseBackground = true;
+    m_bandsLeft = 0;
+}
+
+bool CanvasView::frameLeftWork() const
+{
+    return static_cast<TopologyScene*>(scene())->frameLeftWork() || m_coarseBackground || m_bandsLeft > 0;
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)
 {
     auto* scene = static_cast<TopologyScene*>(this->scene());
     scene->beginFrame();
-    QGraphicsView::paintEvent(event);
-    if (scene->frameLeftWork())
-        m_canvas->frameLeftWork();
+    if (m_coarseBackground) {
+        scene->setBackgroundDetail(EdgeDetail::Hairline);
+        QGraphicsView::paintEvent(event);
+        m_coarseBackground = false;
+        m_coarseArea = mapToScene(viewport()->rect()).boundingRect();
+        m_bandsLeft = kBackgroundBands;
+    } else if (m_bandsLeft > 0 && !scene->zooming()) {
+        // Bands of the canvas drawn coarse, wherever the view has scrolled it since.
+        const int band = kBackgroundBands - m_bandsLeft--;
+        const qreal h = m_coarseArea.height() / kBackgroundBands;
+        scene->setBackgroundDetail(EdgeDetail::Full);
+        invalidateScene(QRectF(m_coarseArea.left(), m_coarseArea.top() + band * h, m_coarseArea.width(), h),
+                        QGraphicsScene::BackgroundLayer);
+        QGraphicsView::paintEvent(event);
+    } else {
+        // What scrolls into sight is drawn in full, but while the zoom moves.
+        scene->setBackgroundDetail(scene->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full);
+        QGraphicsView::paintEvent(event);
+    }
+    if (frameLeftWork())
+        m_canvas->requestFrame();
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)

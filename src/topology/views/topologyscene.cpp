@@ -16,16 +16,16 @@ namespace corvane {
 namespace {
 // Pictures kept between frames: several screens' worth of cards at the common zooms.
 constexpr qsizetype kPictureBytes = 24 * 1024 * 1024;
-// Device pixels of new card pictures one frame may make (about a dozen cards at zoom 1), each counted at least
-// as a small card's worth.
-constexpr qint64 kFramePicturePixels = 600 * 1000;
+// Device pixels one frame may draw anew: about ten card pictures at the fit zoom, or forty edges in full (each
+// picture counted at least as a small card's worth).
+constexpr qint64 kFramePixels = 320 * 1000;
 constexpr qint64 kPictureFloor = 8 * 1000;
 } // namespace
 
 TopologyScene::TopologyScene(QObject* parent)
     : QGraphicsScene(parent)
     , m_pictures(kPictureBytes)
-    , m_budget(kFramePicturePixels, kPictureFloor)
+    , m_budget(kFramePixels, kPictureFloor)
 {
     // Every frame asks which of a thousand items it shows, the cached background which edges lie in a strip;
     // items move only under a drag, a few at a time.
@@ -95,7 +95,7 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
         if (item) {
             item->setEdge(e);
         } else {
-            auto* created = new EdgeItem(e, m_nodes.value(e.source), m_nodes.value(e.target));
+            auto* created = new EdgeItem(e, m_nodes.value(e.source), m_nodes.value(e.target), &m_labelTexts);
             addItem(created);
             m_edges.insert(e.id, created);
         }
@@ -107,9 +107,8 @@ void TopologyScene::setZooming(bool on)
     if (on == m_zooming)
         return;
     m_zooming = on;
-    // The background and the pulse layer hold edges drawn for the other state.
+    // The pulse layer holds lines drawn for the other state; the views refine their backgrounds themselves.
     ++m_edgesVersion;
-    invalidate(sceneRect(), BackgroundLayer);
 }
 
 bool TopologyScene::mayMakePicture(QSize size) { return !m_zooming && m_budget.take(size); }
@@ -124,7 +123,7 @@ void TopologyScene::edgeAreaChanged(const QRectF& area)
 void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
 {
     const qreal zoom = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-    const EdgeDetail detail = zoom < canvas::kEdgeDetailZoom || m_zooming ? EdgeDetail::Hairline : EdgeDetail::Full;
+    const EdgeDetail detail = zoom < canvas::kEdgeDetailZoom ? EdgeDetail::Hairline : m_backgroundDetail;
     const QList<QGraphicsItem*> found = items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
     painter->save();
     if (zoom < canvas::kEdgeShapeZoom) {
@@ -146,11 +145,15 @@ void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
             painter->drawLines(it.value());
         }
     } else {
+        int full = 0;
         for (QGraphicsItem* item : found)
             if (item->type() == EdgeItem::Type && item->isVisible()) {
                 const auto* edge = static_cast<EdgeItem*>(item);
-                edge->draw(*painter, detail, edge->partsIn(EdgeLayer::Background, zoom));
+                const int parts = edge->partsIn(EdgeLayer::Background, zoom);
+                edge->draw(*painter, detail, parts);
+                full += detail == EdgeDetail::Full && parts != NoPart;
             }
+        m_budget.spend(full * kEdgeCost);
     }
     painter->restore();
 }

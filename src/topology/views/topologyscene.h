@@ -8,6 +8,8 @@
 #include <QGraphicsScene>
 #include <QHash>
 
+#include "sceneitems.h"
+
 class QGraphicsPathItem;
 
 namespace corvane {
@@ -59,8 +61,14 @@ public:
     bool zooming() const { return m_zooming; }
     void beginFrame() { m_budget.reset(); }
     bool mayMakePicture(QSize size);
+    // What is left of this frame's budget for other work drawn anew (the pulse layer).
+    canvas::FrameBudget& frameBudget() { return m_budget; }
+    // What drawing one edge in full is reckoned to cost, in the budget's device pixels.
+    static constexpr qint64 kEdgeCost = 8000;
     // The frame drew stand-ins it had no time to replace: another frame should follow.
     bool frameLeftWork() const { return m_budget.refused(); }
+    // How the background draws edges now (the view says: coarse while its zoom is new).
+    void setBackgroundDetail(EdgeDetail detail) { m_backgroundDetail = detail; }
     // An edge drawn with the background appeared, moved, changed or went within `area`.
     void edgeAreaChanged(const QRectF& area);
 
@@ -92,9 +100,11 @@ private:
     NodeItem* m_connectFrom = nullptr;
     QGraphicsPathItem* m_rubberEdge = nullptr;
     canvas::CardPictures m_pictures;
-    canvas::PictureBudget m_budget;
+    LabelTexts m_labelTexts;
+    canvas::FrameBudget m_budget;
     bool m_zooming = false;
     bool m_closing = false;
+    EdgeDetail m_backgroundDetail = EdgeDetail::Full;
     qreal m_pulse = 1;
     quint64 m_edgesVersion = 0;
 };
