@@ -545,6 +545,30 @@ private slots:
         QCOMPARE(edge->partsIn(EdgeLayer::Pulse, zoom), pulse);
         QCOMPARE(edge->partsIn(EdgeLayer::Item, zoom), item);
     }
+    // The pulse layer shows the pulsing line and nothing else: the pane around it keeps its colour, between dots
+    // and on them, however far the pulse has gone.
+    void pulseLayerLeavesThePaneAsItIs()
+    {
+        Canvas f;
+        f.canvas->view()->setZoom(1);
+        f.canvas->view()->centerOn(QPointF(0, 0));
+        // Near the view's top-left corner, clear of the cards: a dot (on multiples of 24) and a point between dots.
+        const QPointF corner = f.canvas->view()->mapToScene(QPoint(4, 4));
+        const QPointF onDot(std::ceil(corner.x() / 24) * 24, std::ceil(corner.y() / 24) * 24);
+        const QPoint dot = f.at(onDot), between = f.at(onDot + QPointF(10, 10));
+        const QImage before = f.viewport()->grab().toImage();
+        f.canvas->connectNodes(f.api, f.db);
+        f.workflows->updateEdgeStatus(f.id, f.w(f.id).edges.first().id, QStringLiteral("unhealthy"), std::nullopt, std::nullopt);
+        f.time.runDue();
+        f.canvas->scene()->setPulseTime(0); // the faintest
+        const QImage after = f.viewport()->grab().toImage();
+        QCOMPARE(after.pixelColor(between).rgb(), QColor(0x0e, 0x14, 0x1a).rgb());
+        QCOMPARE(after.pixelColor(between), before.pixelColor(between));
+        QCOMPARE(after.pixelColor(dot), before.pixelColor(dot));
+        QVERIFY(before.pixelColor(dot) != before.pixelColor(between)); // a dot is there to see
+        const QPoint onLine = f.at(f.canvas->scene()->edgeItem(f.w(f.id).edges.first().id)->curve().pointAt(0.2));
+        QVERIFY(after.pixelColor(onLine) != before.pixelColor(onLine));
+    }
     // The pulsing line is in the picture the export saves, though no view's pulse layer draws it there.
     void exportDrawsThePulsingLine()
     {

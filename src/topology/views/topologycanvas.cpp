@@ -117,20 +117,18 @@ QImage dotTile()
     return tile;
 }
 
-// The dots at `zoom`, in device pixels, on a tile of a whole number of pixels (dotTiling).
-QImage dotTileAt(qreal zoom, DotTiling tiling)
+// The dots on a tile of a whole number of device pixels (dotTiling): each cell the fine dot tile shrunk into it,
+// as the filtered fill draws them.
+QImage dotTileAt(const QImage& cell, DotTiling tiling)
 {
     QImage tile(tiling.side, tiling.side, QImage::Format_ARGB32_Premultiplied);
     tile.fill(QColor(0x0e, 0x14, 0x1a));
     QPainter p(&tile);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1e, 0x29, 0x3b));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal step = qreal(tiling.side) / tiling.dots;
-    const qreal r = kDotSize / 2 * zoom;
     for (int i = 0; i < tiling.dots; ++i)
         for (int j = 0; j < tiling.dots; ++j)
-            p.drawEllipse(QPointF((i + 0.5) * step, (j + 0.5) * step), r, r);
+            p.drawImage(QRectF(i * step, j * step, step, step), cell);
     return tile;
 }
 
@@ -566,8 +564,10 @@ void CanvasView::paintPulseLayer(QPainter* painter)
     const EdgeDetail wanted = s->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full;
     if (m_pulseLayer.size() != size || m_pulseVersion != s->edgesVersion() || !qFuzzyCompare(t.m11(), m_pulseTransform.m11()) ||
         m_pulseDetail != wanted) {
-        if (m_pulseLayer.size() != size)
+        if (m_pulseLayer.size() != size) {
             m_pulseLayer = QPixmap(size);
+            m_pulseLayer.fill(Qt::transparent); // so it has an alpha channel at all
+        }
         stale = QRect(QPoint(), size);
         // In full only when this frame can afford it; hairlines meanwhile, and the next frame tries again.
         m_pulseDetail = wanted;
@@ -667,7 +667,8 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
         if (m_dotTileZoom != world.m11()) {
             m_dotTileZoom = world.m11();
             m_dotTiling = dotTiling(kDotGap * m_dotTileZoom);
-            m_dotTile = dotTileAt(m_dotTileZoom, m_dotTiling);
+            static const QImage cell = dotTile();
+            m_dotTile = dotTileAt(cell, m_dotTiling);
         }
         const qreal step = qreal(m_dotTiling.side) / m_dotTiling.dots;
         const QPointF origin = world.map(QPointF(0, 0)) - QPointF(step / 2, step / 2);
