@@ -125,5 +125,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAlertEmission)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestAlertEmission)
 #include "tst_alertemission.moc"

@@ -561,5 +561,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoSimulator)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestDemoSimulator)
 #include "tst_demosimulator.moc"

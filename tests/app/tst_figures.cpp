@@ -183,5 +183,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFigures)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestFigures)
 #include "tst_figures.moc"

@@ -283,5 +283,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

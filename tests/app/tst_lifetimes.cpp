@@ -326,5 +326,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLifetimes)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestLifetimes)
 #include "tst_lifetimes.moc"

@@ -228,5 +228,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMetrics)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestMetrics)
 #include "tst_metrics.moc"

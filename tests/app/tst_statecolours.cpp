@@ -66,5 +66,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStateColours)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestStateColours)
 #include "tst_statecolours.moc"

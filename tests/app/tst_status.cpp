@@ -160,5 +160,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatus)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestStatus)
 #include "tst_status.moc"

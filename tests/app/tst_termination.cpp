@@ -107,7 +107,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int terminationMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("CORVANE_TERMINATION_CHILD"); !dir.isEmpty())
@@ -115,5 +115,8 @@ int main(int argc, char** argv)
     TestTermination test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
+CORVANE_TEST_OWN_MAIN(terminationMain)
 
 #include "tst_termination.moc"

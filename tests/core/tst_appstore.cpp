@@ -107,5 +107,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStore)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestAppStore)
 #include "tst_appstore.moc"

@@ -51,5 +51,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutostartSwitch)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestAutostartSwitch)
 #include "tst_autostartswitch.moc"

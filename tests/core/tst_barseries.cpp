@@ -43,5 +43,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBarSeries)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestBarSeries)
 #include "tst_barseries.moc"

@@ -445,5 +445,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIntegrationSettings)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestIntegrationSettings)
 #include "tst_integrationsettings.moc"

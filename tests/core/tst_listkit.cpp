@@ -425,5 +425,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListKit)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestListKit)
 #include "tst_listkit.moc"

@@ -96,5 +96,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOffload)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestOffload)
 #include "tst_offload.moc"

@@ -185,5 +185,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPalette)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestPalette)
 #include "tst_palette.moc"

@@ -301,5 +301,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopups)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestPopups)
 #include "tst_popups.moc"

@@ -444,5 +444,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueryCache)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestQueryCache)
 #include "tst_querycache.moc"

@@ -358,5 +358,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueryPersister)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestQueryPersister)
 #include "tst_querypersister.moc"

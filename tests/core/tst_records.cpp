@@ -102,5 +102,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestRecords)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestRecords)
 #include "tst_records.moc"

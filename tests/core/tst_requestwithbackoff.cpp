@@ -319,5 +319,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequestWithBackoff)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestRequestWithBackoff)
 #include "tst_requestwithbackoff.moc"

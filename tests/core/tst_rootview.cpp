@@ -37,5 +37,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRootView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestRootView)
 #include "tst_rootview.moc"

@@ -140,5 +140,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduler)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestScheduler)
 #include "tst_scheduler.moc"

@@ -379,5 +379,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

@@ -125,5 +125,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -290,5 +290,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateNotice)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestUpdateNotice)
 #include "tst_updatenotice.moc"

@@ -137,5 +137,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktop)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestDesktop)
 #include "tst_desktop.moc"

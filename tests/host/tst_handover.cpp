@@ -36,5 +36,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHandover)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestHandover)
 #include "tst_handover.moc"

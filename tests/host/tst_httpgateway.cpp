@@ -291,5 +291,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpGateway)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestHttpGateway)
 #include "tst_httpgateway.moc"

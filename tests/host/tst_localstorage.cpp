@@ -323,5 +323,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalStorage)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestLocalStorage)
 #include "tst_localstorage.moc"

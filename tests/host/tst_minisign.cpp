@@ -148,5 +148,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMinisign)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestMinisign)
 #include "tst_minisign.moc"

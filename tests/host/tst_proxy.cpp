@@ -148,5 +148,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProxy)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestProxy)
 #include "tst_proxy.moc"

@@ -175,5 +175,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQtTransport)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestQtTransport)
 #include "tst_qttransport.moc"

@@ -126,5 +126,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestReleaseManifest)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestReleaseManifest)
 #include "tst_releasemanifest.moc"

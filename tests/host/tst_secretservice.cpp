@@ -70,5 +70,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecretService)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestSecretService)
 #include "tst_secretservice.moc"

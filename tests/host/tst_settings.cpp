@@ -336,5 +336,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -116,7 +116,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int singleInstanceMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("CORVANE_PROFILE_HOLDER"); !dir.isEmpty())
@@ -124,5 +124,8 @@ int main(int argc, char** argv)
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
+CORVANE_TEST_OWN_MAIN(singleInstanceMain)
 
 #include "tst_singleinstance.moc"

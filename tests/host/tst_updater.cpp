@@ -285,5 +285,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdater)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestUpdater)
 #include "tst_updater.moc"

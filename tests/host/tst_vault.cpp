@@ -132,5 +132,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVault)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestVault)
 #include "tst_vault.moc"

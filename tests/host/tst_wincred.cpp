@@ -86,5 +86,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWinCred)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestWinCred)
 #include "tst_wincred.moc"

@@ -139,5 +139,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindow)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

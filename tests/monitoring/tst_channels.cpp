@@ -544,5 +544,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChannels)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestChannels)
 #include "tst_channels.moc"

@@ -67,5 +67,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChannelSettings)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestChannelSettings)
 #include "tst_channelsettings.moc"

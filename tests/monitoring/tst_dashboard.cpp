@@ -248,5 +248,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestDashboard)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

@@ -266,5 +266,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestDashboardView)
 #include "tst_dashboardview.moc"

@@ -231,5 +231,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEventFeed)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestEventFeed)
 #include "tst_eventfeed.moc"

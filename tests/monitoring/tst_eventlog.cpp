@@ -462,7 +462,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int eventLogMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (const QString path = qEnvironmentVariable("CORVANE_EVENTLOG_WRITER"); !path.isEmpty())
@@ -470,5 +470,8 @@ int main(int argc, char** argv)
     TestEventLog test;
     return QTest::qExec(&test, argc, argv);
 }
+
+#include "testmain.h"
+CORVANE_TEST_OWN_MAIN(eventLogMain)
 
 #include "tst_eventlog.moc"

@@ -105,5 +105,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryFilter)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestHistoryFilter)
 #include "tst_historyfilter.moc"

@@ -58,5 +58,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewErrors)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestNewErrors)
 #include "tst_newerrors.moc"

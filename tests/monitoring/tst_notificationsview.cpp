@@ -233,5 +233,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotificationsView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestNotificationsView)
 #include "tst_notificationsview.moc"

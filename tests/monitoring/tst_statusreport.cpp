@@ -142,5 +142,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatusReport)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestStatusReport)
 #include "tst_statusreport.moc"

@@ -63,5 +63,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestListText)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestListText)
 #include "tst_listtext.moc"

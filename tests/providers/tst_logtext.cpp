@@ -105,5 +105,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestLogText)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestLogText)
 #include "tst_logtext.moc"

@@ -287,5 +287,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaging)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestPaging)
 #include "tst_paging.moc"

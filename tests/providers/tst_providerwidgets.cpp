@@ -145,5 +145,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProviderWidgets)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestProviderWidgets)
 #include "tst_providerwidgets.moc"

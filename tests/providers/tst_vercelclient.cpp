@@ -824,5 +824,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVercelClient)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestVercelClient)
 #include "tst_vercelclient.moc"

@@ -161,5 +161,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelDeployments)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestVercelDeployments)
 #include "tst_verceldeployments.moc"

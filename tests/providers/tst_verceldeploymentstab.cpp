@@ -371,5 +371,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelDeploymentsTab)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestVercelDeploymentsTab)
 #include "tst_verceldeploymentstab.moc"

@@ -171,5 +171,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelOverview)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestVercelOverview)
 #include "tst_verceloverview.moc"

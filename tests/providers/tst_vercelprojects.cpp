@@ -95,5 +95,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVercelProjects)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestVercelProjects)
 #include "tst_vercelprojects.moc"

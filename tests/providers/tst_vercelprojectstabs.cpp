@@ -326,5 +326,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelProjectsTabs)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestVercelProjectsTabs)
 #include "tst_vercelprojectstabs.moc"

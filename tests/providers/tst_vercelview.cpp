@@ -249,5 +249,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVercelView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestVercelView)
 #include "tst_vercelview.moc"

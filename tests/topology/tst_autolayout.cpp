@@ -234,5 +234,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestAutoLayout)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestAutoLayout)
 #include "tst_autolayout.moc"

@@ -365,5 +365,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCanvasLogic)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestCanvasLogic)
 #include "tst_canvaslogic.moc"

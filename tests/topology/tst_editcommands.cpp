@@ -219,5 +219,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEditCommands)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestEditCommands)
 #include "tst_editcommands.moc"

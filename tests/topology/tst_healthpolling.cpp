@@ -620,5 +620,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthPolling)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestHealthPolling)
 #include "tst_healthpolling.moc"

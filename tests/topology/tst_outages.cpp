@@ -178,5 +178,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOutages)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestOutages)
 #include "tst_outages.moc"

@@ -260,5 +260,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPanelText)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestPanelText)
 #include "tst_paneltext.moc"

@@ -67,5 +67,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRootCause)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestRootCause)
 #include "tst_rootcause.moc"

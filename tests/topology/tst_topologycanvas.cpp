@@ -617,5 +617,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopologyCanvas)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestTopologyCanvas)
 #include "tst_topologycanvas.moc"

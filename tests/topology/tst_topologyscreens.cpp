@@ -759,5 +759,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopologyScreens)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestTopologyScreens)
 #include "tst_topologyscreens.moc"

@@ -540,5 +540,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestWorkflowStore)
+#include "testmain.h"
+CORVANE_TEST_APPLESS_MAIN(TestWorkflowStore)
 #include "tst_workflowstore.moc"

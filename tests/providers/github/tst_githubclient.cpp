@@ -375,5 +375,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGitHubClient)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestGitHubClient)
 #include "tst_githubclient.moc"

@@ -232,5 +232,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGitHubView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestGitHubView)
 #include "tst_githubview.moc"

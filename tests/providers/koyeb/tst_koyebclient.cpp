@@ -358,5 +358,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKoyebClient)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestKoyebClient)
 #include "tst_koyebclient.moc"

@@ -245,5 +245,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKoyebStatus)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestKoyebStatus)
 #include "tst_koyebstatus.moc"

@@ -384,5 +384,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKoyebView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestKoyebView)
 #include "tst_koyebview.moc"

@@ -407,5 +407,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenderClient)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestRenderClient)
 #include "tst_renderclient.moc"

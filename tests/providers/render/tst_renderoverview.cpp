@@ -245,5 +245,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenderOverview)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestRenderOverview)
 #include "tst_renderoverview.moc"

@@ -295,5 +295,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenderView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestRenderView)
 #include "tst_renderview.moc"

@@ -344,5 +344,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResendClient)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestResendClient)
 #include "tst_resendclient.moc"

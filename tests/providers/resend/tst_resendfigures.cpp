@@ -217,5 +217,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResendFigures)
+#include "testmain.h"
+CORVANE_TEST_GUILESS_MAIN(TestResendFigures)
 #include "tst_resendfigures.moc"

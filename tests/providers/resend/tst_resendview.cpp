@@ -241,5 +241,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResendView)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestResendView)
 #include "tst_resendview.moc"

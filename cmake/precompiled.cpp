@@ -1,0 +1,1 @@
+// The target that precompiles its kind of headers for every target reusing them; nothing of its own.
