@@ -569,6 +569,24 @@ private slots:
         const QPoint onLine = f.at(f.canvas->scene()->edgeItem(f.w(f.id).edges.first().id)->curve().pointAt(0.2));
         QVERIFY(after.pixelColor(onLine) != before.pixelColor(onLine));
     }
+    // The saved picture is drawn in full whatever the view shows just then: a new zoom's first, coarse frame
+    // leaves it as it was.
+    void exportIgnoresTheViewsCoarseFrame()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        f.time.runDue();
+        for (int i = 0; i < 10 && (i == 0 || f.canvas->view()->frameLeftWork()); ++i) {
+            f.frame();
+            f.time.runDue();
+        }
+        QVERIFY(!f.canvas->view()->frameLeftWork());
+        const QImage settled = f.canvas->renderPicture();
+        f.canvas->view()->setZoom(1.7);
+        f.frame();
+        QVERIFY(f.canvas->view()->frameLeftWork()); // the view is coarse now
+        QCOMPARE(f.canvas->renderPicture(), settled);
+    }
     // The pulsing line is in the picture the export saves, though no view's pulse layer draws it there.
     void exportDrawsThePulsingLine()
     {

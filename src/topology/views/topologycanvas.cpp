@@ -421,6 +421,8 @@ QImage TopologyCanvas::renderPicture() const
     p.translate(-area.topLeft());
     paintDots(&p, area);
     p.resetTransform();
+    // In full, whatever the view drew last (a new zoom's coarse first frame).
+    m_scene->setBackgroundDetail(EdgeDetail::Full);
     m_scene->render(&p, QRectF(picture.rect()), area, Qt::IgnoreAspectRatio);
     return picture;
 }
