@@ -3,6 +3,7 @@ add_library(corvane_common INTERFACE)
 target_compile_features(corvane_common INTERFACE cxx_std_20)
 target_compile_definitions(corvane_common INTERFACE
   QT_NO_CAST_FROM_ASCII
+  # Honoured from Qt 6.7 on; on 6.4 scripts/lint-lifetimes (CTest) names a connect without a context instead.
   QT_NO_CONTEXTLESS_CONNECT
   QT_USE_QSTRINGBUILDER
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

@@ -1,7 +1,8 @@
 #include "probes.h"
 
+#include "host/lifetime.h"
+
 #include <QEvent>
-#include <QTimer>
 
 namespace corvane {
 
@@ -12,7 +13,7 @@ bool FirstFrameWatch::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window &&
         m_root->page() != RootView::Page::Starting) {
         m_done = true;
-        QTimer::singleShot(0, this, m_then);
+        later(this, m_then);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
-// Waiting that a caller can give up on.
+// Waiting that a caller can give up on, and continuing after a task whose result is awaited elsewhere.
 #pragma once
 
+#include "host/lifetime.h"
 #include "host/net/http.h"
 #include "scheduler.h"
 
@@ -59,27 +60,15 @@ inline SleepUnlessAborted sleepUnlessAborted(Scheduler& scheduler, qint64 ms, QP
     return SleepUnlessAborted(scheduler, ms, std::move(abort));
 }
 
-// Awaits `work` and then calls `then(result)` only while `owner` lives; the result is handed on either way. The one
-// guard for an owner that continues after asynchronous work: `work` itself must not touch the owner (give it
-// what it needs as parameters), and `then` is a plain function, never a coroutine.
-template <typename T, typename Owner, typename Then>
-QCoro::Task<T> thenWhileAlive(QCoro::Task<T> work, Owner* owner, Then then)
+// Awaits `work`, shows its result to `fn` and hands it on: for a continuation (`guard`ed, when it reaches an
+// owner) of work whose result someone else awaits. `fn` is a plain function, never a coroutine; `work` itself must
+// not touch the owner (give it what it needs as parameters).
+template <typename T, typename Fn>
+QCoro::Task<T> tee(QCoro::Task<T> work, Fn fn)
 {
-    QPointer<Owner> alive(owner);
     T result = co_await std::move(work);
-    if (alive)
-        then(result);
+    fn(std::as_const(result));
     co_return result;
-}
-
-// A callable that calls `fn(owner, args...)` only while `owner` lives, and `otherwise()` once it has gone: for a
-// callback held by something that may outlive the object it acts on.
-template <typename Owner, typename Fn, typename Otherwise>
-auto guard(Owner* owner, Fn fn, Otherwise otherwise)
-{
-    return [alive = QPointer<Owner>(owner), fn = std::move(fn), otherwise = std::move(otherwise)](auto&&... args) {
-        return alive ? fn(*alive, std::forward<decltype(args)>(args)...) : otherwise();
-    };
 }
 
 } // namespace corvane

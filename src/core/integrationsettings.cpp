@@ -1,5 +1,6 @@
 #include "integrationsettings.h"
 
+#include "async.h"
 #include "net/requestwithbackoff.h"
 #include "providerregistry.h"
 #include "startup.h"
@@ -234,106 +235,56 @@ QString IntegrationSettings::mainButtonLabel() const
     return corvane::mainButtonLabel(m_saving, m_status, m_draft, storedToken());
 }
 
-QCoro::Task<void> IntegrationSettings::test()
+namespace {
+
+// What a token test came to: the provider's answer and, when it accepted the token, whether the vault kept it.
+struct TokenTestOutcome {
+    TokenTestOutcome(Result<HttpResponse> answer, bool saved)
+        : answer(std::move(answer))
+        , saved(saved)
+    {
+    }
+    Result<HttpResponse> answer;
+    bool saved;
+};
+
+// Tests `token`; an accepted one goes to the vault and the store (`accepted` is told before saving starts). Runs to
+// its end whoever asked: the store and the vault get the outcome even when the card has gone.
+template <typename Accepted>
+QCoro::Task<TokenTestOutcome> testAndKeepToken(RequestWithBackoff& request, VaultService& vault, AppStore& store,
+                                               ProviderKey key, QString token, QUrl base, Accepted accepted)
 {
-    if (!canTest())
-        co_return;
-    QPointer<IntegrationSettings> self(this);
-    const ProviderKey key = m_selected;
-    const quint64 generation = m_generation;
-    const QString token = m_draft;
-    const ProviderInfo& info = providerInfo(key);
-    AppStore& store = m_store;
-    VaultService& vault = m_vault;
-
-    m_status = CardStatus::Testing;
-    m_error.reset();
-    emit changed();
-
-    // Arguments of an awaited call are named: g++ 12 may destroy a temporary one twice.
-    const QUrl base = m_apiBases.value(providerKeyName(key));
-    const QPointer<AbortSignal> noAbort;
-    const Result<HttpResponse> answer = co_await sendTokenTest(m_request, key, token, base, noAbort);
-
-    // The card may have moved on to another provider; the store and vault still get the outcome.
-    auto card = [&self, generation]() -> IntegrationSettings* {
-        return self && self->stillShowing(generation) ? self.data() : nullptr;
-    };
-
-    if (answer && answer.value().ok()) {
-        if (auto* c = card()) {
-            c->m_status = CardStatus::Ok;
-            c->m_saving = true;
-            emit c->changed();
-        }
-        const Status saved = co_await vault.setToken(providerKeyName(key), token);
-        if (saved) {
-            store.setToken(key, token);
-            store.setServiceStatus(key, ServiceStatus::Ok);
-            if (info.onTestSuccess)
-                info.onTestSuccess(answer.value(), store);
-        } else {
-            store.setServiceStatus(key, ServiceStatus::Error);
-        }
-        if (auto* c = card()) {
-            if (!saved) {
-                c->m_status = CardStatus::Error;
-                c->m_failure = ServiceStatus::Error;
-                c->m_error = settingstext::offline();
-            }
-            c->m_saving = false;
-            emit c->changed();
-        }
-        co_return;
+    const QPointer<AbortSignal> noAbort; // named, not a temporary of the awaited call (g++ 12)
+    Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, noAbort);
+    if (!answer || !answer.value().ok()) {
+        store.setServiceStatus(key, statusOfTest(answer));
+        co_return TokenTestOutcome(std::move(answer), false);
     }
-
-    store.setServiceStatus(key, statusOfTest(answer));
-    if (auto* c = card()) {
-        c->m_status = CardStatus::Error;
-        c->m_failure = statusOfTest(answer);
-        c->m_error = answer ? testFailureMessage(answer.value().body, answer.value().status, token)
-                            : settingstext::offline();
-        c->m_saving = false;
-        emit c->changed();
+    accepted();
+    const Status saved = co_await vault.setToken(providerKeyName(key), token);
+    if (saved) {
+        store.setToken(key, token);
+        store.setServiceStatus(key, ServiceStatus::Ok);
+        const ProviderInfo& info = providerInfo(key);
+        if (info.onTestSuccess)
+            info.onTestSuccess(answer.value(), store);
+    } else {
+        store.setServiceStatus(key, ServiceStatus::Error);
     }
+    co_return TokenTestOutcome(std::move(answer), saved.ok());
 }
 
-QCoro::Task<void> IntegrationSettings::deleteConfiguration()
+QCoro::Task<void> forgetToken(VaultService& vault, AppStore& store, ProviderKey key)
 {
-    if (!canDelete())
-        co_return;
-    QPointer<IntegrationSettings> self(this);
-    const ProviderKey key = m_selected;
-    const quint64 generation = m_generation;
-    AppStore& store = m_store;
-    m_deleting = true;
-    emit changed();
-
-    co_await m_vault.deleteToken(providerKeyName(key)); // a failure (already gone) still clears the rest
-
+    co_await vault.deleteToken(providerKeyName(key)); // a failure (already gone) still clears the rest
     store.setToken(key, QString());
     store.setServiceStatus(key, ServiceStatus::Idle);
-    if (self && self->stillShowing(generation)) {
-        self->m_draft.clear();
-        self->m_status = CardStatus::Idle;
-        self->m_error.reset();
-        self->m_deleting = false;
-        emit self->changed();
-    }
 }
 
-// Each card's own test, one provider after another; each card (its list entry) shows the outcome.
-QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
+// Each stored token's own test, one provider after another; stops when `stop` goes.
+QCoro::Task<HealthResults> testEveryStoredToken(AppStore& store, RequestWithBackoff& request, QMap<QString, QUrl> bases,
+                                                QPointer<AbortSignal> stop)
 {
-    if (m_globalRunning)
-        co_return;
-    QPointer<IntegrationSettings> self(this);
-    AppStore& store = m_store;
-    RequestWithBackoff& request = m_request;
-    const QMap<QString, QUrl> bases = m_apiBases;
-    m_globalRunning = true;
-    emit changed();
-
     HealthResults results;
     for (const auto key : kProviderKeys) {
         const QString token = store.state().tokens.value(key);
@@ -342,20 +293,92 @@ QCoro::Task<void> IntegrationSettings::runGlobalHealthTest()
             continue;
         }
         const QUrl base = bases.value(providerKeyName(key));
-        const QPointer<AbortSignal> noAbort;
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, noAbort);
-        if (!self)
-            co_return; // the settings view is gone: its test ends with it
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, stop);
+        if (!stop)
+            co_return results;
         const ServiceStatus status = statusOfTest(answer);
         results.insert(key, status);
         if (store.state().tokens.value(key) == token)
             store.setServiceStatus(key, status);
     }
-    if (!self)
-        co_return;
-    m_globalResults = results;
-    m_globalRunning = false;
+    co_return results;
+}
+
+} // namespace
+
+void IntegrationSettings::test()
+{
+    if (!canTest())
+        return;
+    const ProviderKey key = m_selected;
+    const quint64 generation = m_generation;
+    const QString token = m_draft;
+    m_status = CardStatus::Testing;
+    m_error.reset();
     emit changed();
+
+    // The card may have moved on to another provider meanwhile: then only the store and the vault hear of it.
+    auto accepted = guard(this, [this, generation] {
+        if (!stillShowing(generation))
+            return;
+        m_status = CardStatus::Ok;
+        m_saving = true;
+        emit changed();
+    });
+    QCoro::connect(testAndKeepToken(m_request, m_vault, m_store, key, token, m_apiBases.value(providerKeyName(key)),
+                                    std::move(accepted)),
+                   this, [this, generation, token](const TokenTestOutcome& outcome) {
+                       if (!stillShowing(generation))
+                           return;
+                       const Result<HttpResponse>& answer = outcome.answer;
+                       if (answer && answer.value().ok()) {
+                           if (!outcome.saved) {
+                               m_status = CardStatus::Error;
+                               m_failure = ServiceStatus::Error;
+                               m_error = settingstext::offline();
+                           }
+                       } else {
+                           m_status = CardStatus::Error;
+                           m_failure = statusOfTest(answer);
+                           m_error = answer ? testFailureMessage(answer.value().body, answer.value().status, token)
+                                            : settingstext::offline();
+                       }
+                       m_saving = false;
+                       emit changed();
+                   });
+}
+
+void IntegrationSettings::deleteConfiguration()
+{
+    if (!canDelete())
+        return;
+    const quint64 generation = m_generation;
+    m_deleting = true;
+    emit changed();
+    QCoro::connect(forgetToken(m_vault, m_store, m_selected), this, [this, generation] {
+        if (!stillShowing(generation))
+            return;
+        m_draft.clear();
+        m_status = CardStatus::Idle;
+        m_error.reset();
+        m_deleting = false;
+        emit changed();
+    });
+}
+
+void IntegrationSettings::runGlobalHealthTest()
+{
+    if (m_globalRunning)
+        return;
+    m_globalRunning = true;
+    emit changed();
+    // The settings view is gone with its test: the stop signal goes with it.
+    QCoro::connect(testEveryStoredToken(m_store, m_request, m_apiBases, m_globalStop), this,
+                   [this](const HealthResults& results) {
+                       m_globalResults = results;
+                       m_globalRunning = false;
+                       emit changed();
+                   });
 }
 
 FooterSummary IntegrationSettings::footer() const

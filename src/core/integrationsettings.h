@@ -108,12 +108,13 @@ public:
     bool canDelete() const;
     QString mainButtonLabel() const;
 
-    QCoro::Task<void> test();
-    QCoro::Task<void> deleteConfiguration();
+    // Both run on after the card goes: the vault and the store get the outcome, the card only while it lives.
+    void test();
+    void deleteConfiguration();
 
     bool globalRunning() const { return m_globalRunning; }
     const std::optional<HealthResults>& globalResults() const { return m_globalResults; }
-    QCoro::Task<void> runGlobalHealthTest();
+    void runGlobalHealthTest();
     FooterSummary footer() const;
 
 signals:
@@ -141,6 +142,7 @@ private:
 
     bool m_globalRunning = false;
     std::optional<HealthResults> m_globalResults;
+    AbortSignal* m_globalStop = new AbortSignal(this);
 };
 
 } // namespace corvane

@@ -37,7 +37,7 @@ template <class R> QCoro::Task<R> resultOf(QFuture<R> future)
 
 // `work` holds only copies: it must not reach back into objects of the window's thread while it runs. It is moved
 // to the pool, so what it holds (a whole answer) is also freed there. Inside a coroutine, name the work and pass it
-// with std::move: g++ 12 destroys a temporary of an awaited expression twice (see lifetime rule 6 in
+// with std::move: g++ 12 destroys a temporary of an awaited expression twice (see lifetime rule 7 in
 // docs/architecture.md). A finished future is awaited without waiting.
 template <class F> QCoro::Task<std::invoke_result_t<std::decay_t<F>&>> offload(F&& work)
 {

@@ -1,6 +1,7 @@
 #include "eventlog.h"
 
 #include "core/timetext.h"
+#include "host/lifetime.h"
 #include "host/logging.h"
 
 #include <QCoreApplication>
@@ -601,13 +602,13 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
     , m_thread(new QThread)
     // The worker ends before this object does (the destructor waits for it), so it may always post to it.
     , m_worker(new EventLogWorker(std::move(options), [self = this](QString path, QString reason) {
-        QMetaObject::invokeMethod(self, [self, path, reason] { emit self->keptAsideAs(path, reason); }, Qt::QueuedConnection);
+        later(self, [self, path, reason] { emit self->keptAsideAs(path, reason); });
     }))
 {
     m_thread->setObjectName(QStringLiteral("event log"));
     m_worker->moveToThread(m_thread);
     m_thread->start();
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->open(); }, Qt::QueuedConnection);
+    later(m_worker, [w = m_worker] { w->open(); });
 }
 
 EventLog::~EventLog()
@@ -640,19 +641,16 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
 {
     if (events.isEmpty())
         return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [w = m_worker, self = this, events, nowMs] {
-            if (w->record(events, nowMs) > 0)
-                QMetaObject::invokeMethod(self, &EventLog::appended, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    later(m_worker, [w = m_worker, self = this, events, nowMs] {
+        if (w->record(events, nowMs) > 0)
+            later(self, [self] { emit self->appended(); });
+    });
 }
 
 void EventLog::flush()
 {
     if (onWorker([](EventLogWorker& w) { return w.flush(); }) > 0)
-        QMetaObject::invokeMethod(this, &EventLog::appended, Qt::QueuedConnection);
+        later(this, [this] { emit appended(); });
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 

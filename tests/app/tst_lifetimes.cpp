@@ -53,7 +53,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("row actions") << Owner::RowActions;
         QTest::newRow("integration settings test") << Owner::IntegrationTest;
         QTest::newRow("integration settings delete") << Owner::IntegrationDelete;
+        QTest::newRow("integration settings global test") << Owner::IntegrationGlobalTest;
         QTest::newRow("health poller") << Owner::HealthPoller;
         QTest::newRow("provider page during a fetch") << Owner::ProviderPage;
         QTest::newRow("env-var form saving") << Owner::EnvVarSave;
@@ -91,6 +92,7 @@ private slots:
         UiFixture f;
         f.transport.delayMs = kLatency;
         int callbacks = 0;
+        std::function<void()> afterwards = [] {};
         switch (owner) {
         case Owner::Mutation: {
             auto m = std::make_unique<Mutation<int>>(
@@ -121,14 +123,28 @@ private slots:
             break;
         }
         case Owner::IntegrationTest:
-        case Owner::IntegrationDelete: {
+        case Owner::IntegrationDelete:
+        case Owner::IntegrationGlobalTest: {
+            f.store.setToken(ProviderKey::Render, QStringLiteral("rnd_stored-token"));
             auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.storage, &f.window);
             connect(model, &IntegrationSettings::changed, this, [&callbacks] { ++callbacks; });
-            model->select(ProviderKey::Vercel);
+            model->select(owner == Owner::IntegrationDelete ? ProviderKey::Render : ProviderKey::Vercel);
             model->setDraft(QStringLiteral("vcp_made-up-token"));
-            auto work = owner == Owner::IntegrationTest ? model->test() : model->deleteConfiguration();
+            if (owner == Owner::IntegrationTest)
+                model->test();
+            else if (owner == Owner::IntegrationDelete)
+                model->deleteConfiguration();
+            else
+                model->runGlobalHealthTest();
             callbacks = 0;
             delete model;
+            // The card is gone, not the work: the store still hears how it ended.
+            afterwards = [&f, owner] {
+                if (owner == Owner::IntegrationTest)
+                    QTRY_COMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("vcp_made-up-token"));
+                if (owner == Owner::IntegrationDelete)
+                    QTRY_COMPARE(f.store.state().tokens.value(ProviderKey::Render), QString());
+            };
             break;
         }
         case Owner::HealthPoller: {
@@ -322,6 +338,7 @@ private slots:
         }
         f.time.advance(10 * kLatency); // the work finishes into nothing
         QCOMPARE(callbacks, 0);
+        afterwards();
         QVERIFY(f.store.state().notifications.isEmpty());
     }
 };

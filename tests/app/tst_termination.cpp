@@ -4,6 +4,7 @@
 #include "core/qtscheduler.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querypersister.h"
+#include "host/lifetime.h"
 #include "host/localstorage.h"
 #include "host/platform/processguard.h"
 #include "monitoring/eventlog.h"
@@ -52,7 +53,7 @@ int programMain(const QString& dir)
     events.record({{QStringLiteral("ev-1"), clock.nowMs(), QStringLiteral("vercel"), QStringLiteral("error"),
                     QStringLiteral("Vercel — web deployment failed"), QStringLiteral("d")}},
                   clock.nowMs());
-    QTimer::singleShot(0, [] {
+    later(QCoreApplication::instance(), [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });

@@ -24,6 +24,12 @@ void finish(QCoro::Task<void>&& task)
     QTRY_VERIFY(done);
 }
 
+// Waits until the card's test, save or delete and the global test are over.
+void settle(const IntegrationSettings& m)
+{
+    QTRY_VERIFY(m.status() != CardStatus::Testing && !m.saving() && !m.deleting() && !m.globalRunning());
+}
+
 IntegrationSettings& makeModel(UiFixture& f)
 {
     return *new IntegrationSettings(f.settings.apiBaseUrls, f.store, f.program.vault, f.request, f.storage, &f.window);
@@ -54,7 +60,8 @@ private slots:
         f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(403, body)); };
         auto& m = makeModel(f);
         m.setDraft(QStringLiteral("wrong-token-456"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), message);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Error);
@@ -84,7 +91,8 @@ private slots:
         auto& m = makeModel(f);
         m.select(ProviderKey(provider));
         m.setDraft(QStringLiteral(" tok en "));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.transport.requests.size(), 1);
         const HttpRequest& sent = f.transport.requests.constFirst();
         QCOMPARE(sent.url.toString(), url);
@@ -107,7 +115,8 @@ private slots:
         });
         m.setDraft(kVercelToken);
         QCOMPARE(m.mainButtonLabel(), QStringLiteral("Guardar y probar"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QVERIFY(vaultHadItFirst);
         QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), kVercelToken);
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
@@ -116,7 +125,8 @@ private slots:
         // Testing the stored token again offers "Probar conexión" and saves it again.
         QCOMPARE(m.mainButtonLabel(), QStringLiteral("Probar conexión"));
         f.secrets->entries.clear();
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.secrets->entries.value(QStringLiteral("vercel.Corvane")), kVercelToken);
     }
 
@@ -136,7 +146,8 @@ private slots:
             f.secrets->failFor.insert(QStringLiteral("vercel"), vaulttext::noAccess(QStringLiteral("locked")));
         auto& m = makeModel(f);
         m.setDraft(kVercelToken);
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), QStringLiteral("Sin conexión o token inválido"));
         // No answer at all is "unreachable"; a refused save after a good answer is an error.
@@ -151,7 +162,8 @@ private slots:
         f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(401)); };
         auto& m = makeModel(f);
         m.setDraft(QStringLiteral("bad"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         m.setDraft(QStringLiteral("bad2"));
         QCOMPARE(m.status(), CardStatus::Idle);
@@ -171,7 +183,8 @@ private slots:
         m.select(ProviderKey::Render);
         QCOMPARE(m.status(), CardStatus::Ok);
         QVERIFY(m.canDelete());
-        finish(m.deleteConfiguration()); // the vault has no entry: its failure is ignored
+        m.deleteConfiguration(); // the vault has no entry: its failure is ignored
+        settle(m);
         QCOMPARE(f.store.state().tokens.value(ProviderKey::Render), QString());
         QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
         QCOMPARE(m.status(), CardStatus::Idle);
@@ -196,7 +209,8 @@ private slots:
         auto& m = makeModel(f);
         m.select(ProviderKey::Github);
         m.setDraft(QStringLiteral("ghp_x"));
-        finish(m.test());
+        m.test();
+        settle(m);
         QCOMPARE(f.store.state().githubUser.value_or(QString()), login);
         QCOMPARE(m.status(), CardStatus::Ok);
     }
@@ -272,8 +286,8 @@ private slots:
             return Result<HttpResponse>(response(r.url.host() == u"api.github.com" ? 401 : 200));
         };
         auto& m = makeModel(f);
-        auto task = m.runGlobalHealthTest();
-        finish(std::move(task));
+        m.runGlobalHealthTest();
+        settle(m);
         QVERIFY(!m.globalRunning());
         QCOMPARE(f.transport.requests.size(), 3);
         for (const HttpRequest& r : std::as_const(f.transport.requests))
@@ -428,7 +442,8 @@ private slots:
             VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
             auto& m = *new IntegrationSettings(f.settings.apiBaseUrls, f.store, vault, f.request, f.storage, &f.window);
             m.setDraft(token);
-            finish(m.test());
+            m.test();
+            settle(m);
             QCOMPARE(m.status(), CardStatus::Ok);
         }
         // A new start reads it back from the credential store.

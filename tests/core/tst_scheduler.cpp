@@ -4,7 +4,11 @@
 #include "core/stallmonitor.h"
 
 #include <QCoroTask>
+#include <QCoreApplication>
 #include <QtTest>
+
+#include <memory>
+#include <optional>
 
 using namespace corvane;
 
@@ -80,6 +84,41 @@ private slots:
         QVERIFY(wokeAt.isEmpty());
         s.advance(5000);
         QCOMPARE(wokeAt, (QList<qint64>{1000, 3000}));
+    }
+
+    // The owner goes before the call: nothing reaches it, a sink is told to stop, the awaiting side still gets
+    // the result.
+    void guardAndLaterReachOnlyALivingOwner_data()
+    {
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::newRow("owner lives") << false;
+        QTest::newRow("owner gone") << true;
+    }
+    void guardAndLaterReachOnlyALivingOwner()
+    {
+        QFETCH(bool, ownerGoes);
+        auto owner = std::make_unique<QObject>();
+        int calls = 0;
+        auto callback = guard(owner.get(), [&calls](int n) { calls += n; });
+        auto sink = guard(owner.get(), [](int) { return true; });
+        later(owner.get(), [&calls] { calls += 100; });
+        QCOMPARE(calls, 0); // never inside the call that asks for it
+        ManualScheduler s;
+        auto work = [](ManualScheduler& time) -> QCoro::Task<int> {
+            co_await sleepUnlessAborted(time, 10);
+            co_return 7;
+        };
+        std::optional<int> handedOn;
+        auto awaiting = [](QCoro::Task<int> t, std::optional<int>& out) -> QCoro::Task<void> { out = co_await std::move(t); };
+        auto running = awaiting(tee(work(s), guard(owner.get(), [&calls](int n) { calls += 1000 * n; })), handedOn);
+        if (ownerGoes)
+            owner.reset();
+        callback(2);
+        QCOMPARE(sink(1), !ownerGoes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        s.advance(10);
+        QCOMPARE(handedOn, std::optional<int>(7));
+        QCOMPARE(calls, ownerGoes ? 0 : 2 + 100 + 7000);
     }
 
     void qtSchedulerNeverRunsSynchronouslyAndHonoursCancel()

@@ -58,6 +58,29 @@ private:
     QHash<QSslSocket*, QByteArray> m_buffer;
 };
 
+// A download's owner that gives up from inside the sink's own call, as the answer is still arriving.
+class GivingUpSink final : public DownloadSink {
+public:
+    enum class When { AtTheHead, OnDataThenRefuse, OnDataThenGoOn };
+    GivingUpSink(AbortSignal& abort, When when) : m_abort(abort), m_when(when) {}
+    bool onHead(int, const HttpHeaders&, std::optional<qint64>) override
+    {
+        if (m_when == When::AtTheHead)
+            m_abort.abort(); // ends the download, and this sink with it
+        return true;
+    }
+    bool onData(QByteArrayView) override
+    {
+        const bool goOn = m_when == When::OnDataThenGoOn;
+        m_abort.abort(); // ends the download, and this sink with it
+        return goOn;
+    }
+
+private:
+    AbortSignal& m_abort;
+    When m_when;
+};
+
 HttpRequest get(const QUrl& url)
 {
     HttpRequest r;
@@ -66,6 +89,8 @@ HttpRequest get(const QUrl& url)
     return r;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(GivingUpSink::When)
 
 class TestQtTransport : public QObject {
     Q_OBJECT
@@ -172,6 +197,33 @@ private slots:
         });
         auto r = waitForTask(transport.send(get(server.url(QStringLiteral("/hang"))), &abort));
         QCOMPARE(r.errorMessage(), QStringLiteral("Request canceled"));
+    }
+
+    // The download ends inside the sink's call (its awaiter done, its frame and then its sink freed at once); the
+    // reply's handlers that were running must not touch either afterwards.
+    void downloadGivenUpFromItsSink_data()
+    {
+        QTest::addColumn<GivingUpSink::When>("when");
+        QTest::newRow("at the head") << GivingUpSink::When::AtTheHead;
+        QTest::newRow("on data, refusing it") << GivingUpSink::When::OnDataThenRefuse;
+        QTest::newRow("on data, taking more") << GivingUpSink::When::OnDataThenGoOn;
+    }
+    void downloadGivenUpFromItsSink()
+    {
+        QFETCH(GivingUpSink::When, when);
+        LoopbackHttps server(pki.trustedServer);
+        server.scripted.insert("/file", "HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n\r\n" + QByteArray(300000, 'x') +
+                                            QByteArray("\0close", 6));
+        QtTransport transport({pki.ca});
+        AbortSignal abort;
+        auto sink = std::make_unique<GivingUpSink>(abort, when);
+        std::optional<Status> result;
+        QCoro::connect(transport.get(server.url(QStringLiteral("/file")), *sink, &abort), this, [&](const Status& s) {
+            result = s;
+            sink.reset();
+        });
+        QTRY_VERIFY(result);
+        QCOMPARE(result->errorMessage(), QStringLiteral("Request canceled"));
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 int holderMain(const QString& dir, bool hang)
 {
     SingleInstance instance(dir);
-    QObject::connect(&instance, &SingleInstance::activationRequested, [] {
+    QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] {
         std::printf("activated\n");
         std::fflush(stdout);
     });

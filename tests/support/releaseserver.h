@@ -69,7 +69,10 @@ private:
             head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         socket->write(head + "\r\n");
         socket->write(answer.body);
-        socket->disconnectFromHost();
+        // With a length the client closes when it has read the answer (Connection: close). Closing first races
+        // the end of an error answer, which Qt 6.4 then reports twice ("must only be called once").
+        if (!answer.sendLength)
+            socket->disconnectFromHost();
     }
 
     QHash<QSslSocket*, QByteArray> m_buffers;

@@ -73,7 +73,7 @@ public:
     {
         setRunning();
         QCoro::Task<Result<Out>> work = m_options.action(vars);
-        return thenWhileAlive(std::move(work), this, [this, vars](const Result<Out>& result) { finish(result, vars); });
+        return tee(std::move(work), guard(this, [this, vars](const Result<Out>& result) { finish(result, vars); }));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "animationdriver.h"
 
+#include "host/lifetime.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
 
@@ -113,16 +115,16 @@ void fadeWidget(Tween& tween, QWidget* widget, qreal to, int durationMs, std::fu
         widget->setGraphicsEffect(effect);
     }
     const qreal from = effect->opacity();
-    QPointer<QWidget> guard(widget);
+    auto clearEffect = guard(widget, [widget] { widget->setGraphicsEffect(nullptr); });
     tween.start(durationMs, QEasingCurve::OutCubic,
                 [effect, from, to, step = std::move(step)](qreal t) {
                     effect->setOpacity(from + (to - from) * t);
                     if (step)
                         step(t);
                 },
-                [guard, to, done = std::move(done)] {
-                    if (guard && to >= 1)
-                        guard->setGraphicsEffect(nullptr);
+                [clearEffect, to, done = std::move(done)]() mutable {
+                    if (to >= 1)
+                        clearEffect();
                     if (done)
                         done();
                 });

@@ -1,11 +1,13 @@
 #include "qttransport.h"
 
 #include "proxy.h"
+#include "host/lifetime.h"
 
 #include <QAuthenticator>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -20,6 +22,16 @@ ReplyPtr own(QNetworkReply* reply)
 }
 
 constexpr qint64 kReadChunk = 256 * 1024;
+
+// Queued, so a reply is never aborted inside its own signal; one that has failed or finished meanwhile ends by
+// itself (aborting it then would report a second failure).
+void abortLater(QNetworkReply* r)
+{
+    later(r, [r] {
+        if (r->error() == QNetworkReply::NoError && !r->isFinished())
+            r->abort();
+    });
+}
 
 // The body of one answer as it arrives, up to its cap.
 struct BodyRead {
@@ -40,12 +52,48 @@ struct BodyRead {
             }
         }
     }
-    // Stopping is queued so the reply is never aborted inside its own signal.
     void refuse(QNetworkReply* r)
     {
         overCap = true;
         body = QByteArray();
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater(r);
+    }
+};
+
+// A download as it arrives, handed to its sink; `sink` is cleared when the download's coroutine ends, so a handler
+// still running then calls nobody.
+struct DownloadRead {
+    explicit DownloadRead(DownloadSink& s) : sink(&s) {}
+    DownloadSink* sink;
+    bool headSeen = false;
+    bool stopped = false;
+
+    // The sink decides as it goes.
+    void stop(QNetworkReply* r)
+    {
+        stopped = true;
+        abortLater(r);
+    }
+    void head(QNetworkReply* r)
+    {
+        if (headSeen || !sink)
+            return;
+        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        headSeen = true;
+        HttpHeaders headers;
+        for (const auto& pair : r->rawHeaderPairs())
+            headers.append(pair);
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (!sink->onHead(status.toInt(), headers, length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt))
+            stop(r);
+    }
+    void drain(QNetworkReply* r)
+    {
+        while (sink && !stopped && headSeen && r->bytesAvailable() > 0)
+            if (!sink->onData(r->read(kReadChunk)))
+                stop(r);
     }
 };
 
@@ -219,36 +267,14 @@ QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<Abor
     ReplyPtr reply = own(m_nam.get(makeRequest(request)));
     QNetworkReply* r = reply.get();
     auto canceled = std::make_shared<bool>(false);
-    bool headSeen = false;
-    bool stopped = false;
-    // The sink decides as it goes; stopping is queued so the reply is never aborted inside its own signal.
-    auto stop = [&stopped, r] {
-        stopped = true;
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    auto head = [&headSeen, &sink, &stop, r] {
-        if (headSeen)
-            return;
-        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        headSeen = true;
-        HttpHeaders headers;
-        for (const auto& pair : r->rawHeaderPairs())
-            headers.append(pair);
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (!sink.onHead(status.toInt(), headers, length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt))
-            stop();
-    };
-    auto drain = [&stopped, &headSeen, &sink, &stop, r] {
-        while (!stopped && headSeen && r->bytesAvailable() > 0)
-            if (!sink.onData(r->read(kReadChunk)))
-                stop();
-    };
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, head);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [&head, &drain] {
-        head();
-        drain();
+    // Shared, not references into this frame: an abort from inside the sink ends this coroutine (and may free the
+    // sink) while the reply's handler that called it is still running.
+    auto read = std::make_shared<DownloadRead>(sink);
+    const auto letGo = qScopeGuard([read] { read->sink = nullptr; });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [read, r] { read->head(r); });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [read, r] {
+        read->head(r);
+        read->drain(r);
     });
     const QMetaObject::Connection onAbort = abortOn(abort, r, canceled);
 
@@ -258,13 +284,13 @@ QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<Abor
 
     if (*canceled || (abort && abort->isAborted()))
         co_return Error{nettext::canceled()};
-    if (stopped)
+    if (read->stopped)
         co_return success();
-    head();
-    if (!headSeen || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+    read->head(r);
+    if (!read->headSeen || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
         co_return Error{failureText(*reply)};
-    drain();
-    if (stopped)
+    read->drain(r);
+    if (read->stopped)
         co_return success();
     // An HTTP error status is an answer the sink has seen; a broken transfer is a failure.
     const auto error = reply->error();
@@ -300,8 +326,7 @@ QCoro::Task<Result<HttpResponse>> QtTransport::stream(HttpRequest request, Chunk
                     body->append(chunk.left(65536 - body->size()));
             } else if (sink && !sink(chunk)) {
                 *stopped = true;
-                // Never inside the reply's own signal.
-                QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+                abortLater(r);
             }
         }
     };

@@ -1,5 +1,6 @@
 #include "updater.h"
 
+#include "host/lifetime.h"
 #include "host/net/httpgateway.h"
 #include "minisign.h"
 #include "semver.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTemporaryDir>
 
 namespace corvane {
@@ -93,12 +93,10 @@ protected:
 // Writes the installer to its file and reports progress; refuses more than the allowed size.
 class FileSink final : public Updater::Sink {
 public:
-    FileSink(const QString& path, qint64 maxBytes, QPointer<QObject> context,
-             const std::function<void(const DownloadEvent&)>& onEvent)
+    FileSink(const QString& path, qint64 maxBytes, std::function<void(const DownloadEvent&)> onEvent)
         : m_file(path)
         , m_max(maxBytes)
-        , m_context(std::move(context))
-        , m_onEvent(onEvent)
+        , m_onEvent(std::move(onEvent))
     {
     }
     bool onData(QByteArrayView chunk) override
@@ -113,7 +111,7 @@ public:
     }
     void emitEvent(const DownloadEvent& e)
     {
-        if (m_context && m_onEvent)
+        if (m_onEvent)
             m_onEvent(e);
     }
     bool close()
@@ -146,8 +144,7 @@ private:
     QFile m_file;
     qint64 m_max;
     qint64 m_received = 0;
-    QPointer<QObject> m_context;
-    const std::function<void(const DownloadEvent&)>& m_onEvent;
+    std::function<void(const DownloadEvent&)> m_onEvent;
 };
 } // namespace
 
@@ -227,7 +224,10 @@ QCoro::Task<Status> Updater::installVerified(UpdateInfo update, QObject* context
         co_return Error{QStringLiteral("No folder for the download: ") + folder.errorString()};
     const QString path = folder.filePath(QStringLiteral("corvane-update.") + m_installer.packageSuffix());
 
-    FileSink sink(path, m_config.maxDownloadBytes, context, onEvent);
+    FileSink sink(path, m_config.maxDownloadBytes, guard(context, [onEvent](const DownloadEvent& e) {
+                      if (onEvent)
+                          onEvent(e);
+                  }));
     Status got = co_await fetch(update.platform.url, sink);
     const bool closed = sink.close();
     if (!got)

@@ -1,6 +1,7 @@
 #include "runtimelogs.h"
 
 #include "vercelclient.h"
+#include "host/lifetime.h"
 
 #include <QCoroCore>
 #include <QJsonDocument>
@@ -63,8 +64,7 @@ void RuntimeLogStream::open()
     m_failure.clear();
     const quint64 run = ++m_run;
     // The sink reaches this object only while it lives; the transfer is aborted before it goes.
-    QPointer<RuntimeLogStream> self(this);
-    ChunkSink sink = [self, run](QByteArrayView chunk) { return self && self->m_run == run && self->feed(chunk); };
+    ChunkSink sink = guard(this, [this, run](QByteArrayView chunk) { return m_run == run && feed(chunk); });
     QCoro::connect(m_client.streamDeploymentLogs(m_client.scope(m_token), m_projectId, m_deploymentId, std::move(sink),
                                                  m_abort),
                    this, [this, run](const Result<HttpResponse>& r) { ended(r, run); });

@@ -2,6 +2,7 @@
 
 #include "rowdelegate.h"
 #include "rowsmodel.h"
+#include "host/lifetime.h"
 
 #include <QApplication>
 #include <QListView>
@@ -54,14 +55,12 @@ void ExpandableList::renew()
 
 void ExpandableList::make(const QString& id)
 {
-    const QPointer<ExpandableList> self(this);
-    m_detail = m_make(id, [self, id] {
-        if (self)
-            QMetaObject::invokeMethod(self, [self, id] {
-                if (self && self->expanded() == id)
-                    self->collapse();
-            }, Qt::QueuedConnection);
-    });
+    m_detail = m_make(id, guard(this, [this, id] {
+        later(this, [this, id] {
+            if (expanded() == id)
+                collapse();
+        });
+    }));
     attach();
     emit detailChanged();
 }

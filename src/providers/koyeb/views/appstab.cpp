@@ -83,13 +83,13 @@ public:
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
         const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
-                                      guard(tab, [this](KoyebAppsTab& t) { return t.redeploy(m_service.id); }, none),
+                                      guard(tab, [this, tab] { return tab->redeploy(m_service.id); }, none),
                                       ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
-                                   guard(tab, [this](KoyebAppsTab& t) { return t.pause(m_service.id); }, none),
+                                   guard(tab, [this, tab] { return tab->pause(m_service.id); }, none),
                                    ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
         m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
-                                    guard(tab, [this](KoyebAppsTab& t) { return t.resume(m_service.id); }, none),
+                                    guard(tab, [this, tab] { return tab->resume(m_service.id); }, none),
                                     ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
         for (ActionButton* b : {m_redeploy, m_pause, m_resume})
             row->addWidget(b);
@@ -422,12 +422,12 @@ QCoro::Task<std::optional<QString>> KoyebAppsTab::createApp()
         return actionDone();
     m_formError->clear();
     const QJsonObject payload{{QStringLiteral("name"), name}};
-    return failureOf(thenWhileAlive(m_createApp->mutateAsync(payload), this, [this](const Result<QJsonValue>& r) {
+    return failureOf(tee(m_createApp->mutateAsync(payload), guard(this, [this](const Result<QJsonValue>& r) {
         if (r)
             closeDialog();
         else
             m_formError->setText(QStringLiteral("Error: ") + r.error().message);
-    }));
+    })));
 }
 
 QCoro::Task<std::optional<QString>> KoyebAppsTab::redeploy(const QString& id) { return failureOf(m_redeploy->mutateAsync(id)); }

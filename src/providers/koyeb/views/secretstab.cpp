@@ -272,12 +272,12 @@ QCoro::Task<std::optional<QString>> KoyebSecretsTab::create()
         return actionDone();
     m_formError->clear();
     const koyeb::NewSecret secret(name, value);
-    return failureOf(thenWhileAlive(m_create->mutateAsync(secret), this, [this](const Result<QJsonValue>& r) {
+    return failureOf(tee(m_create->mutateAsync(secret), guard(this, [this](const Result<QJsonValue>& r) {
         if (r)
             setFormOpen(false);
         else
             m_formError->setText(QStringLiteral("Error: ") + r.error().message);
-    }));
+    })));
 }
 
 void KoyebSecretsTab::press(const QString& id, KoyebSecretDelegate::Part part)

@@ -377,14 +377,14 @@ QCoro::Task<std::optional<QString>> EnvVarsTab::save()
         return actionDone();
     const vercel::EnvVarInput input{m_project, vercel::newVariable(m_key->text(), m_value->text(), m_target->currentData().toString())};
     // On failure the form stays as it was; the tab may be gone before the answer.
-    return failureOf(thenWhileAlive(m_add->mutateAsync(input), this, [this](const Result<QJsonValue>& r) {
+    return failureOf(tee(m_add->mutateAsync(input), guard(this, [this](const Result<QJsonValue>& r) {
         if (!r)
             return;
         m_key->clear();
         m_value->clear();
         m_formOpen = false;
         sync();
-    }));
+    })));
 }
 
 void EnvVarsTab::toggleReveal(const QString& id)
