@@ -256,5 +256,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActionFeedback)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestActionFeedback)
 #include "tst_actionfeedback.moc"

@@ -76,5 +76,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayoutCheck)
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestLayoutCheck)
 #include "tst_layoutcheck.moc"
