@@ -1,5 +1,6 @@
 // Figures for the topology canvas with 500 nodes and 1 000 edges: opening the editor, one painted frame at
-// fit-view zoom (first and warm), frames while panning, and the memory the open workflow takes. Printed only.
+// fit-view zoom (first and warm), frames while panning there and at zoom 1, frames during a wheel zoom gesture
+// and after it rests, the whole drawing far out, and the memory the open workflow takes. Printed only.
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
@@ -19,6 +20,7 @@
 #include "topology/library.h"
 #include "topology/views/editorscreen.h"
 #include "topology/views/topologycanvas.h"
+#include "topology/views/topologyscene.h"
 #include "topology/views/topologyview.h"
 #include "topology/workflowstore.h"
 
@@ -107,6 +109,40 @@ double panMs(QScrollBar* bar, int dx)
     QCoreApplication::processEvents();
     return cpuMs() - start;
 }
+
+// Turns the event loop until the zoom has rested (its timer is real here).
+void waitForRest(TopologyScene* scene)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (scene->zooming() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Frames {
+    QList<double> ms;
+    void add(double v) { ms << v; }
+    void print(const char* name)
+    {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%s median %.2f, p90 %.2f, max %.2f (%d frames)\n", name, ms[ms.size() / 2], ms[int(ms.size() * 0.9)],
+                    ms.last(), int(ms.size()));
+    }
+};
+
+// The frames after the view came to rest, until every card has its picture: the first one's cost, the
+// costliest, and how many frames it took.
+void printSettling(const char* name, TopologyCanvas* canvas, QWidget* viewport)
+{
+    const double first = paintMs(viewport);
+    double worst = first;
+    int frames = 1;
+    while (canvas->view()->frameLeftWork() && frames < 100) {
+        worst = std::max(worst, paintMs(viewport));
+        ++frames;
+    }
+    std::printf("%s first %.2f, max %.2f, %d frames until every card is sharp\n", name, first, worst, frames);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +226,18 @@ int main(int argc, char** argv)
     std::sort(closeFull.begin(), closeFull.end());
     std::sort(close.begin(), close.end());
 
+    // A wheel gesture at zoom 1: out in ten steps, then back in; a frame after each step.
+    TopologyScene* scene = canvas->scene();
+    Frames gesture;
+    const QPointF anchor = QRectF(viewport->rect()).center();
+    for (int i = 0; i < 20; ++i) {
+        const double start = cpuMs();
+        canvas->view()->zoomBy(i < 10 ? 1 / 1.2 : 1.2, anchor);
+        gesture.add(cpuMs() - start + paintMs(viewport));
+    }
+    waitForRest(scene);
+    const double restZoom = canvas->zoom();
+    // The first frames once the gesture has rested, at the zoom it reached.
     std::printf("canvas %dx%d, %d nodes, %d edges, fit zoom %.3f\n", viewport->width(), viewport->height(),
                 int(workflows.workflow(id)->nodes.size()), int(workflows.workflow(id)->edges.size()), fitZoom);
     std::printf("open-editor-ms wall %.1f, cpu %.1f (to the first painted canvas frame)\n", openMs, openCpuMs);
@@ -200,6 +248,20 @@ int main(int argc, char** argv)
     std::printf("zoom-1-frame-ms first %.2f, warm median %.2f\n", closeFirst, closeFull[closeFull.size() / 2]);
     std::printf("panning-at-zoom-1-frame-ms median %.2f, p90 %.2f, max %.2f\n", close[close.size() / 2],
                 close[int(close.size() * 0.9)], close.last());
+    gesture.print("zoom-gesture-frame-ms (20 wheel steps, 1 to 0.16 and back)");
+    printSettling(qPrintable(QStringLiteral("after-zoom-rest-frame-ms (zoom %1)").arg(restZoom, 0, 'f', 2)), canvas, viewport);
+    // Far out: the whole drawing at the least zoom.
+    canvas->view()->setZoom(0.15);
+    canvas->view()->centerOn(scene->drawingRect().center());
+    printSettling("far-out-frame-ms (zoom 0.15, all 500 cards)", canvas, viewport);
+    Frames far;
+    for (int i = 0; i < 30; ++i)
+        far.add(paintMs(viewport));
+    far.print("far-out-warm-frame-ms");
+    Frames farPan;
+    for (int i = 0; i < 40; ++i)
+        farPan.add(panMs(bar, i < 20 ? 7 : -7));
+    farPan.print("panning-far-out-frame-ms");
     std::printf("rss-kb before-open %lld, open %lld, delta %lld\n", before, after, after - before);
     std::fflush(stdout);
     return 0;

@@ -21,6 +21,7 @@
 #include "core/views/animationdriver.h"
 #include "core/views/button.h"
 #include "core/views/header.h"
+#include "core/views/layoutcheck.h"
 #include "core/views/popups.h"
 #include "core/views/settingsview.h"
 #include "core/views/shell.h"
@@ -227,8 +228,11 @@ void driveKoyeb(KoyebView* koyeb, const VercelSteps& s)
         apps->toggleApp(QStringLiteral("app-shop"));
         apps->selectService(QStringLiteral("svc-api"));
     }
-    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.dialog)
+    if (auto* apps = koyeb->findChild<KoyebAppsTab*>(); apps && s.dialog) {
         apps->openDialog();
+        if (s.act == u"bad-name") // a name Koyeb would refuse, told before sending
+            apps->nameField()->setText(QStringLiteral("Bad Name!!"));
+    }
     if (auto* secrets = koyeb->findChild<KoyebSecretsTab*>(); secrets && s.expand)
         secrets->setFormOpen(true);
     settle(s.wait);
@@ -308,7 +312,7 @@ int main(int argc, char** argv)
     const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));
     const QCommandLineOption teamOpt(QStringLiteral("team"), QStringLiteral("Overview: unfold the first team."));
     const QCommandLineOption dialogOpt(QStringLiteral("dialog"), QStringLiteral("Projects: open \"New Vercel Project\"."));
-    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env."),
+    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env; Koyeb with --dialog: bad-name."),
                                     QStringLiteral("action"));
     const QCommandLineOption workspaceOpt(QStringLiteral("workspace"), QStringLiteral("Vercel Workspace ID (team)."), QStringLiteral("id"));
     const QCommandLineOption updateOpt(QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version"));
@@ -334,9 +338,11 @@ int main(int argc, char** argv)
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."),
                                      QStringLiteral("minutes"));
+    const QCommandLineOption checkOpt(QStringLiteral("check-layout"),
+                                      QStringLiteral("Also list what the geometry says is wrong (overlaps, cut texts...); exit 3 if any."));
     const QCommandLineOption channelsOpt(QStringLiteral("channels"),
                                          QStringLiteral("Settings: two notification channels, one test sent, and the form open."));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt, channelsOpt});
+    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt, checkOpt, channelsOpt});
     cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
                     updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
                     resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
@@ -492,7 +498,7 @@ int main(int argc, char** argv)
         settle(live ? 2500 : 300);
     }
     if (auto* koyeb = window.findChild<KoyebView*>())
-        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, 300});
+        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300});
     if (auto* render = window.findChild<RenderView*>()) {
         const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
         driveRender(render, steps);
@@ -558,5 +564,12 @@ int main(int argc, char** argv)
     const bool saved = window.grab().save(cli.value(outOpt));
     if (!saved)
         std::fprintf(stderr, "corvane-look: could not write %s\n", qPrintable(cli.value(outOpt)));
+    if (saved && cli.isSet(checkOpt)) {
+        const QStringList problems = layoutProblems(&window);
+        for (const QString& p : problems)
+            std::fprintf(stderr, "layout %dx%d: %s\n", window.width(), window.height(), qPrintable(p));
+        if (!problems.isEmpty())
+            return 3;
+    }
     return saved ? 0 : 1;
 }

@@ -186,6 +186,25 @@ QList<QPointF> sparklinePoints(const QList<qint64>& values, qreal width, qreal h
     return points;
 }
 
+DotTiling dotTiling(qreal period, int minSide)
+{
+    if (period <= 0)
+        return {};
+    // Of the next sixteen counts that reach the side, the one whose tile is nearest a whole number of pixels.
+    const int first = std::max(1, int(std::ceil(minSide / period)));
+    DotTiling best;
+    qreal bestError = 1;
+    for (int k = first; k < first + 16; ++k) {
+        const qreal side = k * period;
+        const qreal error = std::abs(side - std::round(side));
+        if (error < bestError - 1e-9) {
+            bestError = error;
+            best = {int(std::round(side)), k};
+        }
+    }
+    return best;
+}
+
 QPointF nudgeStep(int key)
 {
     switch (key) {

@@ -37,6 +37,9 @@ inline constexpr qreal kDotSize = 1.5;
 // are left out.
 inline constexpr qreal kCardDetailZoom = 0.3;
 inline constexpr qreal kEdgeDetailZoom = 0.5;
+// Below this an edge is a straight hairline from card to card, without its arrowhead: the curve's bend and the
+// arrow are a pixel or two.
+inline constexpr qreal kEdgeShapeZoom = 0.3;
 // How far from a handle's centre a press or a release still counts as on the handle.
 inline constexpr qreal kHandleReach = 10;
 // "Fit view" stops here: below it a card's label is too small to read. A bigger drawing is panned.
@@ -100,6 +103,15 @@ QTransform zoomAbout(const QTransform& current, qreal factor, QPointF anchor);
 
 // The polyline of a sparkline in a `width` × `height` box; nothing for fewer than two values.
 QList<QPointF> sparklinePoints(const QList<qint64>& values, qreal width, qreal height);
+
+// The dotted pane as a repeating tile of `dots` × `dots` dots whose side is a whole number of device pixels, at
+// least `minSide`: filled without a transform it is a plain copy. The dots sit `side / dots` apart, within a
+// fraction of a pixel per tile of `period`, the gap at the zoom.
+struct DotTiling {
+    int side = 0;
+    int dots = 0;
+};
+DotTiling dotTiling(qreal period, int minSide = 128);
 
 // A step of the arrow keys: one grid cell in the key's direction.
 QPointF nudgeStep(int key);

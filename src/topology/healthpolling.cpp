@@ -311,6 +311,7 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
     WorkflowStore& store = m_workflows;
     // Copies: the store's updates replace the records these would point into.
     const Workflow w = current;
+    const WorkflowStore::Batch batch(store);
     const qint64 now = m_clock.nowMs();
 
     QStringList nodeIds;

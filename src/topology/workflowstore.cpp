@@ -152,7 +152,22 @@ QString WorkflowStore::nowText() const { return isoUtcMs(m_clock.nowMs()); }
 void WorkflowStore::commit()
 {
     m_pendingSave = m_scheduler.schedule(kSaveDelayMs, [this] { (void)saveNow(); });
-    emit changed();
+    if (m_batches > 0)
+        m_changedInBatch = true;
+    else
+        emit changed();
+}
+
+WorkflowStore::Batch::Batch(WorkflowStore& store)
+    : m_store(store)
+{
+    ++m_store.m_batches;
+}
+
+WorkflowStore::Batch::~Batch()
+{
+    if (--m_store.m_batches == 0 && std::exchange(m_store.m_changedInBatch, false))
+        emit m_store.changed();
 }
 
 Status WorkflowStore::saveNow()

@@ -102,6 +102,19 @@ public:
     };
     static Reading deserialize(const QString& text);
 
+    // While one lives, the edits made say `changed` once, when the last one goes: a polling pass writes hundreds
+    // of results and each listener reads the whole workflow per `changed`.
+    class Batch {
+    public:
+        explicit Batch(WorkflowStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        WorkflowStore& m_store;
+    };
+
 signals:
     void changed();
     // A write failed (saveError() says why), or succeeded after failing.
@@ -126,6 +139,8 @@ private:
     bool m_unreadable = false; // the saved text could not be used whole: kept aside before the first write
     bool m_unreadableNotice = false;
     bool m_closing = false;
+    int m_batches = 0;
+    bool m_changedInBatch = false;
     ScheduledCall m_pendingSave;
     QSet<QString> m_deleted;                // in this run: never brought back by a merge
     std::optional<size_t> m_lastWrittenHash; // of the text this store wrote last: unchanged, nothing to merge

@@ -120,7 +120,8 @@ private slots:
         case Owner::RowActions: {
             auto rows = std::make_unique<RowActions>(&f.popups);
             connect(rows.get(), &RowActions::finished, this, [&callbacks] { ++callbacks; });
-            rows->press<QJsonValue>(QStringLiteral("dpl_1"), false, [&f] { return slowAction(f.request); });
+            rows->press<QJsonValue>(QStringLiteral("dpl_1"), false, [&f] { return slowAction(f.request); },
+                                    actionWords(ActionVerb::Redeploy));
             QVERIFY(rows->isRunning(QStringLiteral("dpl_1")));
             rows.reset();
             break;

@@ -149,6 +149,9 @@ private slots:
         QTest::newRow("a fixed column between shared ones")
             << ColumnGrid{{{QStringLiteral("a"), 1}, {QString(), 0, 40}, {QStringLiteral("c"), 2}}, 24, 0, 0, true} << 1000
             << QList<QRect>{{24, 0, 304, 30}, {328, 0, 40, 30}, {368, 0, 608, 30}};
+        QTest::newRow("minimums give way before a column runs under the action cell")
+            << ColumnGrid{{{QStringLiteral("a"), 1, 0, 100}, {QStringLiteral("b"), 1, 0, 100}}, 0, 10, 50} << 200
+            << QList<QRect>{{0, 0, 65, 30}, {75, 0, 65, 30}, {150, 0, 50, 30}};
         QTest::newRow("whole pixels per column")
             << ColumnGrid{{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 1}, {QStringLiteral("c"), 1}}, 0, 0, 0} << 200
             << QList<QRect>{{0, 0, 66, 30}, {66, 0, 66, 30}, {132, 0, 66, 30}};

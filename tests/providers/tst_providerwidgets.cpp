@@ -1,6 +1,7 @@
 #include "core/views/button.h"
 #include "providers/providererror.h"
 #include "providers/views/providerwidgets.h"
+#include "providers/views/rowactions.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -17,6 +18,18 @@ QCoro::Task<std::optional<QString>> slowFailure(ManualScheduler* time, bool* end
     co_await sleepUnlessAborted(*time, 1000);
     *ended = true;
     co_return QStringLiteral("Vercel redeploy 403: forbidden");
+}
+QCoro::Task<std::optional<QString>> slowOutcome(ManualScheduler* time, std::optional<QString> failure)
+{
+    co_await sleepUnlessAborted(*time, 1000);
+    co_return failure;
+}
+QCoro::Task<Result<QJsonValue>> slowResult(ManualScheduler* time, std::optional<QString> failure)
+{
+    co_await sleepUnlessAborted(*time, 1000);
+    if (failure)
+        co_return Error{*failure, 403};
+    co_return QJsonValue();
 }
 } // namespace
 
@@ -105,6 +118,72 @@ private slots:
         QVERIFY(f.popups.currentToast());
         QCOMPARE(f.popups.currentToast()->iconName(), QStringLiteral("circle-x"));
         QCOMPARE(f.popups.currentToast()->body(), QStringLiteral("Vercel redeploy 403: forbidden"));
+    }
+
+    // The one answer of every action, on both kinds of button (a widget, a painted row): the pending words at
+    // once, then a toast that says how it ended; the widget keeps its width throughout.
+    void actionsAnswerOneWay_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::addColumn<QString>("failure"); // empty: it succeeds
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("button, success") << false << "" << "circle-check" << "Service paused" << "api";
+        QTest::newRow("button, failure") << false << "Koyeb pause error: 403: no" << "circle-x" << "Pause failed" << "Koyeb pause error: 403: no";
+        QTest::newRow("row, success") << true << "" << "circle-check" << "Service paused" << "api";
+        QTest::newRow("row, failure") << true << "Koyeb pause error: 403: no" << "circle-x" << "Pause failed" << "Koyeb pause error: 403: no";
+    }
+    void actionsAnswerOneWay()
+    {
+        QFETCH(bool, painted);
+        QFETCH(QString, failure);
+        const std::optional<QString> outcome = failure.isEmpty() ? std::nullopt : std::optional<QString>(failure);
+        UiFixture f;
+        const ActionWords words = actionWords(ActionVerb::Pause, QStringLiteral("api"));
+        std::function<QString()> shown;
+        RowActions rows(&f.popups);
+        ActionButton* button = nullptr;
+        QSize size;
+        if (painted) {
+            rows.press<QJsonValue>(QStringLiteral("s1"), true, [&f, outcome] { return slowResult(&f.time, outcome); }, words);
+            QCOMPARE(rows.wordOf(QStringLiteral("s1")), QStringLiteral("Confirm?"));
+            rows.press<QJsonValue>(QStringLiteral("s1"), true, [&f, outcome] { return slowResult(&f.time, outcome); }, words);
+            shown = [&rows] { return rows.wordOf(QStringLiteral("s1")); };
+        } else {
+            button = new ActionButton(QStringLiteral("Pause"), QStringLiteral("pause"), [&f, outcome] { return slowOutcome(&f.time, outcome); },
+                                      ActionVariant::Warning, true, &f.animations, &f.popups, &f.window);
+            button->setWords(words);
+            size = button->sizeHint();
+            button->click();
+            QCOMPARE(button->shownLabel(), QStringLiteral("Confirm?"));
+            QCOMPARE(button->sizeHint(), size);
+            button->click();
+            shown = [button] { return button->shownLabel(); };
+        }
+        QCOMPARE(shown(), QStringLiteral("Pausing…"));
+        QVERIFY(!f.popups.currentToast());
+        if (button)
+            QCOMPARE(button->sizeHint(), size);
+        f.time.advance(1000);
+        QVERIFY(shown() != QStringLiteral("Pausing…"));
+        QVERIFY(f.popups.currentToast());
+        QTEST(f.popups.currentToast()->iconName(), "icon");
+        QTEST(f.popups.currentToast()->title(), "title");
+        QTEST(f.popups.currentToast()->body(), "body");
+    }
+
+    // A disabled button says why in its tooltip, and nothing once it is enabled again.
+    void disabledButtonSaysWhy()
+    {
+        UiFixture f;
+        ActionButton button(QStringLiteral("Create App"), QStringLiteral("plus"), [] { return actionDone(); });
+        button.setDisabledFlag(true, QStringLiteral("App name: required"));
+        QVERIFY(!button.isEnabled());
+        QCOMPARE(button.toolTip(), QStringLiteral("App name: required"));
+        button.setDisabledFlag(false, QStringLiteral("App name: required"));
+        QVERIFY(button.isEnabled());
+        QVERIFY(button.toolTip().isEmpty());
     }
 
     // The button goes while its action runs: the action ends, and nothing comes back to the button.

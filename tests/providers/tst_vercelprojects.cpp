@@ -14,6 +14,25 @@ template <class T> T rec(const QJsonValue& v) { return record::fromJson<T>(v); }
 class TestVercelProjects : public QObject {
     Q_OBJECT
 private slots:
+    void projectNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("plain") << "my-app_2.0" << "";
+        QTest::newRow("trimmed") << "  site  " << "";
+        QTest::newRow("blank") << "   " << "Project name: required";
+        QTest::newRow("capitals and marks") << "Bad Name!!" << "Project name: lowercase letters, digits, \".\", \"_\" and \"-\" only (no \"---\")";
+        QTest::newRow("triple dash") << "a---b" << "Project name: lowercase letters, digits, \".\", \"_\" and \"-\" only (no \"---\")";
+        QTest::newRow("100 characters") << QString(100, QLatin1Char('a')) << "";
+        QTest::newRow("101 characters") << QString(101, QLatin1Char('a')) << "Project name: at most 100 characters";
+    }
+    void projectNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        QCOMPARE(vercel::projectNameProblem(name).value_or(QString()), problem);
+    }
+
     void payload_data()
     {
         QTest::addColumn<QString>("name");

@@ -152,8 +152,14 @@ private slots:
         QVERIFY(!form->githubBox()); // no GitHub token: no check box
         form->nameField()->setText(QStringLiteral("   "));
         QVERIFY(!form->createButton()->isEnabled());
+        QVERIFY(form->problemText().isEmpty()); // an untouched form is not scolded
+        form->nameField()->setText(QStringLiteral("Bad Name!!"));
+        QVERIFY(!form->createButton()->isEnabled());
+        QVERIFY(form->problemText().startsWith(QStringLiteral("Project name: lowercase")));
+        QCOMPARE(form->createButton()->toolTip(), form->problemText()); // the disabled button says why
         form->nameField()->setText(QStringLiteral("  site "));
         QVERIFY(form->createButton()->isEnabled());
+        QVERIFY(form->problemText().isEmpty());
         f.time.advance(10);
         form->namespaceBox()->setCurrentIndex(form->namespaceBox()->findData(QStringLiteral("gitlab/ns1")));
         f.time.advance(10);

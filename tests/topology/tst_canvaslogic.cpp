@@ -1,4 +1,5 @@
 #include "topology/canvasgeometry.h"
+#include "topology/canvaslod.h"
 #include "topology/canvasstyle.h"
 
 #include <QtTest>
@@ -41,6 +42,105 @@ private slots:
         QVERIFY(hit.contains(QPointF(100, 0)));
         QVERIFY(hit.contains(QPointF(100, 6)));
         QVERIFY(!hit.contains(QPointF(100, 20)));
+    }
+    void cardBands_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("band");
+        QTest::newRow("fit lands on its own band") << 0.75 << 0.75;
+        QTest::newRow("zoom 1") << 1.0 << 1.0;
+        QTest::newRow("a hair over a band stays on it") << 0.7500000001 << 0.75;
+        QTest::newRow("between: the band above") << 0.8 << 0.875;
+        QTest::newRow("below the least") << 0.05 << 0.15;
+        QTest::newRow("past the greatest") << 9.0 << 6.0;
+        QTest::newRow("twice zoom 1.2 on a sharp screen") << 2.4 << 2.5;
+    }
+    void cardBands()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(qreal, band);
+        QCOMPARE(kCardBands[size_t(cardBand(scale))], band);
+    }
+    // Least recently drawn go first; a card's change drops all its bands; a stand-in is the nearest band.
+    void cardPicturesKeepTheRecentWithinTheBudget()
+    {
+        const auto picture = [](int side) {
+            QImage i(side, side, QImage::Format_ARGB32_Premultiplied);
+            i.fill(Qt::red);
+            return i;
+        };
+        const qsizetype one = picture(10).sizeInBytes();
+        CardPictures pictures(3 * one);
+        pictures.insert(QStringLiteral("a"), 3, picture(10));
+        pictures.insert(QStringLiteral("b"), 3, picture(10));
+        pictures.insert(QStringLiteral("a"), 7, picture(10));
+        QVERIFY(pictures.find(QStringLiteral("b"), 3)); // b is now the most recent
+        pictures.insert(QStringLiteral("c"), 3, picture(10));
+        QCOMPARE(pictures.count(), 3);
+        QVERIFY(!pictures.find(QStringLiteral("a"), 3));
+        QVERIFY(pictures.find(QStringLiteral("a"), 7));
+        QVERIFY(pictures.find(QStringLiteral("b"), 3));
+        QCOMPARE(pictures.bytes(), 3 * one);
+        // The same band again replaces, never doubles.
+        pictures.insert(QStringLiteral("c"), 3, picture(10));
+        QCOMPARE(pictures.count(), 3);
+        int found = -1;
+        QVERIFY(pictures.nearest(QStringLiteral("a"), 9, &found));
+        QCOMPARE(found, 7);
+        QVERIFY(!pictures.nearest(QStringLiteral("z"), 9, &found));
+        pictures.drop(QStringLiteral("a"));
+        QVERIFY(!pictures.nearest(QStringLiteral("a"), 7, &found));
+        QCOMPARE(pictures.bytes(), 2 * one);
+        // One picture bigger than the whole budget still stays: it is the one being drawn.
+        CardPictures small(one / 2);
+        small.insert(QStringLiteral("a"), 1, picture(10));
+        QVERIFY(small.find(QStringLiteral("a"), 1));
+        small.insert(QStringLiteral("b"), 1, picture(10));
+        QVERIFY(!small.find(QStringLiteral("a"), 1));
+        QCOMPARE(small.count(), 1);
+    }
+    void frameBudget()
+    {
+        FrameBudget budget(1000, 100);
+        QVERIFY(budget.take(QSize(30, 20)));  // 600
+        QVERIFY(budget.take(QSize(1, 1)));    // counted as 100
+        QVERIFY(!budget.take(QSize(20, 20))); // 400 > 300 left
+        QVERIFY(budget.refused());
+        QVERIFY(budget.take(QSize(10, 10))); // a smaller one still fits
+        budget.reset();
+        QVERIFY(!budget.refused());
+        // The first picture of a frame fits whatever its size: every frame makes progress.
+        QVERIFY(budget.take(QSize(100, 100)));
+        QVERIFY(!budget.take(QSize(1, 1)));
+        // Work done whatever it cost leaves the rest of the frame less, or nothing; and it was the progress.
+        budget.reset();
+        budget.spend(950);
+        QVERIFY(!budget.take(QSize(10, 10)));
+        QVERIFY(budget.take(qint64(50)));
+        budget.reset();
+        budget.spend(5000);
+        QVERIFY(!budget.take(qint64(1)));
+    }
+    // The dot tile's side is whole pixels and its dots keep the gap within half a pixel over the whole tile.
+    void dotTiling_data()
+    {
+        QTest::addColumn<qreal>("period");
+        QTest::newRow("fit") << 18.0;
+        QTest::newRow("zoom 1") << 24.0;
+        QTest::newRow("a wheel step") << 21.6;
+        QTest::newRow("far out") << 3.6;
+        QTest::newRow("awkward") << 24 * 0.8333333;
+        QTest::newRow("close in") << 72.0;
+    }
+    void dotTiling()
+    {
+        QFETCH(qreal, period);
+        const DotTiling t = canvas::dotTiling(period);
+        QVERIFY(t.side >= 128);
+        QVERIFY(t.dots > 0);
+        QVERIFY(std::abs(t.side - t.dots * period) <= 0.5);
+        if (period == 18 || period == 24)
+            QCOMPARE(t.side, int(t.dots * period)); // exact where the view rests most
     }
     void snapping_data()
     {

@@ -178,6 +178,22 @@ private slots:
 
     // Health is earned: a node starts unknown and is probed as soon as it is on the open workflow's canvas
     // (added, or put back by an undo), not at the next pass a minute later.
+    // A pass writes every node's and edge's result, and the store says "changed" once for all of them: each
+    // listener reads the whole workflow per change.
+    void aPassIsOneChange()
+    {
+        Fixture f;
+        f.statuses.insert(QStringLiteral("a.example"), 200);
+        f.graph(QStringLiteral("abcd"), QStringLiteral("a>b b>c c>d"));
+        f.poller.open(f.id);
+        QSignalSpy changes(&f.workflows, &WorkflowStore::changed);
+        f.time.advance(2 * kProbeDeadlineMs + 1);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(f.node(f.workflows.workflow(f.id)->nodes[0].id).health, QStringLiteral("healthy"));
+        // Outside a pass every edit is its own change.
+        f.workflows.updateNodePosition(f.id, f.workflows.workflow(f.id)->nodes[0].id, QPointF(5, 5));
+        QCOMPARE(changes.size(), 2);
+    }
     void healthIsEarned()
     {
         Fixture f;

@@ -1,4 +1,5 @@
 #include "topology/autolayout.h"
+#include "topology/canvaslod.h"
 #include "topology/views/sidepanels.h"
 #include "topology/views/sceneitems.h"
 #include "topology/views/topologyscene.h"
@@ -49,6 +50,22 @@ struct Canvas : TopologyFixture {
         release(item(to)->targetPoint() + QPointF(3, 2));
     }
     QPointF centreOf(const QString& nodeId) const { return item(nodeId)->pos() + QPointF(140, 30); }
+    // One painted frame of the canvas.
+    void frame() const { viewport()->grab(); }
+    // Forty more cards, all in sight at zoom 1, painted once: more than one frame makes pictures for.
+    void manyCardsInSight()
+    {
+        for (int i = 0; i < 40; ++i)
+            addNode(id, QStringLiteral("n%1").arg(i), {qreal(i % 8) * 300, qreal(i / 8) * 140 + 200});
+        time.runDue();
+        canvas->view()->setZoom(1);
+        canvas->view()->centerOn(QPointF(1200, 400));
+        frame();
+    }
+    const QImage* picture(const QString& nodeId) const
+    {
+        return canvas->scene()->cardPictures().find(nodeId, canvas::cardBand(canvas->zoom() * viewport()->devicePixelRatioF()));
+    }
 };
 } // namespace
 
@@ -383,6 +400,220 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f.time.advance(200);
         QVERIFY(!QFile::exists(f.savePath));
+    }
+    // A card's picture is made once per band and dropped when what the card shows changes: its health, its
+    // selection, its marks; a card that goes takes its pictures along.
+    void cardPicturesFollowWhatTheCardShows()
+    {
+        Canvas f;
+        f.canvas->view()->setZoom(1);
+        f.frame();
+        const QImage* first = f.picture(f.api);
+        QVERIFY(first);
+        const qint64 key = first->cacheKey();
+        f.frame();
+        QCOMPARE(f.picture(f.api)->cacheKey(), key); // kept, not made again
+        f.workflows->updateNodeHealth(f.id, f.api, QStringLiteral("unhealthy"), 900, QString());
+        f.time.runDue();
+        QVERIFY(!f.picture(f.api));
+        QVERIFY(f.picture(f.db)); // the other card is untouched
+        f.frame();
+        QVERIFY(f.picture(f.api));
+        f.item(f.api)->setSelected(true);
+        QVERIFY(!f.picture(f.api));
+        f.frame();
+        QVERIFY(f.picture(f.api));
+        f.item(f.api)->setMarks(QStringLiteral("DB"), true);
+        QVERIFY(!f.picture(f.api));
+        f.frame();
+        f.canvas->scene()->selectOnly(f.db, QString());
+        f.frame();
+        QVERIFY(f.picture(f.db));
+        f.canvas->deleteSelection();
+        QVERIFY(!f.canvas->scene()->cardPictures().nearest(f.db, 0, nullptr));
+    }
+    // While the wheel turns no picture is made (no words laid out): cards show the band at hand; once the zoom
+    // rests, the frames make the pictures for the zoom reached.
+    void zoomGestureDrawsFromWhatIsAtHand()
+    {
+        Canvas f;
+        f.canvas->view()->setZoom(1);
+        f.frame();
+        f.canvas->scene()->cardPictures().clear();
+        f.canvas->view()->zoomBy(1 / 1.2, QRectF(f.viewport()->rect()).center());
+        QVERIFY(f.canvas->scene()->zooming());
+        f.frame();
+        QCOMPARE(f.canvas->scene()->cardPictures().count(), 0);
+        f.time.advance(TopologyCanvas::kZoomRestMs - 1);
+        f.canvas->view()->zoomBy(1 / 1.2, QRectF(f.viewport()->rect()).center()); // the gesture goes on
+        f.time.advance(TopologyCanvas::kZoomRestMs - 1);
+        QVERIFY(f.canvas->scene()->zooming());
+        f.time.advance(1);
+        QVERIFY(!f.canvas->scene()->zooming());
+        f.frame();
+        QVERIFY(f.picture(f.api));
+        QVERIFY(f.picture(f.db));
+    }
+    // A new zoom's first frame draws the edges as hairlines; the next frames draw the background again in full,
+    // a band at a time, and then no more frames are asked for.
+    void aNewZoomIsRefinedBandByBand()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        f.canvas->view()->setZoom(1);
+        QVERIFY(f.canvas->view()->frameLeftWork());
+        int frames = 0;
+        while (f.canvas->view()->frameLeftWork() && frames < 10) {
+            f.frame();
+            f.time.runDue();
+            ++frames;
+        }
+        QCOMPARE(frames, 1 + CanvasView::kBackgroundBands);
+        QVERIFY(!f.canvas->view()->frameLeftWork());
+    }
+    // Many cards coming into sight at once: each frame makes its share, the next frame follows by itself, and
+    // within a few frames every card is sharp.
+    void manyNewCardsAreMadeOverSeveralFrames()
+    {
+        Canvas f;
+        f.manyCardsInSight();
+        QVERIFY(f.canvas->view()->frameLeftWork());
+        const int made = f.canvas->scene()->cardPictures().count();
+        QVERIFY(made > 0);
+        int frames = 1;
+        while (f.canvas->view()->frameLeftWork() && frames < 20) {
+            f.time.runDue(); // the follow-up frame is asked for on the next turn
+            f.frame();
+            ++frames;
+        }
+        QVERIFY(frames > 1);
+        QVERIFY(!f.canvas->view()->frameLeftWork());
+        const QRectF seen = f.canvas->view()->mapToScene(f.viewport()->rect()).boundingRect();
+        for (const WorkflowNode& n : f.w(f.id).nodes)
+            if (seen.intersects(f.item(n.id)->sceneBoundingRect()))
+                QVERIFY2(f.picture(n.id), qPrintable(n.label));
+    }
+    // The scene's index finds a card and its edge where they are after a move, not where they were.
+    void movedCardsAreFoundWhereTheyAre()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        EdgeItem* edge = f.canvas->scene()->edgeItem(f.w(f.id).edges.first().id);
+        const QRectF before = edge->sceneBoundingRect();
+        f.workflows->updateNodePosition(f.id, f.db, QPointF(400, 2000));
+        f.time.runDue();
+        const QList<QGraphicsItem*> there = f.canvas->scene()->items(QRectF(400, 2000, 10, 10));
+        QVERIFY(there.contains(f.item(f.db)));
+        QVERIFY(f.canvas->scene()->items(QPointF(420, 20)).isEmpty() || !f.canvas->scene()->items(QPointF(420, 20)).contains(f.item(f.db)));
+        QVERIFY(f.canvas->scene()->items(QRectF(300, 1000, 20, 20), Qt::IntersectsItemBoundingRect).contains(edge));
+        QVERIFY(edge->sceneBoundingRect() != before);
+    }
+    // Which layer draws which part of an edge: a selected edge is the item's alone; a troubled one keeps its
+    // glow in the cached background and pulses its line in the pulse layer, except far out where nothing pulses.
+    void edgeLayers_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("background");
+        QTest::addColumn<int>("pulse");
+        QTest::addColumn<int>("item");
+        QTest::newRow("healthy") << "healthy" << false << 1.0 << int(AllParts) << int(NoPart) << int(NoPart);
+        QTest::newRow("unhealthy") << "unhealthy" << false << 1.0 << int(GlowPart) << int(LinePart) << int(NoPart);
+        QTest::newRow("degraded at the detail zoom") << "degraded" << false << canvas::kEdgeDetailZoom << int(GlowPart)
+                                                     << int(LinePart) << int(NoPart);
+        QTest::newRow("unhealthy far out") << "unhealthy" << false << 0.3 << int(AllParts) << int(NoPart) << int(NoPart);
+        QTest::newRow("selected unhealthy") << "unhealthy" << true << 1.0 << int(NoPart) << int(NoPart) << int(AllParts);
+        QTest::newRow("selected far out") << "healthy" << true << 0.2 << int(NoPart) << int(NoPart) << int(AllParts);
+    }
+    void edgeLayers()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, selected);
+        QFETCH(qreal, zoom);
+        QFETCH(int, background);
+        QFETCH(int, pulse);
+        QFETCH(int, item);
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        const QString id = f.w(f.id).edges.first().id;
+        f.workflows->updateEdgeStatus(f.id, id, status, std::nullopt, std::nullopt);
+        f.time.runDue();
+        EdgeItem* edge = f.canvas->scene()->edgeItem(id);
+        edge->setSelected(selected);
+        QCOMPARE(edge->partsIn(EdgeLayer::Background, zoom), background);
+        QCOMPARE(edge->partsIn(EdgeLayer::Pulse, zoom), pulse);
+        QCOMPARE(edge->partsIn(EdgeLayer::Item, zoom), item);
+    }
+    // The pulse layer shows the pulsing line and nothing else: the pane around it keeps its colour, between dots
+    // and on them, however far the pulse has gone.
+    void pulseLayerLeavesThePaneAsItIs()
+    {
+        Canvas f;
+        f.canvas->view()->setZoom(1);
+        f.canvas->view()->centerOn(QPointF(0, 0));
+        // Near the view's top-left corner, clear of the cards: a dot (on multiples of 24) and a point between dots.
+        const QPointF corner = f.canvas->view()->mapToScene(QPoint(4, 4));
+        const QPointF onDot(std::ceil(corner.x() / 24) * 24, std::ceil(corner.y() / 24) * 24);
+        const QPoint dot = f.at(onDot), between = f.at(onDot + QPointF(10, 10));
+        const QImage before = f.viewport()->grab().toImage();
+        f.canvas->connectNodes(f.api, f.db);
+        f.workflows->updateEdgeStatus(f.id, f.w(f.id).edges.first().id, QStringLiteral("unhealthy"), std::nullopt, std::nullopt);
+        f.time.runDue();
+        f.canvas->scene()->setPulseTime(0); // the faintest
+        const QImage after = f.viewport()->grab().toImage();
+        QCOMPARE(after.pixelColor(between).rgb(), QColor(0x0e, 0x14, 0x1a).rgb());
+        QCOMPARE(after.pixelColor(between), before.pixelColor(between));
+        QCOMPARE(after.pixelColor(dot), before.pixelColor(dot));
+        QVERIFY(before.pixelColor(dot) != before.pixelColor(between)); // a dot is there to see
+        const QPoint onLine = f.at(f.canvas->scene()->edgeItem(f.w(f.id).edges.first().id)->curve().pointAt(0.2));
+        QVERIFY(after.pixelColor(onLine) != before.pixelColor(onLine));
+    }
+    // The saved picture is drawn in full whatever the view shows just then: a new zoom's first, coarse frame
+    // leaves it as it was.
+    void exportIgnoresTheViewsCoarseFrame()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        f.time.runDue();
+        for (int i = 0; i < 10 && (i == 0 || f.canvas->view()->frameLeftWork()); ++i) {
+            f.frame();
+            f.time.runDue();
+        }
+        QVERIFY(!f.canvas->view()->frameLeftWork());
+        const QImage settled = f.canvas->renderPicture();
+        f.canvas->view()->setZoom(1.7);
+        f.frame();
+        QVERIFY(f.canvas->view()->frameLeftWork()); // the view is coarse now
+        QCOMPARE(f.canvas->renderPicture(), settled);
+    }
+    // The pulsing line is in the picture the export saves, though no view's pulse layer draws it there.
+    void exportDrawsThePulsingLine()
+    {
+        Canvas f;
+        f.canvas->connectNodes(f.api, f.db);
+        const QString id = f.w(f.id).edges.first().id;
+        f.workflows->updateEdgeStatus(f.id, id, QStringLiteral("degraded"), std::nullopt, std::nullopt);
+        f.time.runDue();
+        const QImage picture = f.canvas->renderPicture();
+        EdgeItem* edge = f.canvas->scene()->edgeItem(id);
+        // On the line, clear of the label box in its middle.
+        const QPoint pixel = ((edge->curve().pointAt(0.2) - f.canvas->exportRect().topLeft()) * 2).toPoint();
+        const QColor drawn = picture.pixelColor(pixel);
+        const QColor line = canvas::edgeStatusColour(QStringLiteral("degraded"));
+        QVERIFY2(qAbs(drawn.red() - line.red()) < 40 && qAbs(drawn.green() - line.green()) < 40,
+                 qPrintable(drawn.name() + QStringLiteral(" vs ") + line.name()));
+    }
+    // The zoom's rest and the follow-up frame are timers of the canvas: it going first cancels them.
+    void canvasGoneWhileTheZoomRestsAndAFrameIsDue()
+    {
+        Canvas f;
+        f.manyCardsInSight();
+        QVERIFY(f.canvas->view()->frameLeftWork());
+        f.canvas->view()->zoomBy(1.2, QPointF(10, 10));
+        f.workflows->setActiveWorkflow(std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.time.advance(TopologyCanvas::kZoomRestMs);
     }
     void troubledEdgesPulseAndDashes()
     {

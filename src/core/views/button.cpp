@@ -122,13 +122,15 @@ void Button::setBusy(bool busy, AnimationDriver* driver)
     update();
 }
 
-QSize Button::sizeHint() const
+QSize Button::sizeHint() const { return sizeHintFor(text()); }
+
+QSize Button::sizeHintFor(const QString& text) const
 {
     const QFontMetrics fm(theme::sans(m_look.fontPx, m_look.weight));
     const bool hasIcon = m_busy || !m_iconName.isEmpty();
-    int w = fm.horizontalAdvance(text()) + 2 * m_look.padX;
+    int w = fm.horizontalAdvance(text) + 2 * m_look.padX;
     if (hasIcon)
-        w += m_look.iconPx + (text().isEmpty() ? 0 : 8);
+        w += m_look.iconPx + (text.isEmpty() ? 0 : 8);
     const int h = std::max(fm.height(), hasIcon ? m_look.iconPx : 0) + 2 * m_look.padY;
     return {w, h};
 }

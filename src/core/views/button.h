@@ -55,6 +55,8 @@ public:
     bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
+    // The size it would ask for showing `text` (empty: its icon alone).
+    QSize sizeHintFor(const QString& text) const;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:

@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include "icons.h"
+#include "list/elision.h"
 
 #include <QHelpEvent>
 #include <QLayout>
@@ -19,6 +20,53 @@ QLabel* makeLabel(const QString& text, qreal px, QFont::Weight weight, const QCo
     label->setFont(monospace ? theme::mono(px, weight) : theme::sans(px, weight));
     setLabelColour(label, colour);
     return label;
+}
+
+ElidedLabel* makeElidedLabel(const QString& text, qreal px, QFont::Weight weight, const QColor& colour, QWidget* parent,
+                             bool monospace)
+{
+    auto* label = new ElidedLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(monospace ? theme::mono(px, weight) : theme::sans(px, weight));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setLabelColour(label, colour);
+    return label;
+}
+
+bool ElidedLabel::isCut() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+QSize ElidedLabel::sizeHint() const { return {QLabel::sizeHint().width(), QLabel::sizeHint().height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    const QRect r = contentsRect();
+    const Qt::Alignment align = alignment() & Qt::AlignHorizontal_Mask ? alignment() : (Qt::AlignLeft | Qt::AlignVCenter);
+    p.drawText(r, int(align) | Qt::TextSingleLine, elidedText(fontMetrics(), text(), r.width()));
+}
+
+bool ElidedLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // The whole text only when it was cut; a label's own tooltip otherwise.
+        if (isCut()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+            return true;
+        }
+        if (toolTip().isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+    }
+    return QLabel::event(e);
 }
 
 void setLabelColour(QLabel* label, const QColor& colour)

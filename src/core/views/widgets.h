@@ -16,6 +16,22 @@ QLabel* makeLabel(const QString& text, qreal px, QFont::Weight weight, const QCo
                   bool monospace = false);
 void setLabelColour(QLabel* label, const QColor& colour);
 
+// A one-line label cut to the width its layout gives it, with an ellipsis, and the whole text in a tooltip while
+// cut. It asks for no width of its own, so a long name never widens its row or pushes its neighbours.
+class ElidedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool isCut() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
+};
+ElidedLabel* makeElidedLabel(const QString& text, qreal px, QFont::Weight weight, const QColor& colour,
+                             QWidget* parent = nullptr, bool monospace = false);
+
 // Lets whatever is behind a scroll area show through its viewport.
 void makeTransparent(QAbstractScrollArea* area);
 

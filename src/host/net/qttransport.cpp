@@ -22,6 +22,8 @@ ReplyPtr own(QNetworkReply* reply)
 }
 
 constexpr qint64 kReadChunk = 256 * 1024;
+// An answer this small is read to its end rather than cut.
+constexpr qint64 kShortAnswer = 64 * 1024;
 
 // Queued, so a reply is never aborted inside its own signal; one that has failed or finished meanwhile ends by
 // itself (aborting it then would report a second failure).
@@ -86,7 +88,14 @@ struct DownloadRead {
         for (const auto& pair : r->rawHeaderPairs())
             headers.append(pair);
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (!sink->onHead(status.toInt(), headers, length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt))
+        if (sink->onHead(status.toInt(), headers, length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt))
+            return;
+        // A short refusal or redirect is left to end by itself: aborting it races Qt 6.4's own report of the error
+        // status, which it then reports twice ("must only be called once").
+        const int code = status.toInt();
+        if ((code < 200 || code > 299) && length.isValid() && length.toLongLong() <= kShortAnswer)
+            stopped = true;
+        else
             stop(r);
     }
     void drain(QNetworkReply* r)

@@ -88,11 +88,13 @@ public:
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(12);
         m_time = makeLabel(QString(), 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), this, true);
-        m_time->setFixedWidth(64);
+        // As wide as the longest stamp ("31/12 23:59") in its own face, whatever the font's metrics.
+        m_time->setFixedWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00/00 00:00")) + 2);
         line->addWidget(m_time);
         m_badge = new BadgeWidget(this);
         line->addWidget(m_badge);
-        m_title = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(theme::color::onSurface), this);
+        // A long title is cut (whole in its tooltip) rather than widening the dashboard.
+        m_title = makeElidedLabel(QString(), 13, QFont::Normal, QColor::fromRgb(theme::color::onSurface), this);
         m_title->setObjectName(QStringLiteral("recent-title"));
         line->addWidget(m_title, 1);
     }
@@ -305,6 +307,7 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     auto* bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(2);
     m_bannerMessage = makeLabel(QString(), 14, QFont::DemiBold, QColor(0xff, 0xb4, 0xab), m_banner);
+    m_bannerMessage->setWordWrap(true);
     m_bannerDetail = makeLabel(QString(), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), m_banner);
     m_bannerDetail->setWordWrap(true);
     bannerTexts->addWidget(m_bannerMessage);

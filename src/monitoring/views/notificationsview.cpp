@@ -178,18 +178,21 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(32, 0, 32, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(makeLabel(QStringLiteral("Infrastructure Monitoring"), 13, QFont::Normal, QColor::fromRgb(color::outline), header));
+    // The breadcrumb's first step and the filter box give way on a narrow window; the buttons keep their words.
+    headerRow->addWidget(makeElidedLabel(QStringLiteral("Infrastructure Monitoring"), 13, QFont::Normal, QColor::fromRgb(color::outline), header), 1);
     headerRow->addWidget(new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outline), 14, header));
     headerRow->addWidget(makeLabel(QStringLiteral("Notifications"), 13, QFont::Medium, QColor(0xdd, 0xe3, 0xeb), header));
     headerRow->addSpacing(16);
     m_search = new QLineEdit(header);
     m_search->setObjectName(QStringLiteral("history-search"));
     m_search->setPlaceholderText(QStringLiteral("Filter events..."));
-    m_search->setFixedWidth(240);
+    m_search->setMinimumWidth(120);
+    m_search->setMaximumWidth(240);
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_search->setClearButtonEnabled(true);
     m_search->setStyleSheet(QStringLiteral("#history-search { background: #080f14; border: 1px solid rgba(69,70,77,0.3); border-radius: 8px; padding: 6px 10px; color: #dde3eb; }"));
     connect(m_search, &QLineEdit::textChanged, this, &NotificationsView::refilter);
-    headerRow->addWidget(m_search);
+    headerRow->addWidget(m_search, 2);
     headerRow->addStretch(1);
     const ButtonLook ghost = buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface));
     m_export = new Button(QStringLiteral(" Export CSV"), ghost, header);
@@ -216,8 +219,10 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->addWidget(makeLabel(QStringLiteral("Notifications History"), 24, QFont::DemiBold, QColor(0xdd, 0xe3, 0xeb), content));
-    titles->addWidget(makeLabel(QStringLiteral("Real-time log of cross-platform deployment and infrastructure events."), 13,
-                                QFont::Normal, QColor::fromRgb(color::bodyText), content));
+    QLabel* subtitle = makeLabel(QStringLiteral("Real-time log of cross-platform deployment and infrastructure events."), 13,
+                                 QFont::Normal, QColor::fromRgb(color::bodyText), content);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
     for (QRgb dot : {0xff4ae176, 0xfff59e0b, 0xffffb4ab}) {
         auto* pill = new QWidget(content);

@@ -89,7 +89,14 @@ QString appLine(const AppSummary& s)
     QString line = QString::number(s.healthy) + QStringLiteral(" healthy");
     if (s.degraded > 0)
         line += QStringLiteral(" · ") + QString::number(s.degraded) + QStringLiteral(" degraded");
-    return line + QStringLiteral(" · ") + QString::number(s.services) + QStringLiteral(" services");
+    return line + QStringLiteral(" · ") + plural(s.services, QStringLiteral("service"));
+}
+
+QString healthColour(const AppSummary& s)
+{
+    if (s.degraded > 0)
+        return QStringLiteral("#FF5C35");
+    return s.healthy > 0 ? QStringLiteral("#4ae176") : QStringLiteral("#909097");
 }
 
 Overview deriveOverview(const QList<App>& apps, const QList<Service>& services)

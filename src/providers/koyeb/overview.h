@@ -50,6 +50,9 @@ struct AppSummary {
 AppSummary summarise(const QList<Service>& appServices);
 // "2 healthy · 1 degraded · 3 services".
 QString appLine(const AppSummary& s);
+// The colour of an app card's "n HEALTHY" line: orange with a degraded service, green with a healthy one, grey
+// when nothing is healthy (a green "0 HEALTHY" would read as good news).
+QString healthColour(const AppSummary& s);
 
 // Everything the overview shows, derived once per answer.
 struct Overview {

@@ -217,4 +217,19 @@ std::pair<QString, QString> instanceColours(const QString& status)
     return {QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)")};
 }
 
+std::optional<QString> appNameProblem(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("App name: required");
+    if (n.size() > 63)
+        return QStringLiteral("App name: at most 63 characters");
+    const bool allowed = std::all_of(n.cbegin(), n.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+    });
+    if (!allowed || n.startsWith(u'-') || n.endsWith(u'-'))
+        return QStringLiteral("App name: lowercase letters, digits and \"-\" only, not at either end (it names the app's address)");
+    return std::nullopt;
+}
+
 } // namespace corvane::koyeb

@@ -38,6 +38,10 @@ struct ServiceActions {
 };
 ServiceActions serviceActions(const QString& status);
 
+// Why a new app's name (trimmed) would be refused, or none. The name becomes part of the app's public address,
+// so it is one host-name label: lowercase letters, digits and "-", not at either end, at most 63 characters.
+std::optional<QString> appNameProblem(const QString& name);
+
 // The deployment filter pills: "All", "Healthy", "Error", "Stopped", "Provisioning", "Canceled".
 struct DeployFilter {
     QString key; // "all", ...

@@ -53,6 +53,15 @@ QSet<QString> failedServices(const QHash<QString, Deploy>& newest)
     return out;
 }
 
+QSet<QString> deployingServices(const QHash<QString, Deploy>& newest)
+{
+    QSet<QString> out;
+    for (auto it = newest.cbegin(); it != newest.cend(); ++it)
+        if (groupOf(it->status) == DeployGroup::InProgress)
+            out.insert(it.key());
+    return out;
+}
+
 ServiceState stateOf(const Service& s, const QSet<QString>& failed)
 {
     if (failed.contains(s.id))

@@ -25,6 +25,8 @@ inline bool drawnFailed(const QString& status)
 QHash<QString, Deploy> newestByService(const QList<Deploy>& deploys);
 // A service counts as failed when its newest deploy failed (a later live deploy clears an older failure).
 QSet<QString> failedServices(const QHash<QString, Deploy>& newest);
+// The services whose newest deploy is still on its way (a Deploy pressed here, or one started elsewhere).
+QSet<QString> deployingServices(const QHash<QString, Deploy>& newest);
 
 enum class ServiceState { Live, Suspended, Failed };
 ServiceState stateOf(const Service& s, const QSet<QString>& failed);

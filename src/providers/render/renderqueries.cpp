@@ -178,7 +178,8 @@ std::unique_ptr<Mutation<DeployInput>> deployMutation(RenderClient& client, AppS
     a.run = [&client](QString token, DeployInput in) {
         return client.triggerDeploy(token, in.serviceId, DeployOptions{in.clearCache, {}});
     };
-    a.invalidates = {deploymentsPrefix()};
+    // The services list too: its rows show the build under way and when the service last changed.
+    a.invalidates = {deploymentsPrefix(), servicesPrefix()};
     return kit::mutation(store, cache, kRender, std::move(a));
 }
 

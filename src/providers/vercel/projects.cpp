@@ -1,5 +1,7 @@
 #include "projects.h"
 
+#include <algorithm>
+
 #include <QUrl>
 
 namespace corvane::vercel {
@@ -39,6 +41,21 @@ const QList<QPair<QString, QString>>& frameworkOptions()
         {QStringLiteral("sanity"), QStringLiteral("Sanity")},      {QStringLiteral("other"), QStringLiteral("Other")},
     };
     return options;
+}
+
+std::optional<QString> projectNameProblem(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("Project name: required");
+    if (n.size() > 100)
+        return QStringLiteral("Project name: at most 100 characters");
+    const bool allowed = std::all_of(n.cbegin(), n.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
+    });
+    if (!allowed || n.contains(QStringLiteral("---")))
+        return QStringLiteral("Project name: lowercase letters, digits, \".\", \"_\" and \"-\" only (no \"---\")");
+    return std::nullopt;
 }
 
 QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,

@@ -22,6 +22,10 @@ QString frameworkColour(const QString& framework);
 // (value, label) pairs offered by "New Vercel Project", after "— Auto detect —".
 const QList<QPair<QString, QString>>& frameworkOptions();
 
+// Why Vercel would refuse `name` as a new project's name (trimmed), or none: required, at most 100 characters,
+// lowercase letters, digits, ".", "_" and "-", without "---".
+std::optional<QString> projectNameProblem(const QString& name);
+
 // name trimmed; framework and gitRepository only when chosen ("Other" as null). The GitHub repository wins over the
 // namespace one.
 QJsonObject projectPayload(const QString& name, const QString& framework, bool useGithub, const QString& githubRepo,

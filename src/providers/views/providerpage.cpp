@@ -7,15 +7,38 @@
 #include "core/views/widgets.h"
 #include "providerwidgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace corvane {
 
 using namespace theme;
+
+HeaderFit fitHeader(const HeaderWidths& w)
+{
+    const auto sum = [](const QList<int>& l) { return std::accumulate(l.cbegin(), l.cend(), 0); };
+    const int room = w.available - w.fixed;
+    HeaderFit fit;
+    const auto left = [&] {
+        return room - sum(fit.tabIcons ? w.tabIcons : w.tabs) - sum(fit.buttonIcons ? w.buttonIcons : w.buttons);
+    };
+    fit.filter = std::clamp(left(), w.minFilter, w.filter);
+    if (left() >= fit.filter)
+        return fit;
+    fit.tabIcons = true;
+    fit.filter = std::clamp(left(), w.minFilter, w.filter);
+    if (left() >= fit.filter)
+        return fit;
+    fit.buttonIcons = true;
+    fit.filter = std::clamp(left(), w.leastFilter, w.filter);
+    return fit;
+}
 
 ProviderPage::ProviderPage(UiContext& ui, PageSetup setup, QWidget* parent)
     : QWidget(parent)
@@ -95,7 +118,13 @@ QWidget* ProviderPage::buildContent()
     auto* header = new Panel(content);
     header->setLook(QColor(22, 28, 34, 153), Qt::transparent, 0);
     header->setFixedHeight(64);
+    // The header gives way as the window narrows, never pushing the page sideways.
+    header->setMinimumWidth(0);
+    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    header->installEventFilter(this);
+    m_header = header;
     auto* h = new QHBoxLayout(header);
+    m_headerRow = h;
     h->setContentsMargins(32, 0, 32, 0);
     h->setSpacing(10);
     if (m_setup.mark)
@@ -105,7 +134,9 @@ QWidget* ProviderPage::buildContent()
     for (const PageTab& t : std::as_const(m_setup.tabs)) {
         auto* b = new Button(t.label, buttonlook::tab(false, 11, 6), header);
         b->setIconName(t.icon);
+        b->setAccessibleName(t.label);
         b->setProperty("tabKey", t.key);
+        b->setProperty("label", t.label);
         connect(b, &QPushButton::clicked, this, [this, key = t.key] {
             tabPressed(key);
             selectTab(key);
@@ -132,6 +163,8 @@ QWidget* ProviderPage::buildContent()
     refreshLook.spinTurnMs = 800;
     m_refresh = new Button(QStringLiteral("Refresh"), refreshLook, header);
     m_refresh->setIconName(QStringLiteral("refresh-cw"));
+    m_refresh->setAccessibleName(m_refresh->text());
+    m_refresh->setProperty("label", m_refresh->text());
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { m_ui.app.queries.invalidate(QueryKey{providerKeyName(m_setup.provider)}); });
     h->addWidget(m_refresh);
@@ -147,6 +180,67 @@ QWidget* ProviderPage::buildContent()
 
 QString ProviderPage::filterText() const { return m_filter->text(); }
 
+bool ProviderPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitHeaderToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+// A header button shows its label, or only its icon with the label as its tooltip.
+void showLabel(Button* b, bool label)
+{
+    const QString text = b->property("label").toString();
+    if (text.isEmpty() || b->text() == (label ? text : QString()))
+        return;
+    b->setText(label ? text : QString());
+    b->setToolTip(label ? QString() : text);
+}
+int widthWith(const Button* b, bool label)
+{
+    return b->sizeHintFor(label ? b->property("label").toString() : QString()).width();
+}
+} // namespace
+
+void ProviderPage::fitHeaderToWidth()
+{
+    if (m_fitting || !m_header || !m_headerRow)
+        return;
+    m_fitting = true;
+    HeaderWidths w;
+    w.available = m_header->width();
+    QList<Button*> buttons;
+    for (int i = 0; i < m_extras->count(); ++i)
+        if (auto* b = qobject_cast<Button*>(m_extras->itemAt(i)->widget()); b && !b->isHidden()) {
+            if (!b->property("label").isValid())
+                b->setProperty("label", b->text());
+            buttons << b;
+        }
+    buttons << m_refresh;
+    // What the row needs besides the parts that give way, margins and gaps included, as its layout counts it.
+    w.fixed = m_headerRow->sizeHint().width() - m_filter->minimumWidth() + 2;
+    for (Button* b : std::as_const(m_tabButtons))
+        w.fixed -= b->sizeHint().width();
+    for (Button* b : std::as_const(buttons))
+        w.fixed -= b->sizeHint().width();
+    for (Button* b : std::as_const(m_tabButtons)) {
+        w.tabs << widthWith(b, true);
+        w.tabIcons << widthWith(b, false);
+    }
+    for (Button* b : std::as_const(buttons)) {
+        w.buttons << widthWith(b, true);
+        w.buttonIcons << widthWith(b, false);
+    }
+    const HeaderFit fit = fitHeader(w);
+    m_filter->setFixedWidth(fit.filter);
+    for (Button* b : std::as_const(m_tabButtons))
+        showLabel(b, !fit.tabIcons);
+    for (Button* b : std::as_const(buttons))
+        showLabel(b, !fit.buttonIcons);
+    m_fitting = false;
+}
+
 // The leaving tab may be the one whose click asked for the change: it goes on the next turn, never now.
 void ProviderPage::clearTabs()
 {
@@ -156,6 +250,7 @@ void ProviderPage::clearTabs()
         old->deleteLater();
     }
     m_current = nullptr;
+    m_page = nullptr;
 }
 
 void ProviderPage::applyToken()
@@ -212,6 +307,7 @@ void ProviderPage::selectTab(const QString& key)
     }
     m_body->addWidget(tab);
     m_current = tab;
+    m_page = page;
     fadeWidget(*m_fade, tab, 1, kTabFadeMs);
 }
 

@@ -33,6 +33,28 @@ struct PageTab {
     bool scrollsItself = false;
 };
 
+// How the header fits the width it has, giving way in this order: the filter box shrinks (to `minFilter`), the
+// tab labels turn into icons (their names in tooltips), the buttons at the right do too, and the filter takes what
+// is left (not below `leastFilter`).
+struct HeaderWidths {
+    int available = 0;     // the header's width
+    int fixed = 0;         // margins, the mark, the name and every gap
+    QList<int> tabs;       // each tab with its label
+    QList<int> tabIcons;   // each tab as an icon
+    QList<int> buttons;    // the extras and "Refresh", with labels
+    QList<int> buttonIcons;
+    int filter = 140;
+    int minFilter = 100;
+    int leastFilter = 60;
+};
+struct HeaderFit {
+    int filter = 140;
+    bool tabIcons = false;
+    bool buttonIcons = false;
+    bool operator==(const HeaderFit&) const = default;
+};
+HeaderFit fitHeader(const HeaderWidths& w);
+
 struct PageSetup {
     ProviderKey provider;
     QString name;                // "Vercel"
@@ -56,6 +78,8 @@ public:
     bool configured() const { return !m_token.isEmpty(); }
     const QString& token() const { return m_token; }
     QWidget* currentTab() const { return m_current; }
+    // What createTab made for the selected tab (inside its scroll area, for tabs that do not scroll themselves).
+    QWidget* currentPage() const { return m_page; }
     QLineEdit* filterBox() const { return m_filter; }
     Button* refreshButton() const { return m_refresh; }
     // Where a provider puts its own header buttons ("Create App"), left of "Refresh".
@@ -81,6 +105,8 @@ private:
     QWidget* buildContent();
     void applyToken();
     void clearTabs();
+    void fitHeaderToWidth();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     PageSetup m_setup;
     QString m_token;
@@ -92,9 +118,13 @@ private:
     QLineEdit* m_filter = nullptr;
     Button* m_refresh = nullptr;
     QHBoxLayout* m_extras = nullptr;
+    QWidget* m_header = nullptr;
+    QHBoxLayout* m_headerRow = nullptr;
+    bool m_fitting = false;
     QVBoxLayout* m_body = nullptr;
     QList<Button*> m_tabButtons;
     QPointer<QWidget> m_current;
+    QPointer<QWidget> m_page;
     std::unique_ptr<QueryHandle> m_busy;
     Tween* m_fade = nullptr;
     ScheduledCall m_tokenChange;

@@ -173,13 +173,25 @@ ActionButton::ActionButton(const QString& label, const QString& icon, Action act
     connect(this, &QPushButton::clicked, this, &ActionButton::press);
 }
 
-QString ActionButton::shownLabel() const { return m_armed ? QStringLiteral("Confirm?") : m_label; }
+QString ActionButton::shownLabel() const
+{
+    if (m_running && m_words && !m_words->pending.isEmpty())
+        return m_words->pending;
+    return m_armed ? QStringLiteral("Confirm?") : m_label;
+}
 
-void ActionButton::setDisabledFlag(bool disabled)
+void ActionButton::setDisabledFlag(bool disabled, const QString& why)
 {
     m_disabledFlag = disabled;
+    setToolTip(disabled ? why : QString());
     setEnabled(!m_disabledFlag && !m_running);
     update();
+}
+
+void ActionButton::setWords(const ActionWords& words)
+{
+    m_words = words;
+    updateGeometry();
 }
 
 void ActionButton::press()
@@ -220,7 +232,9 @@ void ActionButton::finish(const std::optional<QString>& failure)
     updateGeometry();
     update();
     // A failed action says why instead of passing silently.
-    if (failure && m_popups)
+    if (m_words)
+        announceOutcome(m_popups, *m_words, failure);
+    else if (failure && m_popups)
         m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
 }
 
@@ -256,10 +270,27 @@ void ActionButton::leaveEvent(QEvent* e)
 
 QSize ActionButton::sizeHint() const
 {
+    // A labelled button keeps one width whatever it shows ("Confirm?", "Pausing…"): its neighbours never move
+    // and it never grows over them. An icon-only one widens only while it asks.
+    QStringList texts{shownLabel()};
+    if (!m_label.isEmpty()) {
+        texts << m_label;
+        if (m_confirm)
+            texts << QStringLiteral("Confirm?");
+        if (m_words)
+            texts << m_words->pending;
+    }
     const QFontMetrics fm(sans(12, QFont::DemiBold));
-    const QString text = shownLabel();
-    int w = 24 + kIcon + (text.isEmpty() ? 0 : 5 + fm.horizontalAdvance(text));
-    return {w, std::max(fm.height(), kIcon) + 10 + 2};
+    return {widthFor(texts), std::max(fm.height(), kIcon) + 10 + 2};
+}
+
+int ActionButton::widthFor(const QStringList& texts)
+{
+    const QFontMetrics fm(sans(12, QFont::DemiBold));
+    int textW = 0;
+    for (const QString& t : texts)
+        textW = std::max(textW, fm.horizontalAdvance(t));
+    return 24 + kIcon + (textW == 0 ? 0 : 5 + textW);
 }
 
 void ActionButton::paintEvent(QPaintEvent*)
@@ -340,6 +371,20 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
 
 void ModalFrame::setDefaultButton(QAbstractButton* button) { m_default = button; }
 
+void ModalFrame::setFooter(QWidget* footer)
+{
+    if (!footer || m_footer)
+        return;
+    if (QWidget* home = footer->parentWidget(); home && home->layout())
+        home->layout()->removeWidget(footer);
+    footer->setParent(m_panel);
+    m_panel->layout()->addWidget(footer);
+    footer->show();
+    m_footer = footer;
+    footer->installEventFilter(this);
+    place();
+}
+
 bool ModalFrame::focusNextPrevChild(bool next)
 {
     // The focus never leaves the panel for the page behind it.
@@ -354,6 +399,14 @@ QWidget* ModalFrame::takeContent()
     if (content) {
         content->removeEventFilter(this);
         content->setParent(nullptr);
+        if (m_footer) {
+            m_footer->removeEventFilter(this);
+            m_panel->layout()->removeWidget(m_footer);
+            m_footer->setParent(content);
+            if (content->layout())
+                content->layout()->addWidget(m_footer);
+            m_footer = nullptr;
+        }
     }
     m_content = nullptr;
     return content;
@@ -364,7 +417,8 @@ void ModalFrame::place()
     setGeometry(parentWidget()->rect());
     auto* scroll = m_panel->findChild<QScrollArea*>();
     const int contentH = scroll && scroll->widget() ? scroll->widget()->sizeHint().height() : 0;
-    const int h = std::min(int(height() * 0.8), 28 * 2 + 40 + 20 + contentH + 4);
+    const int footerH = m_footer ? m_footer->sizeHint().height() + 20 : 0;
+    const int h = std::min(int(height() * 0.8), 28 * 2 + 40 + 20 + contentH + footerH + 4);
     m_panel->setFixedHeight(std::max(120, h));
     m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
 }
@@ -372,7 +426,7 @@ void ModalFrame::place()
 bool ModalFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
-        (watched == m_content && event->type() == QEvent::LayoutRequest))
+        ((watched == m_content || (m_footer && watched == m_footer)) && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -2,8 +2,8 @@
 // optional two-step confirmation, and the modal frame.
 #pragma once
 
+#include "actionfeedback.h"
 #include "core/providerinfo.h"
-
 #include "core/providerkey.h"
 #include "core/views/animationdriver.h"
 #include "core/views/list/sectionpanel.h"
@@ -110,11 +110,16 @@ public:
                  bool confirm = false, AnimationDriver* animations = nullptr, PopupHost* popups = nullptr,
                  QWidget* parent = nullptr);
 
-    void setDisabledFlag(bool disabled);
+    // `why` is the tooltip of the disabled button (what is missing); cleared when enabled again.
+    void setDisabledFlag(bool disabled, const QString& why = {});
+    // With words, the button shows their pending text while it runs and a toast tells how it ended, success too.
+    void setWords(const ActionWords& words);
     bool isArmed() const { return m_armed; }
     bool isRunning() const { return m_running; }
     QString shownLabel() const;
     QSize sizeHint() const override;
+    // The width of a button that may show any of `texts` beside its icon.
+    static int widthFor(const QStringList& texts);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -135,6 +140,7 @@ private:
     bool m_confirm;
     AnimationDriver* m_animations;
     QPointer<PopupHost> m_popups;
+    std::optional<ActionWords> m_words;
     bool m_armed = false;
     bool m_running = false;
     bool m_disabledFlag = false;
@@ -155,6 +161,9 @@ public:
     QWidget* takeContent();
     // What Enter does outside a focused button (the form's submit); pressed only while enabled and shown.
     void setDefaultButton(QAbstractButton* button);
+    // Keeps `footer` (the form's buttons, taken from the end of the content) under the scrolling body, always in
+    // view; takeContent() gives it back to the end of the content.
+    void setFooter(QWidget* footer);
     QAbstractButton* defaultButton() const { return m_default; }
 
 signals:
@@ -172,6 +181,7 @@ private:
     QWidget* m_panel;
     QPointer<QWidget> m_content;
     QPointer<QAbstractButton> m_default;
+    QPointer<QWidget> m_footer;
 };
 
 } // namespace corvane

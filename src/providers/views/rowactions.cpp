@@ -1,6 +1,9 @@
 #include "rowactions.h"
 
 #include "core/views/popups.h"
+#include "core/views/theme.h"
+
+#include <QPainter>
 
 namespace corvane {
 
@@ -13,7 +16,36 @@ void RowActions::disarm()
     emit changed();
 }
 
-RowActions::Press RowActions::begin(const QString& id, bool confirm)
+QString RowActions::wordOf(const QString& id) const
+{
+    if (isRunning(id))
+        return pendingText(id);
+    return isArmed(id) ? QStringLiteral("Confirm?") : QString();
+}
+
+namespace {
+QFont wordFont() { return theme::sans(11, QFont::DemiBold); }
+} // namespace
+
+int RowActions::wordPillWidth(const QString& pending)
+{
+    const QFontMetrics fm(wordFont());
+    return std::max(fm.horizontalAdvance(QStringLiteral("Confirm?")), fm.horizontalAdvance(pending)) + 18;
+}
+
+void RowActions::paintWordPill(QPainter& p, const QRectF& pill, const QString& word, QRgb colour)
+{
+    p.save();
+    p.setPen(QPen(theme::alpha(colour, 0.25), 1));
+    p.setBrush(theme::alpha(colour, 0.12));
+    p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p.setFont(wordFont());
+    p.setPen(QColor::fromRgb(colour));
+    p.drawText(pill, Qt::AlignCenter, word);
+    p.restore();
+}
+
+RowActions::Press RowActions::begin(const QString& id, bool confirm, const ActionWords& words)
 {
     if (id.isEmpty() || m_running.contains(id))
         return Press::Ignored;
@@ -23,22 +55,16 @@ RowActions::Press RowActions::begin(const QString& id, bool confirm)
         return Press::Armed;
     }
     m_armed.clear();
-    m_running.insert(id);
+    m_running.insert(id, words);
     emit changed();
     return Press::Started;
 }
 
-void RowActions::end(const QString& id, const std::optional<QString>& failure, const QString& successText,
-                     const QString& successBody)
+void RowActions::end(const QString& id, const std::optional<QString>& failure)
 {
-    m_running.remove(id);
+    const ActionWords words = m_running.take(id);
     emit changed();
-    if (m_popups) {
-        if (failure)
-            m_popups->showToast({QStringLiteral("error"), QStringLiteral("Acción fallida"), *failure});
-        else if (!successText.isEmpty())
-            m_popups->showToast({QStringLiteral("success"), successText, successBody});
-    }
+    announceOutcome(m_popups, words, failure);
     emit finished(id, !failure);
 }
 

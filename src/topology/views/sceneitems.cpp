@@ -2,6 +2,8 @@
 
 #include "core/views/icons.h"
 #include "core/views/theme.h"
+#include "topology/canvaslod.h"
+#include "topologyscene.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -49,7 +51,6 @@ NodeItem::NodeItem(const WorkflowNode& node)
     , m_height(nodeHeight(hasSparkline(node)))
 {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
-    setCacheMode(DeviceCoordinateCache);
     setZValue(1);
     setPos(node.position);
     setAcceptHoverEvents(false);
@@ -59,8 +60,8 @@ NodeItem::~NodeItem()
 {
     for (EdgeItem* e : std::as_const(m_edges))
         e->nodeGone(this);
-    // A scene destroyed with its items never frees their pixmap cache records; dropping the cache here does.
-    setCacheMode(NoCache);
+    if (auto* s = qobject_cast<TopologyScene*>(scene()))
+        s->cardPictures().drop(m_node.id);
 }
 
 QRectF NodeItem::boundingRect() const
@@ -106,7 +107,14 @@ void NodeItem::setNode(const WorkflowNode& node)
     if (moved && !m_dragging)
         setPos(node.position);
     if (repaint)
-        update();
+        pictureOutOfDate();
+}
+
+void NodeItem::pictureOutOfDate()
+{
+    if (auto* s = qobject_cast<TopologyScene*>(scene()))
+        s->cardPictures().drop(m_node.id);
+    update();
 }
 
 void NodeItem::setMarks(const QString& affectedBy, bool silenced, const QString& note)
@@ -116,7 +124,7 @@ void NodeItem::setMarks(const QString& affectedBy, bool silenced, const QString&
     m_affectedBy = affectedBy;
     m_silenced = silenced;
     m_note = note;
-    update();
+    pictureOutOfDate();
 }
 
 QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
@@ -126,19 +134,81 @@ QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
     if (change == ItemPositionHasChanged)
         for (EdgeItem* e : std::as_const(m_edges))
             e->updateGeometry();
-    if (change == ItemSelectedHasChanged)
+    if (change == ItemSelectedHasChanged) {
         for (EdgeItem* e : std::as_const(m_edges))
             e->update();
+        pictureOutOfDate();
+    }
     return QGraphicsItem::itemChange(change, value);
 }
 
-void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+QImage NodeItem::makePicture(int band, qreal dpr)
 {
-    QPainter& p = *painter;
+    const qreal scale = kCardBands[size_t(band)];
+    const QRectF bounds = boundingRect();
+    QImage picture(QSize(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal lod = option->levelOfDetailFromTransform(p.worldTransform());
-    paintCard(p, isSelected(), lod);
+    p.scale(scale / dpr, scale / dpr);
+    p.translate(-bounds.topLeft());
+    paintCard(p, isSelected(), scale);
+    return picture;
+}
+
+void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    QPainter& p = *painter;
+    const qreal zoom = option->levelOfDetailFromTransform(p.worldTransform());
+    auto* canvas = qobject_cast<TopologyScene*>(scene());
+    if (!widget || !canvas) {
+        // A picture of the whole drawing (the export): every card in full, nothing kept.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintCard(p, isSelected(), zoom);
+        return;
+    }
+    const qreal dpr = widget->devicePixelRatioF();
+    const int band = cardBand(zoom * dpr);
+    CardPictures& pictures = canvas->cardPictures();
+    const QImage* picture = pictures.find(m_node.id, band);
+    int drawnBand = band;
+    if (!picture) {
+        // While the zoom moves, or once this frame has made its share, a picture of another band stands in
+        // (shrunk or grown) and the right one follows in a later frame.
+        const QRectF bounds = boundingRect();
+        const qreal scale = kCardBands[size_t(band)];
+        const QSize size(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale)));
+        if (canvas->mayMakePicture(size)) {
+            pictures.insert(m_node.id, band, makePicture(band, dpr));
+            picture = pictures.find(m_node.id, band);
+        } else {
+            picture = pictures.nearest(m_node.id, band, &drawnBand);
+        }
+    }
+    if (!picture) {
+        // Never drawn yet and no time for its picture: the card's fill and its state's colour, two plain blocks.
+        const BadgeStyle badge = badgeStyle(m_node.health);
+        p.fillRect(QRectF(0, 0, kNodeWidth, m_height), cardFill(isSelected()));
+        p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
+        return;
+    }
+    const QTransform world = p.worldTransform();
+    const bool pixelForPixel = drawnBand == band && picture->devicePixelRatio() == dpr &&
+                               std::abs(kCardBands[size_t(band)] - zoom * dpr) < 1e-3 && world.type() <= QTransform::TxScale;
+    if (pixelForPixel) {
+        // Lands on whole device pixels: a plain copy, no filtering.
+        const QPointF at = world.map(boundingRect().topLeft()) * dpr;
+        p.setWorldTransform(QTransform());
+        p.drawImage(QPointF(std::round(at.x()), std::round(at.y())) / dpr, *picture);
+        p.setWorldTransform(world);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(boundingRect(), *picture);
+    }
 }
 
 void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
@@ -258,10 +328,28 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     }
 }
 
-EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target)
+const LabelTexts::Text& LabelTexts::get(const QString& text, bool mono)
+{
+    QHash<QString, Text>& texts = m_texts[mono ? 1 : 0];
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        // Latencies change with every pass: the texts of long ago are let go now and then.
+        if (texts.size() > 4096)
+            texts.clear();
+        const QFont font = mono ? theme::mono(9) : theme::sans(9);
+        Text t{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
+        t.text.setTextFormat(Qt::PlainText);
+        t.text.prepare(QTransform(), font);
+        it = texts.insert(text, t);
+    }
+    return *it;
+}
+
+EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target, LabelTexts* texts)
     : m_edge(edge)
     , m_source(source)
     , m_target(target)
+    , m_texts(texts)
 {
     setFlags(ItemIsSelectable | ItemIsFocusable);
     setZValue(0);
@@ -273,6 +361,7 @@ EdgeItem::EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target)
 
 EdgeItem::~EdgeItem()
 {
+    backgroundChanged();
     if (m_source)
         m_source->removeEdge(this);
     if (m_target)
@@ -290,65 +379,97 @@ void EdgeItem::setEdge(const WorkflowEdge& edge)
         updateGeometry();
     } else if (styleChanged) {
         m_pulses = edgeStroke(m_edge, false).pulses;
+        backgroundChanged();
         update();
     }
+}
+
+void EdgeItem::backgroundChanged() const
+{
+    if (auto* s = qobject_cast<TopologyScene*>(scene()))
+        s->edgeAreaChanged(m_bounds);
+}
+
+QPainterPath EdgeItem::shape() const
+{
+    if (!m_hit)
+        m_hit = edgeHitArea(m_curve);
+    return *m_hit;
+}
+
+int EdgeItem::partsIn(EdgeLayer layer, qreal zoom) const
+{
+    if (isSelected())
+        return layer == EdgeLayer::Item ? AllParts : NoPart;
+    if (!m_pulses || zoom < kEdgeDetailZoom)
+        return layer == EdgeLayer::Background ? AllParts : NoPart;
+    return layer == EdgeLayer::Background ? GlowPart : layer == EdgeLayer::Pulse ? LinePart : NoPart;
 }
 
 void EdgeItem::updateGeometry()
 {
     if (!m_source || !m_target)
         return;
+    backgroundChanged();
     prepareGeometryChange();
     m_curve = edgeCurve(m_source->sourcePoint(), m_target->targetPoint());
     m_path = m_curve.path();
-    m_hit = edgeHitArea(m_curve);
+    m_hit.reset();
     m_arrow = arrowHead(m_curve);
     m_pulses = edgeStroke(m_edge, false).pulses;
     m_bounds = m_path.boundingRect().united(m_arrow.boundingRect()).adjusted(-6, -6, 6, 6);
     m_labelRect = {};
     if (m_label.shown()) {
-        m_labelText = QStaticText(m_label.text);
-        m_labelText.setTextFormat(Qt::PlainText);
-        m_labelText.prepare(QTransform(), theme::sans(9));
-        m_latencyText = QStaticText(m_label.latencies);
-        m_latencyText.setTextFormat(Qt::PlainText);
-        m_latencyText.prepare(QTransform(), theme::mono(9));
-        const QFontMetricsF text(theme::sans(9));
-        const QFontMetricsF mono(theme::mono(9));
-        qreal w = text.horizontalAdvance(m_label.text) + (m_label.latencies.isEmpty() ? 0 : mono.horizontalAdvance(m_label.latencies));
+        LabelTexts own;
+        LabelTexts& texts = m_texts ? *m_texts : own;
+        const LabelTexts::Text& label = texts.get(m_label.text, false);
+        const LabelTexts::Text& latencies = texts.get(m_label.latencies, true);
+        m_labelText = label.text;
+        m_latencyText = latencies.text;
+        qreal w = label.width + (m_label.latencies.isEmpty() ? 0 : latencies.width);
         if (!m_label.text.isEmpty() && !m_label.latencies.isEmpty())
             w += 6;
         const QSizeF size(w + 12, 18);
         m_labelRect = QRectF(m_curve.midpoint() - QPointF(size.width() / 2, size.height() / 2), size);
         m_bounds = m_bounds.united(m_labelRect.adjusted(-1, -1, 1, 1));
     }
-}
-
-void EdgeItem::setPulse(qreal factor)
-{
-    if (qFuzzyCompare(factor, m_pulse))
-        return;
-    m_pulse = factor;
-    update();
+    backgroundChanged();
 }
 
 QVariant EdgeItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemSelectedHasChanged)
         setZValue(value.toBool() ? 0.5 : 0);
+    // Selected, shown, hidden, added or taken away: drawn now by the item, or by the background, or not at all.
+    if (change == ItemSelectedHasChanged || change == ItemVisibleHasChanged || change == ItemSceneChange ||
+        change == ItemSceneHasChanged)
+        backgroundChanged();
     return QGraphicsItem::itemChange(change, value);
 }
 
-void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    if (!m_source || !m_target)
+    const qreal zoom = option->levelOfDetailFromTransform(painter->worldTransform());
+    // Without a view (the export) there is no pulse layer: the item draws the line itself.
+    const int parts = partsIn(EdgeLayer::Item, zoom) | (widget ? NoPart : partsIn(EdgeLayer::Pulse, zoom));
+    if (parts == NoPart)
         return;
-    QPainter& p = *painter;
+    const auto* canvas = qobject_cast<TopologyScene*>(scene());
+    draw(*painter, zoom < kEdgeDetailZoom || (canvas && canvas->zooming()) ? EdgeDetail::Hairline : EdgeDetail::Full,
+         parts, canvas ? canvas->pulse() : 1);
+}
+
+void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts, qreal pulseFactor) const
+{
+    if (!m_source || !m_target || parts == NoPart)
+        return;
     p.setRenderHint(QPainter::Antialiasing);
     const EdgeStroke s = edgeStroke(m_edge, isSelected());
     // Far out a curve is a hairline: a one-pixel cosmetic stroke in the same colour, without glow, dashes or
     // label, costs a fraction of the full stroke and looks the same at that size.
-    if (option->levelOfDetailFromTransform(p.worldTransform()) < kEdgeDetailZoom) {
+    if (detail == EdgeDetail::Hairline) {
+        if (!(parts & LinePart))
+            return;
         QPen hair(s.colour, 1);
         hair.setCosmetic(true);
         p.setOpacity(s.opacity);
@@ -361,13 +482,19 @@ void EdgeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
         p.setOpacity(1);
         return;
     }
-    const qreal pulse = s.pulses ? m_pulse : 1;
-    if (s.glow) {
-        p.setOpacity(0.2 * pulse);
+    if (s.glow && (parts & GlowPart)) {
+        // The glow holds the pulse's middle opacity: a wide soft stroke repainted ten times a second would cost
+        // most of every frame.
+        p.setOpacity(0.2 * 0.8);
         p.setPen(QPen(*s.glow, 6, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(m_path);
     }
+    if (!(parts & LinePart)) {
+        p.setOpacity(1);
+        return;
+    }
+    const qreal pulse = s.pulses ? pulseFactor : 1;
     p.setOpacity(s.pulses ? pulse : s.opacity);
     QPen pen(s.colour, s.width, Qt::SolidLine, Qt::FlatCap);
     if (s.dashed)

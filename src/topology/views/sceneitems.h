@@ -1,5 +1,7 @@
 // The canvas's scene items: a node card and a curved edge. Each mirrors one record of the store and repaints
-// only when what it draws changes; the card paints into a device cache.
+// only when what it draws changes. A card is drawn from its picture for the zoom band, kept by the scene; an edge
+// is drawn in three layers: the scene's background (cached by the view) holds what stays still, the view's pulse
+// layer the lines that pulse, the item itself only a selected edge.
 #pragma once
 
 #include "topology/canvasgeometry.h"
@@ -7,11 +9,28 @@
 #include "topology/workflow.h"
 
 #include <QGraphicsItem>
+#include <QHash>
 #include <QStaticText>
+
+#include <optional>
 
 namespace corvane {
 
 class EdgeItem;
+
+// Edge label texts laid out once each: most edges of a big drawing show the same few ("120ms / —"). Owned by the
+// scene, so the laid-out texts go before the fonts do.
+class LabelTexts {
+public:
+    struct Text {
+        QStaticText text;
+        qreal width = 0;
+    };
+    const Text& get(const QString& text, bool mono);
+
+private:
+    QHash<QString, Text> m_texts[2];
+};
 
 class NodeItem final : public QGraphicsItem {
 public:
@@ -53,8 +72,14 @@ public:
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
+    // The card drawn straight onto `p` at `scale` device pixels per canvas unit: its words only where they are
+    // big enough to read.
+    void paintCard(QPainter& p, bool selected, qreal scale);
+    // The card's picture for a band, `dpr` device pixels per logical one.
+    QImage makePicture(int band, qreal dpr);
+
 private:
-    void paintCard(QPainter& p, bool selected, qreal lod);
+    void pictureOutOfDate();
 
     WorkflowNode m_node;
     QString m_affectedBy;
@@ -66,15 +91,22 @@ private:
     bool m_dragging = false;
 };
 
+// How much of an edge is drawn: all of it, or (far out, or while the zoom moves) a hairline and its arrowhead.
+enum class EdgeDetail { Full, Hairline };
+// The parts of an edge: the troubled edge's glow (it stays while the line pulses) and the line with its arrowhead
+// and label.
+enum EdgePart { NoPart = 0, GlowPart = 1, LinePart = 2, AllParts = 3 };
+enum class EdgeLayer { Background, Pulse, Item };
+
 class EdgeItem final : public QGraphicsItem {
 public:
     enum { Type = UserType + 2 };
-    EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target);
+    EdgeItem(const WorkflowEdge& edge, NodeItem* source, NodeItem* target, LabelTexts* texts = nullptr);
     ~EdgeItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override { return m_bounds; }
-    QPainterPath shape() const override { return m_hit; }
+    QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     const WorkflowEdge& edge() const { return m_edge; }
@@ -85,7 +117,11 @@ public:
     // Follows its two cards.
     void updateGeometry();
     bool pulses() const { return m_pulses; }
-    void setPulse(qreal factor);
+    // The parts of the edge `layer` draws at `zoom`: a selected edge is the item's alone; the line of a troubled
+    // edge is in the pulse layer where the pulse shows, its glow in the background; all else in the background.
+    int partsIn(EdgeLayer layer, qreal zoom) const;
+    // `pulse`: the opacity factor of a pulsing line.
+    void draw(QPainter& p, EdgeDetail detail, int parts, qreal pulse = 1) const;
     const canvas::EdgeCurve& curve() const { return m_curve; }
     QRectF labelRect() const { return m_labelRect; }
     // A card is going away: forget it (normally the edge goes first).
@@ -101,12 +137,17 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    // Where the edge was or now is must be drawn anew in the cached background.
+    void backgroundChanged() const;
+
     WorkflowEdge m_edge;
     NodeItem* m_source;
     NodeItem* m_target;
     canvas::EdgeCurve m_curve;
     QPainterPath m_path;
-    QPainterPath m_hit;
+    // Made on the first hit test after a move: most edges of a big drawing are never pointed at.
+    mutable std::optional<QPainterPath> m_hit;
+    LabelTexts* m_texts;
     QPolygonF m_arrow;
     QRectF m_bounds;
     QRectF m_labelRect;
@@ -115,7 +156,6 @@ private:
     QStaticText m_labelText;
     QStaticText m_latencyText;
     bool m_pulses = false;
-    qreal m_pulse = 1;
 };
 
 } // namespace corvane

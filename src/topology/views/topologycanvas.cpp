@@ -117,7 +117,23 @@ QImage dotTile()
     return tile;
 }
 
-void paintDots(QPainter* painter, const QRectF& rect)
+// The dots on a tile of a whole number of device pixels (dotTiling): each cell the fine dot tile shrunk into it,
+// as the filtered fill draws them.
+QImage dotTileAt(const QImage& cell, DotTiling tiling)
+{
+    QImage tile(tiling.side, tiling.side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(0x0e, 0x14, 0x1a));
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal step = qreal(tiling.side) / tiling.dots;
+    for (int i = 0; i < tiling.dots; ++i)
+        for (int j = 0; j < tiling.dots; ++j)
+            p.drawImage(QRectF(i * step, j * step, step, step), cell);
+    return tile;
+}
+
+// `smooth`: filtered (at rest); unfiltered while the zoom moves, at a third of the cost.
+void paintDots(QPainter* painter, const QRectF& rect, bool smooth = true)
 {
     static const QImage tile = dotTile();
     QBrush brush(tile);
@@ -127,7 +143,7 @@ void paintDots(QPainter* painter, const QRectF& rect)
     t.scale(1.0 / 4, 1.0 / 4);
     brush.setTransform(t);
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->fillRect(rect, brush);
     painter->restore();
 }
@@ -300,6 +316,21 @@ void TopologyCanvas::placeOverlays()
     m_minimap->raise();
 }
 
+void TopologyCanvas::zoomStepped()
+{
+    m_scene->setZooming(true);
+    m_zoomRest = m_scheduler.schedule(kZoomRestMs, [this] {
+        m_scene->setZooming(false);
+        m_view->viewport()->update();
+    });
+}
+
+void TopologyCanvas::requestFrame()
+{
+    if (!m_nextFrame.isPending() && !m_scene->zooming())
+        m_nextFrame = m_scheduler.schedule(0, [this] { m_view->viewport()->update(); });
+}
+
 void TopologyCanvas::viewMovedByHand()
 {
     if (!m_fitting)
@@ -323,6 +354,7 @@ void TopologyCanvas::fitView(bool animated)
     const QPointF startCentre = m_view->centre();
     m_fit->start(kFitMs, QEasingCurve::InOutCubic, [this, startZoom, targetZoom, startCentre, targetCentre](qreal t) {
         m_fitting = true;
+        zoomStepped();
         // Zoom moves geometrically so the change feels even at every scale.
         m_view->setZoom(startZoom * std::pow(targetZoom / startZoom, t));
         m_view->centerOn(startCentre + (targetCentre - startCentre) * t);
@@ -389,6 +421,8 @@ QImage TopologyCanvas::renderPicture() const
     p.translate(-area.topLeft());
     paintDots(&p, area);
     p.resetTransform();
+    // In full, whatever the view drew last (a new zoom's coarse first frame).
+    m_scene->setBackgroundDetail(EdgeDetail::Full);
     m_scene->render(&p, QRectF(picture.rect()), area, Qt::IgnoreAspectRatio);
     return picture;
 }
@@ -504,11 +538,87 @@ CanvasView::CanvasView(TopologyCanvas* canvas, QGraphicsScene* scene, QWidget* p
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setCacheMode(QGraphicsView::CacheBackground);
-    setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::IndirectPainting);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Canvas"));
+    connect(static_cast<TopologyScene*>(scene), &TopologyScene::pulseChanged, this, [this] { viewport()->update(); });
+}
+
+void CanvasView::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
+{
+    paintPulseLayer(painter);
+    QGraphicsView::drawItems(painter, numItems, items, options);
+}
+
+void CanvasView::paintPulseLayer(QPainter* painter)
+{
+    auto* s = static_cast<TopologyScene*>(scene());
+    if (zoom() < kEdgeDetailZoom || !s->hasPulsingEdges()) {
+        m_pulseLayer = QPixmap();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = (QSizeF(viewport()->size()) * dpr).toSize();
+    const QTransform t = viewportTransform();
+    QRegion stale;
+    const EdgeDetail wanted = s->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full;
+    if (m_pulseLayer.size() != size || m_pulseVersion != s->edgesVersion() || !qFuzzyCompare(t.m11(), m_pulseTransform.m11()) ||
+        m_pulseDetail != wanted) {
+        if (m_pulseLayer.size() != size) {
+            m_pulseLayer = QPixmap(size);
+            m_pulseLayer.fill(Qt::transparent); // so it has an alpha channel at all
+        }
+        stale = QRect(QPoint(), size);
+        // In full only when this frame can afford it; hairlines meanwhile, and the next frame tries again.
+        m_pulseDetail = wanted;
+        if (wanted == EdgeDetail::Full) {
+            const QRectF seen = t.inverted().mapRect(QRectF(viewport()->rect()));
+            int lines = 0;
+            for (QGraphicsItem* item : s->items(seen, Qt::IntersectsItemBoundingRect))
+                lines += item->type() == EdgeItem::Type && static_cast<EdgeItem*>(item)->partsIn(EdgeLayer::Pulse, zoom()) != NoPart;
+            if (!s->frameBudget().take(qint64(lines) * TopologyScene::kEdgeCost * 3 / 4))
+                m_pulseDetail = EdgeDetail::Hairline;
+        }
+    } else {
+        const QPointF shift = QPointF(t.dx() - m_pulseTransform.dx(), t.dy() - m_pulseTransform.dy()) * dpr;
+        const QPoint whole = shift.toPoint();
+        if (QPointF(whole) != shift)
+            stale = QRect(QPoint(), size);
+        else if (!whole.isNull())
+            m_pulseLayer.scroll(whole.x(), whole.y(), m_pulseLayer.rect(), &stale);
+    }
+    m_pulseTransform = t;
+    m_pulseVersion = s->edgesVersion();
+    if (!stale.isEmpty())
+        drawPulseLayer(stale);
+    painter->save();
+    painter->resetTransform();
+    painter->scale(1 / dpr, 1 / dpr);
+    painter->setOpacity(s->pulse());
+    painter->drawPixmap(QPointF(0, 0), m_pulseLayer);
+    painter->restore();
+}
+
+void CanvasView::drawPulseLayer(const QRegion& stale)
+{
+    auto* s = static_cast<TopologyScene*>(scene());
+    const qreal dpr = devicePixelRatioF();
+    QPainter p(&m_pulseLayer);
+    p.setClipRegion(stale);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(stale.boundingRect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.scale(dpr, dpr);
+    p.setTransform(m_pulseTransform, true);
+    const QRectF area = p.transform().inverted().mapRect(QRectF(stale.boundingRect()));
+    const qreal z = zoom();
+    for (QGraphicsItem* item : s->items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder))
+        if (item->type() == EdgeItem::Type && item->isVisible()) {
+            const auto* edge = static_cast<EdgeItem*>(item);
+            edge->draw(p, m_pulseDetail, edge->partsIn(EdgeLayer::Pulse, z));
+        }
 }
 
 void CanvasView::setZoom(qreal zoom)
@@ -516,19 +626,20 @@ void CanvasView::setZoom(qreal zoom)
     const QPointF c = centre();
     setTransform(QTransform::fromScale(clampZoom(zoom), clampZoom(zoom)));
     centerOn(c);
-    resetCachedContent();
+    backgroundOutOfDate();
     emit viewportMoved();
 }
 
 void CanvasView::zoomBy(qreal factor, QPointF anchor)
 {
     m_canvas->viewMovedByHand();
+    m_canvas->zoomStepped();
     const QPointF scenePoint = viewportTransform().inverted().map(anchor);
     const qreal next = clampZoom(zoom() * factor);
     setTransform(QTransform::fromScale(next, next));
     const QPointF viewportCentre = QRectF(viewport()->rect()).center();
     centerOn(scenePoint + (viewportCentre - anchor) / next);
-    resetCachedContent();
+    backgroundOutOfDate();
     emit viewportMoved();
 }
 
@@ -549,7 +660,70 @@ void CanvasView::resizeEvent(QResizeEvent* event)
     m_canvas->viewportResized();
 }
 
-void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) { paintDots(painter, rect); }
+void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const QTransform world = painter->worldTransform();
+    if (painter->device()->devicePixelRatioF() == 1 && world.type() <= QTransform::TxScale && world.m11() == world.m22()) {
+        // The dots drawn once per zoom on a tile of whole pixels, then copied: a filtered fill of the whole pane
+        // would cost most of a frame.
+        if (m_dotTileZoom != world.m11()) {
+            m_dotTileZoom = world.m11();
+            m_dotTiling = dotTiling(kDotGap * m_dotTileZoom);
+            static const QImage cell = dotTile();
+            m_dotTile = dotTileAt(cell, m_dotTiling);
+        }
+        const qreal step = qreal(m_dotTiling.side) / m_dotTiling.dots;
+        const QPointF origin = world.map(QPointF(0, 0)) - QPointF(step / 2, step / 2);
+        QBrush brush(m_dotTile);
+        brush.setTransform(QTransform::fromTranslate(std::round(origin.x()), std::round(origin.y())));
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(world.mapRect(rect), brush);
+        painter->restore();
+    } else {
+        paintDots(painter, rect, !static_cast<TopologyScene*>(scene())->zooming());
+    }
+    QGraphicsView::drawBackground(painter, rect);
+}
+
+void CanvasView::backgroundOutOfDate()
+{
+    resetCachedContent();
+    m_coarseBackground = true;
+    m_bandsLeft = 0;
+}
+
+bool CanvasView::frameLeftWork() const
+{
+    return static_cast<TopologyScene*>(scene())->frameLeftWork() || m_coarseBackground || m_bandsLeft > 0;
+}
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    auto* scene = static_cast<TopologyScene*>(this->scene());
+    scene->beginFrame();
+    if (m_coarseBackground) {
+        scene->setBackgroundDetail(EdgeDetail::Hairline);
+        QGraphicsView::paintEvent(event);
+        m_coarseBackground = false;
+        m_coarseArea = mapToScene(viewport()->rect()).boundingRect();
+        m_bandsLeft = kBackgroundBands;
+    } else if (m_bandsLeft > 0 && !scene->zooming()) {
+        // Bands of the canvas drawn coarse, wherever the view has scrolled it since.
+        const int band = kBackgroundBands - m_bandsLeft--;
+        const qreal h = m_coarseArea.height() / kBackgroundBands;
+        scene->setBackgroundDetail(EdgeDetail::Full);
+        invalidateScene(QRectF(m_coarseArea.left(), m_coarseArea.top() + band * h, m_coarseArea.width(), h),
+                        QGraphicsScene::BackgroundLayer);
+        QGraphicsView::paintEvent(event);
+    } else {
+        // What scrolls into sight is drawn in full, but while the zoom moves.
+        scene->setBackgroundDetail(scene->zooming() ? EdgeDetail::Hairline : EdgeDetail::Full);
+        QGraphicsView::paintEvent(event);
+    }
+    if (frameLeftWork())
+        m_canvas->requestFrame();
+}
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
 {

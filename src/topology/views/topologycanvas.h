@@ -6,7 +6,9 @@
 
 #include "core/scheduler.h"
 #include "core/views/animationdriver.h"
+#include "topology/canvasgeometry.h"
 #include "topology/catalogue.h"
+#include "topology/views/sceneitems.h"
 
 #include <QGraphicsView>
 #include <QPointer>
@@ -82,6 +84,13 @@ public:
     // The person panned or zoomed: the view is theirs from now on.
     void viewMovedByHand();
     void viewportResized();
+    // A step of a zoom gesture (the wheel, a double click, the fit animation): cards and edges are drawn from
+    // what is at hand until the zoom rests kZoomRestMs, then in full for the zoom reached.
+    static constexpr int kZoomRestMs = 150;
+    void zoomStepped();
+    // A frame left work for later (CanvasView::frameLeftWork): the next frame follows on the next turn, or once
+    // the zoom rests.
+    void requestFrame();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -111,6 +120,8 @@ private:
     QList<QAbstractButton*> m_tools;
     ScheduledCall m_pendingSync;
     ScheduledCall m_pendingExport;
+    ScheduledCall m_zoomRest;
+    ScheduledCall m_nextFrame;
     AnimationDriver::Subscription m_pulse;
     Tween* m_fit;
     // Until the person moves the view, the drawing stays fitted as the canvas takes its size.
@@ -128,6 +139,12 @@ public:
     void zoomBy(qreal factor, QPointF viewportAnchor);
     QPointF centre() const;
 
+    // Frames are still to come to draw everything in full: pictures, the pulse layer or the background's bands.
+    // A new zoom draws its background with hairline edges first, cheaply; once the zoom rests, a band of what
+    // was in sight a frame is drawn again in full.
+    bool frameLeftWork() const;
+    static constexpr int kBackgroundBands = 3;
+
 signals:
     void viewportMoved();
 
@@ -143,11 +160,28 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The pulse layer goes under the items.
+    void drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
 
 private:
+    // The lines of the pulsing edges, drawn once at full opacity and shown at the pulse's opacity each frame:
+    // scrolled with the view and drawn anew only where it scrolled in, or whole when an edge or the zoom changed.
+    void paintPulseLayer(QPainter* painter);
+    void drawPulseLayer(const QRegion& stale);
+    void backgroundOutOfDate();
+
     TopologyCanvas* m_canvas;
-    QPixmap m_dotTile;
+    QImage m_dotTile;
     qreal m_dotTileZoom = 0;
+    canvas::DotTiling m_dotTiling;
+    QPixmap m_pulseLayer; // device pixels of the viewport
+    QTransform m_pulseTransform;
+    quint64 m_pulseVersion = 0;
+    EdgeDetail m_pulseDetail = EdgeDetail::Full;
+    bool m_coarseBackground = false;
+    QRectF m_coarseArea; // the part of the canvas drawn coarse, refined band by band
+    int m_bandsLeft = 0;
 };
 
 // A second view of the same scene: the whole drawing, the main view's part unmasked; a press or drag centres

@@ -7,19 +7,34 @@
 
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 
 namespace corvane {
 
+namespace {
+// Pictures kept between frames: several screens' worth of cards at the common zooms.
+constexpr qsizetype kPictureBytes = 24 * 1024 * 1024;
+// Device pixels one frame may draw anew: about ten card pictures at the fit zoom, or forty edges in full (each
+// picture counted at least as a small card's worth).
+constexpr qint64 kFramePixels = 320 * 1000;
+constexpr qint64 kPictureFloor = 8 * 1000;
+} // namespace
+
 TopologyScene::TopologyScene(QObject* parent)
     : QGraphicsScene(parent)
+    , m_pictures(kPictureBytes)
+    , m_budget(kFramePixels, kPictureFloor)
 {
-    // Items move during drags and polls: a tree index would be rebuilt constantly for a few hundred items.
-    setItemIndexMethod(QGraphicsScene::NoIndex);
+    // Every frame asks which of a thousand items it shows, the cached background which edges lie in a strip;
+    // items move only under a drag, a few at a time.
+    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
 }
 
 TopologyScene::~TopologyScene()
 {
+    m_closing = true;
     // Edges first, so no edge outlives the cards it points at.
     for (EdgeItem* e : std::as_const(m_edges))
         delete e;
@@ -48,6 +63,7 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
         if (!liveNodes.contains(it.key())) {
             if (it.value() == m_connectFrom)
                 endConnection({});
+            m_pictures.drop(it.key());
             delete it.value();
             it = m_nodes.erase(it);
         } else {
@@ -79,11 +95,67 @@ void TopologyScene::sync(const Workflow& w, std::optional<qint64> staleAt)
         if (item) {
             item->setEdge(e);
         } else {
-            auto* created = new EdgeItem(e, m_nodes.value(e.source), m_nodes.value(e.target));
+            auto* created = new EdgeItem(e, m_nodes.value(e.source), m_nodes.value(e.target), &m_labelTexts);
             addItem(created);
             m_edges.insert(e.id, created);
         }
     }
+}
+
+void TopologyScene::setZooming(bool on)
+{
+    if (on == m_zooming)
+        return;
+    m_zooming = on;
+    // The pulse layer holds lines drawn for the other state; the views refine their backgrounds themselves.
+    ++m_edgesVersion;
+}
+
+bool TopologyScene::mayMakePicture(QSize size) { return !m_zooming && m_budget.take(size); }
+
+void TopologyScene::edgeAreaChanged(const QRectF& area)
+{
+    ++m_edgesVersion;
+    if (!m_closing && !area.isEmpty())
+        invalidate(area, BackgroundLayer);
+}
+
+void TopologyScene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const qreal zoom = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    const EdgeDetail detail = zoom < canvas::kEdgeDetailZoom ? EdgeDetail::Hairline : m_backgroundDetail;
+    const QList<QGraphicsItem*> found = items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+    painter->save();
+    if (zoom < canvas::kEdgeShapeZoom) {
+        // Far out: straight hairlines, one batch per colour.
+        QHash<QRgb, QList<QLineF>> byColour;
+        for (QGraphicsItem* item : found)
+            if (item->type() == EdgeItem::Type && item->isVisible()) {
+                const auto* edge = static_cast<EdgeItem*>(item);
+                if (edge->partsIn(EdgeLayer::Background, zoom) & LinePart)
+                    byColour[canvas::edgeStroke(edge->edge(), false).colour.rgba()].append(
+                        QLineF(edge->curve().source, edge->curve().target));
+            }
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setOpacity(0.8);
+        for (auto it = byColour.cbegin(); it != byColour.cend(); ++it) {
+            QPen hair(QColor::fromRgba(it.key()), 1);
+            hair.setCosmetic(true);
+            painter->setPen(hair);
+            painter->drawLines(it.value());
+        }
+    } else {
+        int full = 0;
+        for (QGraphicsItem* item : found)
+            if (item->type() == EdgeItem::Type && item->isVisible()) {
+                const auto* edge = static_cast<EdgeItem*>(item);
+                const int parts = edge->partsIn(EdgeLayer::Background, zoom);
+                edge->draw(*painter, detail, parts);
+                full += detail == EdgeDetail::Full && parts != NoPart;
+            }
+        m_budget.spend(full * kEdgeCost);
+    }
+    painter->restore();
 }
 
 QStringList TopologyScene::selectedNodeIds() const
@@ -135,9 +207,13 @@ void TopologyScene::setPulseTime(qint64 ms)
 {
     // Ten steps a second are enough for a slow breath and repaint far less than every frame.
     const qreal factor = canvas::edgePulse(ms - ms % 100);
+    if (qFuzzyCompare(factor, m_pulse))
+        return;
+    m_pulse = factor;
     for (EdgeItem* e : std::as_const(m_edges))
-        if (e->pulses())
-            e->setPulse(factor);
+        if (e->pulses() && e->isSelected())
+            e->update();
+    emit pulseChanged();
 }
 
 NodeItem* TopologyScene::targetAt(QPointF scenePos, const NodeItem* except) const

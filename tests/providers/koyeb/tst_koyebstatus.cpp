@@ -47,6 +47,27 @@ Deployment deployment(const char* id, const char* status, const char* serviceId 
 class TestKoyebStatus : public QObject {
     Q_OBJECT
 private slots:
+    void appNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        const QString chars = QStringLiteral("App name: lowercase letters, digits and \"-\" only, not at either end (it names the app's address)");
+        QTest::newRow("plain") << "shop-2" << "";
+        QTest::newRow("trimmed") << "  web  " << "";
+        QTest::newRow("blank") << "  " << "App name: required";
+        QTest::newRow("capitals and marks") << "Bad Name!!" << chars;
+        QTest::newRow("leading dash") << "-web" << chars;
+        QTest::newRow("trailing dash") << "web-" << chars;
+        QTest::newRow("63 characters") << QString(63, QLatin1Char('a')) << "";
+        QTest::newRow("64 characters") << QString(64, QLatin1Char('a')) << "App name: at most 63 characters";
+    }
+    void appNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        QCOMPARE(appNameProblem(name).value_or(QString()), problem);
+    }
+
     void serviceStatuses_data()
     {
         QTest::addColumn<QString>("status");
@@ -166,6 +187,11 @@ private slots:
         QCOMPARE(o.apps[0], (AppSummary{2, 1, 1}));
         QCOMPARE(appLine(o.apps[0]), QStringLiteral("1 healthy · 1 degraded · 2 services"));
         QCOMPARE(o.apps[1], AppSummary{});
+        QCOMPARE(appLine(AppSummary{1, 1, 0}), QStringLiteral("1 healthy · 1 service"));
+        QCOMPARE(appLine(o.apps[1]), QStringLiteral("0 healthy · 0 services"));
+        QCOMPARE(healthColour(o.apps[0]), QStringLiteral("#FF5C35"));
+        QCOMPARE(healthColour(AppSummary{1, 1, 0}), QStringLiteral("#4ae176"));
+        QCOMPARE(healthColour(AppSummary{2, 0, 0}), QStringLiteral("#909097")); // "0 HEALTHY" is no good news
         QCOMPARE(summarise(servicesOf(QStringLiteral("a1"), services)), o.apps[0]);
     }
 

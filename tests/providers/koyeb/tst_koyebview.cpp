@@ -128,6 +128,16 @@ struct Fixture : World {
         return n;
     }
     QString toast() const { return popups.currentToast() ? popups.currentToast()->body() : QString(); }
+    // The Apps tab, shown and read once.
+    KoyebAppsTab* openApps()
+    {
+        window.show();
+        auto* tab = new KoyebAppsTab(ui, client, QStringLiteral("tok"), &window);
+        tab->resize(1150, 1600);
+        tab->show();
+        time.advance(10);
+        return tab;
+    }
 };
 } // namespace
 
@@ -241,26 +251,20 @@ private slots:
         QCOMPARE(tab->copied(), QStringLiteral("sec-1"));
         f.time.advance(KoyebSecretsTab::kCopiedMs + 1);
         QVERIFY(tab->copied().isEmpty());
-        tab->press(QStringLiteral("sec-1"), KoyebSecretDelegate::Part::Reveal);
-        QVERIFY(tab->isRevealed(QStringLiteral("sec-1")));
     }
 
     void appsCardsRowsAndActions()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         QCOMPARE(tab->titleText(), QStringLiteral("Apps (2)"));
         QVERIFY(tab->cardHead(0).contains(QStringLiteral("3 services · updated")));
         QVERIFY(tab->cardHead(1).startsWith(QStringLiteral("empty | 0 services")));
         tab->toggleApp(QStringLiteral("a2"));
         QCOMPARE(tab->cardNone(1), QStringLiteral("No services in this app"));
         tab->toggleApp(QStringLiteral("a1"));
-        QCOMPARE(tab->rowActions(0, 0), (sl({"Redeploy", "Pausar"})));
-        QCOMPARE(tab->rowActions(0, 1), (sl({"Redeploy", "Reanudar"})));
+        QCOMPARE(tab->rowActions(0, 0), (sl({"Redeploy", "Pause"})));
+        QCOMPARE(tab->rowActions(0, 1), (sl({"Redeploy", "Resume"})));
         QCOMPARE(tab->rowActions(0, 2), sl({"Redeploy"}));
         QCOMPARE(tab->rowStatus(0, 2), QStringLiteral("HIBERNATING"));
 
@@ -285,11 +289,7 @@ private slots:
     void serviceDetail()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         tab->toggleApp(QStringLiteral("a1"));
         tab->selectService(QStringLiteral("s1"));
         f.time.advance(10);
@@ -312,13 +312,16 @@ private slots:
     void createAppKeepsItsErrorLine()
     {
         Fixture f;
-        f.window.show();
-        auto* tab = new KoyebAppsTab(f.ui, f.client, QStringLiteral("tok"), &f.window);
-        tab->resize(1150, 1600);
-        tab->show();
-        f.time.advance(10);
+        KoyebAppsTab* tab = f.openApps();
         tab->openDialog();
         QVERIFY(tab->dialogOpen());
+        tab->nameField()->setText(QStringLiteral("Bad Name!!"));
+        QVERIFY(!tab->createButton()->isEnabled());
+        QVERIFY(tab->dialogProblem().startsWith(QStringLiteral("App name: lowercase")));
+        QCOMPARE(tab->createButton()->toolTip(), tab->dialogProblem());
+        QTest::mouseClick(tab->createButton(), Qt::LeftButton);
+        f.time.advance(10);
+        QVERIFY(f.bodies.isEmpty()); // refused here, never sent
         tab->nameField()->setText(QStringLiteral("  web  "));
         f.actionStatus = 409;
         QTest::mouseClick(tab->createButton(), Qt::LeftButton);
@@ -331,6 +334,54 @@ private slots:
         f.time.advance(10);
         QVERIFY(!tab->dialogOpen());
         QVERIFY(tab->nameField()->text().isEmpty());
+    }
+
+    // The header's "Create App" opens the dialog whichever tab shows, the Apps tab included.
+    void createAppFromEveryTab_data()
+    {
+        QTest::addColumn<QString>("tab");
+        for (const char* t : {"overview", "apps", "deployments", "secrets"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void createAppFromEveryTab()
+    {
+        QFETCH(QString, tab);
+        Fixture f;
+        f.window.show();
+        auto* view = new KoyebView(f.ui, f.client, &f.window);
+        view->resize(1200, 800);
+        view->show();
+        view->selectTab(tab);
+        f.time.advance(400);
+        auto* create = view->findChild<QPushButton*>(QStringLiteral("koyebCreateApp"));
+        QVERIFY(create);
+        create->click();
+        f.time.advance(10);
+        auto* apps = qobject_cast<KoyebAppsTab*>(view->currentPage());
+        QVERIFY(apps);
+        QVERIFY(apps->dialogOpen());
+    }
+
+    // Rows offering Pause, Resume or neither keep their buttons in the same columns, and the one that asks
+    // "Confirm?" keeps its width: nothing moves and nothing overlaps.
+    void serviceActionsStandInFixedColumns()
+    {
+        Fixture f;
+        KoyebAppsTab* tab = f.openApps();
+        tab->toggleApp(QStringLiteral("a1"));
+        QCoreApplication::sendPostedEvents();
+        const auto x = [tab](int row, int which) { return tab->rowButton(0, row, which)->mapTo(tab, QPoint()).x(); };
+        QCOMPARE(x(0, 0), x(1, 0));
+        QCOMPARE(x(0, 0), x(2, 0));
+        QCOMPARE(x(0, 1), x(1, 2)); // Pause and Resume share one column
+        ActionButton* pause = tab->rowButton(0, 0, 1);
+        const QRect before = pause->geometry();
+        QTest::mouseClick(pause, Qt::LeftButton); // arms
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(pause->shownLabel(), QStringLiteral("Confirm?"));
+        QCOMPARE(pause->geometry(), before);
+        const auto onTab = [tab](QWidget* w) { return QRect(w->mapTo(tab, QPoint()), w->size()); };
+        QVERIFY(!onTab(pause).intersects(onTab(tab->rowButton(0, 0, 0))));
     }
 
     // Each tab paints at the window's size without a warning; with CORVANE_LOOK_DIR set, the pictures are kept.

@@ -148,7 +148,8 @@ private slots:
         QCOMPARE(f.posts(s("/v1/services/srv-a/suspend")), 1);
         QCOMPARE(f.gets(s("/v1/services")), lists + 1);
         QCOMPARE(int(tab->model()->stateOf(tab->model()->items().at(0))), int(render::ServiceState::Suspended));
-        QVERIFY(!f.popups.currentToast());
+        QVERIFY(f.popups.currentToast());
+        QCOMPARE(f.popups.currentToast()->title(), s("Service suspended"));
     }
 
     void refusedActionShowsItsError()

@@ -6,6 +6,16 @@ namespace corvane {
 
 QList<QRect> ColumnGrid::rects(const QRect& row) const
 {
+    QList<QRect> out = laid(row, true);
+    // A row too narrow for the columns' minimums shares what it has: no column runs under the trailing cell
+    // (the row's buttons).
+    if (trailing > 0 && out.size() > 1 && out.at(out.size() - 2).right() + 1 > out.last().left() - gap)
+        out = laid(row, false);
+    return out;
+}
+
+QList<QRect> ColumnGrid::laid(const QRect& row, bool withMinimums) const
+{
     int fixedWidth = 0;
     qreal shares = 0;
     for (const Column& c : columns) {
@@ -19,14 +29,14 @@ QList<QRect> ColumnGrid::rects(const QRect& row) const
         const qreal unit = shares > 0 ? std::max(0, inner) / shares : 0;
         qreal x = row.left() + padX;
         for (const Column& c : columns) {
-            const qreal w = c.fixed > 0 ? c.fixed : std::max<qreal>(c.min, c.share * unit);
+            const qreal w = c.fixed > 0 ? c.fixed : std::max<qreal>(withMinimums ? c.min : 0, c.share * unit);
             out.append(QRect(int(x), row.top(), int(w), row.height()));
             x += w + gap;
         }
     } else {
         int x = row.left() + padX;
         for (const Column& c : columns) {
-            const int w = c.fixed > 0 ? c.fixed : std::max({0, c.min, shares > 0 ? int(inner * c.share / shares) : 0});
+            const int w = c.fixed > 0 ? c.fixed : std::max({0, withMinimums ? c.min : 0, shares > 0 ? int(inner * c.share / shares) : 0});
             out.append(QRect(x, row.top(), w, row.height()));
             x += w + gap;
         }

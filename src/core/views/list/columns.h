@@ -26,7 +26,12 @@ struct ColumnGrid {
     bool carry = false;
 
     // The columns' rectangles inside `row` (the trailing cell last, when there is one).
+    // With a trailing cell, a row too narrow for the minimums gives every shared column its share of what there
+    // is instead, so that none runs under it.
     QList<QRect> rects(const QRect& row) const;
+
+private:
+    QList<QRect> laid(const QRect& row, bool withMinimums) const;
 };
 
 } // namespace corvane

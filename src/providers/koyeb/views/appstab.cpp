@@ -31,6 +31,36 @@ using namespace koyeb;
 namespace koyebview {
 
 constexpr qreal kRowColumns[] = {2, 1.5, 1, 1};
+constexpr int kRowPadX = 24;
+constexpr int kRowGap = 12;
+constexpr int kActionGap = 8;
+constexpr int kChevron = 14;
+
+ActionWords wordsFor(ActionVerb verb, const QString& name) { return actionWords(verb, name); }
+
+// Redeploy in the first action column, Pause or Resume (never both) in the second, then the chevron: every row
+// has the same columns, whichever buttons it shows, and a button that asks "Confirm?" keeps its width.
+int redeployWidth() { return ActionButton::widthFor({QStringLiteral("Redeploy"), wordsFor(ActionVerb::Redeploy, {}).pending}); }
+int toggleWidth()
+{
+    return ActionButton::widthFor({QStringLiteral("Pause"), QStringLiteral("Resume"), QStringLiteral("Confirm?"),
+                                   wordsFor(ActionVerb::Pause, {}).pending, wordsFor(ActionVerb::Resume, {}).pending});
+}
+int actionsWidth() { return redeployWidth() + kActionGap + toggleWidth() + kActionGap + kChevron; }
+// The status column never cuts its pill (the widest, "PROVISIONING"); the other columns give way first.
+int statusWidth() { return pillSize(serviceLook(QStringLiteral("PROVISIONING")), true).width(); }
+
+// A cell that takes its column's share of the row whatever its content asks for.
+QWidget* cell(QWidget* content, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    l->addStretch(1);
+    return box;
+}
 
 // A row that reacts to clicks, tinted under the pointer.
 class Clickable : public QWidget {
@@ -67,35 +97,56 @@ public:
     ServiceRow(UiContext& ui, KoyebAppsTab* tab, QWidget* parent) : Clickable(parent), m_ui(ui)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 8, 24, 8);
-        row->setSpacing(12);
-        auto* name = new QVBoxLayout;
+        row->setContentsMargins(kRowPadX, 8, kRowPadX, 8);
+        row->setSpacing(kRowGap);
+        auto* nameCell = new QWidget(this);
+        nameCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* name = new QVBoxLayout(nameCell);
+        name->setContentsMargins(0, 0, 0, 0);
         name->setSpacing(2);
-        m_name = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
-        m_type = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), this);
+        m_name = makeElidedLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), nameCell);
+        m_type = makeElidedLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), nameCell);
         name->addWidget(m_name);
         name->addWidget(m_type);
-        row->addLayout(name, int(kRowColumns[0] * 10));
+        row->addWidget(nameCell, int(kRowColumns[0] * 10));
         m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
-        row->addWidget(m_regions, int(kRowColumns[1] * 10), Qt::AlignLeft);
+        row->addWidget(cell(m_regions, this), int(kRowColumns[1] * 10));
         m_pill = new KoyebStatusPill(ui.animations, this);
-        row->addWidget(m_pill, int(kRowColumns[2] * 10), Qt::AlignLeft);
-        m_deployed = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
+        QWidget* status = cell(m_pill, this);
+        status->setMinimumWidth(statusWidth());
+        row->addWidget(status, int(kRowColumns[2] * 10));
+        m_deployed = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
         const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
                                       guard(tab, [this, tab] { return tab->redeploy(m_service.id); }, none),
                                       ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
-        m_pause = new ActionButton(QStringLiteral("Pausar"), QStringLiteral("pause"),
+        m_pause = new ActionButton(QStringLiteral("Pause"), QStringLiteral("pause"),
                                    guard(tab, [this, tab] { return tab->pause(m_service.id); }, none),
                                    ActionVariant::Warning, true, &ui.animations, &ui.popups, this);
-        m_resume = new ActionButton(QStringLiteral("Reanudar"), QStringLiteral("play"),
+        m_resume = new ActionButton(QStringLiteral("Resume"), QStringLiteral("play"),
                                     guard(tab, [this, tab] { return tab->resume(m_service.id); }, none),
                                     ActionVariant::Primary, false, &ui.animations, &ui.popups, this);
-        for (ActionButton* b : {m_redeploy, m_pause, m_resume})
-            row->addWidget(b);
-        m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), 14, this);
-        row->addWidget(m_chevron);
+        auto* actions = new QWidget(this);
+        actions->setFixedWidth(actionsWidth());
+        auto* al = new QHBoxLayout(actions);
+        al->setContentsMargins(0, 0, 0, 0);
+        al->setSpacing(kActionGap);
+        m_redeploy->setFixedWidth(redeployWidth());
+        al->addWidget(m_redeploy);
+        auto* toggle = new QWidget(actions);
+        toggle->setFixedWidth(toggleWidth());
+        auto* tl = new QHBoxLayout(toggle);
+        tl->setContentsMargins(0, 0, 0, 0);
+        for (ActionButton* b : {m_pause, m_resume}) {
+            b->setParent(toggle);
+            b->setFixedWidth(toggleWidth());
+            tl->addWidget(b);
+        }
+        al->addWidget(toggle);
+        m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), kChevron, actions);
+        al->addWidget(m_chevron);
+        row->addWidget(actions);
     }
     void set(const Service& s, bool selected, qint64 now)
     {
@@ -104,6 +155,9 @@ public:
         m_type->setText(typeLabel(s.type).toUpper());
         m_pill->setLook(serviceLook(s.status));
         m_deployed->setText(formatTimeAgo(s.updated_at, now));
+        m_redeploy->setWords(wordsFor(ActionVerb::Redeploy, s.name));
+        m_pause->setWords(wordsFor(ActionVerb::Pause, s.name));
+        m_resume->setWords(wordsFor(ActionVerb::Resume, s.name));
         const ServiceActions a = serviceActions(s.status);
         m_pause->setVisible(a.pause);
         m_resume->setVisible(a.resume);
@@ -120,7 +174,7 @@ public:
     ActionButton* pauseButton() const { return m_pause; }
     ActionButton* resumeButton() const { return m_resume; }
     QString statusText() const { return m_pill->text(); }
-    // The actions shown: "Redeploy", "Pausar", "Reanudar".
+    // The actions shown: "Redeploy", "Pause", "Resume".
     QStringList offered() const
     {
         QStringList out;
@@ -133,11 +187,11 @@ public:
 private:
     UiContext& m_ui;
     Service m_service;
-    QLabel* m_name;
-    QLabel* m_type;
+    ElidedLabel* m_name;
+    ElidedLabel* m_type;
     QLabel* m_regions;
     KoyebStatusPill* m_pill;
-    QLabel* m_deployed;
+    ElidedLabel* m_deployed;
     ActionButton* m_redeploy;
     ActionButton* m_pause;
     ActionButton* m_resume;
@@ -177,7 +231,8 @@ public:
     {
         m_app = app;
         const AppSummary s = summarise(services);
-        const QColor accent(s.degraded > 0 ? QLatin1String(kOrange) : QLatin1String("#4ae176"));
+        // Orange with a degraded service, green with a healthy one, grey when nothing is healthy.
+        const QColor accent(healthColour(s));
         m_accent = accent;
         m_tile->setColours(alpha(accent.rgb(), 0.1), alpha(accent.rgb(), 0.1), accent);
         m_name->setText(app.name);
@@ -267,16 +322,18 @@ private:
         auto* headings = new QWidget(m_body);
         headings->setFixedHeight(28);
         auto* hl = new QHBoxLayout(headings);
-        hl->setContentsMargins(24, 0, 24 + 40, 0);
-        hl->setSpacing(12);
+        hl->setContentsMargins(kRowPadX, 0, kRowPadX, 0);
+        hl->setSpacing(kRowGap);
         const char* titles[] = {"SERVICE", "REGIONS", "STATUS", "LAST DEPLOY"};
-        for (int i = 0; i < 4; ++i)
-            hl->addWidget(makeLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings),
-                          int(kRowColumns[i] * 10));
-        hl->addSpacing(220);
+        for (int i = 0; i < 4; ++i) {
+            QLabel* title = makeElidedLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings);
+            if (i == 2)
+                title->setMinimumWidth(statusWidth()); // as the rows' status cells
+            hl->addWidget(title, int(kRowColumns[i] * 10));
+        }
+        hl->addSpacing(actionsWidth());
         return headings;
     }
-
     UiContext& m_ui;
     KoyebAppsTab* m_tab;
     App m_app;
@@ -378,16 +435,27 @@ QWidget* KoyebAppsTab::buildForm()
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"
                                               "QLineEdit:focus { border-color: #818cf8; }"));
     col->addWidget(m_nameField);
-    // The failure stays in the dialog, under the button, rather than in a toast.
+    // A failure is told by a toast and stays in the dialog, under the button.
     m_create = new ActionButton(QStringLiteral("Create App"), QStringLiteral("plus"), [this] { return createApp(); },
-                                ActionVariant::Primary, false, &m_ui.animations, nullptr, form);
+                                ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, form);
     col->addWidget(m_create);
+    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::warning), form);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    col->addWidget(m_problem);
     m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), form);
     m_formError->setWordWrap(true);
     col->addWidget(m_formError);
-    connect(m_nameField, &QLineEdit::textChanged, this,
-            [this] { m_create->setDisabledFlag(m_nameField->text().trimmed().isEmpty()); });
-    m_create->setDisabledFlag(true);
+    const auto check = [this] {
+        const std::optional<QString> problem = appNameProblem(m_nameField->text());
+        m_create->setDisabledFlag(problem.has_value(), problem.value_or(QString()));
+        m_create->setWords(actionWords(ActionVerb::Create, m_nameField->text().trimmed()));
+        // Said once the user has begun typing; the disabled button's tooltip says it always.
+        m_problem->setText(problem.value_or(QString()));
+        m_problem->setVisible(problem && !m_nameField->text().trimmed().isEmpty());
+    };
+    connect(m_nameField, &QLineEdit::textChanged, this, check);
+    check();
     form->hide();
     return form;
 }
@@ -419,7 +487,7 @@ void KoyebAppsTab::closeDialog()
 QCoro::Task<std::optional<QString>> KoyebAppsTab::createApp()
 {
     const QString name = m_nameField->text().trimmed();
-    if (name.isEmpty())
+    if (appNameProblem(name))
         return actionDone();
     m_formError->clear();
     const QJsonObject payload{{QStringLiteral("name"), name}};
@@ -485,6 +553,7 @@ void KoyebAppsTab::placeDetail()
 }
 
 QString KoyebAppsTab::dialogError() const { return m_formError->text(); }
+QString KoyebAppsTab::dialogProblem() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
 QString KoyebAppsTab::titleText() const { return m_title->text(); }
 QString KoyebAppsTab::failureText() const { return m_error->isHidden() ? QString() : m_error->message(); }
 

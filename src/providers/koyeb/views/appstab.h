@@ -1,5 +1,5 @@
-// The Apps tab: one collapsible card per app with its services as rows (status, last deploy, Redeploy, "Pausar",
-// "Reanudar"), the detail panel under the one selected service, and the dialog "New Koyeb App". Built once; cards
+// The Apps tab: one collapsible card per app with its services as rows (status, last deploy, Redeploy, Pause,
+// Resume), the detail panel under the one selected service, and the dialog "New Koyeb App". Built once; cards
 // and rows are kept and updated in place.
 #pragma once
 
@@ -47,6 +47,7 @@ public:
     // Creates the app of the dialog; ends with the failure's message, or none. Closes the dialog when done.
     QCoro::Task<std::optional<QString>> createApp();
     QString dialogError() const;
+    QString dialogProblem() const; // why the name would be refused, while shown
     ActionButton* createButton() const { return m_create; }
 
     QString titleText() const;
@@ -59,7 +60,7 @@ public:
     int rowCount(int card) const;
     QString rowStatus(int card, int row) const;
     QStringList rowActions(int card, int row) const; // the labels of the buttons shown
-    // 0 Redeploy, 1 "Pausar", 2 "Reanudar".
+    // 0 Redeploy, 1 Pause, 2 Resume.
     ActionButton* rowButton(int card, int row, int which) const;
     KoyebServiceDetail* detail() const { return m_detail; }
 
@@ -93,6 +94,7 @@ private:
     QLineEdit* m_nameField = nullptr;
     ActionButton* m_create = nullptr;
     QLabel* m_formError = nullptr;
+    QLabel* m_problem = nullptr;
     QPointer<ModalFrame> m_modal;
 };
 

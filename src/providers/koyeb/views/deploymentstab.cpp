@@ -43,7 +43,8 @@ QColor failedOrGreen(bool failed) { return failed ? QColor(0xff, 0xb4, 0xab) : Q
 QRect KoyebDeploymentDelegate::cancelRect(const QRect& row)
 {
     const QRect last = kGrid.rects(row)[5];
-    return QRect(last.right() - 80, row.top() + (row.height() - 26) / 2, 80, 26);
+    const int w = std::min(last.width(), RowActions::wordPillWidth(actionWords(ActionVerb::Cancel).pending));
+    return QRect(last.right() + 1 - w, row.top() + (row.height() - 26) / 2, w, 26);
 }
 
 void KoyebDeploymentDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
@@ -93,25 +94,22 @@ void KoyebDeploymentDelegate::paintCommit(QPainter* p, const QRect& cell, const 
     drawElided(*p, QRect(cell.left(), top.bottom() + 2, cell.width(), 16), Qt::AlignVCenter | Qt::AlignLeft, commitLine(d));
 }
 
-// The cancel button: a cross, "Confirm?" while armed, faded while the cancellation runs.
+// The cancel button: a cross, "Confirm?" while armed, "Cancelling…" while the cancellation runs.
 void KoyebDeploymentDelegate::paintCancel(QPainter* p, const QRect& row, const QString& id) const
 {
     const QRect r = cancelRect(row);
-    const bool armed = m_actions && m_actions->isArmed(id);
-    p->setOpacity(m_actions && m_actions->isRunning(id) ? 0.5 : 1.0);
-    p->setPen(QPen(alpha(color::error, 0.25), 1));
-    p->setBrush(alpha(color::error, armed ? 0.15 : 0.08));
-    const QRectF pill = armed ? QRectF(r) : QRectF(r.right() - 30, r.top(), 30, r.height());
-    p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (armed) {
-        p->setFont(sans(11, QFont::DemiBold));
-        p->setPen(QColor::fromRgb(color::error));
-        p->drawText(pill, Qt::AlignCenter, QStringLiteral("Confirm?"));
-    } else {
-        p->drawPixmap(int(pill.center().x()) - 6, int(pill.center().y()) - 6,
-                      icons::pixmap(u"x", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
+    const QString word = m_actions ? m_actions->wordOf(id) : QString();
+    if (!word.isEmpty()) {
+        const int w = std::min(r.width(), RowActions::wordPillWidth(actionWords(ActionVerb::Cancel).pending));
+        RowActions::paintWordPill(*p, QRectF(r.right() + 1 - w, r.top(), w, r.height()), word, color::error);
+        return;
     }
-    p->setOpacity(1);
+    p->setPen(QPen(alpha(color::error, 0.25), 1));
+    p->setBrush(alpha(color::error, 0.08));
+    const QRectF pill(r.right() - 30, r.top(), 30, r.height());
+    p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p->drawPixmap(int(pill.center().x()) - 6, int(pill.center().y()) - 6,
+                  icons::pixmap(u"x", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
 }
 
 QList<Hit> KoyebDeploymentDelegate::hits(const QRect& row, const QModelIndex& index) const
@@ -227,7 +225,7 @@ void KoyebDeploymentsTab::setFilter(const QString& key)
 
 void KoyebDeploymentsTab::pressCancel(const QString& id)
 {
-    m_actions->press<QJsonValue>(id, true, [this, id] { return m_cancel->mutateAsync(id); });
+    m_actions->press<QJsonValue>(id, true, [this, id] { return m_cancel->mutateAsync(id); }, actionWords(ActionVerb::Cancel));
 }
 
 void KoyebDeploymentsTab::sync()

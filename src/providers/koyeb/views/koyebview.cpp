@@ -85,7 +85,7 @@ void KoyebView::buildCreateButton()
     // Opens the same dialog as the Apps tab's "New App".
     connect(create, &QPushButton::clicked, this, [this] {
         selectTab(QStringLiteral("apps"));
-        if (auto* apps = qobject_cast<KoyebAppsTab*>(currentTab()))
+        if (auto* apps = qobject_cast<KoyebAppsTab*>(currentPage()))
             apps->openDialog();
     });
     headerExtras()->addWidget(create);

@@ -10,6 +10,8 @@
 #include "koyebwidgets.h"
 #include "providers/koyeb/koyebqueries.h"
 
+#include "core/views/flowlayout.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -293,14 +295,13 @@ QWidget* KoyebOverviewTab::buildRegions()
     m_regionsEmpty->setContentsMargins(24, 16, 24, 16);
     m_regionsPanel->body()->addWidget(m_regionsEmpty);
     auto* holder = new QWidget(m_regionsPanel);
-    m_regionGrid = new QGridLayout(holder);
+    // As many cards (at least 200 wide) on a line as the width holds.
+    m_regionGrid = new FlowLayout(holder, 12);
     m_regionGrid->setContentsMargins(24, 12, 24, 16);
-    m_regionGrid->setSpacing(12);
     m_regionsPanel->body()->addWidget(holder);
     m_regionCards = std::make_unique<WidgetPool<RegionCard>>([this, holder] {
         auto* card = new RegionCard(holder);
-        const int i = m_regionGrid->count();
-        m_regionGrid->addWidget(card, i / 4, i % 4);
+        m_regionGrid->addWidget(card);
         return card;
     });
     return m_regionsPanel;

@@ -15,6 +15,7 @@ class QLabel;
 
 namespace corvane {
 
+class FlowLayout;
 class ProviderErrorPanel;
 
 class KoyebClient;
@@ -74,7 +75,7 @@ private:
     SectionPanel* m_regionsPanel = nullptr;
     QWidget* m_regionsSkeleton = nullptr;
     QLabel* m_regionsEmpty = nullptr;
-    QGridLayout* m_regionGrid = nullptr;
+    FlowLayout* m_regionGrid = nullptr;
     std::unique_ptr<WidgetPool<koyebview::RegionCard>> m_regionCards;
 };
 

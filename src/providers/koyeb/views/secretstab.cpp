@@ -6,6 +6,7 @@
 #include "core/query/querycache.h"
 #include "core/views/button.h"
 #include "core/views/icons.h"
+#include "core/views/list/headings.h"
 #include "core/views/list/rowlistview.h"
 #include "core/views/popups.h"
 #include "core/views/widgets.h"
@@ -32,17 +33,29 @@ using koyeb::Secret;
 
 namespace {
 constexpr int kPadX = 24;
-const QString kBullets = QStringLiteral("••••••••");
+constexpr int kCopyW = 28;
+constexpr int kGap = 6;
+// The delete column holds "Confirm?" and "Deleting…" where the trash was, clear of the copy button.
+int deleteWidth() { return RowActions::wordPillWidth(actionWords(ActionVerb::Delete).pending); }
 } // namespace
 
-QRect KoyebSecretDelegate::partRect(const QRect& row, Part part)
+// Name (beside its tile), type, updated; the copy and delete buttons in a fixed column at the right.
+ColumnGrid KoyebSecretDelegate::grid()
 {
+    return ColumnGrid{{{QStringLiteral("Name"), 2, 0, 120}, {QStringLiteral("Type"), 1}, {QStringLiteral("Updated"), 1}},
+                      kPadX, 12, kCopyW + kGap + deleteWidth()};
+}
+
+QRect KoyebSecretDelegate::partRect(const QRect& row, Part part, bool wide)
+{
+    const QRect actions = grid().rects(row).last();
     const int y = row.top() + (row.height() - 28) / 2;
-    const int right = row.right() - kPadX;
     switch (part) {
-    case Part::Delete: return QRect(right - 28, y, 28, 28);
-    case Part::Copy: return QRect(right - 28 - 6 - 28, y, 28, 28);
-    case Part::Reveal: return QRect(right - 2 * 34 - 110, y, 104, 28);
+    case Part::Delete: {
+        const int w = wide ? deleteWidth() : 28;
+        return QRect(actions.right() - w + 1, y, w, 28);
+    }
+    case Part::Copy: return QRect(actions.left(), y, kCopyW, 28);
     case Part::None: break;
     }
     return {};
@@ -53,10 +66,8 @@ QList<Hit> KoyebSecretDelegate::hits(const QRect& row, const QModelIndex& index)
     const Secret* s = RecordsModel<Secret>::recordAt(index);
     if (!s)
         return {};
-    QRect del = partRect(row, Part::Delete);
-    if (m_actions && m_actions->isArmed(s->id))
-        del.setLeft(del.right() - 80);
-    return {{del, int(Part::Delete)}, {partRect(row, Part::Copy), int(Part::Copy)}, {partRect(row, Part::Reveal), int(Part::Reveal)}};
+    const bool wide = m_actions && !m_actions->wordOf(s->id).isEmpty();
+    return {{partRect(row, Part::Delete, wide), int(Part::Delete)}, {partRect(row, Part::Copy), int(Part::Copy)}};
 }
 
 bool KoyebSecretDelegate::press(const QModelIndex& index, int part)
@@ -78,53 +89,40 @@ void KoyebSecretDelegate::paintRow(QPainter& painter, const RowPaint& paint, con
     if (paint.hovered)
         p->fillRect(row, QColor(47, 53, 60, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
-    const QRectF tile(row.left() + kPadX, row.center().y() - 16, 32, 32);
+    const QList<QRect> cells = grid().rects(row);
+    const QRectF tile(cells[0].left(), row.center().y() - 16, 32, 32);
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(248, 113, 113, 26));
     p->drawRoundedRect(tile, 8, 8);
     p->drawPixmap(int(tile.left()) + 8, int(tile.top()) + 8, icons::pixmap(u"key", QColor(0xf8, 0x71, 0x71), 16, p->device()->devicePixelRatioF()));
-    const int textLeft = int(tile.right()) + 12;
-    const int textWidth = partRect(row, Part::Reveal).left() - textLeft - 12;
+    const QRect name = cells[0].adjusted(44, 0, 0, 0);
     p->setFont(sans(13, QFont::Bold));
     p->setPen(QColor::fromRgb(color::onSurface));
-    drawElided(*p, QRect(textLeft, row.top() + 9, textWidth, 20), Qt::AlignVCenter | Qt::AlignLeft, s->name);
-    p->setFont(sans(10, QFont::DemiBold));
+    drawElided(*p, name, Qt::AlignVCenter | Qt::AlignLeft, s->name);
+    QFont caps = sans(10, QFont::DemiBold);
+    caps.setCapitalization(QFont::AllUppercase);
+    p->setFont(caps);
     p->setPen(QColor::fromRgb(color::outline));
-    const QString line = (s->type + QStringLiteral(" · updated ") + formatTimeAgo(s->updated_at, m_clock.nowMs())).toUpper();
-    p->drawText(QRect(textLeft, row.top() + 29, textWidth, 16), Qt::AlignVCenter | Qt::AlignLeft, line);
+    drawElided(*p, cells[1], Qt::AlignVCenter | Qt::AlignLeft, s->type.isEmpty() ? QStringLiteral("—") : s->type);
+    p->setFont(sans(12));
+    drawElided(*p, cells[2], Qt::AlignVCenter | Qt::AlignLeft, formatTimeAgo(s->updated_at, m_clock.nowMs()));
     paintButtons(p, row, *s);
 }
 
 void KoyebSecretDelegate::paintButtons(QPainter* p, const QRect& row, const Secret& s) const
 {
     const qreal dpr = p->device()->devicePixelRatioF();
-    const QRect reveal = partRect(row, Part::Reveal);
-    p->setPen(QPen(QColor::fromRgb(color::buttonBorder), 1));
-    p->setBrush(QColor(47, 53, 60, 80));
-    p->drawRoundedRect(QRectF(reveal).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    p->setFont(mono(11));
-    p->setPen(QColor::fromRgb(color::outline));
-    p->drawText(reveal.adjusted(10, 0, -26, 0), Qt::AlignVCenter | Qt::AlignLeft, kBullets);
-    const bool shown = m_revealed && m_revealed->contains(s.id);
-    p->drawPixmap(reveal.right() - 21, reveal.center().y() - 7, icons::pixmap(shown ? u"eye-off" : u"eye", QColor::fromRgb(color::outline), 14, dpr));
     const QRect copy = partRect(row, Part::Copy);
     const bool copied = m_copied && *m_copied == s.id;
     p->drawPixmap(copy.center().x() - 7, copy.center().y() - 7,
                   icons::pixmap(copied ? u"check" : u"copy", copied ? QColor(0x4a, 0xe1, 0x76) : QColor::fromRgb(color::outline), 14, dpr));
-    const QRect del = partRect(row, Part::Delete);
-    p->setOpacity(m_actions && m_actions->isRunning(s.id) ? 0.5 : 1.0);
-    if (m_actions && m_actions->isArmed(s.id)) {
-        const QRectF pill(del.right() - 80, del.top(), 80, del.height());
-        p->setPen(QPen(alpha(color::error, 0.25), 1));
-        p->setBrush(alpha(color::error, 0.12));
-        p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        p->setFont(sans(11, QFont::DemiBold));
-        p->setPen(QColor::fromRgb(color::error));
-        p->drawText(pill, Qt::AlignCenter, QStringLiteral("Confirm?"));
-    } else {
-        p->drawPixmap(del.center().x() - 7, del.center().y() - 7, icons::pixmap(u"trash-2", QColor::fromRgb(color::outlineVariant), 14, dpr));
+    const QString word = m_actions ? m_actions->wordOf(s.id) : QString();
+    if (!word.isEmpty()) {
+        RowActions::paintWordPill(*p, partRect(row, Part::Delete, true), word, color::error);
+        return;
     }
-    p->setOpacity(1);
+    const QRect del = partRect(row, Part::Delete);
+    p->drawPixmap(del.center().x() - 7, del.center().y() - 7, icons::pixmap(u"trash-2", QColor::fromRgb(color::outlineVariant), 14, dpr));
 }
 
 bool KoyebSecretDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -138,7 +136,6 @@ bool KoyebSecretDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
         return RowDelegate::helpEvent(event, view, option, index);
     QString tip;
     switch (Part(*part)) {
-    case Part::Reveal: tip = m_revealed && m_revealed->contains(s->id) ? QStringLiteral("Hide") : QStringLiteral("Show"); break;
     case Part::Copy: tip = m_copied && *m_copied == s->id ? QStringLiteral("Copied!") : QStringLiteral("Copy name"); break;
     case Part::Delete: tip = QStringLiteral("Delete"); break;
     case Part::None: return false;
@@ -223,9 +220,18 @@ QWidget* KoyebSecretsTab::buildForm(QWidget* panel)
                                            return actionDone();
                                        },
                                        ActionVariant::Ghost, false, &m_ui.animations, nullptr, m_form));
-    // The failure stays in the form, under the fields, rather than in a toast.
-    fields->addWidget(new ActionButton(QStringLiteral("Create"), QStringLiteral("plus"),
-                                       [this] { return create(); }, ActionVariant::Danger, false, &m_ui.animations, nullptr, m_form));
+    // A failure is told by a toast and stays in the form, under the fields.
+    auto* create = new ActionButton(QStringLiteral("Create"), QStringLiteral("plus"), [this] { return this->create(); },
+                                    ActionVariant::Danger, false, &m_ui.animations, &m_ui.popups, m_form);
+    const auto check = [this, create] {
+        const bool blank = m_name->text().trimmed().isEmpty() || m_value->text().trimmed().isEmpty();
+        create->setDisabledFlag(blank, QStringLiteral("Secret name and value: both required"));
+        create->setWords(actionWords(ActionVerb::Create, m_name->text().trimmed()));
+    };
+    for (QLineEdit* e : {m_name, m_value})
+        connect(e, &QLineEdit::textChanged, this, check);
+    check();
+    fields->addWidget(create);
     form->addLayout(fields);
     m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), m_form);
     m_formError->setWordWrap(true);
@@ -239,16 +245,9 @@ QWidget* KoyebSecretsTab::buildTable(QWidget* panel)
     auto* col = new QVBoxLayout(m_table);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* headings = new QWidget(m_table);
-    headings->setFixedHeight(30);
-    auto* hl = new QHBoxLayout(headings);
-    hl->setContentsMargins(kPadX + 44, 0, kPadX, 0);
-    for (const char* t : {"NAME", "TYPE", "UPDATED"})
-        hl->addWidget(makeLabel(QString::fromLatin1(t), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings), 1);
-    hl->addSpacing(180);
-    col->addWidget(headings);
+    col->addWidget(new ColumnHeadings(KoyebSecretDelegate::grid(), {}, m_table));
     m_model = new RecordsModel<Secret>(&Secret::id, &Secret::name, this);
-    m_delegate = new KoyebSecretDelegate(m_ui.app.clock, &m_revealed, &m_copied, m_actions, this);
+    m_delegate = new KoyebSecretDelegate(m_ui.app.clock, &m_copied, m_actions, this);
     m_list = makeRowList(m_model, m_delegate, m_table, {.fitRows = true});
     col->addWidget(m_list);
     return m_table;
@@ -286,11 +285,6 @@ void KoyebSecretsTab::press(const QString& id, KoyebSecretDelegate::Part part)
     if (part != KoyebSecretDelegate::Part::Delete)
         m_actions->disarm();
     switch (part) {
-    case KoyebSecretDelegate::Part::Reveal:
-        // There is no value to show: only the eye changes.
-        if (!m_revealed.remove(id))
-            m_revealed.insert(id);
-        break;
     case KoyebSecretDelegate::Part::Copy:
         for (const Secret& s : m_model->items())
             if (s.id == id)
@@ -302,7 +296,8 @@ void KoyebSecretsTab::press(const QString& id, KoyebSecretDelegate::Part part)
         });
         break;
     case KoyebSecretDelegate::Part::Delete:
-        m_actions->press<QJsonValue>(id, true, [this, id] { return m_delete->mutateAsync(id); });
+        m_actions->press<QJsonValue>(id, true, [this, id] { return m_delete->mutateAsync(id); },
+                                     actionWords(ActionVerb::Delete, m_model->find(id) ? m_model->find(id)->name : id));
         break;
     case KoyebSecretDelegate::Part::None: break;
     }

@@ -1,9 +1,10 @@
-// The Secrets tab: the organisation's secrets as a painted list (name, type, age, masked value, copy name and a
+// The Secrets tab: the organisation's secrets as a painted list (name, type, when updated, copy name and a
 // two-step delete) and the form that creates one. Values are never fetched; what is typed in the form goes to
 // Koyeb only and is cleared when the form closes.
 #pragma once
 
 #include "core/scheduler.h"
+#include "core/views/list/columns.h"
 #include "core/views/list/rowdelegate.h"
 #include "core/views/list/rowsmodel.h"
 #include "core/views/uicontext.h"
@@ -31,16 +32,18 @@ class KoyebSecretDelegate final : public RowDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 56;
-    enum class Part { None, Reveal, Copy, Delete };
+    // A secret's value is never read, so there is nothing to reveal: copy the name, or delete.
+    enum class Part { None, Copy, Delete };
 
-    KoyebSecretDelegate(const Clock& clock, const QSet<QString>* revealed, const QString* copied, RowActions* actions,
-                        QObject* parent = nullptr)
-        : RowDelegate(kRowHeight, parent), m_clock(clock), m_revealed(revealed), m_copied(copied), m_actions(actions) {}
+    KoyebSecretDelegate(const Clock& clock, const QString* copied, RowActions* actions, QObject* parent = nullptr)
+        : RowDelegate(kRowHeight, parent), m_clock(clock), m_copied(copied), m_actions(actions) {}
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
     QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
     bool press(const QModelIndex& index, int part) override;
-    static QRect partRect(const QRect& row, Part part);
+    static ColumnGrid grid();
+    // `wide`: the delete button showing a word ("Confirm?", "Deleting…") instead of its icon.
+    static QRect partRect(const QRect& row, Part part, bool wide = false);
 
 signals:
     void pressed(const QString& id, KoyebSecretDelegate::Part part);
@@ -52,7 +55,6 @@ private:
     void paintButtons(QPainter* p, const QRect& row, const koyeb::Secret& s) const;
 
     const Clock& m_clock;
-    const QSet<QString>* m_revealed;
     const QString* m_copied;
     RowActions* m_actions;
 };
@@ -76,7 +78,6 @@ public:
     QString titleText() const;
     QString emptyText() const;
     bool errorShown() const;
-    bool isRevealed(const QString& id) const { return m_revealed.contains(id); }
     QString copied() const { return m_copied; }
     const QList<koyeb::Secret>& shown() const { return m_model->items(); }
     RowActions* actions() const { return m_actions; }
@@ -93,7 +94,6 @@ private:
     std::unique_ptr<QueryHandle> m_secrets;
     std::unique_ptr<Mutation<koyeb::NewSecret, QJsonValue>> m_create;
     std::unique_ptr<Mutation<QString, QJsonValue>> m_delete;
-    QSet<QString> m_revealed;
     QString m_copied;
     ScheduledCall m_copiedEnd;
     bool m_formOpen = false;

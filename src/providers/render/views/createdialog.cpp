@@ -3,6 +3,7 @@
 #include "core/views/button.h"
 #include "core/views/theme.h"
 #include "core/views/widgets.h"
+#include "providers/views/actionfeedback.h"
 #include "renderwidgets.h"
 
 #include <QComboBox>
@@ -75,18 +76,24 @@ RenderCreateDialog::RenderCreateDialog(UiContext& ui, RenderClient& client, cons
     m_publishRow = addText(QStringLiteral("Publish Path"), QStringLiteral("publishPath"), QStringLiteral("public"))->parentWidget();
     addText(QStringLiteral("Build Command"), QStringLiteral("buildCommand"), QStringLiteral("npm run build"));
     m_startRow = addText(QStringLiteral("Start Command"), QStringLiteral("startCommand"), QStringLiteral("npm start"))->parentWidget();
-    // What Render would refuse, said before anything is sent.
-    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(rendercolour::kAmber), this);
+    // What Render would refuse, said before anything is sent; with the button and a refusal's text, the footer
+    // that a dialog keeps in view under its scrolling fields.
+    m_footer = new QWidget(this);
+    auto* foot = new QVBoxLayout(m_footer);
+    foot->setContentsMargins(0, 0, 0, 0);
+    foot->setSpacing(12);
+    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(rendercolour::kAmber), m_footer);
     m_problem->setWordWrap(true);
     m_problem->hide();
-    col->addWidget(m_problem);
-    m_create = new Button(QStringLiteral("Create Service"), createLook(false), this);
+    foot->addWidget(m_problem);
+    m_create = new Button(QStringLiteral("Create Service"), createLook(false), m_footer);
     connect(m_create, &QPushButton::clicked, this, &RenderCreateDialog::submit);
-    col->addWidget(m_create);
-    m_error = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(rendercolour::kRed), this);
+    foot->addWidget(m_create);
+    m_error = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(rendercolour::kRed), m_footer);
     m_error->setWordWrap(true);
     m_error->hide();
-    col->addWidget(m_error);
+    foot->addWidget(m_error);
+    col->addWidget(m_footer);
     onQueryChange(m_owners.get(), this, [this] { syncOwners(); });
     syncOwners();
 }
@@ -197,6 +204,8 @@ void RenderCreateDialog::submit()
 void RenderCreateDialog::finished(const Result<QJsonValue>& r)
 {
     m_running = false;
+    announceOutcome(&m_ui.popups, actionWords(ActionVerb::Create, field(QStringLiteral("name"))->text().trimmed()),
+                    r ? std::nullopt : std::optional<QString>(r.error().message));
     if (!r) {
         m_error->setText(QStringLiteral("Error: ") + r.error().message);
         m_error->show();

@@ -31,6 +31,7 @@ public:
     QLineEdit* field(const QString& name) const;
     QComboBox* choice(const QString& name) const;
     Button* createButton() const { return m_create; }
+    QWidget* footer() const { return m_footer; }
     QString errorText() const;
     // What Render would refuse in the form as it stands, while it is shown.
     QString problemText() const;
@@ -54,6 +55,7 @@ private:
     QWidget* m_scheduleRow = nullptr;
     QWidget* m_publishRow = nullptr;
     QWidget* m_startRow = nullptr;
+    QWidget* m_footer = nullptr;
     Button* m_create = nullptr;
     QLabel* m_problem = nullptr;
     QLabel* m_error = nullptr;

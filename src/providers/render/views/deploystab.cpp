@@ -72,6 +72,14 @@ QRect RenderDeployDelegate::cancelRect(const QRect& row)
     return QRect(row.right() - kPadX - 30 + 1, row.top() + (kRowHeight - 28) / 2, 30, 28);
 }
 
+// The cancel button showing "Confirm?" or "Cancelling…", inside the action column.
+QRect RenderDeployDelegate::wordRect(const QRect& row)
+{
+    const QRect cancel = cancelRect(row);
+    const int w = std::min(120, RowActions::wordPillWidth(actionWords(ActionVerb::Cancel).pending));
+    return QRect(cancel.right() + 1 - w, cancel.top(), w, cancel.height());
+}
+
 void RenderDeployDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QModelIndex& index) const
 {
     const auto* model = static_cast<const RenderDeploysModel*>(index.model());
@@ -121,17 +129,16 @@ void RenderDeployDelegate::paintRow(QPainter& painter, const RowPaint& paint, co
     p->setFont(sans(12));
     drawElided(*p, cols[4], Qt::AlignVCenter | Qt::AlignLeft, formatTimeAgo(d.createdAt, m_clock.nowMs()));
     if (building) {
-        const bool armed = m_actions && m_actions->isArmed(d.id);
-        const QRect a = armed ? cancelRect(row).adjusted(-56, 0, 0, 0) : cancelRect(row);
+        const QString word = m_actions ? m_actions->wordOf(d.id) : QString();
+        if (!word.isEmpty()) {
+            RowActions::paintWordPill(*p, wordRect(row), word, kRed);
+            return;
+        }
+        const QRect a = cancelRect(row);
         p->setPen(QPen(alpha(kRed, 0.25), 1));
-        p->setBrush(alpha(kRed, armed ? 0.15 : 0.08));
+        p->setBrush(alpha(kRed, 0.08));
         p->drawRoundedRect(QRectF(a).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         p->drawPixmap(QPointF(a.left() + 8, a.center().y() - 7), icons::pixmap(u"x", QColor::fromRgb(kRed), 14, dpr));
-        if (armed) {
-            p->setFont(sans(11, QFont::DemiBold));
-            p->setPen(QColor::fromRgb(kRed));
-            p->drawText(a.adjusted(26, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Confirm?"));
-        }
     }
 }
 
@@ -140,7 +147,7 @@ QList<Hit> RenderDeployDelegate::hits(const QRect& row, const QModelIndex& index
     const Deploy* d = RenderDeploysModel::recordAt(index);
     if (!d || render::groupOf(d->status) != render::DeployGroup::InProgress)
         return {};
-    return {{cancelRect(row).adjusted(m_actions && m_actions->isArmed(d->id) ? -56 : 0, 0, 0, 0), Cancel}};
+    return {{m_actions && !m_actions->wordOf(d->id).isEmpty() ? wordRect(row) : cancelRect(row), Cancel}};
 }
 
 bool RenderDeployDelegate::press(const QModelIndex& index, int part)
@@ -302,7 +309,8 @@ void RenderDeploysTab::sync()
 void RenderDeploysTab::pressCancel(const QString& serviceId, const QString& deployId)
 {
     const render::CancelInput in{serviceId, deployId};
-    m_actions->press<QJsonValue>(deployId, true, [this, in] { return m_cancel->mutateAsync(in); });
+    m_actions->press<QJsonValue>(deployId, true, [this, in] { return m_cancel->mutateAsync(in); },
+                                 actionWords(ActionVerb::Cancel, deployId));
 }
 
 QString RenderDeploysTab::countText() const { return m_panel->title(); }

@@ -43,6 +43,7 @@ public:
     QList<Hit> hits(const QRect& row, const QModelIndex& index) const override;
     bool press(const QModelIndex& index, int part) override;
     static QRect cancelRect(const QRect& row);
+    static QRect wordRect(const QRect& row);
 
 signals:
     void cancelPressed(const QString& serviceId, const QString& deployId);

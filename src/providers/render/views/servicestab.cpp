@@ -37,10 +37,11 @@ RenderServicesModel::RenderServicesModel(QObject* parent)
 {
 }
 
-void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed)
+void RenderServicesModel::setServices(const QList<Service>& shown, const QSet<QString>& failed, const QSet<QString>& deploying)
 {
-    if (failed != m_failed) {
+    if (failed != m_failed || deploying != m_deploying) {
         m_failed = failed;
+        m_deploying = deploying;
         repaint();
     }
     setItems(shown);
@@ -115,12 +116,18 @@ QString iconOf(const QString& action)
 
 } // namespace
 
-QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state) const
+QStringList RenderServiceDelegate::labels(const Service& s, ServiceState state, bool deploying) const
 {
     QStringList out = serviceActions(s, state);
-    for (QString& l : out)
-        if (l == u"Suspend" && m_actions && m_actions->isArmed(s.id + QStringLiteral("/Suspend")))
+    for (QString& l : out) {
+        const QString key = s.id + QLatin1Char('/') + l;
+        if (m_actions && m_actions->isRunning(key))
+            l = m_actions->pendingText(key);
+        else if (deploying && (l == u"Deploy" || l == u"Redeploy"))
+            l = actionWords(ActionVerb::Deploy).pending; // the build it started (or another) still runs
+        else if (l == u"Suspend" && m_actions && m_actions->isArmed(key))
             l = QStringLiteral("Confirm?");
+    }
     return out;
 }
 
@@ -156,7 +163,7 @@ void RenderServiceDelegate::paintRow(QPainter& painter, const RowPaint& paint, c
     p->fillRect(row, bg);
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     paintCells(p, row, *s, state);
-    paintButtons(p, row, *s, state);
+    paintButtons(p, row, *s, state, model->isDeploying(s->id));
 }
 
 void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
@@ -204,9 +211,9 @@ void RenderServiceDelegate::paintCells(QPainter* p, const QRect& row, const Serv
     drawElided(*p, cols[3], Qt::AlignLeft | Qt::AlignVCenter, formatTimeAgo(s.updatedAt, m_clock.nowMs()));
 }
 
-void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Service& s, ServiceState state) const
+void RenderServiceDelegate::paintButtons(QPainter* p, const QRect& row, const Service& s, ServiceState state, bool deploying) const
 {
-    const QStringList shown = labels(s, state);
+    const QStringList shown = labels(s, state, deploying);
     const QStringList names = serviceActions(s, state);
     const QList<QRect> rects = buttonRects(row, shown);
     const qreal dpr = p->device()->devicePixelRatioF();
@@ -240,7 +247,7 @@ QList<Hit> RenderServiceDelegate::hits(const QRect& row, const QModelIndex& inde
     if (!s)
         return {};
     QList<Hit> out;
-    const QList<QRect> rects = buttonRects(row, labels(*s, model->stateOf(*s)));
+    const QList<QRect> rects = buttonRects(row, labels(*s, model->stateOf(*s), model->isDeploying(s->id)));
     for (qsizetype i = 0; i < rects.size(); ++i)
         out.append({rects[i], int(i)});
     out.append({QRect(row.right() - kPadX - kActionWidth, row.top(), kActionWidth + kPadX, row.height()), kActionColumn});
@@ -371,7 +378,8 @@ void RenderServicesTab::sync()
 // New rows replace the table's rows; the unfolded detail keeps its place (or goes, when its row is no longer shown).
 void RenderServicesTab::syncRows(const QList<Service>& all)
 {
-    m_model->setServices(render::filterServices(all, m_search), render::failedServices(m_watch->newestByService()));
+    const QHash<QString, render::Deploy> newest = m_watch->newestByService();
+    m_model->setServices(render::filterServices(all, m_search), render::failedServices(newest), render::deployingServices(newest));
 }
 
 void RenderServicesTab::toggle(const QString& id) { m_list->toggle(id); }
@@ -379,15 +387,20 @@ void RenderServicesTab::toggle(const QString& id) { m_list->toggle(id); }
 void RenderServicesTab::pressAction(const QString& id, const QString& action)
 {
     const QString key = id + QLatin1Char('/') + action;
+    const Service* s = m_model->find(id);
+    const QString name = s ? s->name : id;
     if (action == u"Suspend") {
-        m_actions->press<QJsonValue>(key, true, [this, id] { return m_suspend->mutateAsync(id); });
+        m_actions->press<QJsonValue>(key, true, [this, id] { return m_suspend->mutateAsync(id); }, actionWords(ActionVerb::Suspend, name));
         return;
     }
     if (action == u"Resume") {
-        m_actions->press<QJsonValue>(key, false, [this, id] { return m_resume->mutateAsync(id); });
+        m_actions->press<QJsonValue>(key, false, [this, id] { return m_resume->mutateAsync(id); }, actionWords(ActionVerb::Resume, name));
         return;
     }
-    m_actions->press<QJsonValue>(key, false, [this, id] { return m_deploy->mutateAsync(render::DeployInput{id}); });
+    if (m_model->isDeploying(id))
+        return; // one build at a time from here; the running one can be cancelled on the Deployments tab
+    m_actions->press<QJsonValue>(key, false, [this, id] { return m_deploy->mutateAsync(render::DeployInput{id}); },
+                                 actionWords(ActionVerb::Deploy, name));
 }
 
 void RenderServicesTab::openCreate()
@@ -400,6 +413,7 @@ void RenderServicesTab::openCreate()
     }
     auto* frame = new ModalFrame(window(), QStringLiteral("New Render Service"), m_dialog);
     frame->setDefaultButton(m_dialog->createButton());
+    frame->setFooter(m_dialog->footer());
     connect(frame, &ModalFrame::closeRequested, this, [this] { closeCreate(true); });
     m_modal = frame;
     m_dialog->show();

@@ -30,15 +30,17 @@ class RenderServiceDetail;
 class RowActions;
 class SectionPanel;
 
-// The services shown, with the ones whose newest deploy failed.
+// The services shown, with the ones whose newest deploy failed and the ones deploying now.
 class RenderServicesModel final : public RecordsModel<render::Service> {
 public:
     explicit RenderServicesModel(QObject* parent = nullptr);
-    void setServices(const QList<render::Service>& shown, const QSet<QString>& failed);
+    void setServices(const QList<render::Service>& shown, const QSet<QString>& failed, const QSet<QString>& deploying = {});
     render::ServiceState stateOf(const render::Service& s) const { return render::stateOf(s, m_failed); }
+    bool isDeploying(const QString& id) const { return m_deploying.contains(id); }
 
 private:
     QSet<QString> m_failed;
+    QSet<QString> m_deploying;
 };
 
 // The row actions of a state: live "Deploy" and "Suspend", suspended "Resume", failed "Redeploy". A service Render
@@ -59,7 +61,8 @@ public:
     bool press(const QModelIndex& index, int part) override;
 
     // The shown labels of a row's buttons ("Confirm?" once Suspend is armed) and where they sit.
-    QStringList labels(const render::Service& s, render::ServiceState state) const;
+    // The buttons' texts as shown: "Confirm?" while asking, the pending words while running or deploying.
+    QStringList labels(const render::Service& s, render::ServiceState state, bool deploying = false) const;
     static QList<QRect> buttonRects(const QRect& row, const QStringList& labels);
 
 signals:
@@ -72,7 +75,7 @@ protected:
 
 private:
     void paintCells(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state) const;
-    void paintButtons(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state) const;
+    void paintButtons(QPainter* p, const QRect& row, const render::Service& s, render::ServiceState state, bool deploying) const;
 
     const Clock& m_clock;
     RowActions* m_actions;

@@ -34,7 +34,8 @@ public:
     explicit FieldCell(QWidget* parent) : Panel(parent)
     {
         setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 8);
-        setMinimumWidth(200);
+        // Four to a line down to the narrowest window: a long value is cut, whole in its tooltip.
+        setMinimumWidth(110);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(14, 10, 14, 10);
         col->setSpacing(4);
@@ -42,11 +43,10 @@ public:
         top->setSpacing(5);
         m_icon = new IconWidget(QString(), QColor::fromRgb(color::outlineVariant), 10, this);
         top->addWidget(m_icon);
-        m_label = makeLabel(QString(), 9, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), this);
-        top->addWidget(m_label);
-        top->addStretch();
+        m_label = makeElidedLabel(QString(), 9, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), this);
+        top->addWidget(m_label, 1);
         col->addLayout(top);
-        m_value = makeLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::outline), this, true);
+        m_value = makeElidedLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::outline), this, true);
         col->addWidget(m_value);
         m_link = new ExternalLink(QString(), QUrl(), this, 12);
         m_link->setFont(mono(12, QFont::DemiBold));

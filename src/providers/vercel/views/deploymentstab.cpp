@@ -4,6 +4,7 @@
 
 #include "core/appstore.h"
 #include "core/views/button.h"
+#include "core/views/flowlayout.h"
 #include "core/views/icons.h"
 #include "core/views/list/expandablelist.h"
 #include "core/views/list/listframe.h"
@@ -43,10 +44,10 @@ enum Part { Action };
 
 QString DeploymentDelegate::actionLabel(const Deployment& d) const
 {
+    const QString word = m_actions ? m_actions->wordOf(d.uid) : QString();
     switch (vercel::rowAction(d.readyState)) {
-    case vercel::RowAction::Redeploy: return QStringLiteral("Redeploy");
-    case vercel::RowAction::Cancel:
-        return m_actions && m_actions->isArmed(d.uid) ? QStringLiteral("Confirm?") : QStringLiteral("Cancelar");
+    case vercel::RowAction::Redeploy: return word.isEmpty() ? QStringLiteral("Redeploy") : word;
+    case vercel::RowAction::Cancel: return word.isEmpty() ? QStringLiteral("Cancelar") : word;
     case vercel::RowAction::None: break;
     }
     return {};
@@ -174,7 +175,7 @@ void DeploymentDelegate::paintAction(QPainter* p, const QRect& row, const Deploy
     if (label.isEmpty())
         return;
     const bool running = m_actions && m_actions->isRunning(d.uid);
-    const bool danger = label != u"Redeploy";
+    const bool danger = vercel::rowAction(d.readyState) == vercel::RowAction::Cancel;
     const QRect a = actionRect(row, label);
     const QColor text = danger ? QColor::fromRgb(color::error) : QColor::fromRgb(color::accent);
     p->setOpacity(running ? 0.5 : 1.0);
@@ -295,9 +296,8 @@ DeploymentsTab::~DeploymentsTab() = default;
 QWidget* DeploymentsTab::buildPills()
 {
     auto* row = new QWidget(this);
-    auto* pills = new QHBoxLayout(row);
-    pills->setContentsMargins(0, 0, 0, 0);
-    pills->setSpacing(8);
+    // A narrow window puts the target pills on a second line rather than squeezing every pill.
+    auto* pills = new FlowLayout(row, 8);
     pills->addWidget(new IconWidget(QStringLiteral("list"), QColor::fromRgb(color::outlineVariant), 13, row));
     for (const QString& s : statesWithAll()) {
         auto* pill = new Button(vercel::stateFilterLabel(s), statePillLook(s, s == m_state), row);
@@ -317,7 +317,6 @@ QWidget* DeploymentsTab::buildPills()
         pills->addWidget(pill);
         m_targetPills.append(pill);
     }
-    pills->addStretch();
     return row;
 }
 
@@ -462,7 +461,8 @@ void DeploymentsTab::pressAction(const QString& uid)
         const vercel::RedeployInput input{uid, d.name, d.target};
         auto run = [this, uid, input, name = d.name] {
             m_actions->press<QJsonValue>(uid, false, [this, input] { return m_redeploy->mutateAsync(input); },
-                                         QStringLiteral("Redeploy iniciado"), name + QStringLiteral(" se está desplegando de nuevo."));
+                                         actionWords(ActionVerb::Redeploy, name + QStringLiteral(" se está desplegando de nuevo."),
+                                                     PageLanguage::Spanish));
         };
         // Redeploying an older production deployment rolls production back: asked first, never at one click.
         if (vercel::rollsBackProduction(d, m_paged->items())) {
@@ -482,7 +482,8 @@ void DeploymentsTab::pressAction(const QString& uid)
         break;
     }
     case vercel::RowAction::Cancel:
-        m_actions->press<QJsonValue>(uid, true, [this, uid] { return m_cancel->mutateAsync(uid); });
+        m_actions->press<QJsonValue>(uid, true, [this, uid] { return m_cancel->mutateAsync(uid); },
+                                     actionWords(ActionVerb::Cancel, d.name, PageLanguage::Spanish));
         break;
     case vercel::RowAction::None: break;
     }

@@ -3,6 +3,7 @@
 #include "core/appstore.h"
 #include "core/async.h"
 #include "core/views/button.h"
+#include "core/views/flowlayout.h"
 #include "core/views/icons.h"
 #include "core/views/list/columns.h"
 #include "core/views/list/rowlistview.h"
@@ -123,26 +124,27 @@ void EnvVarDelegate::paintTargets(QPainter* p, const QRect& row, const QRect& ce
     }
 }
 
-// The delete button: a trash pill, "Confirm?" while armed, half faded while the deletion runs.
+// The delete button: a trash pill, "Confirm?" while armed, "Eliminando…" while the deletion runs.
 void EnvVarDelegate::paintTrash(QPainter* p, const QRect& row, const QString& id) const
 {
     const QRect trash = trashRect(row);
-    p->setOpacity(m_actions && m_actions->isRunning(id) ? 0.5 : 1.0);
+    const QString word = m_actions ? m_actions->wordOf(id) : QString();
+    if (!word.isEmpty()) {
+        RowActions::paintWordPill(*p, wordRect(row), word, color::error);
+        return;
+    }
     p->setPen(QPen(alpha(color::error, 0.2), 1));
     p->setBrush(alpha(color::error, 0.08));
-    if (m_actions && m_actions->isArmed(id)) {
-        p->setFont(sans(11, QFont::DemiBold));
-        const int w = p->fontMetrics().horizontalAdvance(QStringLiteral("Confirm?")) + 16;
-        const QRectF pill(trash.right() - w, trash.top(), w, trash.height());
-        p->drawRoundedRect(pill, 7, 7);
-        p->setPen(QColor::fromRgb(color::error));
-        p->drawText(pill, Qt::AlignCenter, QStringLiteral("Confirm?"));
-    } else {
-        p->drawRoundedRect(QRectF(trash).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        p->drawPixmap(trash.center().x() - 6, trash.center().y() - 6,
-                      icons::pixmap(u"trash-2", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
-    }
-    p->setOpacity(1);
+    p->drawRoundedRect(QRectF(trash).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p->drawPixmap(trash.center().x() - 6, trash.center().y() - 6,
+                  icons::pixmap(u"trash-2", QColor::fromRgb(color::error), 12, p->device()->devicePixelRatioF()));
+}
+
+QRect EnvVarDelegate::wordRect(const QRect& row)
+{
+    const QRect trash = trashRect(row);
+    const int w = RowActions::wordPillWidth(actionWords(ActionVerb::Delete, {}, PageLanguage::Spanish).pending);
+    return QRect(trash.right() + 1 - w, trash.top(), w, trash.height());
 }
 
 QList<Hit> EnvVarDelegate::hits(const QRect& row, const QModelIndex& index) const
@@ -150,9 +152,7 @@ QList<Hit> EnvVarDelegate::hits(const QRect& row, const QModelIndex& index) cons
     const EnvVar* v = EnvVarsModel::recordAt(index);
     if (!v)
         return {};
-    QRect trash = trashRect(row);
-    if (m_actions && m_actions->isArmed(v->id))
-        trash.setLeft(trash.right() - 90);
+    const QRect trash = m_actions && !m_actions->wordOf(v->id).isEmpty() ? wordRect(row) : trashRect(row);
     QList<Hit> out{{trash, Trash}};
     if (vercel::canReveal(*v))
         out.append({toggleRect(row, vercel::shownValue(*v, revealedOf(*v))).adjusted(-4, -4, 4, 4), Reveal});
@@ -282,8 +282,8 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     form->setContentsMargins(24, 16, 24, 16);
     form->setSpacing(10);
     form->addWidget(makeLabel(QStringLiteral("Nueva variable"), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), m_form));
-    auto* fields = new QHBoxLayout;
-    fields->setSpacing(8);
+    // The fields wrap onto a second line on a narrow window.
+    auto* fields = new FlowLayout(nullptr, 8);
     const QString fieldStyle = QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 6px 10px; }");
     m_key = new QLineEdit(m_form);
     m_key->setPlaceholderText(QStringLiteral("KEY"));
@@ -302,15 +302,21 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     fields->addWidget(m_key);
     fields->addWidget(m_value);
     fields->addWidget(m_target);
-    fields->addWidget(new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return save(); },
-                                       ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, m_form));
+    auto* save = new ActionButton(QStringLiteral("Guardar"), QStringLiteral("plus"), [this] { return this->save(); },
+                                  ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, m_form);
+    const auto check = [this, save] {
+        save->setDisabledFlag(m_key->text().trimmed().isEmpty(), QStringLiteral("Key: requerida"));
+        save->setWords(actionWords(ActionVerb::Save, m_key->text().trimmed(), PageLanguage::Spanish));
+    };
+    connect(m_key, &QLineEdit::textChanged, this, check);
+    check();
+    fields->addWidget(save);
     fields->addWidget(new ActionButton(QStringLiteral("Cancelar"), QString(),
                                        [this] {
                                            setFormOpen(false);
                                            return actionDone();
                                        },
                                        ActionVariant::Ghost, false, &m_ui.animations, &m_ui.popups, m_form));
-    fields->addStretch();
     form->addLayout(fields);
     return m_form;
 }
@@ -434,7 +440,9 @@ QString EnvVarsTab::shownValueOf(const QString& id) const
 void EnvVarsTab::pressTrash(const QString& id)
 {
     const vercel::EnvVarDelete input{m_project, id};
-    m_actions->press<QJsonValue>(id, true, [this, input] { return m_delete->mutateAsync(input); });
+    m_actions->press<QJsonValue>(id, true, [this, input] { return m_delete->mutateAsync(input); },
+                                 actionWords(ActionVerb::Delete, m_model->find(id) ? m_model->find(id)->key : id,
+                                             PageLanguage::Spanish));
 }
 
 void EnvVarsTab::sync()

@@ -45,6 +45,7 @@ public:
 
     static QRect toggleRect(const QRect& row, const QString& shown);
     static QRect trashRect(const QRect& row);
+    static QRect wordRect(const QRect& row);
 
     const vercel::Revealed* revealedOf(const vercel::EnvVar& variable) const;
 

@@ -153,11 +153,12 @@ class ProjectCell final : public QWidget {
 public:
     explicit ProjectCell(QWidget* parent) : QWidget(parent)
     {
-        setMinimumWidth(180);
+        // Four to a line down to the narrowest window; a long project name is cut, whole in its tooltip.
+        setMinimumWidth(120);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(20, 12, 20, 12);
         col->setSpacing(6);
-        m_name = makeLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+        m_name = makeElidedLabel(QString(), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
         col->addWidget(m_name);
         auto* barRow = new QHBoxLayout;
         m_bar = new ShareBar(6, this);
@@ -309,11 +310,11 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     page->addWidget(m_error);
     page->addWidget(buildAccount());
     page->addLayout(buildStats());
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(16);
-    columns->addWidget(buildRecent(), 2, Qt::AlignTop);
-    columns->addLayout(buildSideColumn(), 1);
-    page->addLayout(columns);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns->setSpacing(16);
+    m_columns->addWidget(buildRecent(), 2, Qt::AlignTop);
+    m_columns->addLayout(buildSideColumn(), 1);
+    page->addLayout(m_columns);
     page->addWidget(buildPerProject());
     page->addWidget(buildTeams());
     page->addStretch(1);
@@ -387,14 +388,14 @@ QLayout* VercelOverviewTab::buildStats()
         col->setContentsMargins(24, 20, 24, 20);
         col->setSpacing(6);
         auto* top = new QHBoxLayout;
-        top->addWidget(makeLabel(QString::fromUtf8(c.label).toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), card));
-        top->addStretch();
+        // Four in a row at every width: a label or a note that does not fit is cut, whole in its tooltip.
+        top->addWidget(makeElidedLabel(QString::fromUtf8(c.label).toUpper(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), card), 1);
         auto* icon = new IconWidget(QString::fromLatin1(c.icon), alpha(c.colour, 0.7), 16, card);
         top->addWidget(icon);
         col->addLayout(top);
         auto* value = makeLabel(QStringLiteral("—"), 28, QFont::DemiBold, QColor::fromRgb(color::onSurface), card);
         col->addWidget(value);
-        auto* line = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), card);
+        auto* line = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), card);
         col->addWidget(line);
         card->body()->addLayout(col);
         stats->addWidget(card, 1);
@@ -699,6 +700,21 @@ QString VercelOverviewTab::firstTeam() const
 {
     const QList<Team>& teams = m_teams->value<QList<Team>>();
     return teams.isEmpty() ? QString() : teams.first().id;
+}
+
+// Side by side while both columns fit, else the side column under the recent deployments: never sideways.
+void VercelOverviewTab::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const QMargins m = layout()->contentsMargins();
+    int needed = m.left() + m.right() + m_columns->spacing();
+    for (int i = 0; i < m_columns->count(); ++i)
+        needed += m_columns->itemAt(i)->minimumSize().width();
+    // The room is the page's (the scroll area's), not this tab's own width, which is at least what it asks for.
+    const int room = parentWidget() ? std::min(width(), parentWidget()->width()) : width();
+    const auto direction = room < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_columns->direction() != direction)
+        m_columns->setDirection(direction);
 }
 
 } // namespace corvane

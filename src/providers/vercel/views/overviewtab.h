@@ -15,6 +15,8 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
+class QBoxLayout;
+
 namespace corvane {
 
 class AvatarWidget;
@@ -52,6 +54,9 @@ public:
     QStringList quickLinks() const;
     QString firstTeam() const; // the first team's id, or empty
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QWidget* buildAccount();
     QLayout* buildStats();
@@ -70,6 +75,7 @@ private:
     QList<QueryHandle*> handles() const;
 
     UiContext& m_ui;
+    QBoxLayout* m_columns = nullptr;
     VercelClient& m_client;
     QString m_token;
     std::unique_ptr<QueryHandle> m_deployments;

@@ -239,7 +239,9 @@ public:
         auto* dot = new DotWidget(6, this);
         dot->setColour(QColor::fromRgb(0xff4ae176), false);
         row->addWidget(dot);
-        m_url = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), this, true);
+        // The address gives way to the event chips; cut, it is whole in its tooltip.
+        m_url = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), this, true);
+        m_url->setMinimumWidth(120);
         row->addWidget(m_url, 1);
         m_events = new ChipList(7, this);
         row->addWidget(m_events);

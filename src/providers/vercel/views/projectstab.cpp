@@ -141,7 +141,11 @@ NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QStrin
     m_name = new QLineEdit;
     m_name->setPlaceholderText(QStringLiteral("my-awesome-app"));
     connect(m_name, &QLineEdit::textChanged, this, &NewProjectForm::syncButton);
-    addField(QStringLiteral("Project name *"), m_name);
+    QWidget* nameRow = addField(QStringLiteral("Project name *"), m_name);
+    m_problem = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::warning), nameRow);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    nameRow->layout()->addWidget(m_problem);
 
     if (!ui.app.store.state().tokens.value(github::kKey).isEmpty()) {
         m_useGithub = new QCheckBox(QStringLiteral("Use GitHub PAT to list repos"));
@@ -212,7 +216,7 @@ void NewProjectForm::chooseNamespace()
 
 void NewProjectForm::create()
 {
-    if (m_creating || m_name->text().trimmed().isEmpty())
+    if (m_creating || vercel::projectNameProblem(m_name->text()))
         return;
     m_creating = true;
     setError(QString());
@@ -224,6 +228,8 @@ void NewProjectForm::create()
 void NewProjectForm::finishCreate(const Result<QJsonValue>& result)
 {
     m_creating = false;
+    announceOutcome(&m_ui.popups, actionWords(ActionVerb::Create, m_name->text().trimmed()),
+                    result ? std::nullopt : std::optional<QString>(result.error().message));
     if (result) {
         clear();
         emit created();
@@ -283,7 +289,12 @@ void NewProjectForm::syncGithubRepos()
 
 void NewProjectForm::syncButton()
 {
-    const bool ready = !m_name->text().trimmed().isEmpty() && !m_creating;
+    // Said once the user has begun typing, and as the disabled button's tooltip.
+    const std::optional<QString> problem = vercel::projectNameProblem(m_name->text());
+    const bool ready = !problem && !m_creating;
+    m_problem->setText(problem.value_or(QString()));
+    m_problem->setVisible(problem && !m_name->text().trimmed().isEmpty());
+    m_create->setToolTip(m_creating ? QString() : problem.value_or(QString()));
     m_create->setText(m_creating ? QStringLiteral("Creating…") : QStringLiteral("Create Project"));
     ButtonLook look = buttonlook::primary();
     look.fontPx = 12;
@@ -317,6 +328,7 @@ void NewProjectForm::clear()
 }
 
 QString NewProjectForm::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString NewProjectForm::problemText() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
 QString NewProjectForm::namespaceErrorText() const { return m_namespaceError->isHidden() ? QString() : m_namespaceError->text(); }
 
 void NewProjectForm::setError(const QString& message)
@@ -433,7 +445,8 @@ void ProjectsTab::syncCards(const QList<vercel::Project>& shown)
     }
     if (regrid)
         for (qsizetype i = 0; i < shown.size(); ++i)
-            m_grid->addWidget(cards[i], int(i / columns), int(i % columns));
+            // Each card keeps its own height: the one unfolded grows alone, not its whole row.
+            m_grid->addWidget(cards[i], int(i / columns), int(i % columns), Qt::AlignTop);
 }
 
 // The press may come from the detail's own close button: the old detail goes on the next turn.

@@ -45,6 +45,7 @@ public:
     Button* createButton() const { return m_create; }
     QString errorText() const;
     QString namespaceErrorText() const; // a failed read of the Git namespaces or repositories, while shown
+    QString problemText() const;        // why the name would be refused, while shown
     void setError(const QString& message);
     QJsonObject payload() const;
     void clear();
@@ -82,6 +83,7 @@ private:
     QComboBox* m_framework = nullptr;
     Button* m_create = nullptr;
     QLabel* m_error = nullptr;
+    QLabel* m_problem = nullptr;
     bool m_creating = false;
 };
 
