@@ -2,7 +2,7 @@
 // canvas, the outside-address entry and the drag payload.
 #pragma once
 
-#include "catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "workflow.h"
 
 #include <QList>

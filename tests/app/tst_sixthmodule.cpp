@@ -1,10 +1,13 @@
 // A provider is its folder and one line: a module made here, added to the program's list, reaches the sidebar,
-// the settings, the history's filter and names, and has its page, with no other file knowing it.
+// the settings, the history's filter and names, the command palette and the topology's resource library, and has
+// its page, with no other file knowing it.
 #include "app/program.h"
 #include "core/views/settingsview.h"
+#include "core/views/header.h"
 #include "core/views/shell.h"
 #include "monitoring/historyfilter.h"
 #include "monitoring/views/notificationsview.h"
+#include "topology/views/resourcelibrary.h"
 #include "uifixture.h"
 
 #include <QComboBox>
@@ -31,11 +34,45 @@ const ProviderInfo& sampleInfo()
     return info;
 }
 
+// The account's one list: its databases, answered at once.
+QueryOptions databasesQuery(const QString& token)
+{
+    QueryOptions o;
+    o.key = QueryKey{kSample.name(), QStringLiteral("databases"), token.size()};
+    o.fetch = [](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
+        co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
+    };
+    return o;
+}
+
 class SampleModule final : public ProviderModule {
 public:
     const ProviderInfo& info() const override { return sampleInfo(); }
     QList<QueryKind> queryKinds() const override { return {}; }
-    std::optional<PaletteSource> paletteSource(const QString&) const override { return std::nullopt; }
+    std::optional<PaletteSource> paletteSource(const QString& token) const override
+    {
+        if (token.isEmpty())
+            return std::nullopt;
+        return PaletteSource{databasesQuery(token), [](const QueryState& s) {
+                                 QList<PaletteItem> items;
+                                 for (const QString& name : s.value<QStringList>())
+                                     items.append({name, name, QStringLiteral("Sample database"), kSample.name(),
+                                                   kSample.name(), {name}});
+                                 return items;
+                             }};
+    }
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override
+    {
+        if (token.isEmpty())
+            return std::nullopt;
+        return CatalogueLists{{databasesQuery(token)}, [](const QList<const QueryState*>& states) {
+                                  QList<ResourceEntry> out;
+                                  for (const QString& name : states.at(0)->value<QStringList>())
+                                      out.append({kSample.name(), QStringLiteral("sample_database"), name, name,
+                                                  std::nullopt, std::nullopt});
+                                  return out;
+                              }};
+    }
 };
 
 class SampleViews final : public ProviderViews {
@@ -123,6 +160,46 @@ private slots:
                 providers = box;
         QVERIFY(providers);
         QCOMPARE(providers->itemText(providers->findData(QStringLiteral("sample"))), QStringLiteral("Sample"));
+    }
+
+    void thePaletteFindsItsList()
+    {
+        SampleFixture f;
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell shell(f.ui, [&f](const QString& id, QWidget* parent) { return f.program.createView(id, f.ui, parent); },
+                    &f.window);
+        auto* header = shell.mainPanel()->currentView()->findChild<PageHeader*>();
+        QVERIFY(header);
+        header->togglePalette();
+        CommandPalette* palette = header->palette();
+        QVERIFY(palette);
+        f.time.runDue();
+        palette->input()->setText(QStringLiteral("orders"));
+        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("orders-db")});
+        palette->choose(0);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("sample"));
+    }
+
+    // Its resources form a group of their own once its token is set, and leave with the token.
+    void theResourceLibraryGroupsItsResources()
+    {
+        SampleFixture f;
+        const QString id = f.program.workflows.createWorkflow(QStringLiteral("Prod"));
+        ResourceLibrary library(f.program.resources, f.program.workflows, id, [](const ResourceEntry&) {}, &f.window);
+        f.time.runDue();
+        QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        f.time.runDue();
+        QCOMPARE(library.groupTitles(), QStringList{QStringLiteral("sample")});
+        QStringList names;
+        for (ResourceRow* row : library.rows())
+            names << row->accessibleName();
+        QVERIFY2(names.contains(QStringLiteral("orders-db")) && names.contains(QStringLiteral("audit-db")),
+                 qPrintable(names.join(u',')));
+        f.store.setToken(kSample, QString());
+        f.time.runDue();
+        QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
     }
 
     void itsViewIdOpensItsPage()

@@ -1,7 +1,9 @@
 #include "core/manualscheduler.h"
 #include "host/localstorage.h"
 #include "topology/autolayout.h"
-#include "topology/catalogue.h"
+#include "providers/github/githubmodule.h"
+#include "providers/render/rendermodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "topology/exports.h"
 #include "topology/workflowstore.h"
 
@@ -166,16 +168,14 @@ private slots:
 
     void catalogue()
     {
-        CatalogueInputs in;
-        in.vercel = in.render = in.github = true; // Koyeb and Resend lists are ignored without tokens
-        in.vercelProjects = record::fromJson<QList<vercel::Project>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}});
-        in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
+        const auto projects = record::fromJson<QList<vercel::Project>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}});
+        const auto services = record::fromJson<QList<render::Service>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
                                          {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), QStringLiteral("api.onrender.com")}}}},
                              QJsonObject{{QStringLiteral("id"), QStringLiteral("bg")}, {QStringLiteral("name"), QStringLiteral("worker")}}});
-        in.koyebApps = record::fromJson<QList<koyeb::App>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("k")}, {QStringLiteral("name"), QStringLiteral("app")}}});
-        in.githubRepos = record::fromJson<QList<github::Repo>>(QJsonArray{QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
+        const auto repos = record::fromJson<QList<github::Repo>>(QJsonArray{QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
                                       {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/hello")}}});
-        const QList<ResourceEntry> c = buildCatalogue(in);
+        const QList<ResourceEntry> c = vercel::projectResources(projects) + render::serviceResources(services) +
+                                       github::repoResources(repos);
         QCOMPARE(c.size(), 4);
         QCOMPARE(c[0], (ResourceEntry{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("prj"), QStringLiteral("site"),
                                       QStringLiteral("https://site.vercel.app"), QStringLiteral("https://site.vercel.app")}));
@@ -206,17 +206,14 @@ private slots:
         QFETCH(QString, provider);
         QFETCH(QString, value);
         QFETCH(QString, address);
-        CatalogueInputs in;
-        in.vercel = in.render = true;
-        if (provider == u"vercel")
-            in.vercelProjects = record::fromJson<QList<vercel::Project>>(
-                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), value}}});
-        else
-            in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")},
-                            {QStringLiteral("name"), QStringLiteral("api")},
-                            {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), value}}}}});
-        const QList<ResourceEntry> c = buildCatalogue(in);
+        const QList<ResourceEntry> c =
+            provider == u"vercel"
+                ? vercel::projectResources(record::fromJson<QList<vercel::Project>>(
+                      QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), value}}}))
+                : render::serviceResources(record::fromJson<QList<render::Service>>(QJsonArray{
+                      QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")},
+                                  {QStringLiteral("name"), QStringLiteral("api")},
+                                  {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), value}}}}}));
         QCOMPARE(c.size(), 1);
         QCOMPARE(c[0].healthEndpoint.value_or(QString()), address);
         QCOMPARE(c[0].serviceUrl.value_or(QString()), address);

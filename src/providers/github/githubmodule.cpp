@@ -50,6 +50,16 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
+
+QList<ResourceEntry> repoResources(const QList<Repo>& repos)
+{
+    QList<ResourceEntry> out;
+    for (const Repo& r : repos)
+        out.append({kKey.name(), QStringLiteral("github_repo"), r.id, r.full_name, std::nullopt,
+                    r.html_url.isEmpty() ? std::nullopt : std::optional<QString>(r.html_url)});
+    return out;
+}
+
 } // namespace github
 
 GitHubModule::GitHubModule(RequestWithBackoff& request, QUrl base, AppStore& store)
@@ -65,6 +75,15 @@ std::optional<PaletteSource> GitHubModule::paletteSource(const QString&) const {
 std::optional<QueryOptions> GitHubModule::repositoriesQuery(const QString& token) const
 {
     return github::reposQuery(m_client, token);
+}
+
+std::optional<CatalogueLists> GitHubModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return CatalogueLists{{github::reposQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
+                              return github::repoResources(states.at(0)->value<QList<github::Repo>>());
+                          }};
 }
 
 } // namespace corvane

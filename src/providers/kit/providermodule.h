@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/providerinfo.h"
+#include "providers/kit/catalogue.h"
 #include "core/palette.h"
 #include "core/query/querycache.h"
 
@@ -42,6 +43,12 @@ public:
     }
     // The source repositories the account hosts, for providers that deploy from them (GitHub's); none.
     virtual std::optional<QueryOptions> repositoriesQuery(const QString& token) const
+    {
+        Q_UNUSED(token);
+        return std::nullopt;
+    }
+    // Its lists that become resources in the topology's library, for this token; none without a token or lists.
+    virtual std::optional<CatalogueLists> catalogueLists(const QString& token) const
     {
         Q_UNUSED(token);
         return std::nullopt;

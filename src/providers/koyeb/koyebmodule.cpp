@@ -58,4 +58,17 @@ std::optional<QueryOptions> KoyebModule::dashboardQuery(const QString& token) co
     return koyeb::servicesQuery(m_client, token);
 }
 
+std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return CatalogueLists{{koyeb::appsQuery(m_client, token), koyeb::servicesQuery(m_client, token)},
+                          [](const QList<const QueryState*>& states) {
+                              return catalogue::plainEntries(states.at(0)->value<QList<koyeb::App>>(),
+                                                             koyeb::kKey.name(), QStringLiteral("koyeb_app")) +
+                                     catalogue::plainEntries(states.at(1)->value<QList<koyeb::Service>>(),
+                                                             koyeb::kKey.name(), QStringLiteral("koyeb_service"));
+                          }};
+}
+
 } // namespace corvane

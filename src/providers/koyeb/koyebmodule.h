@@ -17,6 +17,7 @@ public:
     const ProviderInfo& info() const override { return koyeb::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
 
     KoyebClient& client() { return m_client; }

@@ -35,6 +35,23 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
+
+QList<ResourceEntry> serviceResources(const QList<Service>& services)
+{
+    QList<ResourceEntry> out;
+    for (const Service& s : services) {
+        const QString& host = s.serviceDetails.url;
+        std::optional<QString> address;
+        if (!host.isEmpty())
+            // Put the scheme in front of a bare host name; an address that already has one is kept.
+            address = host.startsWith(u"https://") || host.startsWith(u"http://") ? host : QStringLiteral("https://") + host;
+        if (address && !catalogue::plainAddress(*address))
+            address.reset();
+        out.append({kKey.name(), QStringLiteral("render_service"), s.id, s.name, address, address});
+    }
+    return out;
+}
+
 } // namespace render
 
 RenderModule::RenderModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, base)
@@ -60,6 +77,15 @@ std::optional<QueryOptions> RenderModule::dashboardQuery(const QString& token) c
     if (token.isEmpty())
         return std::nullopt;
     return render::servicesQuery(m_client, token);
+}
+
+std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return CatalogueLists{{render::servicesQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
+                              return render::serviceResources(states.at(0)->value<QList<render::Service>>());
+                          }};
 }
 
 } // namespace corvane

@@ -70,4 +70,17 @@ std::optional<QueryOptions> ResendModule::dayQuery(const QString& token, const C
     return resend::todayQuery(m_client, token, clock);
 }
 
+std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return CatalogueLists{{resend::domainsQuery(m_client, token), resend::audiencesQuery(m_client, token)},
+                          [](const QList<const QueryState*>& states) {
+                              return catalogue::plainEntries(states.at(0)->value<QList<resend::Domain>>(),
+                                                             resend::kKey.name(), QStringLiteral("resend_domain")) +
+                                     catalogue::plainEntries(states.at(1)->value<QList<resend::Audience>>(),
+                                                             resend::kKey.name(), QStringLiteral("resend_audience"));
+                          }};
+}
+
 } // namespace corvane

@@ -17,6 +17,7 @@ public:
     const ProviderInfo& info() const override { return resend::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
 

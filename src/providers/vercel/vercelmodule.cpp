@@ -36,6 +36,19 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
+
+QList<ResourceEntry> projectResources(const QList<Project>& projects, const QString& appDomain)
+{
+    QList<ResourceEntry> out;
+    for (const Project& p : projects) {
+        std::optional<QString> address;
+        if (catalogue::plainName(p.name))
+            address = QStringLiteral("https://") + p.name + QLatin1Char('.') + appDomain;
+        out.append({kKey.name(), QStringLiteral("vercel_project"), p.id, p.name, address, address});
+    }
+    return out;
+}
+
 } // namespace vercel
 
 VercelModule::VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store)
@@ -74,6 +87,15 @@ std::optional<QueryOptions> VercelModule::dayQuery(const QString& token, const C
     if (token.isEmpty())
         return std::nullopt;
     return vercel::dayDeploymentsQuery(m_client, token, clock);
+}
+
+std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return CatalogueLists{{vercel::projectsQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
+                              return vercel::projectResources(states.at(0)->value<QList<vercel::Project>>());
+                          }};
 }
 
 } // namespace corvane

@@ -9,6 +9,12 @@ namespace corvane {
 
 class AppStore;
 
+namespace vercel {
+// The projects as resources, each probed at its default address on the platform's application domain when its
+// name reads plainly as a host name.
+QList<ResourceEntry> projectResources(const QList<Project>& projects, const QString& appDomain = QStringLiteral("vercel.app"));
+} // namespace vercel
+
 class VercelModule final : public ProviderModule {
 public:
     // The store gives the Workspace ID (sent as the team) and receives the status the answers tell.
@@ -17,6 +23,7 @@ public:
     const ProviderInfo& info() const override { return vercel::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
 

@@ -1,0 +1,49 @@
+// A provider's share of the topology's resource library: the lists it reads for a token and the resources they
+// hold. Each module gives its own; the composition root joins them in the modules' order.
+#pragma once
+
+#include "core/query/querycache.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+struct ResourceEntry {
+    QString provider;
+    QString resourceType;
+    QString resourceId;
+    QString resourceName;
+    std::optional<QString> healthEndpoint;
+    std::optional<QString> serviceUrl;
+    bool operator==(const ResourceEntry&) const = default;
+};
+
+struct CatalogueLists {
+    QList<QueryOptions> queries;
+    // The resources the lists hold now; `states` in the order of `queries`, each never null.
+    std::function<QList<ResourceEntry>(const QList<const QueryState*>& states)> entries;
+};
+
+namespace catalogue {
+
+// Provider data becomes an address only when it reads as one plainly: a name that could carry "@", "/" or ":"
+// would steer the probe elsewhere than the resource.
+bool plainName(const QString& name);
+// An http or https address with a host, no user info and no fragment.
+bool plainAddress(const QString& address);
+
+// Apps, services, domains and audiences: an id and a name, nothing to probe.
+template <class R> QList<ResourceEntry> plainEntries(const QList<R>& list, const QString& provider, const QString& type)
+{
+    QList<ResourceEntry> out;
+    for (const R& r : list)
+        out.append({provider, type, r.id, r.name, std::nullopt, std::nullopt});
+    return out;
+}
+
+} // namespace catalogue
+} // namespace corvane
