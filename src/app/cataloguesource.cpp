@@ -52,6 +52,12 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     return lists;
 }
 
+QString CatalogueSource::groupIcon(const QString& provider) const
+{
+    const ProviderInfo* info = findProvider(m_runtime.store.providers(), ProviderKey(provider));
+    return info ? info->libraryIcon : ResourceSource::groupIcon(provider);
+}
+
 void CatalogueSource::use(Lists& lists)
 {
     const auto tokens = m_runtime.store.state().tokens;

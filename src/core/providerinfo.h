@@ -44,6 +44,8 @@ struct ProviderInfo {
     QString historyIcon = QStringLiteral("activity"); // the history's row icon and its colour
     quint32 historyColour = 0xffbec6e0; // 0xAARRGGBB
     std::optional<quint32> dashboardAccent; // the dashboard card's accent; none: the outline colour
+    std::optional<quint32> paletteColour;   // the dot of its entries in the command palette; none: the accent
+    QString libraryIcon = QStringLiteral("external-link"); // its group's icon in the topology's resource library
     std::optional<WelcomeEntry> welcome;
 };
 

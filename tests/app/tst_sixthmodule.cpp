@@ -29,6 +29,8 @@ const ProviderInfo& sampleInfo()
                                           QStringLiteral("/ping"), QStringLiteral("smp_"), QStringLiteral("https://127.0.0.1/"));
         i.sidebarIcon = QStringLiteral("database");
         i.historyIcon = QStringLiteral("database");
+        i.libraryIcon = QStringLiteral("database");
+        i.paletteColour = 0xff22d3ee;
         return i;
     }();
     return info;
@@ -192,6 +194,11 @@ private slots:
         f.store.setToken(kSample, QStringLiteral("smp_token"));
         f.time.runDue();
         QCOMPARE(library.groupTitles(), QStringList{QStringLiteral("sample")});
+        // Each group's icon comes from its provider's info; GitHub's repositories keep the outside link.
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("sample")), QStringLiteral("database"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("vercel")), QStringLiteral("globe"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("github")), QStringLiteral("external-link"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("external")), QStringLiteral("external-link"));
         QStringList names;
         for (ResourceRow* row : library.rows())
             names << row->accessibleName();

@@ -27,6 +27,8 @@ const ProviderInfo& providerInfo()
         koyeb.historyIcon = QStringLiteral("terminal");
         koyeb.historyColour = 0xffffb4ab;
         koyeb.dashboardAccent = 0xff13c683;
+        koyeb.paletteColour = 0xff13c683;
+        koyeb.libraryIcon = QStringLiteral("git-branch");
         koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), 0xff13c683,
                                      QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")};
         return koyeb;

@@ -28,6 +28,8 @@ const ProviderInfo& providerInfo()
         render.historyIcon = QStringLiteral("server");
         render.historyColour = 0xfff59e0b;
         render.dashboardAccent = 0xff46e3b7;
+        render.paletteColour = 0xff46e3b7;
+        render.libraryIcon = QStringLiteral("server");
         render.welcome = WelcomeEntry{QStringLiteral("Backend / APIs"), 0xff46e3b7,
                                      QStringLiteral("Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.")};
         return render;

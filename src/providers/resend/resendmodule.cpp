@@ -28,6 +28,8 @@ const ProviderInfo& providerInfo()
         resend.historyIcon = QStringLiteral("mail");
         resend.historyColour = 0xffbdc2ff;
         resend.dashboardAccent = 0xffbdc2ff;
+        resend.paletteColour = 0xffbdc2ff;
+        resend.libraryIcon = QStringLiteral("mail");
         resend.welcome = WelcomeEntry{QStringLiteral("Email"), 0xffbdc2ff,
                                      QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")};
         return resend;

@@ -29,6 +29,8 @@ const ProviderInfo& providerInfo()
         vercel.historyIcon = QStringLiteral("cloud");
         vercel.historyColour = 0xffbec6e0;
         vercel.dashboardAccent = 0xff4ae176;
+        vercel.paletteColour = 0xffe2e8f0;
+        vercel.libraryIcon = QStringLiteral("globe");
         vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), 0xffe2e8f0,
                                      QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")};
         return vercel;
