@@ -67,13 +67,12 @@ public:
     {
         if (token.isEmpty())
             return std::nullopt;
-        return CatalogueLists{{databasesQuery(token)}, [](const QList<const QueryState*>& states) {
-                                  QList<ResourceEntry> out;
-                                  for (const QString& name : states.at(0)->value<QStringList>())
-                                      out.append({kSample.name(), QStringLiteral("sample_database"), name, name,
-                                                  std::nullopt, std::nullopt});
-                                  return out;
-                              }};
+        return catalogue::fromList<QStringList>(databasesQuery(token), [](const QStringList& names) {
+            QList<ResourceEntry> out;
+            for (const QString& name : names)
+                out.append({kSample.name(), QStringLiteral("sample_database"), name, name, std::nullopt, std::nullopt});
+            return out;
+        });
     }
 };
 

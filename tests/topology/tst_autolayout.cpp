@@ -187,6 +187,39 @@ private slots:
         QCOMPARE(c[3].serviceUrl, std::optional<QString>(QStringLiteral("https://github.com/octo/hello")));
     }
 
+    // Joined lists each read their own states, in order, however they nest; a list not read yet gives nothing.
+    void joinedCatalogueListsReadTheirOwnStates()
+    {
+        const auto named = [](const char* type) {
+            return [type = QString::fromLatin1(type)](const QStringList& names) {
+                QList<ResourceEntry> out;
+                for (const QString& n : names)
+                    out.append({QStringLiteral("p"), type, n, n, std::nullopt, std::nullopt});
+                return out;
+            };
+        };
+        const auto query = [](const char* name) {
+            QueryOptions o;
+            o.key = QueryKey{QString::fromLatin1(name)};
+            return o;
+        };
+        const CatalogueLists lists = catalogue::joined(
+            {catalogue::fromList<QStringList>(query("a"), named("x")),
+             catalogue::joined({catalogue::fromList<QStringList>(query("b"), named("y")),
+                                catalogue::fromList<QStringList>(query("c"), named("z"))})});
+        QCOMPARE(lists.queries.size(), 3);
+        QCOMPARE(lists.queries.at(1).key, QueryKey{QStringLiteral("b")});
+        QueryState a, b, c;
+        a.data = makeData(QStringList{QStringLiteral("1")});
+        b.data = makeData(QStringList{QStringLiteral("2"), QStringLiteral("3")});
+        QStringList seen;
+        for (const ResourceEntry& e : lists.entries({&a, &b, &c}))
+            seen << e.resourceType + e.resourceId;
+        QCOMPARE(seen, (QStringList{QStringLiteral("x1"), QStringLiteral("y2"), QStringLiteral("y3")}));
+        c.data = makeData(QStringList{QStringLiteral("4")});
+        QCOMPARE(lists.entries({&a, &b, &c}).constLast().resourceType, QStringLiteral("z"));
+    }
+
     // A name or host from provider data that would not read plainly as the resource's address gives none.
     void catalogueAddressesFromProviderData_data()
     {

@@ -81,9 +81,7 @@ std::optional<CatalogueLists> GitHubModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return CatalogueLists{{github::reposQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
-                              return github::repoResources(states.at(0)->value<QList<github::Repo>>());
-                          }};
+    return catalogue::fromList<QList<github::Repo>>(github::reposQuery(m_client, token), &github::repoResources);
 }
 
 } // namespace corvane

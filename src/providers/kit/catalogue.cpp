@@ -21,4 +21,24 @@ bool plainAddress(const QString& address)
            url.userInfo().isEmpty() && !url.hasFragment();
 }
 
+CatalogueLists joined(QList<CatalogueLists> parts)
+{
+    CatalogueLists out;
+    QList<std::pair<qsizetype, CatalogueLists>> counted; // each part with how many of the states are its own
+    for (CatalogueLists& part : parts) {
+        out.queries += part.queries;
+        counted.append({part.queries.size(), std::move(part)});
+    }
+    out.entries = [counted = std::move(counted)](const QList<const QueryState*>& states) {
+        QList<ResourceEntry> entries;
+        qsizetype from = 0;
+        for (const auto& [count, part] : counted) {
+            entries += part.entries(states.mid(from, count));
+            from += count;
+        }
+        return entries;
+    };
+    return out;
+}
+
 } // namespace corvane::catalogue

@@ -45,5 +45,22 @@ template <class R> QList<ResourceEntry> plainEntries(const QList<R>& list, const
     return out;
 }
 
+// One list's resources: `resources` over the records of type `T` the query holds.
+template <class T, class F> CatalogueLists fromList(QueryOptions query, F resources)
+{
+    return {{std::move(query)}, [resources = std::move(resources)](const QList<const QueryState*>& states) {
+                return resources(states.at(0)->value<T>());
+            }};
+}
+// A list of records with an id and a name, each a resource of `type`.
+template <class R> CatalogueLists plainList(QueryOptions query, QString provider, QString type)
+{
+    return fromList<QList<R>>(std::move(query), [provider = std::move(provider), type = std::move(type)](const QList<R>& list) {
+        return plainEntries(list, provider, type);
+    });
+}
+// Several lists' resources, in the order of `parts`.
+CatalogueLists joined(QList<CatalogueLists> parts);
+
 } // namespace catalogue
 } // namespace corvane

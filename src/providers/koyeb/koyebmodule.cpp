@@ -64,13 +64,10 @@ std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) 
 {
     if (token.isEmpty())
         return std::nullopt;
-    return CatalogueLists{{koyeb::appsQuery(m_client, token), koyeb::servicesQuery(m_client, token)},
-                          [](const QList<const QueryState*>& states) {
-                              return catalogue::plainEntries(states.at(0)->value<QList<koyeb::App>>(),
-                                                             koyeb::kKey.name(), QStringLiteral("koyeb_app")) +
-                                     catalogue::plainEntries(states.at(1)->value<QList<koyeb::Service>>(),
-                                                             koyeb::kKey.name(), QStringLiteral("koyeb_service"));
-                          }};
+    return catalogue::joined({catalogue::plainList<koyeb::App>(koyeb::appsQuery(m_client, token), koyeb::kKey.name(),
+                                                               QStringLiteral("koyeb_app")),
+                              catalogue::plainList<koyeb::Service>(koyeb::servicesQuery(m_client, token),
+                                                                   koyeb::kKey.name(), QStringLiteral("koyeb_service"))});
 }
 
 } // namespace corvane

@@ -85,9 +85,7 @@ std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return CatalogueLists{{render::servicesQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
-                              return render::serviceResources(states.at(0)->value<QList<render::Service>>());
-                          }};
+    return catalogue::fromList<QList<render::Service>>(render::servicesQuery(m_client, token), &render::serviceResources);
 }
 
 } // namespace corvane

@@ -76,13 +76,10 @@ std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return CatalogueLists{{resend::domainsQuery(m_client, token), resend::audiencesQuery(m_client, token)},
-                          [](const QList<const QueryState*>& states) {
-                              return catalogue::plainEntries(states.at(0)->value<QList<resend::Domain>>(),
-                                                             resend::kKey.name(), QStringLiteral("resend_domain")) +
-                                     catalogue::plainEntries(states.at(1)->value<QList<resend::Audience>>(),
-                                                             resend::kKey.name(), QStringLiteral("resend_audience"));
-                          }};
+    return catalogue::joined({catalogue::plainList<resend::Domain>(resend::domainsQuery(m_client, token),
+                                                                   resend::kKey.name(), QStringLiteral("resend_domain")),
+                              catalogue::plainList<resend::Audience>(resend::audiencesQuery(m_client, token),
+                                                                     resend::kKey.name(), QStringLiteral("resend_audience"))});
 }
 
 } // namespace corvane

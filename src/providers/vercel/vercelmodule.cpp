@@ -95,9 +95,8 @@ std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return CatalogueLists{{vercel::projectsQuery(m_client, token)}, [](const QList<const QueryState*>& states) {
-                              return vercel::projectResources(states.at(0)->value<QList<vercel::Project>>());
-                          }};
+    return catalogue::fromList<QList<vercel::Project>>(vercel::projectsQuery(m_client, token),
+                                                       [](const auto& projects) { return vercel::projectResources(projects); });
 }
 
 } // namespace corvane
