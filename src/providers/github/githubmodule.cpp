@@ -50,7 +50,6 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
-
 QList<ResourceEntry> repoResources(const QList<Repo>& repos)
 {
     QList<ResourceEntry> out;

@@ -37,7 +37,6 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
-
 QList<ResourceEntry> serviceResources(const QList<Service>& services)
 {
     QList<ResourceEntry> out;

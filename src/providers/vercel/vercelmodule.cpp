@@ -38,7 +38,6 @@ const ProviderInfo& providerInfo()
     return info;
 }
 
-
 QList<ResourceEntry> projectResources(const QList<Project>& projects, const QString& appDomain)
 {
     QList<ResourceEntry> out;
