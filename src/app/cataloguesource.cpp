@@ -3,6 +3,8 @@
 #include "core/query/querycache.h"
 #include "runtime.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 // Each module's lists that become resources, held for as long as a library shows them.
@@ -11,7 +13,7 @@ struct CatalogueSource::Lists {
         std::vector<std::unique_ptr<QueryHandle>> handles;
         std::function<QList<ResourceEntry>(const QList<const QueryState*>&)> entries;
     };
-    std::vector<Held> modules; // in the modules' order, only those that offer lists for their token
+    std::vector<Held> modules; // in the catalogue's order, only those that offer lists for their token
 };
 
 CatalogueSource::CatalogueSource(Runtime& runtime, QObject* parent) : ResourceSource(parent), m_runtime(runtime)
@@ -61,13 +63,16 @@ QString CatalogueSource::groupIcon(const QString& provider) const
 void CatalogueSource::use(Lists& lists)
 {
     const auto tokens = m_runtime.store.state().tokens;
+    std::vector<CatalogueLists> sources;
+    for (const auto& module : m_runtime.modules)
+        if (std::optional<CatalogueLists> source = module->catalogueLists(tokens.value(module->key())))
+            sources.push_back(std::move(*source));
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const CatalogueLists& a, const CatalogueLists& b) { return a.place < b.place; });
     std::vector<Lists::Held> modules;
-    for (const auto& module : m_runtime.modules) {
-        std::optional<CatalogueLists> source = module->catalogueLists(tokens.value(module->key()));
-        if (!source)
-            continue;
-        Lists::Held held{{}, std::move(source->entries)};
-        for (QueryOptions& options : source->queries) {
+    for (CatalogueLists& source : sources) {
+        Lists::Held held{{}, std::move(source.entries)};
+        for (QueryOptions& options : source.queries) {
             held.handles.push_back(m_runtime.queries.use(std::move(options)));
             onQueryChange(held.handles.back().get(), this, [this] { emit changed(); });
         }

@@ -2,6 +2,8 @@
 // the settings, the history's filter and names, the command palette and the topology's resource library, and has
 // its page, with no other file knowing it.
 #include "app/program.h"
+#include "providers/koyeb/key.h"
+#include "providers/resend/key.h"
 #include "core/views/settingsview.h"
 #include "core/views/header.h"
 #include "core/views/shell.h"
@@ -206,6 +208,27 @@ private slots:
         f.store.setToken(kSample, QString());
         f.time.runDue();
         QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
+    }
+
+    // The library keeps its order of the providers (Koyeb's group before Resend's, though the program lists Resend
+    // first); a module added after them comes after them.
+    void theLibraryKeepsItsOrderOfProviders()
+    {
+        SampleFixture f;
+        f.transport.handler = [](const HttpRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith(u"/apps"))
+                return Result<HttpResponse>(response(200, R"({"apps":[{"id":"app","name":"shop"}],"has_next":false})"));
+            if (path.endsWith(u"/domains"))
+                return Result<HttpResponse>(response(200, R"({"data":[{"id":"dom","name":"acme.example"}]})"));
+            return Result<HttpResponse>(response(200, R"({"services":[],"data":[],"has_next":false})"));
+        };
+        for (const ProviderKey& key : {resend::kKey, koyeb::kKey, kSample})
+            f.store.setToken(key, QStringLiteral("token"));
+        const QString id = f.program.workflows.createWorkflow(QStringLiteral("Prod"));
+        ResourceLibrary library(f.program.resources, f.program.workflows, id, [](const ResourceEntry&) {}, &f.window);
+        f.time.runDue();
+        QCOMPARE(library.groupTitles(), (QStringList{QStringLiteral("koyeb"), QStringLiteral("resend"), QStringLiteral("sample")}));
     }
 
     void itsViewIdOpensItsPage()

@@ -80,7 +80,8 @@ std::optional<CatalogueLists> GitHubModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return catalogue::fromList<QList<github::Repo>>(github::reposQuery(m_client, token), &github::repoResources);
+    return catalogue::placed(5, catalogue::fromList<QList<github::Repo>>(github::reposQuery(m_client, token),
+                                                                         &github::repoResources));
 }
 
 } // namespace corvane

@@ -24,6 +24,8 @@ bool plainAddress(const QString& address)
 CatalogueLists joined(QList<CatalogueLists> parts)
 {
     CatalogueLists out;
+    if (!parts.isEmpty())
+        out.place = parts.constFirst().place;
     QList<std::pair<qsizetype, CatalogueLists>> counted; // each part with how many of the states are its own
     for (CatalogueLists& part : parts) {
         out.queries += part.queries;

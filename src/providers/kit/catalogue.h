@@ -24,6 +24,9 @@ struct ResourceEntry {
 
 struct CatalogueLists {
     QList<QueryOptions> queries;
+    // Where its resources stand in the catalogue, lowest first; equal places keep the modules' order. The library
+    // keeps its own order of the five providers (Koyeb before Resend), which is not the program's.
+    int place = 100;
     // The resources the lists hold now; `states` in the order of `queries`, each never null.
     std::function<QList<ResourceEntry>(const QList<const QueryState*>& states)> entries;
 };
@@ -48,9 +51,18 @@ template <class R> QList<ResourceEntry> plainEntries(const QList<R>& list, const
 // One list's resources: `resources` over the records of type `T` the query holds.
 template <class T, class F> CatalogueLists fromList(QueryOptions query, F resources)
 {
-    return {{std::move(query)}, [resources = std::move(resources)](const QList<const QueryState*>& states) {
-                return resources(states.at(0)->value<T>());
-            }};
+    CatalogueLists lists;
+    lists.queries = {std::move(query)};
+    lists.entries = [resources = std::move(resources)](const QList<const QueryState*>& states) {
+        return resources(states.at(0)->value<T>());
+    };
+    return lists;
+}
+// The same lists at `place`.
+inline CatalogueLists placed(int place, CatalogueLists lists)
+{
+    lists.place = place;
+    return lists;
 }
 // A list of records with an id and a name, each a resource of `type`.
 template <class R> CatalogueLists plainList(QueryOptions query, QString provider, QString type)
@@ -59,7 +71,7 @@ template <class R> CatalogueLists plainList(QueryOptions query, QString provider
         return plainEntries(list, provider, type);
     });
 }
-// Several lists' resources, in the order of `parts`.
+// Several lists' resources, in the order of `parts` (the first part's place).
 CatalogueLists joined(QList<CatalogueLists> parts);
 
 } // namespace catalogue

@@ -64,10 +64,12 @@ std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) 
 {
     if (token.isEmpty())
         return std::nullopt;
-    return catalogue::joined({catalogue::plainList<koyeb::App>(koyeb::appsQuery(m_client, token), koyeb::kKey.name(),
-                                                               QStringLiteral("koyeb_app")),
-                              catalogue::plainList<koyeb::Service>(koyeb::servicesQuery(m_client, token),
-                                                                   koyeb::kKey.name(), QStringLiteral("koyeb_service"))});
+    return catalogue::placed(
+        3, catalogue::joined(
+               {catalogue::plainList<koyeb::App>(koyeb::appsQuery(m_client, token), koyeb::kKey.name(),
+                                                 QStringLiteral("koyeb_app")),
+                catalogue::plainList<koyeb::Service>(koyeb::servicesQuery(m_client, token),
+                                                     koyeb::kKey.name(), QStringLiteral("koyeb_service"))}));
 }
 
 } // namespace corvane

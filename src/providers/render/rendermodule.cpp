@@ -84,7 +84,8 @@ std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return catalogue::fromList<QList<render::Service>>(render::servicesQuery(m_client, token), &render::serviceResources);
+    return catalogue::placed(2, catalogue::fromList<QList<render::Service>>(
+                                    render::servicesQuery(m_client, token), &render::serviceResources));
 }
 
 } // namespace corvane

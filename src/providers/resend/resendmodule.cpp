@@ -76,10 +76,13 @@ std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return catalogue::joined({catalogue::plainList<resend::Domain>(resend::domainsQuery(m_client, token),
-                                                                   resend::kKey.name(), QStringLiteral("resend_domain")),
-                              catalogue::plainList<resend::Audience>(resend::audiencesQuery(m_client, token),
-                                                                     resend::kKey.name(), QStringLiteral("resend_audience"))});
+    return catalogue::placed(
+        4, catalogue::joined(
+               {catalogue::plainList<resend::Domain>(resend::domainsQuery(m_client, token),
+                                                     resend::kKey.name(), QStringLiteral("resend_domain")),
+                catalogue::plainList<resend::Audience>(resend::audiencesQuery(m_client, token),
+                                                       resend::kKey.name(),
+                                                       QStringLiteral("resend_audience"))}));
 }
 
 } // namespace corvane

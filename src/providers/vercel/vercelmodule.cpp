@@ -94,8 +94,9 @@ std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return catalogue::fromList<QList<vercel::Project>>(vercel::projectsQuery(m_client, token),
-                                                       [](const auto& projects) { return vercel::projectResources(projects); });
+    return catalogue::placed(1, catalogue::fromList<QList<vercel::Project>>(
+                                    vercel::projectsQuery(m_client, token),
+                                    [](const auto& projects) { return vercel::projectResources(projects); }));
 }
 
 } // namespace corvane
