@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace corvane {
 
 using namespace theme;
@@ -211,6 +213,7 @@ void ActionButton::press()
 void ActionButton::run()
 {
     m_running = true;
+    m_pressedWords = m_words;
     setEnabled(false);
     if (m_animations)
         m_spin = m_animations->subscribe([this](qint64 now) {
@@ -232,8 +235,8 @@ void ActionButton::finish(const std::optional<QString>& failure)
     updateGeometry();
     update();
     // A failed action says why instead of passing silently.
-    if (m_words)
-        announceOutcome(m_popups, *m_words, failure);
+    if (const std::optional<ActionWords> words = std::exchange(m_pressedWords, std::nullopt))
+        announceOutcome(m_popups, *words, failure);
     else if (failure && m_popups)
         m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
 }
