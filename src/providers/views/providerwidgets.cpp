@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -336,6 +337,19 @@ void ActionButton::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+// A dialog's body: while it scrolls, its scroll bar keeps a gap from the fields instead of touching them.
+class DialogBody final : public QScrollArea {
+public:
+    explicit DialogBody(QWidget* parent) : QScrollArea(parent)
+    {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this](int low, int high) { setViewportMargins(0, 0, high > low ? kScrollGap : 0, 0); });
+    }
+    static constexpr int kScrollGap = 8;
+};
+} // namespace
+
 ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     : QWidget(window)
 {
@@ -355,7 +369,7 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     connect(close, &QPushButton::clicked, this, &ModalFrame::closeRequested);
     head->addWidget(close);
     col->addLayout(head);
-    auto* scroll = new QScrollArea(m_panel);
+    auto* scroll = new DialogBody(m_panel);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     makeTransparent(scroll);

@@ -279,7 +279,7 @@ HelpDialog::HelpDialog(QWidget* window)
 {
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 8, 0);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
     QLabel* intro = makeLabel(QStringLiteral("Visualiza cómo se conectan tus servicios en un mapa interactivo. Arma pipelines, "
                                              "monitorea salud y configura alertas desde un solo lugar."),
