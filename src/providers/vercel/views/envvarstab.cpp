@@ -207,7 +207,8 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     panel->body()->addWidget(m_error);
     m_placeholder = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), panel);
     m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setContentsMargins(24, 48, 24, 48);
+    // Its room above and below as a height: a label's own margins are lost when its colour restyles it.
+    m_placeholder->setMinimumHeight(m_placeholder->fontMetrics().height() + 2 * 48);
     panel->body()->addWidget(m_placeholder);
     m_skeleton = new SkeletonRows(ui.animations, 8, {0.25, 0.35, 0.1}, 42, panel);
     panel->body()->addWidget(m_skeleton);
