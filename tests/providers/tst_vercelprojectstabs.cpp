@@ -251,8 +251,9 @@ private slots:
         tab.toggleReveal(QStringLiteral("e2"));
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
 
-        // A blank key saves nothing and keeps the form.
+        // The form opens on its key field; a blank key saves nothing and keeps the form.
         tab.setFormOpen(true);
+        QCOMPARE(tab.focusWidget(), tab.keyField());
         tab.keyField()->setText(QStringLiteral("  "));
         tab.save();
         f.time.advance(10);

@@ -376,6 +376,9 @@ void EnvVarsTab::setFormOpen(bool open)
         m_value->clear();
     }
     sync();
+    // An opened form is typed into at once, as a dialog is.
+    if (open && !m_form->isHidden())
+        m_key->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<QString>> EnvVarsTab::save()
