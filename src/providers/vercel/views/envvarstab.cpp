@@ -310,6 +310,9 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     };
     connect(m_key, &QLineEdit::textChanged, this, check);
     check();
+    // Enter in either field saves, as the form's default action (not while the key is missing).
+    for (QLineEdit* e : {m_key, m_value})
+        connect(e, &QLineEdit::returnPressed, save, &QAbstractButton::click);
     fields->addWidget(save);
     fields->addWidget(new ActionButton(QStringLiteral("Cancelar"), QString(),
                                        [this] {
