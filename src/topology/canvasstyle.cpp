@@ -1,4 +1,5 @@
 #include "canvasstyle.h"
+#include "core/colours.h"
 
 #include "core/statecolours.h"
 
@@ -36,8 +37,10 @@ BadgeStyle badgeStyle(const QString& health)
     }
     // Our network is gone: the last result is history, drawn in no health colour.
     if (health == u"stale")
-        return {QStringLiteral("STALE"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
-    return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
+        return {QStringLiteral("STALE"), c, tint(0.08), QColor::fromRgb(theme::color::outlineVariant),
+                Qt::transparent};
+    return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor::fromRgb(theme::color::outlineVariant),
+            Qt::transparent};
 }
 
 QColor cardFill(bool selected)
@@ -60,7 +63,8 @@ QColor iconTileFill(const QString& health)
 
 QColor nodeLabelColour(const QString& health)
 {
-    return health == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xdd, 0xe3, 0xeb);
+    return health == u"unhealthy" ? QColor::fromRgb(theme::color::error)
+                                  : QColor::fromRgb(theme::color::onSurface);
 }
 
 QString resourceCaption(const QString& resourceType)
@@ -74,11 +78,9 @@ QString resourceCaption(const QString& resourceType)
 
 QColor cardLatencyColour(qint64 latencyMs)
 {
-    if (latencyMs > 500)
-        return QColor(0xf5, 0x9e, 0x0b);
-    if (latencyMs > 200)
-        return QColor(0xc6, 0xc6, 0xcd);
-    return QColor(0x4a, 0xe1, 0x76);
+    if (latencyMs > 500) return QColor::fromRgb(theme::color::warning);
+    if (latencyMs > 200) return QColor::fromRgb(theme::color::bodyText);
+    return QColor::fromRgb(theme::color::secondary);
 }
 
 QString cardLatencyText(qint64 latencyMs) { return QString::number(latencyMs) + QStringLiteral("ms"); }
@@ -93,7 +95,7 @@ QColor arrowColour(const QString& connectionType)
     for (const ConnectionTypeInfo& t : connectionTypes())
         if (t.key == key)
             return QColor(t.colour);
-    return QColor(0xbe, 0xc6, 0xe0);
+    return QColor::fromRgb(theme::color::primary);
 }
 
 EdgeStroke edgeStroke(const WorkflowEdge& edge, bool selected)
@@ -108,7 +110,8 @@ EdgeStroke edgeStroke(const WorkflowEdge& edge, bool selected)
     s.dashed = status == u"unhealthy";
     s.pulses = troubled;
     if (troubled)
-        s.glow = status == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xfa, 0xcc, 0x15);
+        s.glow = status == u"unhealthy" ? QColor::fromRgb(theme::color::error)
+                                        : QColor::fromRgb(theme::color::caution);
     return s;
 }
 

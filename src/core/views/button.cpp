@@ -16,22 +16,22 @@ ButtonLook primary()
     ButtonLook l;
     l.fill = QColor::fromRgb(theme::color::accent);
     l.hoverFill = QColor::fromRgb(theme::color::primaryDark);
-    l.text = Qt::white;
+    l.text = QColor::fromRgb(theme::color::white);
     return l;
 }
 ButtonLook success()
 {
     ButtonLook l;
     l.fill = QColor::fromRgb(theme::color::success);
-    l.hoverFill = QColor(0x16, 0xa3, 0x4a);
-    l.text = Qt::white;
+    l.hoverFill = QColor::fromRgb(theme::color::renderDeep);
+    l.text = QColor::fromRgb(theme::color::white);
     return l;
 }
 ButtonLook secondary()
 {
     ButtonLook l;
     l.fill = Qt::transparent;
-    l.hoverFill = QColor(255, 255, 255, 10);
+    l.hoverFill = theme::withAlpha(theme::color::white, 10);
     l.text = QColor::fromRgb(theme::color::onSurfaceVariant);
     l.border = QColor::fromRgb(theme::color::buttonBorder);
     return l;
@@ -58,8 +58,8 @@ ButtonLook tinted(QRgb colour, qreal fillAlpha, qreal borderAlpha)
 ButtonLook tab(bool selected, qreal fontPx, int padY)
 {
     ButtonLook l;
-    l.fill = selected ? QColor(255, 255, 255, 15) : QColor(Qt::transparent);
-    l.hoverFill = selected ? l.fill : QColor(255, 255, 255, 8);
+    l.fill = selected ? theme::withAlpha(theme::color::white, 15) : QColor(Qt::transparent);
+    l.hoverFill = selected ? l.fill : theme::withAlpha(theme::color::white, 8);
     l.text = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outlineVariant);
     l.hoverText = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outline);
     l.radius = 6;
@@ -73,7 +73,7 @@ ButtonLook tab(bool selected, qreal fontPx, int padY)
 ButtonLook closeIcon()
 {
     ButtonLook l = secondary();
-    l.fill = QColor(255, 255, 255, 13);
+    l.fill = theme::withAlpha(theme::color::white, 13);
     l.padX = 4;
     l.padY = 4;
     l.radius = 6;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "animationdriver.h"
+#include "core/views/theme.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ namespace corvane {
 struct ButtonLook {
     QColor fill = Qt::transparent;
     QColor hoverFill = Qt::transparent;
-    QColor text = QColor(0xdd, 0xe3, 0xeb);
+    QColor text = QColor::fromRgb(theme::color::onSurface);
     QColor hoverText; // invalid: same as text
     QColor border = Qt::transparent;
     qreal radius = 8;

@@ -64,31 +64,35 @@ void paintProviderLogo(QPainter& p, const QRectF& tile, ProviderKey key, LogoSiz
     if (size == LogoSize::Welcome) {
         switch (key) {
         case ProviderKey::Vercel:
-            drawTile(Qt::white, false);
-            paintTriangle(p, c + QPointF(0, 1), 18, Qt::black);
+            drawTile(QColor::fromRgb(theme::color::white), false);
+            paintTriangle(p, c + QPointF(0, 1), 18, QColor::fromRgb(theme::color::black));
             break;
         case ProviderKey::Render: {
-            drawTile(QColor(0x46, 0xe3, 0xb7, 26), false);
+            drawTile(theme::withAlpha(theme::color::renderMint, 26), false);
             const qreal s = 7, gap = 3;
             for (int i = 0; i < 4; ++i) {
                 const QRectF sq(c.x() - s - gap / 2 + (i % 2) * (s + gap), c.y() - s - gap / 2 + (i / 2) * (s + gap), s, s);
                 p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x46, 0xe3, 0xb7));
+                p.setBrush(QColor::fromRgb(theme::color::renderMint));
                 p.drawRoundedRect(sq, 2, 2);
             }
             break;
         }
         case ProviderKey::Resend:
-            drawTile(Qt::black, false);
-            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"mail", Qt::white, 18, p.device()->devicePixelRatioF()));
+            drawTile(QColor::fromRgb(theme::color::black), false);
+            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9),
+                         icons::pixmap(u"mail", QColor::fromRgb(theme::color::white), 18,
+                                       p.device()->devicePixelRatioF()));
             break;
         case ProviderKey::Koyeb:
-            drawTile(QColor(0x00, 0x05, 0x5c), false);
-            paintChevrons(p, c, 18, QColor(0x13, 0xc6, 0x83));
+            drawTile(QColor::fromRgb(theme::color::resendTile), false);
+            paintChevrons(p, c, 18, QColor::fromRgb(theme::color::koyebMint));
             break;
         case ProviderKey::Github:
-            drawTile(QColor(0x24, 0x29, 0x2e), false);
-            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"github", Qt::white, 18, p.device()->devicePixelRatioF()));
+            drawTile(QColor::fromRgb(theme::color::githubTile), false);
+            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9),
+                         icons::pixmap(u"github", QColor::fromRgb(theme::color::white), 18,
+                                       p.device()->devicePixelRatioF()));
             break;
         }
         p.restore();
@@ -97,32 +101,33 @@ void paintProviderLogo(QPainter& p, const QRectF& tile, ProviderKey key, LogoSiz
 
     switch (key) {
     case ProviderKey::Vercel:
-        drawTile(Qt::white, large);
-        paintTriangle(p, c + QPointF(0, 1), large ? 22 : 14, Qt::black);
+        drawTile(QColor::fromRgb(theme::color::white), large);
+        paintTriangle(p, c + QPointF(0, 1), large ? 22 : 14, QColor::fromRgb(theme::color::black));
         break;
     case ProviderKey::Render: {
-        drawTile(Qt::black, large);
+        drawTile(QColor::fromRgb(theme::color::black), large);
         const qreal s = large ? 22 : 14;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x46, 0xe3, 0xb7));
+        p.setBrush(QColor::fromRgb(theme::color::renderMint));
         p.drawRoundedRect(QRectF(c.x() - s / 2, c.y() - s / 2, s, s), large ? 4 : 3, large ? 4 : 3);
         break;
     }
     case ProviderKey::Resend:
         drawTile(QColor::fromRgb(theme::color::card), large);
-        p.setPen(QColor(0xf1, 0xf5, 0xf9));
+        p.setPen(QColor::fromRgb(theme::color::brandName));
         p.setFont(theme::display(large ? 22 : 15));
         p.drawText(tile, Qt::AlignCenter, QStringLiteral("R"));
         break;
     case ProviderKey::Koyeb:
         drawTile(QColor::fromRgb(theme::color::card), large);
-        paintChevrons(p, c, large ? 22 : 15, QColor(0x13, 0xc6, 0x83));
+        paintChevrons(p, c, large ? 22 : 15, QColor::fromRgb(theme::color::koyebMint));
         break;
     case ProviderKey::Github: {
-        drawTile(QColor(0x24, 0x29, 0x2e), large);
+        drawTile(QColor::fromRgb(theme::color::githubTile), large);
         const int s = large ? 24 : 16;
         p.drawPixmap(QPointF(c.x() - s / 2.0, c.y() - s / 2.0),
-                     icons::pixmap(u"github", Qt::white, s, p.device()->devicePixelRatioF()));
+                     icons::pixmap(u"github", QColor::fromRgb(theme::color::white), s,
+                                   p.device()->devicePixelRatioF()));
         break;
     }
     }

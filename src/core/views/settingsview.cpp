@@ -53,7 +53,7 @@ ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(2);
     m_dot = new DotWidget(6, this);
-    m_status = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(0xff94a3b8), this);
+    m_status = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(color::slate), this);
     m_login = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this);
     statusRow->addWidget(m_dot);
     statusRow->addWidget(m_status);
@@ -81,7 +81,7 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
     switch (status) {
     case ServiceStatus::Ok:
         m_dot->setColour(QColor::fromRgb(color::secondary), true);
-        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
+        setLabelColour(m_status, QColor::fromRgb(color::slate));
         break;
     case ServiceStatus::Error:
     case ServiceStatus::Unreachable:
@@ -90,11 +90,11 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
         break;
     case ServiceStatus::Checking:
         m_dot->setColour(QColor::fromRgb(color::outline), false);
-        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
+        setLabelColour(m_status, QColor::fromRgb(color::slate));
         break;
     case ServiceStatus::Idle:
         m_dot->setColour(alpha(color::outlineVariant, dim), false);
-        setLabelColour(m_status, QColor(0x94, 0xa3, 0xb8, int(115 * dim)));
+        setLabelColour(m_status, withAlpha(color::slate, int(115 * dim)));
         break;
     }
     setLabelColour(m_name, alpha(color::onSurface, dim));
@@ -336,7 +336,7 @@ QWidget* SettingsView::buildDetail()
 
     // Bottom row and the main button.
     auto* bottom = new QHBoxLayout;
-    ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor(0xff, 0xc9, 0xc2));
+    ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor::fromRgb(color::errorHover));
     danger.disabledOpacity = 0.3;
     m_delete = new Button(QStringLiteral("Delete Configuration"), danger, card);
     m_delete->setIconName(QStringLiteral("trash-2"));

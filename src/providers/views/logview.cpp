@@ -387,7 +387,7 @@ void LogPanel::applyState()
     const QString text = noMatch ? QStringLiteral("Ninguna línea coincide con el filtro") : m_stateText;
     if (m_state->text() != text)
         m_state->setText(text);
-    m_state->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(m_stateFailure && !noMatch ? color::error : color::outline))));
+    styleText(m_state, QColor::fromRgb(m_stateFailure && !noMatch ? color::error : color::outline));
     m_state->setVisible(!text.isEmpty());
     m_view->setVisible(text.isEmpty());
 }

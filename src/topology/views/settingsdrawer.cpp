@@ -40,8 +40,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0x1a, 0x20, 0x26));
-        p.fillRect(QRect(0, 0, 1, height()), QColor(0x2f, 0x35, 0x3c));
+        p.fillRect(rect(), QColor::fromRgb(theme::color::card));
+        p.fillRect(QRect(0, 0, 1, height()), QColor::fromRgb(theme::color::buttonBorder));
     }
 };
 
@@ -75,7 +75,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c = QRectF(rect()).center();
         if (m_current || hasFocus()) {
-            p.setPen(QPen(m_current ? kText : QColor(0x81, 0x8c, 0xf8), 2));
+            p.setPen(QPen(m_current ? kText : QColor::fromRgb(theme::color::accent), 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(c, 15, 15);
         }
@@ -121,7 +121,7 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     connect(closeButton, &QPushButton::clicked, this, &SettingsDrawer::close);
     header->addWidget(closeButton);
     outer->addLayout(header);
-    outer->addWidget(panelRule(m_drawer, QColor(0x2f, 0x35, 0x3c)));
+    outer->addWidget(panelRule(m_drawer, QColor::fromRgb(theme::color::buttonBorder)));
 
     auto* scroll = new QScrollArea(m_drawer);
     scroll->setWidgetResizable(true);
@@ -134,7 +134,8 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     outer->addWidget(scroll, 1);
 
     const Workflow* w = store.workflow(m_workflowId);
-    const auto section = [&](const QString& title, const QColor& colour = QColor(0x90, 0x90, 0x97)) {
+    const auto section = [&](const QString& title,
+                             const QColor& colour = QColor::fromRgb(theme::color::outline)) {
         col->addSpacing(8);
         col->addWidget(panels::sectionTitle(title, QString(), 11, body, colour));
     };
@@ -243,7 +244,8 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
         m_store.updateWorkflowSettings(m_workflowId, {.layoutAlgorithm = m_layout->itemData(index).toString()});
     });
     col->addWidget(m_layout);
-    auto* apply = new Button(QStringLiteral("Aplicar auto-layout ahora"), panels::outlinedLook(0xff818cf8), body);
+    auto* apply = new Button(QStringLiteral("Aplicar auto-layout ahora"),
+                             panels::outlinedLook(theme::color::accent), body);
     apply->setIconName(QStringLiteral("grid-3x3"));
     connect(apply, &QPushButton::clicked, this, [this] {
         if (m_actions.autoLayout)
@@ -252,12 +254,13 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     col->addWidget(apply);
 
     section(QStringLiteral("Peligro"), kRed);
-    auto* clear = new Button(QStringLiteral("Limpiar todos los nodos"), panels::outlinedLook(0xffffb4ab), body);
+    auto* clear = new Button(QStringLiteral("Limpiar todos los nodos"),
+                             panels::outlinedLook(theme::color::error), body);
     clear->setIconName(QStringLiteral("trash-2"));
     col->addWidget(clear);
     ButtonLook deleteLook = panels::filledLook();
     deleteLook.fill = kRed;
-    deleteLook.hoverFill = QColor(0xff, 0xc8, 0xc1);
+    deleteLook.hoverFill = QColor::fromRgb(theme::color::errorHover);
     auto* remove = new Button(QStringLiteral("Eliminar workflow"), deleteLook, body);
     remove->setIconName(QStringLiteral("trash-2"));
     col->addWidget(remove);
@@ -371,7 +374,7 @@ bool SettingsDrawer::eventFilter(QObject* watched, QEvent* event)
 void SettingsDrawer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRect(0, 0, width() - kWidth, height()), QColor(0, 0, 0, 102));
+    p.fillRect(QRect(0, 0, width() - kWidth, height()), theme::withAlpha(theme::color::black, 102));
 }
 
 void SettingsDrawer::mousePressEvent(QMouseEvent* e)

@@ -53,9 +53,9 @@ public:
         col->setSpacing(3);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        m_icon = new IconWidget(QStringLiteral("check"), Qt::green, 14, this);
+        m_icon = new IconWidget(QStringLiteral("check"), QColor::fromRgb(color::secondary), 14, this);
         top->addWidget(m_icon);
-        m_sha = makeLabel(QString(), 12, QFont::Bold, Qt::green, this, true);
+        m_sha = makeLabel(QString(), 12, QFont::Bold, QColor::fromRgb(color::secondary), this, true);
         top->addWidget(m_sha, 1);
         m_duration = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         top->addWidget(m_duration);
@@ -74,7 +74,7 @@ public:
     void set(const Deployment& d)
     {
         const bool failed = deploymentFailed(d.status);
-        const QColor c = failed ? QColor(0xff, 0xb4, 0xab) : QColor(0x4a, 0xe1, 0x76);
+        const QColor c = failed ? QColor::fromRgb(color::error) : QColor::fromRgb(color::secondary);
         const Git git = commitOf(d);
         m_icon->setIcon(failed ? QStringLiteral("circle-x") : QStringLiteral("circle-check"), c);
         m_sha->setText((git.sha.isEmpty() ? d.id : git.sha).left(7));
@@ -173,7 +173,7 @@ KoyebServiceDetail::KoyebServiceDetail(UiContext& ui, KoyebClient& client, const
     m_domains = cache.use(domainsQuery(client, QString(), QString()));
     m_logs = cache.use(logsQuery(client, ui.app.clock, QString(), QString(), m_logType, 0, 0));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("KoyebServiceDetail { background: rgba(14,20,26,0.6); }"));
+    stylePanel(this, {alpha(color::background, 0.6)});
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 18, 24, 18);
     col->setSpacing(16);
@@ -199,7 +199,8 @@ QLayout* KoyebServiceDetail::buildHead()
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* tile = new IconTile(40, 10, QStringLiteral("cpu"), 20, this);
-    tile->setColours(QColor(255, 92, 53, 26), QColor(255, 92, 53, 26), QColor(QLatin1String(kOrange)));
+    tile->setColours(withAlpha(color::koyebAccent, 26), withAlpha(color::koyebAccent, 26),
+                     QColor::fromRgb(color::koyebAccent));
     row->addWidget(tile);
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
@@ -237,7 +238,7 @@ QWidget* KoyebServiceDetail::buildCells()
     row->setSpacing(12);
     for (const char* label : {"PORT", "SCALING", "REGIONS", "INSTANCES"}) {
         auto* cell = new Panel(m_cellsBox);
-        cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+        cell->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
         auto* col = new QVBoxLayout(cell);
         col->setContentsMargins(14, 10, 14, 10);
         col->setSpacing(4);
@@ -280,7 +281,7 @@ QWidget* KoyebServiceDetail::buildHistory()
 QWidget* KoyebServiceDetail::buildSide(const QString& icon, QLabel** title, QWidget** skeleton, QLabel** empty, QVBoxLayout** rows)
 {
     auto* panel = new Panel(this);
-    panel->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+    panel->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 10, 14, 10);
     col->setSpacing(4);
@@ -337,7 +338,7 @@ QWidget* KoyebServiceDetail::buildLists()
 QWidget* KoyebServiceDetail::buildLogs()
 {
     auto* panel = new Panel(this);
-    panel->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+    panel->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 10, 14, 12);
     col->setSpacing(8);

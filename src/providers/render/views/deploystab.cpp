@@ -56,7 +56,7 @@ enum Part { Cancel };
 ButtonLook pillLook(bool selected)
 {
     ButtonLook l;
-    l.fill = l.hoverFill = selected ? QColor(255, 255, 255, 20) : QColor(47, 53, 60, 77);
+    l.fill = l.hoverFill = selected ? withAlpha(color::white, 20) : withAlpha(color::buttonBorder, 77);
     l.text = l.hoverText = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
     l.radius = 11;
     l.padX = 12;
@@ -242,8 +242,7 @@ void RenderDeploysTab::showMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: #1a2026; color: #dde3eb; min-width: 200px; }"
-                                       "QMenu::item:selected { color: #bdc2ff; background: rgba(129,140,248,0.1); }"));
+    styleMenu(menu);
     for (const Service& s : m_services->value<QList<Service>>()) {
         QAction* a = menu->addAction(s.name);
         const QString id = s.id;

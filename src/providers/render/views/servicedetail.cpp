@@ -220,7 +220,7 @@ RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, co
     m_modes = new QStackedWidget(this);
     outer->addWidget(m_modes);
     auto* body = new Panel(m_modes);
-    body->setLook(QColor(14, 20, 26, 153), Qt::transparent, 0);
+    body->setLook(withAlpha(color::background, 153), Qt::transparent, 0);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(24, 18, 24, 20);
     col->setSpacing(16);

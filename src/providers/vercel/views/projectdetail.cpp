@@ -62,7 +62,7 @@ class InfoChip final : public Panel {
 public:
     InfoChip(const QString& icon, const QString& label, QWidget* parent) : Panel(parent)
     {
-        setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 8);
+        setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 8);
         auto* r = new QHBoxLayout(this);
         r->setContentsMargins(12, 6, 12, 6);
         r->setSpacing(6);
@@ -237,7 +237,7 @@ public:
         row->setContentsMargins(14, 8, 14, 8);
         row->setSpacing(6);
         auto* dot = new DotWidget(6, this);
-        dot->setColour(QColor::fromRgb(0xff4ae176), false);
+        dot->setColour(QColor::fromRgb(color::secondary), false);
         row->addWidget(dot);
         // The address gives way to the event chips; cut, it is whole in its tooltip.
         m_url = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), this, true);
@@ -283,7 +283,7 @@ ProjectDetail::ProjectDetail(UiContext& ui, VercelClient& client, const QString&
 {
     setObjectName(QStringLiteral("project-detail"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#project-detail { background: rgba(14,20,26,0.6); border-bottom: 1px solid #242b31; border-radius: 12px; }"));
+    stylePanel(this, panel::unfoldedCard());
     QueryCache& cache = ui.app.queries;
     m_project = cache.use(vercel::projectQuery(client, token, id));
     m_domains = cache.use(vercel::projectDomainsQuery(client, token, id));
@@ -322,7 +322,9 @@ QLayout* ProjectDetail::buildHead(std::function<void()> close)
 {
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    auto* tile = new AvatarWidget(40, QColor::fromRgb(color::buttonBorder), QColor::fromRgb(color::outlineVariant), Qt::white, 1, this);
+    auto* tile =
+        new AvatarWidget(40, QColor::fromRgb(color::buttonBorder), QColor::fromRgb(color::outlineVariant),
+                         QColor::fromRgb(color::white), 1, this);
     auto* tileIcon = new IconWidget(QStringLiteral("folder-kanban"), QColor::fromRgb(color::accentLight), 18, tile);
     tileIcon->move(11, 11);
     head->addWidget(tile);
