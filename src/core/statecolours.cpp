@@ -1,4 +1,5 @@
 #include "statecolours.h"
+
 #include "core/colours.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "canvasstyle.h"
-#include "core/colours.h"
 
+#include "core/colours.h"
 #include "core/statecolours.h"
 
 #include <cmath>
@@ -8,9 +8,8 @@
 namespace corvane::canvas {
 
 namespace {
-QColor rgba(int r, int g, int b, qreal a)
-{
-    QColor c(r, g, b);
+QColor rgba(quint32 token, qreal a) {
+    QColor c = QColor::fromRgb(token);
     c.setAlphaF(float(a));
     return c;
 }
@@ -33,7 +32,8 @@ BadgeStyle badgeStyle(const QString& health)
         return {QStringLiteral("UNHEALTHY"), c, tint(0.1), c, tint(0.3)};
     if (health == u"loading") {
         const QColor amber = QColor::fromRgba(stateArgb(StateTone::Degraded));
-        return {QStringLiteral("LOADING"), amber, rgba(245, 158, 11, 0.08), amber, rgba(245, 158, 11, 0.15)};
+        return {QStringLiteral("LOADING"), amber, rgba(theme::color::warning, 0.08), amber,
+                rgba(theme::color::warning, 0.15)};
     }
     // Our network is gone: the last result is history, drawn in no health colour.
     if (health == u"stale")
@@ -45,8 +45,8 @@ BadgeStyle badgeStyle(const QString& health)
 
 QColor cardFill(bool selected)
 {
-    const QColor slate(30, 41, 59);
-    const QColor canvas(0x0e, 0x14, 0x1a);
+    const QColor slate = QColor::fromRgb(theme::color::surface2);
+    const QColor canvas = QColor::fromRgb(theme::color::background);
     const qreal a = selected ? 0.85 : 0.65;
     return QColor::fromRgbF(float(slate.redF() * a + canvas.redF() * (1 - a)), float(slate.greenF() * a + canvas.greenF() * (1 - a)),
                             float(slate.blueF() * a + canvas.blueF() * (1 - a)));
@@ -54,11 +54,9 @@ QColor cardFill(bool selected)
 
 QColor iconTileFill(const QString& health)
 {
-    if (health == u"unhealthy")
-        return rgba(255, 180, 171, 0.15);
-    if (health == u"degraded")
-        return rgba(245, 158, 11, 0.15);
-    return rgba(190, 198, 224, 0.08);
+    if (health == u"unhealthy") return rgba(theme::color::error, 0.15);
+    if (health == u"degraded") return rgba(theme::color::warning, 0.15);
+    return rgba(theme::color::primary, 0.08);
 }
 
 QColor nodeLabelColour(const QString& health)

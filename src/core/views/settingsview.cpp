@@ -26,9 +26,9 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kCardFill(30, 41, 59, 140);       // rgba(30,41,59,0.55)
-const QColor kSelectedBorder(190, 198, 224, 64); // rgba(190,198,224,0.25)
-const QColor kIdleDashed(69, 70, 77, 89);      // rgba(69,70,77,0.35)
+const QColor kCardFill = withAlpha(color::surface2, 140);        // rgba(30,41,59,0.55)
+const QColor kSelectedBorder = withAlpha(color::primary, 64);    // rgba(190,198,224,0.25)
+const QColor kIdleDashed = withAlpha(color::outlineVariant, 89); // rgba(69,70,77,0.35)
 
 } // namespace
 

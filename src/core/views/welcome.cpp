@@ -753,8 +753,10 @@ QWidget* WelcomeView::slide4()
     col->addSpacing(8);
     auto* legal = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::buttonBorder), colBox);
     legal->setTextFormat(Qt::RichText);
-    legal->setText(QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:#45464d\">Términos de uso</span> y "
-                                  "<span style=\"color:#45464d\">Política de privacidad</span>"));
+    legal->setText(
+        QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:%1\">Términos de uso</span> y "
+                       "<span style=\"color:%1\">Política de privacidad</span>")
+            .arg(cssHex(color::outlineVariant)));
     legal->setAlignment(Qt::AlignCenter);
     col->addWidget(legal);
     col->addStretch();

@@ -43,8 +43,8 @@ QColor dashboardStatusColour(const QString& status)
 
 namespace {
 
-const QColor kErrorBorder(255, 180, 171, 64);
-const QColor kCardBorder(51, 65, 85, 128);
+const QColor kErrorBorder = withAlpha(color::error, 64);
+const QColor kCardBorder = withAlpha(color::borderStrong, 128);
 
 QString providerTitle(ProviderKey key)
 {
@@ -266,7 +266,9 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     titles->setSpacing(2);
     auto* crumb = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), header);
     crumb->setTextFormat(Qt::RichText);
-    crumb->setText(QStringLiteral("ADMIN <span style=\"color:#45464d\">›</span> <span style=\"color:#4ae176\">DASHBOARD</span>"));
+    crumb->setText(
+        QStringLiteral("ADMIN <span style=\"color:%1\">›</span> <span style=\"color:%2\">DASHBOARD</span>")
+            .arg(cssHex(color::outlineVariant), cssHex(color::secondary)));
     titles->addWidget(crumb);
     titles->addWidget(makeLabel(QStringLiteral("System Overview"), 18, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
     headerRow->addLayout(titles);

@@ -38,12 +38,9 @@ QColor textColour(const logtext::Line& l)
 
 QString statusColour(int code)
 {
-    if (code >= 500)
-        return QStringLiteral("#ffb4ab");
-    if (code >= 400)
-        return QStringLiteral("#f59e0b");
-    if (code >= 200)
-        return QStringLiteral("#4ae176");
+    if (code >= 500) return cssHex(color::error);
+    if (code >= 400) return cssHex(color::warning);
+    if (code >= 200) return cssHex(color::secondary);
     return {};
 }
 } // namespace

@@ -22,10 +22,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kLight(0xc6, 0xc6, 0xcd);
-const QColor kRed(0xff, 0xb4, 0xab);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
+const QColor kRed = QColor::fromRgb(theme::color::error);
 
 class MenuBox final : public QWidget {
 public:

@@ -34,8 +34,8 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kMuted(0x45, 0x46, 0x4d);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
 
 class TopBar final : public QWidget {
 public:

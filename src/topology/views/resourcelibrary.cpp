@@ -24,9 +24,9 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
 
 // A folding group header: chevron, provider icon, key and count.
 class GroupHeader final : public QAbstractButton {

@@ -15,7 +15,7 @@ using namespace canvas;
 
 namespace {
 constexpr qreal kMargin = 16; // room around a card for its glow, alert dot and handles
-const QColor kRim(0x0e, 0x14, 0x1a);
+const QColor kRim = QColor::fromRgb(theme::color::background);
 
 QColor withAlpha(QColor c, int alpha255)
 {

@@ -26,11 +26,12 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kLight(0xc6, 0xc6, 0xcd);
-const QColor kRed(0xff, 0xb4, 0xab);
-const QStringList kSwatches = {QStringLiteral("#818cf8"), QStringLiteral("#4ae176"), QStringLiteral("#f59e0b"),
-                               QStringLiteral("#46e3b7"), QStringLiteral("#facc15"), QStringLiteral("#ffb4ab")};
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
+const QColor kRed = QColor::fromRgb(theme::color::error);
+const QStringList kSwatches = {theme::cssHex(theme::color::accent),  theme::cssHex(theme::color::secondary),
+                               theme::cssHex(theme::color::warning), theme::cssHex(theme::color::renderMint),
+                               theme::cssHex(theme::color::caution), theme::cssHex(theme::color::error)};
 
 class DrawerPanel final : public QWidget {
 public:

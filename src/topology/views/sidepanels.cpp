@@ -26,10 +26,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
-const QColor kLight(0xc6, 0xc6, 0xcd);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
 
 // Header of a panel: dot, caption, title, subtitle and the close button.
 struct Header {
@@ -347,7 +347,8 @@ void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
                                             : n.healthEndpoint.value_or(QString()) + QStringLiteral("\n") + note.text);
     clearLayout(m_tags->layout());
     for (const QString& tag : n.tags)
-        m_tags->layout()->addWidget(makeChip(tag, QStringLiteral("#c6c6cd"), QStringLiteral("rgba(190,198,224,0.08)"), 10));
+        m_tags->layout()->addWidget(makeChip(tag, theme::cssHex(theme::color::bodyText),
+                                             theme::cssRgba(theme::color::primary, 0.08), 10));
     static_cast<QHBoxLayout*>(m_tags->layout())->addStretch(1);
     m_tagsTitle->setVisible(!n.tags.isEmpty());
     m_tags->setVisible(!n.tags.isEmpty());
@@ -672,7 +673,7 @@ StatusBar::StatusBar(QWidget* parent)
     auto* offline = new QHBoxLayout(m_offline);
     offline->setContentsMargins(0, 0, 0, 0);
     offline->setSpacing(6);
-    const QColor amber(0xf5, 0x9e, 0x0b);
+    const QColor amber = QColor::fromRgb(theme::color::warning);
     offline->addWidget(new IconWidget(QStringLiteral("wifi-off"), amber, 12, m_offline));
     offline->addWidget(makeLabel(QStringLiteral("sin conexión"), 10, QFont::DemiBold, amber, m_offline));
     m_offline->setToolTip(QStringLiteral("Sin red: la salud no se actualiza hasta que vuelva"));

@@ -26,10 +26,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
-const QColor kLight(0xc6, 0xc6, 0xcd);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
 constexpr int kMoveMs = 220;
 
 class ProviderDot final : public QWidget {

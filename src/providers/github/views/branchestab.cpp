@@ -22,7 +22,7 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kSectionIcon(0xbe, 0xc6, 0xe0);
+const QColor kSectionIcon = QColor::fromRgb(color::primary);
 
 QColor faded(QRgb rgb)
 {

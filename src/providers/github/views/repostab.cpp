@@ -27,8 +27,8 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kSlate(0x94, 0xa3, 0xb8);
-const QColor kSectionIcon(0xbe, 0xc6, 0xe0);
+const QColor kSlate = QColor::fromRgb(color::slate);
+const QColor kSectionIcon = QColor::fromRgb(color::primary);
 constexpr int kPad = 20;
 } // namespace
 

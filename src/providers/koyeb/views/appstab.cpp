@@ -108,7 +108,8 @@ public:
         name->addWidget(m_name);
         name->addWidget(m_type);
         row->addWidget(nameCell, int(kRowColumns[0] * 10));
-        m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_regions =
+            makeChip(QStringLiteral("—"), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         row->addWidget(cell(m_regions, this), int(kRowColumns[1] * 10));
         m_pill = new KoyebStatusPill(ui.animations, this);
         QWidget* status = cell(m_pill, this);

@@ -101,7 +101,7 @@ public:
         col->setSpacing(4);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        m_id = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_id = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         top->addWidget(m_id);
         m_name = makeLabel(QString(), 13, QFont::Bold, QColor::fromRgb(color::onSurface), this);
         top->addWidget(m_name, 1);
@@ -184,7 +184,8 @@ QWidget* KoyebOverviewTab::buildHead()
     m_headLine = makeLabel(QStringLiteral("..."), 12, QFont::Normal, QColor::fromRgb(color::outline), head);
     text->addWidget(m_headLine);
     row->addLayout(text, 1);
-    m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"), 11, false, 8, 3, 10);
+    m_badge =
+        makeChip(QString(), cssHex(color::secondary), cssRgba(color::secondary, 0.1), 11, false, 8, 3, 10);
     row->addWidget(m_badge);
     head->body()->addLayout(row);
     return head;

@@ -113,13 +113,16 @@ public:
     {
         m_name->setText(d.name);
         if (d.type == u"AUTOASSIGNED")
-            setChip(m_kind, QStringLiteral("auto"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.08)"));
+            setChip(m_kind, QStringLiteral("auto"), cssHex(color::secondary),
+                    cssRgba(color::secondary, 0.08));
         else
-            setChip(m_kind, QStringLiteral("custom"), QStringLiteral("#bdc2ff"), QStringLiteral("rgba(189,194,255,0.08)"));
+            setChip(m_kind, QStringLiteral("custom"), cssHex(color::accentLight),
+                    cssRgba(color::accentLight, 0.08));
         if (d.status == u"ACTIVE")
-            setChip(m_status, QStringLiteral("active"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"));
+            setChip(m_status, QStringLiteral("active"), cssHex(color::secondary),
+                    cssRgba(color::secondary, 0.1));
         else
-            setChip(m_status, d.status, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"));
+            setChip(m_status, d.status, cssHex(color::warning), cssRgba(color::warning, 0.1));
     }
     QString line() const { return m_name->text() + QLatin1Char(' ') + m_kind->text() + QLatin1Char(' ') + m_status->text(); }
 
@@ -137,7 +140,7 @@ public:
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(6);
         row->addWidget(new IconWidget(QStringLiteral("map-pin"), QColor::fromRgb(color::outline), 12, this));
-        m_region = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_region = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         row->addWidget(m_region);
         row->addStretch();
         m_status = makeChip(QString(), QString(), QString(), 10);
@@ -212,7 +215,7 @@ QLayout* KoyebServiceDetail::buildHead()
     line->addWidget(m_type);
     m_pill = new KoyebStatusPill(m_ui.animations, this);
     line->addWidget(m_pill);
-    m_version = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+    m_version = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
     line->addWidget(m_version);
     m_id = new CopyableId(this);
     line->addWidget(m_id);

@@ -68,7 +68,7 @@ public:
         top->setSpacing(8);
         m_name = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
         top->addWidget(m_name);
-        m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 9);
+        m_badge = makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 9);
         m_badge->setParent(this);
         top->addWidget(m_badge);
         top->addStretch();
@@ -196,7 +196,8 @@ QWidget* RenderOverviewTab::buildAccount()
     line->addWidget(m_email, 1);
     text->addLayout(line);
     row->addLayout(text, 1);
-    m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 11, false, 8, 4, 10);
+    m_badge =
+        makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 11, false, 8, 4, 10);
     m_badge->setParent(card);
     row->addWidget(m_badge);
     return card;
@@ -257,7 +258,8 @@ QWidget* RenderOverviewTab::buildColumns()
     w->addLayout(nameRow);
     m_workspaceEmail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), workspace);
     w->addWidget(m_workspaceEmail);
-    m_workspaceKind = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 10, false, 6, 2, 8);
+    m_workspaceKind =
+        makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 10, false, 6, 2, 8);
     m_workspaceKind->setParent(workspace);
     w->addWidget(m_workspaceKind, 0, Qt::AlignLeft);
     workspace->body()->addLayout(w);

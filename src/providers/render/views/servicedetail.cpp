@@ -155,7 +155,7 @@ public:
         m_link = new ExternalLink(QString(), QUrl(), this, 12);
         m_link->setFont(mono(11));
         row->addWidget(m_link, 1);
-        m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 10);
+        m_badge = makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 10);
         m_badge->setParent(this);
         row->addWidget(m_badge);
         row->addWidget(new IconWidget(QStringLiteral("external-link"), QColor::fromRgb(color::outline), 12, this));

@@ -239,9 +239,10 @@ ButtonLook pillLook(bool selected, const QString& text, const QColor& border, co
 
 ButtonLook statePillLook(const QString& state, bool selected)
 {
-    const QString text = state == u"ERROR" ? QStringLiteral("#ffb4ab") : state == u"BUILDING" ? QStringLiteral("#f59e0b")
-                         : state == u"READY"                             ? QStringLiteral("#4ae176")
-                                                                         : QStringLiteral("#dde3eb");
+    const QString text = state == u"ERROR"      ? cssHex(color::error)
+                         : state == u"BUILDING" ? cssHex(color::warning)
+                         : state == u"READY"    ? cssHex(color::secondary)
+                                                : cssHex(color::onSurface);
     QColor border = state == u"ERROR"      ? withAlpha(color::error, 0x22)
                     : state == u"BUILDING" ? withAlpha(color::warning, 0x22)
                                            : withAlpha(color::outlineVariant, 0x44);
@@ -250,7 +251,7 @@ ButtonLook statePillLook(const QString& state, bool selected)
 
 ButtonLook targetPillLook(bool selected)
 {
-    return pillLook(selected, QStringLiteral("#bdc2ff"), withAlpha(color::accent, 64),
+    return pillLook(selected, cssHex(color::accentLight), withAlpha(color::accent, 64),
                     withAlpha(color::accent, 31));
 }
 

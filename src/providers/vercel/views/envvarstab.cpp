@@ -79,7 +79,9 @@ void EnvVarDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QM
 void EnvVarDelegate::paintType(QPainter* p, const QRect& cell, const QString& type) const
 {
     const QString icon = type == u"secret" ? QStringLiteral("shield") : type == u"encrypted" ? QStringLiteral("eye-off") : QStringLiteral("key");
-    const QColor colour(type == u"secret" ? QStringLiteral("#f87171") : type == u"encrypted" ? QStringLiteral("#f59e0b") : QStringLiteral("#909097"));
+    const QColor colour(type == u"secret"      ? cssHex(color::danger)
+                        : type == u"encrypted" ? cssHex(color::warning)
+                                               : cssHex(color::outline));
     p->drawPixmap(cell.left(), cell.center().y() - 6, icons::pixmap(icon, colour, 12, p->device()->devicePixelRatioF()));
     p->setFont(sans(10, QFont::DemiBold));
     p->setPen(colour);
