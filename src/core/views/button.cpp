@@ -36,6 +36,21 @@ ButtonLook secondary()
     l.border = QColor::fromRgb(theme::color::buttonBorder);
     return l;
 }
+ButtonLook toolbar(QColor text) {
+    ButtonLook l = secondary();
+    l.fill = theme::withAlpha(theme::color::buttonBorder, 102);
+    if (text.isValid()) l.text = text;
+    return l;
+}
+ButtonLook filterPill(bool selected) {
+    ButtonLook l;
+    l.fill = l.hoverFill = selected ? theme::withAlpha(theme::color::white, 20)
+                                    : theme::withAlpha(theme::color::buttonBorder, 77);
+    l.text =
+        selected ? QColor::fromRgb(theme::color::onSurface) : QColor::fromRgb(theme::color::outlineVariant);
+    l.radius = 11;
+    return l;
+}
 ButtonLook ghost(QColor text, QColor hoverText)
 {
     ButtonLook l;

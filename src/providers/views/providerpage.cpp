@@ -155,8 +155,7 @@ QWidget* ProviderPage::buildContent()
     styleInput(m_filter, InputLook::Filter);
     connect(m_filter, &QLineEdit::textChanged, this, &ProviderPage::filterChanged);
     h->addWidget(m_filter);
-    ButtonLook refreshLook = buttonlook::secondary();
-    refreshLook.fill = withAlpha(color::buttonBorder, 102);
+    ButtonLook refreshLook = buttonlook::toolbar();
     refreshLook.padY = 6;
     refreshLook.fontPx = 12;
     refreshLook.spinTurnMs = 800;

@@ -55,10 +55,8 @@ enum Part { Cancel };
 
 ButtonLook pillLook(bool selected)
 {
-    ButtonLook l;
-    l.fill = l.hoverFill = selected ? withAlpha(color::white, 20) : withAlpha(color::buttonBorder, 77);
-    l.text = l.hoverText = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
-    l.radius = 11;
+    ButtonLook l = buttonlook::filterPill(selected);
+    l.hoverText = l.text;
     l.padX = 12;
     l.padY = 4;
     l.fontPx = 11;

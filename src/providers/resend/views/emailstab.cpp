@@ -34,11 +34,8 @@ const ColumnGrid kColumns{resendGrid({{QStringLiteral("Recipient"), 2}, {QString
 
 ButtonLook pillLook(bool selected)
 {
-    ButtonLook look;
-    look.fill = selected ? withAlpha(color::white, 20) : withAlpha(color::buttonBorder, 77);
-    look.hoverFill = selected ? look.fill : withAlpha(color::buttonBorder, 128);
-    look.text = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
-    look.radius = 11;
+    ButtonLook look = buttonlook::filterPill(selected);
+    if (!selected) look.hoverFill = withAlpha(color::buttonBorder, 128);
     look.padX = 10;
     look.padY = 3;
     look.fontPx = 10;

@@ -355,9 +355,7 @@ QWidget* DeploymentsTab::buildFooter(QWidget* parent)
     m_footerText = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outlineVariant), footer, true);
     foot->addWidget(m_footerText);
     foot->addStretch();
-    ButtonLook more = buttonlook::secondary();
-    more.fill = withAlpha(color::buttonBorder, 102);
-    more.text = QColor::fromRgb(color::outline);
+    ButtonLook more = buttonlook::toolbar(QColor::fromRgb(color::outline));
     more.fontPx = 11;
     more.weight = QFont::DemiBold;
     more.padY = 6;

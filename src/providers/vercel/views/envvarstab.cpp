@@ -239,9 +239,7 @@ QLayout* EnvVarsTab::buildHeader(QWidget* panel)
                                    },
                                    ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, panel);
     head->addWidget(m_addButton);
-    ButtonLook menuLook = buttonlook::secondary();
-    menuLook.fill = withAlpha(color::buttonBorder, 102);
-    menuLook.text = QColor::fromRgb(color::onSurfaceVariant);
+    ButtonLook menuLook = buttonlook::toolbar(QColor::fromRgb(color::onSurfaceVariant));
     menuLook.radius = 6;
     menuLook.padX = 12;
     menuLook.padY = 5;
