@@ -80,11 +80,13 @@ inline constexpr quint32 resendMarkBorder = 0xff333333;
 
 namespace corvane::theme {
 // A colour as the text the logic modules hand to views and keep in saved workflows: "#4ae176".
-inline QString cssHex(quint32 token) {
+inline QString cssHex(quint32 token)
+{
     return QStringLiteral("#%1").arg(token & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 // A colour at an opacity as a style-sheet colour: "rgba(74,225,118,0.1)".
-inline QString cssRgba(quint32 token, double opacity) {
+inline QString cssRgba(quint32 token, double opacity)
+{
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg((token >> 16) & 0xff)
         .arg((token >> 8) & 0xff)

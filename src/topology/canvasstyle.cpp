@@ -8,7 +8,8 @@
 namespace corvane::canvas {
 
 namespace {
-QColor rgba(quint32 token, qreal a) {
+QColor rgba(quint32 token, qreal a)
+{
     QColor c = QColor::fromRgb(token);
     c.setAlphaF(float(a));
     return c;

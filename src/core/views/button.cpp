@@ -36,13 +36,15 @@ ButtonLook secondary()
     l.border = QColor::fromRgb(theme::color::buttonBorder);
     return l;
 }
-ButtonLook toolbar(QColor text) {
+ButtonLook toolbar(QColor text)
+{
     ButtonLook l = secondary();
     l.fill = theme::withAlpha(theme::color::buttonBorder, 102);
     if (text.isValid()) l.text = text;
     return l;
 }
-ButtonLook filterPill(bool selected) {
+ButtonLook filterPill(bool selected)
+{
     ButtonLook l;
     l.fill = l.hoverFill = selected ? theme::withAlpha(theme::color::white, 20)
                                     : theme::withAlpha(theme::color::buttonBorder, 77);

@@ -30,7 +30,8 @@ QColor alpha(QRgb rgb, qreal opacity)
     return c;
 }
 
-QColor withAlpha(QRgb rgb, int alpha255) {
+QColor withAlpha(QRgb rgb, int alpha255)
+{
     QColor c = QColor::fromRgb(rgb);
     c.setAlpha(alpha255);
     return c;
@@ -360,43 +361,54 @@ void paintSpinner(QPainter& p, const QRectF& rect, const QColor& colour, qint64 
     p.restore();
 }
 
-static QString rgb(QRgb token) {
+static QString rgb(QRgb token)
+{
     return css(QColor::fromRgb(token));
 }
 
 namespace panel {
-PanelLook unfoldedDetail() {
+PanelLook unfoldedDetail()
+{
     return {alpha(color::surfaceContainerLow, 0.4), QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
 }
-PanelLook unfoldedCard() {
+PanelLook unfoldedCard()
+{
     return {alpha(color::background, 0.6), QColor::fromRgb(color::line), PanelLook::Edge::Bottom, 12};
 }
-PanelLook stickyHeader() {
+PanelLook stickyHeader()
+{
     return {alpha(color::background, 0.8), QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
 }
-PanelLook headerRule() {
+PanelLook headerRule()
+{
     return {Qt::transparent, QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
 }
-PanelLook counter(int radius) {
+PanelLook counter(int radius)
+{
     return {QColor::fromRgb(color::surfaceContainerLow), QColor::fromRgb(color::line), PanelLook::Edge::All,
             radius};
 }
-PanelLook alert() {
+PanelLook alert()
+{
     return {alpha(color::error, 0.06), alpha(color::error, 0.25), PanelLook::Edge::All, 12};
 }
-PanelLook dialogCard() {
+PanelLook dialogCard()
+{
     return {QColor::fromRgb(color::card), QColor::fromRgb(color::buttonBorder), PanelLook::Edge::All, 16};
 }
-PanelLook shellBanner() {
+PanelLook shellBanner()
+{
     return {QColor::fromRgb(color::bannerFill), QColor::fromRgb(color::bannerLine), PanelLook::Edge::Bottom};
 }
-PanelLook sectionHeader() {
+PanelLook sectionHeader()
+{
     return {alpha(color::surfaceContainerLow, 0.5), QColor::fromRgb(color::line), PanelLook::Edge::Bottom, 15,
             true};
 }
 } // namespace panel
 
-void stylePanel(QWidget* widget, const PanelLook& look) {
+void stylePanel(QWidget* widget, const PanelLook& look)
+{
     // Without an object name the rule names the class without its namespace, as the views wrote it by hand.
     const QString className = QString::fromLatin1(widget->metaObject()->className());
     const QString selector = widget->objectName().isEmpty() ? className.mid(className.lastIndexOf(u':') + 1)
@@ -415,11 +427,13 @@ void stylePanel(QWidget* widget, const PanelLook& look) {
     widget->setStyleSheet(selector + QStringLiteral(" {") + rules + QStringLiteral(" }"));
 }
 
-void styleFill(QWidget* widget, const QColor& colour) {
+void styleFill(QWidget* widget, const QColor& colour)
+{
     widget->setStyleSheet(colour.isValid() ? QStringLiteral("background: %1;").arg(css(colour)) : QString());
 }
 
-void styleText(QWidget* widget, const QColor& colour, int px) {
+void styleText(QWidget* widget, const QColor& colour, int px)
+{
     // The application style sheet sets a text colour; a local one wins over it. Setting one restyles the
     // widget even when it is the same, so an unchanged look is left alone.
     QString sheet = QStringLiteral("color: %1;").arg(css(colour));
@@ -432,18 +446,21 @@ void styleText(QWidget* widget, const QColor& colour, int px) {
 }
 
 namespace chip {
-ChipLook tinted(const QColor& colour, qreal fillAlpha, qreal borderAlpha, int radius, int padY, int padX) {
+ChipLook tinted(const QColor& colour, qreal fillAlpha, qreal borderAlpha, int radius, int padY, int padX)
+{
     QColor fill = colour, border = colour;
     fill.setAlphaF(float(fillAlpha));
     border.setAlphaF(float(borderAlpha));
     return {colour, fill, border, radius, padY, padX};
 }
-ChipLook state(const QColor& text, const QColor& background, int padY, int padX) {
+ChipLook state(const QColor& text, const QColor& background, int padY, int padX)
+{
     return {text, background, Qt::transparent, 4, padY, padX};
 }
 } // namespace chip
 
-void styleChip(QLabel* label, const ChipLook& look) {
+void styleChip(QLabel* label, const ChipLook& look)
+{
     // Colours from the logic modules' tables may be missing; a missing one is left out, as Qt drops an empty
     // rule.
     QString sheet;
@@ -457,7 +474,8 @@ void styleChip(QLabel* label, const ChipLook& look) {
     label->setStyleSheet(sheet);
 }
 
-void styleInput(QWidget* field, InputLook look) {
+void styleInput(QWidget* field, InputLook look)
+{
     QString sheet;
     switch (look) {
     case InputLook::Filter:
@@ -498,14 +516,16 @@ void styleInput(QWidget* field, InputLook look) {
     field->setStyleSheet(sheet);
 }
 
-void styleFormFields(QWidget* host) {
+void styleFormFields(QWidget* host)
+{
     host->setStyleSheet(
         QStringLiteral("QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px;"
                        " padding: 8px 12px; color: %3; font-size: 13px; }")
             .arg(rgb(color::background), rgb(color::line), rgb(color::onSurface)));
 }
 
-void styleTextArea(QPlainTextEdit* area) {
+void styleTextArea(QPlainTextEdit* area)
+{
     area->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                        " padding: 4px 6px; selection-background-color: %4; }"
@@ -514,18 +534,21 @@ void styleTextArea(QPlainTextEdit* area) {
                  rgb(color::accent)));
 }
 
-void styleMenu(QMenu* menu) {
+void styleMenu(QMenu* menu)
+{
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; min-width: 200px; }"
                                        "QMenu::item:selected { color: %3; background: %4; }")
                             .arg(rgb(color::card), rgb(color::onSurface), rgb(color::accentLight),
                                  css(alpha(color::accent, 0.1))));
 }
 
-void styleSmallCheckBox(QCheckBox* box) {
+void styleSmallCheckBox(QCheckBox* box)
+{
     box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-size: 11px; }").arg(rgb(color::slate)));
 }
 
-void styleTransparentArea(QAbstractScrollArea* area) {
+void styleTransparentArea(QAbstractScrollArea* area)
+{
     area->setStyleSheet(
         QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
 }

@@ -25,13 +25,15 @@ constexpr Tone kRed = {theme::color::error, 0.1, 0.2};
 constexpr Tone kIndigo = {theme::color::accentLight, 0.1, 0.2};
 constexpr Tone kPending = {theme::color::accentLight, 0.08, 0.15};
 
-StatusLook coloured(const QString& label, const Tone& t, bool pulses = false) {
+StatusLook coloured(const QString& label, const Tone& t, bool pulses = false)
+{
     return {label, theme::cssHex(t.colour), theme::cssRgba(t.colour, t.fill),
             theme::cssRgba(t.colour, t.border), pulses};
 }
 
 // The grey of what is neither up nor down: a tint of the button border, outlined in the muted outline.
-StatusLook grey(const QString& label) {
+StatusLook grey(const QString& label)
+{
     return {label, theme::cssHex(theme::color::outline), theme::cssRgba(theme::color::buttonBorder, 0.4),
             theme::cssHex(theme::color::outlineVariant), false};
 }

@@ -849,7 +849,8 @@ void Minimap::resizeEvent(QResizeEvent* event)
     refit();
 }
 
-void Minimap::drawBackground(QPainter* painter, const QRectF& rect) {
+void Minimap::drawBackground(QPainter* painter, const QRectF& rect)
+{
     painter->fillRect(rect, QColor::fromRgb(theme::color::background));
 }
 

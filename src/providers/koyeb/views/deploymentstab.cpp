@@ -36,7 +36,8 @@ const ColumnGrid kGrid{{{QStringLiteral("Service"), 1.5},
                        24, 12, 120};
 enum Part { Cancel };
 
-QColor failedOrGreen(bool failed) {
+QColor failedOrGreen(bool failed)
+{
     return failed ? QColor::fromRgb(color::error) : QColor::fromRgb(color::secondary);
 }
 } // namespace

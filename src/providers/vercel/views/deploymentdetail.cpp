@@ -77,7 +77,8 @@ private:
 };
 
 namespace {
-ExternalLink* headLink(const QString& text, const ChipLook& look, QWidget* parent) {
+ExternalLink* headLink(const QString& text, const ChipLook& look, QWidget* parent)
+{
     auto* link = new ExternalLink(text, QUrl(), parent, 11);
     styleChip(link, look);
     return link;
