@@ -73,8 +73,12 @@ public:
     bool workspaceShown() const;
     ToggleSwitch* autostartSwitch() const { return m_autostart; } // null without a start-at-login facility
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void sync();
+    void fitColumns();
     QWidget* buildDetail();
     QWidget* buildFooter();
     QWidget* buildAutostart();
@@ -82,6 +86,8 @@ private:
     UiContext& m_ui;
     IntegrationSettings* m_model;
     QList<ProviderListCard*> m_cards;
+    QBoxLayout* m_columns;
+    QWidget* m_detail;
     Panel* m_localBanner;
 
     ProviderLogo* m_logo;
