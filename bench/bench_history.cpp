@@ -1,7 +1,7 @@
 // The dashboard and the event log at scale: the dashboard built and painted from a cache holding 10 000 items per
 // list; 10 000 events taken into the log in the feed's batches; the newest 100 listed through a filter; the file
 // size for 30 days at 500 events a day.
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "monitoring/eventlog.h"
 #include "monitoring/views/dashboardview.h"
 #include "uifixture.h"

@@ -1,6 +1,6 @@
 // Koyeb: reading 300 services and 1 000 deployments into records and deriving the overview; the first paint of
 // the Apps tab with 100 apps.
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "providers/koyeb/overview.h"
 #include "providers/koyeb/status.h"
 #include "providers/koyeb/views/appstab.h"
@@ -10,9 +10,9 @@
 #include "core/manualscheduler.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
-#include "core/views/animationdriver.h"
-#include "core/views/popups.h"
-#include "core/views/uicontext.h"
+#include "ui/animationdriver.h"
+#include "ui/popups.h"
+#include "ui/uicontext.h"
 #include "faketransport.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"

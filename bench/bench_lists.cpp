@@ -1,7 +1,7 @@
 // Scrolling the long lists: 10 000 build-log lines and 10 000 deployment rows, painted a page at a time.
 #include "core/manualscheduler.h"
-#include "core/views/list/rowlistview.h"
-#include "core/views/theme.h"
+#include "ui/list/rowlistview.h"
+#include "ui/theme.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/deployments.h"

@@ -4,7 +4,7 @@
 #include "core/manualscheduler.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "faketransport.h"
 #include "host/net/httpgateway.h"
 #include "providers/render/overview.h"

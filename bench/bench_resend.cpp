@@ -1,7 +1,7 @@
 // Resend at scale: today's figures and the activity chart from 1 000 e-mails, and the first paint of the Emails
 // tab when its answer holds 1 000 e-mails (read, parsed and painted).
 #include "core/timetext.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/views/resendview.h"
 #include "uifixture.h"

@@ -1,7 +1,7 @@
 // The main of the benchmarks that paint: an offscreen application with the program's theme.
 #pragma once
 
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 

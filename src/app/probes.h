@@ -1,7 +1,7 @@
 // What the probes of the start-up and of an idle program measure, for the benchmarks (bench/startup.sh, all.sh).
 #pragma once
 
-#include "core/views/rootview.h"
+#include "shell/rootview.h"
 
 #include <QAbstractEventDispatcher>
 #include <QObject>

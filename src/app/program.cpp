@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "core/views/settingsview.h"
+#include "shell/settingsview.h"
 #include "monitoring/views/channelsettings.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"

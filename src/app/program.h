@@ -3,7 +3,7 @@
 // to providerModuleMakers() and providerViewMakers() reaches all three.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/views/providerviews.h"
 #include "runtime.h"
 #include "topology/views/topologycontext.h"

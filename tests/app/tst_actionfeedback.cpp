@@ -1,6 +1,6 @@
 // Every action of every provider answers the same way: its row shows what runs at once, a toast says how it
 // ended (the service's message when it failed), and the lists it touched are read again.
-#include "core/views/popups.h"
+#include "ui/popups.h"
 #include "providers/koyeb/views/appstab.h"
 #include "providers/koyeb/views/deploymentstab.h"
 #include "providers/koyeb/koyebmodule.h"

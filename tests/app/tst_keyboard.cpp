@@ -1,7 +1,7 @@
 // The keys every dialog shares: which widget has the focus on opening, where Tab goes, what Enter and Escape do.
-#include "core/views/button.h"
-#include "core/views/keyboard.h"
-#include "core/views/popups.h"
+#include "ui/button.h"
+#include "ui/keyboard.h"
+#include "ui/popups.h"
 #include "providers/koyeb/views/appstab.h"
 #include "providers/koyeb/koyebmodule.h"
 #include "providers/render/views/createdialog.h"

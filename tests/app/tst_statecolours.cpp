@@ -1,6 +1,6 @@
 // One colour per state in every view that shows one: a word and its colour never disagree between views.
 #include "core/statecolours.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/views/dashboardview.h"
 #include "topology/canvasstyle.h"

@@ -1,7 +1,7 @@
 // The start-at-login switch of the settings view: off by default, follows the facility, reports a failure.
-#include "core/views/popups.h"
-#include "core/views/settingsview.h"
-#include "core/views/toggleswitch.h"
+#include "ui/popups.h"
+#include "shell/settingsview.h"
+#include "ui/toggleswitch.h"
 #include "host/autostart.h"
 #include "uifixture.h"
 

@@ -1,7 +1,7 @@
 // The layout check names what a person would see as broken, and only that: overlapping or protruding widgets,
 // one-line texts cut without an ellipsis, squeezed buttons, sideways scrolling.
-#include "core/views/layoutcheck.h"
-#include "core/views/widgets.h"
+#include "ui/layoutcheck.h"
+#include "ui/widgets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,14 +1,14 @@
 // The list kit: the column grid, cut texts and their tooltips, presses found in a row's zones, what a list shows
 // for its query's state, the one records model, and the unfolded detail's lifetime, focus and scroll.
 #include "core/query/querycache.h"
-#include "core/views/list/columns.h"
-#include "core/views/list/elision.h"
-#include "core/views/list/expandablelist.h"
-#include "core/views/list/listframe.h"
-#include "core/views/list/liststate.h"
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowlistview.h"
-#include "core/views/list/rowsmodel.h"
+#include "ui/list/columns.h"
+#include "ui/list/elision.h"
+#include "ui/list/expandablelist.h"
+#include "ui/list/listframe.h"
+#include "ui/list/liststate.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowlistview.h"
+#include "ui/list/rowsmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The named looks draw the colours they are given: a chip's fill and border, and the texts the logic modules keep.
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "core/toastwatcher.h"
-#include "core/views/button.h"
-#include "core/views/noticepresenter.h"
-#include "core/views/popups.h"
-#include "core/views/shell.h"
-#include "core/views/theme.h"
+#include "ui/button.h"
+#include "shell/noticepresenter.h"
+#include "ui/popups.h"
+#include "shell/shell.h"
+#include "ui/theme.h"
 #include "uifixture.h"
 
 #include <QtTest>

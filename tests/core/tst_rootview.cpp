@@ -1,5 +1,5 @@
-#include "core/views/rootview.h"
-#include "core/views/spinner.h"
+#include "shell/rootview.h"
+#include "ui/spinner.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "core/startup.h"
-#include "core/views/button.h"
-#include "core/views/header.h"
-#include "core/views/settingsview.h"
-#include "core/views/shell.h"
-#include "core/views/welcome.h"
+#include "ui/button.h"
+#include "shell/header.h"
+#include "shell/settingsview.h"
+#include "shell/shell.h"
+#include "shell/welcome.h"
 #include "uifixture.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The update notice: its state machine against a scripted update service, and the sidebar view bound to it.
 #include "core/updatenotice.h"
-#include "core/views/button.h"
-#include "core/views/shell.h"
-#include "core/views/updatenoticeview.h"
+#include "ui/button.h"
+#include "shell/shell.h"
+#include "shell/updatenoticeview.h"
 #include "uifixture.h"
 
 #include <QtTest>

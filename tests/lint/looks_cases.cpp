@@ -1,6 +1,6 @@
 // What scripts/lint-looks must name (each line marked "// flagged") and must let pass (every other line).
 // Read by the lint_looks_cases test as text; never compiled.
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include <QLabel>
 #include <QPainter>

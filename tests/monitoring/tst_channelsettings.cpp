@@ -1,7 +1,7 @@
 // The settings' "Notificaciones" section: adding a channel through the form, the host it allows, "Enviar
 // prueba", editing without showing the secret again, and a refused address.
-#include "core/views/button.h"
-#include "core/views/settingsview.h"
+#include "ui/button.h"
+#include "shell/settingsview.h"
 #include "monitoring/views/channelsettings.h"
 #include "uifixture.h"
 

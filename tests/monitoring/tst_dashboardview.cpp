@@ -1,6 +1,6 @@
 #include "core/timetext.h"
-#include "core/views/button.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/widgets.h"
 #include "providers/providererror.h"
 #include "monitoring/views/dashboardview.h"
 #include "uifixture.h"

@@ -1,6 +1,6 @@
 #include "core/timetext.h"
-#include "core/views/button.h"
-#include "core/views/popups.h"
+#include "ui/button.h"
+#include "ui/popups.h"
 #include "monitoring/eventrecorder.h"
 #include "monitoring/views/notificationsview.h"
 #include "uifixture.h"

@@ -1,4 +1,4 @@
-#include "core/views/button.h"
+#include "ui/button.h"
 #include "providers/providererror.h"
 #include "providers/views/providerwidgets.h"
 #include "providers/views/rowactions.h"

@@ -1,5 +1,5 @@
-#include "core/views/button.h"
-#include "core/views/popups.h"
+#include "ui/button.h"
+#include "ui/popups.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/deploymentdetail.h"
 #include "providers/vercel/views/deploymentstab.h"

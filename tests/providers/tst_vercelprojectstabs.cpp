@@ -1,4 +1,4 @@
-#include "core/views/button.h"
+#include "ui/button.h"
 #include "providers/vercel/projects.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/envvarstab.h"

@@ -1,4 +1,4 @@
-#include "core/views/button.h"
+#include "ui/button.h"
 #include "providers/vercel/vercelclient.h"
 #include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/vercelmodule.h"

@@ -1,5 +1,5 @@
-#include "core/views/button.h"
-#include "core/views/popups.h"
+#include "ui/button.h"
+#include "ui/popups.h"
 #include "topology/canvasgeometry.h"
 #include "topology/views/dialogs.h"
 #include "topology/views/sidepanels.h"

@@ -1,10 +1,10 @@
 #include "channelsettings.h"
 
 #include "core/clock.h"
-#include "core/views/button.h"
-#include "core/views/popups.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/popups.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "monitoring/channelsender.h"
 #include "monitoring/channelstore.h"
 

@@ -2,7 +2,7 @@
 // of its last delivery, the host it allows), "Enviar prueba", and the form that adds or edits a channel.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "monitoring/channels.h"
 
 #include <QWidget>

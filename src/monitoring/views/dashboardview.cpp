@@ -2,9 +2,9 @@
 
 #include "core/appstore.h"
 #include "core/timetext.h"
-#include "core/views/button.h"
-#include "core/views/providerlogo.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/providerlogo.h"
+#include "ui/widgets.h"
 #include "providers/kit/listtext.h"
 
 #include <QEnterEvent>

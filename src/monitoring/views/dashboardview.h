@@ -2,8 +2,8 @@
 // to the providers' lists through FeedSources and recomputed only when a list or a status changes.
 #pragma once
 
-#include "core/views/list/widgetpool.h"
-#include "core/views/uicontext.h"
+#include "ui/list/widgetpool.h"
+#include "ui/uicontext.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/feedsources.h"
 

@@ -2,7 +2,7 @@
 // that survives a restart, and export of what is listed as CSV.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "monitoring/eventlog.h"
 
 #include <QWidget>

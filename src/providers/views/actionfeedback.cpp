@@ -1,6 +1,6 @@
 #include "actionfeedback.h"
 
-#include "core/views/popups.h"
+#include "ui/popups.h"
 
 namespace corvane {
 

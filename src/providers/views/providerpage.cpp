@@ -1,10 +1,10 @@
 #include "providerpage.h"
 
 #include "core/appstore.h"
-#include "core/views/button.h"
-#include "core/views/icons.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "providerwidgets.h"
 
 #include <QEvent>

@@ -7,8 +7,8 @@
 #include "core/providerkey.h"
 #include "core/query/querycache.h"
 #include "core/scheduler.h"
-#include "core/views/animationdriver.h"
-#include "core/views/uicontext.h"
+#include "ui/animationdriver.h"
+#include "ui/uicontext.h"
 
 #include <QPointer>
 #include <QWidget>

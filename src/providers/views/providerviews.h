@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/providerkey.h"
-#include "core/views/providerlogo.h"
+#include "ui/providerlogo.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "providerwidgets.h"
 
 #include "core/query/querycache.h"
-#include "core/views/button.h"
-#include "core/views/icons.h"
-#include "core/views/keyboard.h"
-#include "core/views/popups.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/icons.h"
+#include "ui/keyboard.h"
+#include "ui/popups.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "providers/providererror.h"
 
 #include <QClipboard>

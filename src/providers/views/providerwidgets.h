@@ -5,9 +5,9 @@
 #include "actionfeedback.h"
 #include "core/providerinfo.h"
 #include "core/providerkey.h"
-#include "core/views/animationdriver.h"
-#include "core/views/list/sectionpanel.h"
-#include "core/views/list/widgetpool.h"
+#include "ui/animationdriver.h"
+#include "ui/list/sectionpanel.h"
+#include "ui/list/widgetpool.h"
 #include "host/result.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "rowactions.h"
 
-#include "core/views/popups.h"
-#include "core/views/theme.h"
+#include "ui/popups.h"
+#include "ui/theme.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/scheduler.h"
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "dialogs.h"
 #include "settingsdrawer.h"
 #include "topologycontext.h"

@@ -1,7 +1,7 @@
 #include "panelparts.h"
 
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "topology/canvasgeometry.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // titles, the alert box and the looks of the panel buttons.
 #pragma once
 
-#include "core/views/button.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "topology/outages.h"
 
 #include <QAbstractButton>

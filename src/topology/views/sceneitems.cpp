@@ -1,7 +1,7 @@
 #include "sceneitems.h"
 
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "topology/canvaslod.h"
 #include "topologyscene.h"
 

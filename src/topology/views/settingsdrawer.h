@@ -2,7 +2,7 @@
 // are kept until "Guardar"; every other control is stored at once.
 #pragma once
 
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "topologycanvas.h"
 
-#include "core/views/keyboard.h"
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/keyboard.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "sceneitems.h"
 #include "topology/autolayout.h"
 #include "topology/canvasgeometry.h"

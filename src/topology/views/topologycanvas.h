@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/scheduler.h"
-#include "core/views/animationdriver.h"
+#include "ui/animationdriver.h"
 #include "topology/canvasgeometry.h"
 #include "providers/kit/catalogue.h"
 #include "topology/views/sceneitems.h"

@@ -1,5 +1,5 @@
 #include "topologyscene.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include "sceneitems.h"
 #include "topology/canvasgeometry.h"

@@ -1,6 +1,6 @@
 #include "topologyview.h"
 
-#include "core/views/popups.h"
+#include "ui/popups.h"
 #include "editorscreen.h"
 #include "topology/workflowstore.h"
 #include "workflowlist.h"

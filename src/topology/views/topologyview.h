@@ -2,7 +2,7 @@
 // exists. The last open workflow opens again when the view is shown, also after a restart.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "topologycontext.h"
 
 #include <QWidget>

@@ -2,8 +2,8 @@
 // whose menu renames, duplicates, exports or deletes them.
 #pragma once
 
-#include "core/views/animationdriver.h"
-#include "core/views/uicontext.h"
+#include "ui/animationdriver.h"
+#include "ui/uicontext.h"
 #include "dialogs.h"
 #include "topologycontext.h"
 

@@ -1,4 +1,4 @@
-#include "core/views/button.h"
+#include "ui/button.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/views/branchestab.h"
 #include "providers/github/githubmodule.h"

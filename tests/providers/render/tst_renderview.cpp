@@ -1,5 +1,5 @@
-#include "core/views/button.h"
-#include "core/views/popups.h"
+#include "ui/button.h"
+#include "ui/popups.h"
 #include "providers/render/views/createdialog.h"
 #include "providers/render/views/deploystab.h"
 #include "providers/render/views/overviewtab.h"

@@ -1,8 +1,8 @@
 #include "githubview.h"
 
 #include "branchestab.h"
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "providers/github/githubclient.h"
 #include "providers/github/githubqueries.h"
 #include "repostab.h"

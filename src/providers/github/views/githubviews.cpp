@@ -1,8 +1,8 @@
 #include "githubviews.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include "githubview.h"
-#include "core/views/icons.h"
+#include "ui/icons.h"
 #include <QPainter>
 
 namespace corvane {

@@ -2,9 +2,9 @@
 // A press on a card chooses that repository; its link icon opens the repository's page instead.
 #pragma once
 
-#include "core/views/list/rowdelegate.h"
+#include "ui/list/rowdelegate.h"
 #include "usercard.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 class QLabel;
 class QListView;

@@ -1,8 +1,8 @@
 #include "usercard.h"
 
-#include "core/views/theme.h"
-#include "core/views/uicontext.h"
-#include "core/views/widgets.h"
+#include "ui/theme.h"
+#include "ui/uicontext.h"
+#include "ui/widgets.h"
 #include "providers/github/githubqueries.h"
 #include "providers/github/repos.h"
 

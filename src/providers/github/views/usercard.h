@@ -4,7 +4,7 @@
 #include "core/query/querycache.h"
 #include "providers/github/records.h"
 
-#include "core/views/list/rowsmodel.h"
+#include "ui/list/rowsmodel.h"
 
 #include <QWidget>
 

@@ -3,10 +3,10 @@
 // and rows are kept and updated in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/views/providerwidgets.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QPointer>
 #include <QSet>

@@ -2,11 +2,11 @@
 // version, status, duration and a two-step cancel for those still on their way up), filtered by the search text.
 #pragma once
 
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QWidget>
 

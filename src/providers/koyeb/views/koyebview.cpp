@@ -1,9 +1,9 @@
 #include "koyebview.h"
 
 #include "appstab.h"
-#include "core/views/button.h"
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/button.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "deploymentstab.h"
 #include "koyebwidgets.h"
 #include "overviewtab.h"

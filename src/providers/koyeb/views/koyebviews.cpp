@@ -1,7 +1,7 @@
 #include "koyebviews.h"
 
 #include "koyebview.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include <QPainter>
 #include <QPainterPath>
 

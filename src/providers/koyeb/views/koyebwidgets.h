@@ -2,7 +2,7 @@
 // statuses on the move), painted as a widget or straight into a list row.
 #pragma once
 
-#include "core/views/animationdriver.h"
+#include "ui/animationdriver.h"
 #include "providers/koyeb/status.h"
 
 #include <QWidget>

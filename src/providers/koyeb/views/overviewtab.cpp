@@ -5,12 +5,12 @@
 #include "providers/views/providerwidgets.h"
 
 #include "core/query/querycache.h"
-#include "core/views/externallink.h"
-#include "core/views/widgets.h"
+#include "ui/externallink.h"
+#include "ui/widgets.h"
 #include "koyebwidgets.h"
 #include "providers/koyeb/koyebqueries.h"
 
-#include "core/views/flowlayout.h"
+#include "ui/flowlayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

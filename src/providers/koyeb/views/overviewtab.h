@@ -2,7 +2,7 @@
 // regions. Built once; each answer updates its part in place. Shows no error state: the last data stays.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/koyeb/overview.h"
 #include "providers/views/providerwidgets.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "core/scheduler.h"
-#include "core/views/list/columns.h"
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/columns.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QSet>
 #include <QWidget>

@@ -1,15 +1,15 @@
 #include "servicedetail.h"
 #include "providers/kit/listtext.h"
 
-#include "core/views/externallink.h"
+#include "ui/externallink.h"
 
 #include "providers/providererror.h"
 
 #include "providers/views/logview.h"
 
 #include "core/query/querycache.h"
-#include "core/views/button.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/widgets.h"
 #include "koyebwidgets.h"
 #include "providers/koyeb/overview.h"
 #include "providers/koyeb/status.h"

@@ -4,10 +4,10 @@
 // whatever the number of services.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/views/providerwidgets.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QWidget>
 

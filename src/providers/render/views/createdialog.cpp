@@ -1,8 +1,8 @@
 #include "createdialog.h"
 
-#include "core/views/button.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/button.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "providers/views/actionfeedback.h"
 #include "renderwidgets.h"
 

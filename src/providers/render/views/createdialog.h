@@ -1,7 +1,7 @@
 // The body of "New Render Service": its fields, "Create Service" and the error line of a refused creation.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/render/renderqueries.h"
 #include "providers/render/services.h"
 

@@ -2,12 +2,12 @@
 // a deploy in progress offers its cancel button.
 #pragma once
 
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QWidget>
 

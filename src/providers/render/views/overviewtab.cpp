@@ -1,9 +1,9 @@
 #include "overviewtab.h"
 
 #include "core/timetext.h"
-#include "core/views/externallink.h"
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/externallink.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "providers/kit/listtext.h"
 #include "renderwidgets.h"
 

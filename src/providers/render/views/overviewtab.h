@@ -2,7 +2,7 @@
 // once; each answer updates its part in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
 #include "providers/views/providerwidgets.h"

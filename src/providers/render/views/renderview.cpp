@@ -1,7 +1,7 @@
 #include "renderview.h"
 
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "deploystab.h"
 #include "overviewtab.h"
 #include "providers/render/renderqueries.h"

@@ -1,5 +1,5 @@
 #include "renderviews.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include "renderview.h"
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "renderwidgets.h"
 
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "providers/providererror.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 // Small pieces the Render tabs share: the centred failure box and the state colours.
 #pragma once
 
-#include "core/views/theme.h"
+#include "ui/theme.h"
 #include "host/result.h"
 
 #include "providers/render/overview.h"

@@ -3,12 +3,12 @@
 // revealed) and its custom domains.
 #pragma once
 
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/render/renderqueries.h"
 #include "providers/views/providerwidgets.h"
-#include "core/views/list/liststate.h"
+#include "ui/list/liststate.h"
 
 #include <QSet>
 #include <QWidget>

@@ -2,8 +2,8 @@
 // details under its row. Built once; a refresh updates the rows in place.
 #pragma once
 
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/resend/records.h"
 
 #include <QPointer>

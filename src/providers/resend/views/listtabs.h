@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/scheduler.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/resend/records.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 // once; each query's answer updates its part in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/views/providerwidgets.h"
 
 #include <QWidget>

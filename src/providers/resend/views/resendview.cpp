@@ -1,7 +1,7 @@
 #include "resendview.h"
 
-#include "core/views/theme.h"
-#include "core/views/widgets.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 #include "emailstab.h"
 #include "listtabs.h"
 #include "overviewtab.h"

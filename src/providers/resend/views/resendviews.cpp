@@ -1,8 +1,8 @@
 #include "resendviews.h"
 
 #include "resendview.h"
-#include "core/views/icons.h"
-#include "core/views/theme.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include <QPainter>
 
 namespace corvane {

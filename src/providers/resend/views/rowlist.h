@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/timetext.h"
-#include "core/views/list/columns.h"
+#include "ui/list/columns.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 // the rows in place and keeps the unfolded detail, the scroll position and the focus.
 #pragma once
 
-#include "core/views/animationdriver.h"
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/animationdriver.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 

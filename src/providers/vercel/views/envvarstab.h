@@ -5,9 +5,9 @@
 
 #include "providers/vercel/projects.h"
 
-#include "core/views/list/rowdelegate.h"
-#include "core/views/list/rowsmodel.h"
-#include "core/views/uicontext.h"
+#include "ui/list/rowdelegate.h"
+#include "ui/list/rowsmodel.h"
+#include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 

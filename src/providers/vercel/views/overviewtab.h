@@ -2,7 +2,7 @@
 // per project and teams. Built once; each query's answer updates its part in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/vercel/records.h"
 #include "providers/views/providerwidgets.h"
 

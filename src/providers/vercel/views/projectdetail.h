@@ -2,7 +2,7 @@
 // (with "Reveal") and webhooks. Built once; its four queries' answers update it in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/vercel/records.h"
 #include "providers/views/providerwidgets.h"
 

@@ -2,7 +2,7 @@
 // the cards, the detail and the dialog's lists follow their queries in place.
 #pragma once
 
-#include "core/views/uicontext.h"
+#include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
 #include "providers/views/providerwidgets.h"
 

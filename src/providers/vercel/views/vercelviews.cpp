@@ -1,8 +1,8 @@
 #include "vercelviews.h"
-#include "core/views/theme.h"
+#include "ui/theme.h"
 
 #include "vercelview.h"
-#include "core/views/providerlogo.h"
+#include "ui/providerlogo.h"
 #include <QPainter>
 
 namespace corvane {
