@@ -5,7 +5,6 @@
 #include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/providerlogo.h"
-#include "shell/shell.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 #include "deploymentstab.h"
