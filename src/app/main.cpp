@@ -34,6 +34,7 @@
 #include "demodata.h"
 #include "demosimulator.h"
 #include "desktopruntime.h"
+#include "entrysteps.h"
 #include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
@@ -43,7 +44,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QNetworkProxyFactory>
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
@@ -183,22 +183,6 @@ void startProgram(Program& program, const Options& options, const AppSettings& c
     program.startChannels(options.demo ? QString() : config.userSettingsPath);
     // Requests that met a rate limit together come back spread out.
     program.request.setJitter(RequestWithBackoff::randomJitter());
-}
-
-// The demo keeps its events in memory.
-QString eventLogPath(bool demo)
-{
-    if (demo)
-        return {};
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
-}
-
-void setUpNetwork(std::optional<QtTransport>& transport, const AppSettings& config)
-{
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    transport.emplace(config.trustedCaCertificates);
-    if (config.proxy)
-        transport->setProxy(*config.proxy);
 }
 
 // The demo reaches no network: neither the network stack nor the system's network watch is set up for it. A
@@ -466,7 +450,7 @@ int main(int argc, char** argv)
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     Updates updates(transports.network(), config, *desktop.installer);
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
-                     nullptr, eventLogPath(options.demo), &notices});
+                     nullptr, profileEventLog(options.demo), &notices});
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage});
     runtime.saveOnExit(app);
