@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace corvane {
 
+struct ProviderInfo;
 class BadgeWidget;
 class Button;
 class DotWidget;
@@ -75,6 +76,11 @@ public:
 
 private:
     void sync();
+    // The parts of sync(), each over the selected provider.
+    void syncTitle(const AppState& state, const IntegrationSettings& m, const ProviderInfo& info);
+    void syncTokenForm(const IntegrationSettings& m, const ProviderInfo& info);
+    void syncHelp(const IntegrationSettings& m, const ProviderInfo& info);
+    void syncActions(const IntegrationSettings& m);
     QWidget* buildDetail();
     QWidget* buildFooter();
     QWidget* buildAutostart();
