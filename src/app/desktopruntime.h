@@ -42,7 +42,7 @@ public:
     // session, in case the end comes harder than a signal.
     void saveOnExit(QGuiApplication& app);
     // The tray's tool tip says what the dashboard and the bell say; a failure that appears while the window is
-    // hidden or minimised reaches the desktop, once.
+    // hidden or minimised reaches the desktop, once. The connections go with `tray`, which this runtime outlives.
     void reportToTray(TrayController& tray, const MainWindow& window);
     // With the window in the tray, a notification the shell shows also reaches the desktop.
     static void reportToTray(Shell& shell, TrayController& tray, const MainWindow& window);

@@ -33,7 +33,7 @@ Successors successors(const Workflow& w)
 }
 
 // The nodes nothing leads to, in node order; a graph that is one cycle starts from its first node.
-std::vector<int> roots(const Successors& succ)
+std::vector<int> startNodes(const Successors& succ)
 {
     const int n = int(succ.size());
     std::vector<int> predecessors(n, 0);
@@ -84,7 +84,7 @@ BackEdges cycleClosingEdges(const Successors& succ)
             }
         }
     };
-    for (int r : roots(succ))
+    for (int r : startNodes(succ))
         search(r);
     for (int i = 0; i < n; ++i)
         search(i);

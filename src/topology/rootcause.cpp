@@ -41,7 +41,7 @@ std::vector<int> distancesFrom(int from, const Adjacency& out)
 }
 
 // u explains v when u reaches v and v does not reach u. A node nothing explains is a root.
-std::vector<char> roots(const std::vector<int>& downIds, const std::vector<std::vector<int>>& reach)
+std::vector<char> rootsAmongDown(const std::vector<int>& downIds, const std::vector<std::vector<int>>& reach)
 {
     const std::size_t m = downIds.size();
     auto explains = [&](std::size_t u, std::size_t v) {
@@ -77,7 +77,7 @@ QHash<QString, QString> affectedRoots(const QStringList& nodes, const QList<Grap
     reach.reserve(downIds.size());
     for (int id : downIds)
         reach.push_back(distancesFrom(id, out));
-    const std::vector<char> root = roots(downIds, reach);
+    const std::vector<char> root = rootsAmongDown(downIds, reach);
     // Each node that is not a root is put down to the nearest root that reaches it.
     const std::size_t m = downIds.size();
     for (std::size_t v = 0; v < m; ++v) {
