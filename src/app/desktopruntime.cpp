@@ -58,6 +58,8 @@ void DesktopRuntime::reportToTray(TrayController& tray, const MainWindow& window
     };
     QObject::connect(&m_feedWatch, &FeedSources::changed, &tray, summarise);
     store.watch(&tray, [](const AppState& s) { return s.unreadCount(); }, [summarise](int) { summarise(); });
+    // The lists may be in already (the tokens were known before the tray was wired).
+    summarise();
     QObject::connect(&m_feedWatch, &FeedSources::changed, &tray, [this, &tray, &window] {
         QSet<ProviderKey> answered;
         for (ProviderKey key : kFeedProviders)
