@@ -95,6 +95,7 @@ struct Action {
     std::function<void()> press;
     std::function<QString()> shown;
     QString refreshed; // the path read again once it is done
+    QString subject = {}; // what a success toast names, where the form empties itself on success
 };
 
 Action actionFor(Fixture& f, const QString& which)
@@ -176,6 +177,12 @@ Action actionFor(Fixture& f, const QString& which)
     tab->resize(1150, 900);
     tab->show();
     f.time.advance(10);
+    if (which == u"koyeb app create") {
+        tab->openDialog();
+        tab->nameField()->setText(s("shop-2"));
+        return {[tab] { tab->createButton()->click(); }, [tab] { return tab->createButton()->shownLabel(); }, s("/v1/apps"),
+                s("shop-2")};
+    }
     tab->toggleApp(s("a1"));
     const int row = which == u"koyeb resume" ? 1 : 0;
     const int button = which == u"koyeb redeploy" ? 0 : which == u"koyeb pause" ? 1 : 2;
@@ -210,6 +217,7 @@ private slots:
         QTest::newRow("koyeb pause") << "koyeb pause" << "Pausing…" << "Service paused" << "Pause failed";
         QTest::newRow("koyeb resume") << "koyeb resume" << "Resuming…" << "Service resumed" << "Resume failed";
         QTest::newRow("koyeb cancel") << "koyeb cancel" << "Cancelling…" << "Deployment cancelled" << "Cancel failed";
+        QTest::newRow("koyeb app create") << "koyeb app create" << "Creating…" << "Created" << "Create failed";
         QTest::newRow("koyeb secret delete") << "koyeb secret delete" << "Deleting…" << "Deleted" << "Delete failed";
     }
     void everyActionAnswers()
@@ -235,6 +243,8 @@ private slots:
                 QVERIFY2(f.toast()->body().contains(u"403"), qPrintable(f.toast()->body())); // the service's own answer
             else
                 QCOMPARE(f.reads(a.refreshed), before + 1);
+            if (!refused && !a.subject.isEmpty())
+                QCOMPARE(f.toast()->body(), a.subject);
         }
     }
 

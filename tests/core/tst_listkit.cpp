@@ -143,9 +143,13 @@ private slots:
         QTest::newRow("shares, gaps and an action cell at the right end")
             << ColumnGrid{{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 1}}, 10, 5, 20} << 200
             << QList<QRect>{{10, 0, 75, 30}, {90, 0, 75, 30}, {170, 0, 20, 30}};
-        QTest::newRow("a minimum width wins over its share")
+        QTest::newRow("a minimum width wins over its share; the others share the rest")
             << ColumnGrid{{{QStringLiteral("a"), 1, 0, 60}, {QStringLiteral("b"), 3}}, 0, 0, 0} << 200
-            << QList<QRect>{{0, 0, 60, 30}, {60, 0, 150, 30}};
+            << QList<QRect>{{0, 0, 60, 30}, {60, 0, 140, 30}};
+        QTest::newRow("minimums that fit beside the action cell hold there")
+            << ColumnGrid{{{QStringLiteral("a"), 2, 0, 110}, {QStringLiteral("b"), 2, 0, 80}, {QStringLiteral("c"), 1, 0, 86}},
+                          0, 10, 100} << 420
+            << QList<QRect>{{0, 0, 110, 30}, {120, 0, 94, 30}, {224, 0, 86, 30}, {320, 0, 100, 30}};
         QTest::newRow("a fixed column between shared ones")
             << ColumnGrid{{{QStringLiteral("a"), 1}, {QString(), 0, 40}, {QStringLiteral("c"), 2}}, 24, 0, 0, true} << 1000
             << QList<QRect>{{24, 0, 304, 30}, {328, 0, 40, 30}, {368, 0, 608, 30}};

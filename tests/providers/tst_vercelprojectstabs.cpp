@@ -251,18 +251,22 @@ private slots:
         tab.toggleReveal(QStringLiteral("e2"));
         QCOMPARE(tab.shownValueOf(QStringLiteral("e2")), vercel::kMask);
 
-        // A blank key saves nothing and keeps the form.
+        // The form opens on its key field; a blank key saves nothing and keeps the form.
         tab.setFormOpen(true);
+        QCOMPARE(tab.focusWidget(), tab.keyField());
         tab.keyField()->setText(QStringLiteral("  "));
         tab.save();
         f.time.advance(10);
         QVERIFY(tab.formOpen());
         QVERIFY(f.posted.isEmpty());
+        QTest::keyClick(tab.keyField(), Qt::Key_Return); // Enter with no key sends nothing either
+        f.time.advance(10);
+        QVERIFY(f.posted.isEmpty());
         tab.keyField()->setText(QStringLiteral("NEW"));
         tab.valueField()->setText(QStringLiteral("v"));
         tab.targetBox()->setCurrentIndex(1);
         const int envReads = f.requests("GET", QStringLiteral("/v10/projects/p1/env"));
-        tab.save();
+        QTest::keyClick(tab.valueField(), Qt::Key_Return); // Enter saves
         f.time.advance(10);
         QVERIFY(!tab.formOpen());
         QCOMPARE(f.posted.last(), vercel::newVariable(QStringLiteral("NEW"), QStringLiteral("v"), QStringLiteral("preview")));

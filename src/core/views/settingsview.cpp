@@ -188,8 +188,9 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
         QFont::Normal, QColor::fromRgb(color::outline), content));
     page->addLayout(titles);
 
-    auto* columns = new QHBoxLayout;
+    auto* columns = new QBoxLayout(QBoxLayout::LeftToRight);
     columns->setSpacing(20);
+    m_columns = columns;
     auto* list = new QVBoxLayout;
     list->setSpacing(10);
     for (const ProviderInfo& info : providerRegistry()) {
@@ -201,7 +202,8 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     }
     list->addStretch();
     columns->addLayout(list);
-    columns->addWidget(buildDetail(), 1, Qt::AlignTop);
+    m_detail = buildDetail();
+    columns->addWidget(m_detail, 1, Qt::AlignTop);
     page->addLayout(columns);
     page->addWidget(buildFooter());
     if (ui.autostart)
@@ -216,6 +218,33 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     connect(m_model, &IntegrationSettings::changed, this, &SettingsView::sync);
     connect(&app.store, &AppStore::changed, this, &SettingsView::sync);
     sync();
+}
+
+void SettingsView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitColumns();
+}
+
+// Where the list and the detail do not fit side by side, the detail goes under the list and both take the
+// page's width, so the page never scrolls sideways.
+void SettingsView::fitColumns()
+{
+    constexpr int kListWidth = 280;
+    const QMargins page = m_columns->parentWidget() && m_columns->parentWidget()->layout()
+                              ? m_columns->parentWidget()->layout()->contentsMargins()
+                              : QMargins();
+    const int room = width() - page.left() - page.right() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool sideBySide = kListWidth + m_columns->spacing() + m_detail->minimumSizeHint().width() <= room;
+    m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    for (ProviderListCard* card : std::as_const(m_cards)) {
+        if (sideBySide)
+            card->setFixedWidth(kListWidth);
+        else {
+            card->setMinimumWidth(0);
+            card->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
 }
 
 QWidget* SettingsView::buildDetail()

@@ -74,6 +74,9 @@ public:
     bool workspaceShown() const;
     ToggleSwitch* autostartSwitch() const { return m_autostart; } // null without a start-at-login facility
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void sync();
     // The parts of sync(), each over the selected provider.
@@ -81,6 +84,7 @@ private:
     void syncTokenForm(const IntegrationSettings& m, const ProviderInfo& info);
     void syncHelp(const IntegrationSettings& m, const ProviderInfo& info);
     void syncActions(const IntegrationSettings& m);
+    void fitColumns();
     QWidget* buildDetail();
     QWidget* buildFooter();
     QWidget* buildAutostart();
@@ -88,6 +92,8 @@ private:
     UiContext& m_ui;
     IntegrationSettings* m_model;
     QList<ProviderListCard*> m_cards;
+    QBoxLayout* m_columns;
+    QWidget* m_detail;
     Panel* m_localBanner;
 
     ProviderLogo* m_logo;

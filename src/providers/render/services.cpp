@@ -92,30 +92,30 @@ std::optional<FieldProblem> problemOf(const CreateServiceForm& f)
 {
     const QString name = f.name.trimmed();
     if (f.ownerId.isEmpty())
-        return FieldProblem{QStringLiteral("owner"), QStringLiteral("Workspace: la clave aún no muestra ninguno")};
+        return FieldProblem{QStringLiteral("owner"), QStringLiteral("Workspace: none is visible to this key yet")};
     if (name.isEmpty())
-        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: requerido")};
+        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: required")};
     if (name.size() > 255 || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: hasta 255 caracteres, sin caracteres de control")};
+        return FieldProblem{QStringLiteral("name"), QStringLiteral("Name: up to 255 characters, no control characters")};
     const QString repo = f.repo.trimmed();
     if (repo.isEmpty())
-        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: requerida")};
+        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: required")};
     const QUrl url(repo, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() ||
         url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts).size() < 2)
         return FieldProblem{QStringLiteral("repo"),
-                            QStringLiteral("Repo URL: la dirección https del repositorio (https://github.com/usuario/repo)")};
+                            QStringLiteral("Repo URL: the repository's https address (https://github.com/user/repo)")};
     if (url.path().contains(QStringLiteral("/tree/")))
-        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: sin la rama (va en Branch)")};
+        return FieldProblem{QStringLiteral("repo"), QStringLiteral("Repo URL: without the branch (it goes in Branch)")};
     if (f.type == u"cron_job") {
         const QStringList fields = f.schedule.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.isEmpty())
-            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: requerido para un cron job")};
+            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: required for a cron job")};
         static const QStringList kMacros{QStringLiteral("@yearly"), QStringLiteral("@annually"), QStringLiteral("@monthly"),
                                          QStringLiteral("@weekly"), QStringLiteral("@daily"), QStringLiteral("@midnight"),
                                          QStringLiteral("@hourly")};
         if (fields.size() != 5 && !(fields.size() == 1 && kMacros.contains(fields.first())))
-            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: cinco campos cron (minuto hora día mes día-semana)")};
+            return FieldProblem{QStringLiteral("schedule"), QStringLiteral("Schedule: five cron fields (minute hour day month weekday)")};
     }
     if (f.type != u"static_site") {
         QString runtime = f.runtime;
@@ -124,12 +124,12 @@ std::optional<FieldProblem> problemOf(const CreateServiceForm& f)
                 runtime = c.label;
         if (f.runtime == u"docker") {
             if (f.type == u"cron_job" && f.startCommand.trimmed().isEmpty())
-                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render lo exige para un cron job")};
+                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render requires it for a cron job")};
         } else {
             if (f.buildCommand.trimmed().isEmpty())
-                return FieldProblem{QStringLiteral("buildCommand"), QStringLiteral("Build Command: Render lo exige para ") + runtime};
+                return FieldProblem{QStringLiteral("buildCommand"), QStringLiteral("Build Command: Render requires it for ") + runtime};
             if (f.startCommand.trimmed().isEmpty())
-                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render lo exige para ") + runtime};
+                return FieldProblem{QStringLiteral("startCommand"), QStringLiteral("Start Command: Render requires it for ") + runtime};
         }
     }
     return std::nullopt;

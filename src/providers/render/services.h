@@ -51,7 +51,7 @@ struct CreateServiceForm {
 // native runtime (Render requires both; a Docker service builds from its Dockerfile). None when it may be sent.
 struct FieldProblem {
     QString field; // the form's field name ("name", "repo", "buildCommand"…)
-    QString text;  // "Start Command: Render lo exige para Node"
+    QString text;  // "Start Command: Render requires it for Node"
 };
 std::optional<FieldProblem> problemOf(const CreateServiceForm& f);
 // Whether "Create Service" may run: no problem.

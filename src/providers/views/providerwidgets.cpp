@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace corvane {
 
@@ -211,6 +214,7 @@ void ActionButton::press()
 void ActionButton::run()
 {
     m_running = true;
+    m_pressedWords = m_words;
     setEnabled(false);
     if (m_animations)
         m_spin = m_animations->subscribe([this](qint64 now) {
@@ -232,8 +236,8 @@ void ActionButton::finish(const std::optional<QString>& failure)
     updateGeometry();
     update();
     // A failed action says why instead of passing silently.
-    if (m_words)
-        announceOutcome(m_popups, *m_words, failure);
+    if (const std::optional<ActionWords> words = std::exchange(m_pressedWords, std::nullopt))
+        announceOutcome(m_popups, *words, failure);
     else if (failure && m_popups)
         m_popups->showToast({QStringLiteral("error"), m_label.isEmpty() ? QStringLiteral("Acción fallida") : m_label, *failure});
 }
@@ -333,6 +337,19 @@ void ActionButton::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+// A dialog's body: while it scrolls, its scroll bar keeps a gap from the fields instead of touching them.
+class DialogBody final : public QScrollArea {
+public:
+    explicit DialogBody(QWidget* parent) : QScrollArea(parent)
+    {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this](int low, int high) { setViewportMargins(0, 0, high > low ? kScrollGap : 0, 0); });
+    }
+    static constexpr int kScrollGap = 8;
+};
+} // namespace
+
 ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     : QWidget(window)
 {
@@ -352,7 +369,7 @@ ModalFrame::ModalFrame(QWidget* window, const QString& title, QWidget* content)
     connect(close, &QPushButton::clicked, this, &ModalFrame::closeRequested);
     head->addWidget(close);
     col->addLayout(head);
-    auto* scroll = new QScrollArea(m_panel);
+    auto* scroll = new DialogBody(m_panel);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     makeTransparent(scroll);

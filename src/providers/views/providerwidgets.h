@@ -140,6 +140,7 @@ private:
     AnimationDriver* m_animations;
     QPointer<PopupHost> m_popups;
     std::optional<ActionWords> m_words;
+    std::optional<ActionWords> m_pressedWords; // as they were when pressed: a form may empty itself on success
     bool m_armed = false;
     bool m_running = false;
     bool m_disabledFlag = false;

@@ -279,7 +279,7 @@ HelpDialog::HelpDialog(QWidget* window)
 {
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 8, 0);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
     QLabel* intro = makeLabel(QStringLiteral("Visualiza cómo se conectan tus servicios en un mapa interactivo. Arma pipelines, "
                                              "monitorea salud y configura alertas desde un solo lugar."),
@@ -341,14 +341,18 @@ HelpDialog::HelpDialog(QWidget* window)
                                     "el botón <b>?</b> en la barra superior, al lado de Refresh."));
     tipRow->addWidget(tipText);
     col->addWidget(tip);
-    auto* buttons = new QHBoxLayout;
+    auto* footer = new QWidget(content);
+    auto* buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);
-    m_done = new Button(QStringLiteral("Entendido"), panels::filledLook(), content);
+    m_done = new Button(QStringLiteral("Entendido"), panels::filledLook(), footer);
     m_done->setIconName(QStringLiteral("arrow-right"));
     buttons->addWidget(m_done);
-    col->addLayout(buttons);
+    col->addWidget(footer);
 
     m_frame = new ModalFrame(window, QStringLiteral("Bienvenido a Workflow Topology"), content);
+    // On a short window the guide scrolls and "Entendido" stays in view under it.
+    m_frame->setFooter(footer);
     restyle(m_frame, 540, 20);
     connect(m_frame, &ModalFrame::closeRequested, this, &HelpDialog::close);
     connect(m_done, &QPushButton::clicked, this, &HelpDialog::close);

@@ -46,9 +46,15 @@ void PanelSwitch::paintEvent(QPaintEvent*)
 SparklineWidget::SparklineWidget(QSize size, qreal lineWidth, QWidget* parent)
     : QWidget(parent)
     , m_lineWidth(lineWidth)
+    , m_size(size)
 {
-    setFixedSize(size);
+    // Its width gives way to a panel's scroll bar rather than pushing the panel sideways.
+    setFixedHeight(size.height());
+    setMaximumWidth(size.width());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+QSize SparklineWidget::minimumSizeHint() const { return {m_size.width() / 2, m_size.height()}; }
 
 void SparklineWidget::setValues(const QList<qint64>& values, const QColor& colour)
 {

@@ -46,6 +46,8 @@ public:
     SparklineWidget(QSize size, qreal lineWidth, QWidget* parent = nullptr);
     void setValues(const QList<qint64>& values, const QColor& colour);
     QList<qint64> values() const { return m_values; }
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -54,6 +56,7 @@ private:
     QList<qint64> m_values;
     QColor m_colour;
     qreal m_lineWidth;
+    QSize m_size;
 };
 
 // A rounded pill with a small dot and a text, in a colour on a tint.

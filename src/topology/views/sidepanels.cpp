@@ -642,8 +642,11 @@ StatusBar::StatusBar(QWidget* parent)
             row->addWidget(icon);
             m_icons.append(icon);
         }
-        row->addWidget(makeLabel(items[i].label, 10, QFont::Normal, kLight, this));
+        QLabel* name = makeLabel(items[i].label, 10, QFont::Normal, kLight, this);
+        row->addWidget(name);
+        m_names.append(name);
         QLabel* v = makeLabel(QString(), 10, QFont::DemiBold, items[i].colour, this, true);
+        v->setToolTip(items[i].label);
         row->addWidget(v);
         m_values.append(v);
     }
@@ -654,7 +657,9 @@ StatusBar::StatusBar(QWidget* parent)
     alertsOff->setContentsMargins(0, 0, 0, 0);
     alertsOff->setSpacing(6);
     alertsOff->addWidget(new IconWidget(QStringLiteral("bell-off"), kLight, 12, m_alertsOff));
-    alertsOff->addWidget(makeLabel(QStringLiteral("Alertas desactivadas"), 10, QFont::DemiBold, kLight, m_alertsOff));
+    m_alertsOffText = makeLabel(QStringLiteral("Alertas desactivadas"), 10, QFont::DemiBold, kLight, m_alertsOff);
+    alertsOff->addWidget(m_alertsOffText);
+    m_alertsOff->setToolTip(QStringLiteral("Alertas desactivadas"));
     auto* on = new ToggleSwitch(m_alertsOff);
     on->setAccessibleName(QStringLiteral("Activar alertas"));
     on->setToolTip(QStringLiteral("Avisar cuando un nodo caiga"));
@@ -685,12 +690,16 @@ QAbstractButton* StatusBar::alertsOnButton() const { return m_alertsOn; }
 
 void StatusBar::display(const Workflow& w, bool offline)
 {
-    m_offline->setVisible(offline);
+    if (offline == m_offline->isHidden()) {
+        m_offline->setVisible(offline);
+        compact();
+    }
     const bool alertsOff = inspector::alertsOffText(w).has_value();
     if (alertsOff != !m_alertsOff->isHidden()) {
         const QSignalBlocker quiet(m_alertsOn);
         m_alertsOn->setChecked(false);
         m_alertsOff->setVisible(alertsOff);
+        compact();
     }
     const QList<inspector::StatusItem> items = inspector::statusBar(w);
     QString key;
@@ -707,6 +716,31 @@ void StatusBar::display(const Workflow& w, bool offline)
         else
             m_dot->setColour(items[i].iconColour, false);
     }
+    compact();
+}
+
+// On a narrow editor the names go first (each value keeps its name as a tooltip), then the alerts notice's
+// words (its switch stays); the values themselves are never cut.
+void StatusBar::compact()
+{
+    const auto fits = [this] { return layout()->sizeHint().width() <= width(); };
+    for (QLabel* name : std::as_const(m_names))
+        name->show();
+    m_alertsOffText->show();
+    layout()->invalidate();
+    if (fits())
+        return;
+    for (QLabel* name : std::as_const(m_names))
+        name->hide();
+    layout()->invalidate();
+    if (!fits())
+        m_alertsOffText->hide();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    compact();
 }
 
 QString StatusBar::valueText(int item) const { return m_values.value(item) ? m_values[item]->text() : QString(); }

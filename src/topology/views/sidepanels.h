@@ -155,9 +155,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void compact();
     QWidget* m_alertsOff;
+    QLabel* m_alertsOffText;
+    QList<QLabel*> m_names;
     QAbstractButton* m_alertsOn;
     QString m_key; // what is shown, to skip redraws
     QList<QLabel*> m_values;

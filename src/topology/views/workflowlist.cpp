@@ -121,7 +121,7 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     health->addWidget(m_unhealthy);
     health->addStretch(1);
     col->addLayout(health);
-    // Beside the health: a workflow whose nodes can raise no alert says so, with the switch that turns them on.
+    // A workflow whose nodes can raise no alert says so, with the switch that turns them on.
     m_alertsOff = new QWidget(this);
     auto* alertsOff = new QHBoxLayout(m_alertsOff);
     alertsOff->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +135,8 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
             emit alertsOnRequested(m_id);
     });
     alertsOff->addWidget(m_alertsOn);
-    health->addWidget(m_alertsOff);
+    // On the count's line, which has room to spare, so a card with every health count still shows it whole.
+    services->addWidget(m_alertsOff);
     col->addStretch(1);
     m_updated = makeLabel(QString(), 10, QFont::Normal, kMuted, this);
     col->addWidget(m_updated);

@@ -191,7 +191,7 @@ private slots:
         d->field(s("schedule"))->setText(s("0 3 * * *"));
         // A native runtime needs its commands: said before anything is sent, the field named.
         QVERIFY(!d->createButton()->isEnabled());
-        QCOMPARE(d->problemText(), s("Build Command: Render lo exige para Node"));
+        QCOMPARE(d->problemText(), s("Build Command: Render requires it for Node"));
         d->field(s("buildCommand"))->setText(s("npm ci"));
         d->field(s("startCommand"))->setText(s("node report.js"));
         QVERIFY(d->createButton()->isEnabled());

@@ -14,6 +14,7 @@
 #include "providers/koyeb/status.h"
 #include "servicedetail.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,26 @@ int toggleWidth()
 int actionsWidth() { return redeployWidth() + kActionGap + toggleWidth() + kActionGap + kChevron; }
 // The status column never cuts its pill (the widest, "PROVISIONING"); the other columns give way first.
 int statusWidth() { return pillSize(serviceLook(QStringLiteral("PROVISIONING")), true).width(); }
+// Nor is "LAST DEPLOY" or an age such as "12m ago" cut.
+constexpr int kDeployedWidth = 72;
+// Below this row width the Regions column (a "—" until a service's detail is read) goes, heading and cells
+// alike, so that the name, status and age keep their room.
+constexpr int kRegionsRowWidth = 680;
+
+// Shows `column` only while `row` is wide enough for it.
+class ColumnWhileWide final : public QObject {
+public:
+    ColumnWhileWide(QWidget* row, QWidget* column) : QObject(row), m_column(column) { row->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            m_column->setVisible(static_cast<QWidget*>(watched)->width() >= kRegionsRowWidth);
+        return false;
+    }
+
+private:
+    QWidget* m_column;
+};
 
 // A cell that takes its column's share of the row whatever its content asks for.
 QWidget* cell(QWidget* content, QWidget* parent)
@@ -109,12 +130,15 @@ public:
         name->addWidget(m_type);
         row->addWidget(nameCell, int(kRowColumns[0] * 10));
         m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
-        row->addWidget(cell(m_regions, this), int(kRowColumns[1] * 10));
+        QWidget* regions = cell(m_regions, this);
+        new ColumnWhileWide(this, regions);
+        row->addWidget(regions, int(kRowColumns[1] * 10));
         m_pill = new KoyebStatusPill(ui.animations, this);
         QWidget* status = cell(m_pill, this);
         status->setMinimumWidth(statusWidth());
         row->addWidget(status, int(kRowColumns[2] * 10));
         m_deployed = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
+        m_deployed->setMinimumWidth(kDeployedWidth);
         row->addWidget(m_deployed, int(kRowColumns[3] * 10));
         const auto none = [] { return actionDone(); };
         m_redeploy = new ActionButton(QStringLiteral("Redeploy"), QStringLiteral("refresh-cw"),
@@ -328,6 +352,10 @@ private:
             QLabel* title = makeElidedLabel(QString::fromLatin1(titles[i]), 10, QFont::Bold, QColor::fromRgb(color::outlineVariant), headings);
             if (i == 2)
                 title->setMinimumWidth(statusWidth()); // as the rows' status cells
+            if (i == 1)
+                new ColumnWhileWide(headings, title);
+            if (i == 3)
+                title->setMinimumWidth(kDeployedWidth);
             hl->addWidget(title, int(kRowColumns[i] * 10));
         }
         hl->addSpacing(actionsWidth());

@@ -218,7 +218,7 @@ QLayout* KoyebServiceDetail::buildHead()
     line->addStretch();
     text->addLayout(line);
     row->addLayout(text, 1);
-    m_dashboard = new ExternalLink(QStringLiteral("Abrir en Koyeb ↗"), QUrl(), this, 12);
+    m_dashboard = new ExternalLink(QStringLiteral("Open in Koyeb ↗"), QUrl(), this, 12);
     m_dashboard->setToolTip(QStringLiteral("La página del servicio en el panel de Koyeb"));
     row->addWidget(m_dashboard, 0, Qt::AlignTop);
     auto* close = new Button(QString(), buttonlook::closeIcon(), this);

@@ -280,7 +280,7 @@ QWidget* RenderServiceDetail::buildHead()
     badges->addStretch();
     text->addLayout(badges);
     row->addLayout(text, 1);
-    m_dashboard = new ExternalLink(QStringLiteral("Abrir en Render ↗"), QUrl(), head, 12);
+    m_dashboard = new ExternalLink(QStringLiteral("Open in Render ↗"), QUrl(), head, 12);
     m_dashboard->setToolTip(QStringLiteral("La página del servicio en el panel de Render"));
     row->addWidget(m_dashboard, 0, Qt::AlignTop);
     auto* close = new Button(QString(), buttonlook::closeIcon(), head);

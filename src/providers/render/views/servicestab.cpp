@@ -64,10 +64,12 @@ QStringList serviceActions(const Service& service, ServiceState state)
 
 namespace {
 constexpr int kPadX = 20;
-const ColumnGrid kGrid{{{QStringLiteral("Name & Type"), 2, 0, 160},
-                        {QStringLiteral("Endpoint"), 2, 0, 140},
-                        {QStringLiteral("Status"), 1, 0, 70, Qt::AlignHCenter},
-                        {QStringLiteral("Last Deployed"), 1, 0, 70}},
+// Minimums that still fit beside the actions on the narrowest window, so that they hold there instead of all
+// giving way at once; "LAST DEPLOYED" and a "Suspended" pill are whole at their minimums.
+const ColumnGrid kGrid{{{QStringLiteral("Name & Type"), 2, 0, 90},
+                        {QStringLiteral("Endpoint"), 2, 0, 60},
+                        {QStringLiteral("Status"), 1, 0, 88, Qt::AlignHCenter},
+                        {QStringLiteral("Last Deployed"), 1, 0, 98}},
                        kPadX, 12, RenderServiceDelegate::kActionWidth};
 // The action column never folds or unfolds the row.
 constexpr int kActionColumn = -2;

@@ -29,8 +29,9 @@ using namespace resend;
 
 namespace {
 
-const ColumnGrid kColumns{resendGrid({{QStringLiteral("Recipient"), 2}, {QStringLiteral("Subject"), 3}, {QStringLiteral("Event"), 1},
-                                     {QStringLiteral("Sent"), 1}, {QString(), 0, 40}})};
+// The event badge ("COMPLAINED" the widest) and the age never run into each other on a narrow window.
+const ColumnGrid kColumns{resendGrid({{QStringLiteral("Recipient"), 2}, {QStringLiteral("Subject"), 3}, {QStringLiteral("Event"), 1, 0, 104},
+                                     {QStringLiteral("Sent"), 1, 0, 64}, {QString(), 0, 40}})};
 
 ButtonLook pillLook(bool selected)
 {
@@ -84,7 +85,7 @@ EmailDetail::EmailDetail(const Email& e, qint64 nowMs, QWidget* parent) : QWidge
     top->addStretch();
     // The e-mail's page on Resend (the address holds only its id).
     if (!e.id.isEmpty()) {
-        auto* open = new ExternalLink(QStringLiteral("Abrir en Resend ↗"),
+        auto* open = new ExternalLink(QStringLiteral("Open in Resend ↗"),
                                       QUrl(QStringLiteral("https://resend.com/emails/") + QString::fromLatin1(QUrl::toPercentEncoding(e.id))),
                                       this, 12);
         top->addWidget(open);

@@ -31,12 +31,14 @@ using vercel::Deployment;
 // ---- delegate -------------------------------------------------------------------------------------------
 
 namespace {
-const ColumnGrid kGrid{{{QStringLiteral("Project"), 2},
-                        {QStringLiteral("Branch"), 1.2},
+// Shares that keep the short headings and the status badge whole on a narrow window; names and commit
+// messages are the ones cut by width.
+const ColumnGrid kGrid{{{QStringLiteral("Project"), 1.7},
+                        {QStringLiteral("Branch"), 1.1},
                         {QStringLiteral("Commit"), 1.2},
-                        {QStringLiteral("Target"), 0.8},
-                        {QStringLiteral("Time"), 1},
-                        {QStringLiteral("Status"), 0.8}},
+                        {QStringLiteral("Target"), 1},
+                        {QStringLiteral("Time"), 0.8},
+                        {QStringLiteral("Status"), 1.2}},
                        24, 12, DeploymentDelegate::kActionWidth};
 enum Part { Action };
 } // namespace

@@ -376,7 +376,7 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
     });
     m_empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), this);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(0, 40, 0, 40);
+    m_empty->setMinimumHeight(m_empty->fontMetrics().height() + 2 * 40); // as the env tab's placeholder
     page->addWidget(m_empty);
     m_skeleton = new SkeletonRows(ui.animations, 6, {0.6, 0.4, 0.3}, 56, this);
     page->addWidget(m_skeleton);
