@@ -16,6 +16,10 @@
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -74,7 +78,7 @@ void serve(UiFixture& f, const Answers& answers)
                                                             : QByteArray("{}");
         return Result<HttpResponse>(response(200, body));
     };
-    for (ProviderKey key : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend, ProviderKey::Koyeb})
+    for (ProviderKey key : {vercel::kKey, render::kKey, resend::kKey, koyeb::kKey})
         f.store.setToken(key, s("tok"));
 }
 

@@ -28,6 +28,7 @@
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
+#include "providers/koyeb/key.h"
 
 using namespace corvane;
 
@@ -117,7 +118,7 @@ static void BM_KoyebAppsTabFirstPaint(benchmark::State& state)
         state.PauseTiming();
         auto f = std::make_unique<World>();
         f->window.resize(1200, 800);
-        f->store.setToken(ProviderKey::Koyeb, QStringLiteral("tok"));
+        f->store.setToken(koyeb::kKey, QStringLiteral("tok"));
         f->transport.handler = [&](const HttpRequest& r) {
             return Result<HttpResponse>(test::response(200, r.url.path().endsWith(u"/apps") ? appsBody : servicesBody));
         };

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -108,7 +109,7 @@ static void BM_VercelPage1000Resident(benchmark::State& state)
         f.transport.handler = [&answer](const HttpRequest& r) {
             return Result<HttpResponse>(test::response(200, r.url.path() == u"/v6/deployments" ? answer : QByteArray("{}")));
         };
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         f.window.show();
         QApplication::processEvents();
         before = residentKb();

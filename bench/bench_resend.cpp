@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include "providers/resend/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -66,7 +67,7 @@ static void BM_ResendEmailsTabFirstPaint1000(benchmark::State& state)
         f->transport.handler = [answer](const HttpRequest& r) {
             return Result<HttpResponse>(response(200, r.url.path() == u"/emails" ? answer : QByteArray("{}")));
         };
-        f->store.setToken(ProviderKey::Resend, s("re_token"));
+        f->store.setToken(resend::kKey, s("re_token"));
         state.ResumeTiming();
         auto* view = static_cast<ResendView*>(f->program.createView(s("resend"), f->ui));
         view->setParent(&f->window);

@@ -13,7 +13,9 @@
 #include "providers/vercel/palette.h"
 #include "providers/vercel/projects.h"
 #include "providers/vercel/vercelqueries.h"
-#include "topology/catalogue.h"
+#include "providers/github/githubmodule.h"
+#include "providers/render/rendermodule.h"
+#include "providers/vercel/vercelmodule.h"
 
 #include <QJsonDocument>
 
@@ -91,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)render::paletteItems(services);
     (void)koyeb::paletteItems(apps);
     (void)resend::paletteItems(emails);
-    CatalogueInputs catalogue{true, true, true, true, true, projects, services, apps, koyebServices, domains, audiences, repos};
-    for (const ResourceEntry& e : buildCatalogue(catalogue))
+    for (const ResourceEntry& e : vercel::projectResources(projects) + render::serviceResources(services) +
+                                      github::repoResources(repos))
         if (e.healthEndpoint)
             FUZZ_CHECK(e.healthEndpoint->startsWith(QLatin1String("https://")));
     return 0;

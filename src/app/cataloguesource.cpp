@@ -2,29 +2,18 @@
 
 #include "core/query/querycache.h"
 #include "runtime.h"
-#include "providers/github/githubqueries.h"
-#include "providers/github/githubmodule.h"
-#include "providers/koyeb/koyebqueries.h"
-#include "providers/koyeb/koyebmodule.h"
-#include "providers/render/renderqueries.h"
-#include "providers/render/rendermodule.h"
-#include "providers/resend/resendqueries.h"
-#include "providers/resend/resendmodule.h"
-#include "providers/vercel/vercelqueries.h"
-#include "providers/vercel/vercelmodule.h"
-#include "topology/catalogue.h"
+
+#include <algorithm>
 
 namespace corvane {
 
-// Each provider's lists that become resources, held for as long as a library shows them.
+// Each module's lists that become resources, held for as long as a library shows them.
 struct CatalogueSource::Lists {
-    std::unique_ptr<QueryHandle> vercelProjects;
-    std::unique_ptr<QueryHandle> githubRepos;
-    std::unique_ptr<QueryHandle> koyebApps;
-    std::unique_ptr<QueryHandle> koyebServices;
-    std::unique_ptr<QueryHandle> renderServices;
-    std::unique_ptr<QueryHandle> resendDomains;
-    std::unique_ptr<QueryHandle> resendAudiences;
+    struct Held {
+        std::vector<std::unique_ptr<QueryHandle>> handles;
+        std::function<QList<ResourceEntry>(const QList<const QueryState*>&)> entries;
+    };
+    std::vector<Held> modules; // in the catalogue's order, only those that offer lists for their token
 };
 
 CatalogueSource::CatalogueSource(Runtime& runtime, QObject* parent) : ResourceSource(parent), m_runtime(runtime)
@@ -42,30 +31,17 @@ CatalogueSource::~CatalogueSource() = default;
 
 QList<ResourceEntry> CatalogueSource::entries() const
 {
-    const auto tokens = m_runtime.store.state().tokens;
-    CatalogueInputs in;
-    in.vercel = !tokens.value(ProviderKey::Vercel).isEmpty();
-    in.render = !tokens.value(ProviderKey::Render).isEmpty();
-    in.koyeb = !tokens.value(ProviderKey::Koyeb).isEmpty();
-    in.resend = !tokens.value(ProviderKey::Resend).isEmpty();
-    in.github = !tokens.value(ProviderKey::Github).isEmpty();
-    if (const auto lists = m_lists.lock()) {
-        if (lists->vercelProjects)
-            in.vercelProjects = lists->vercelProjects->value<QList<vercel::Project>>();
-        if (lists->githubRepos)
-            in.githubRepos = lists->githubRepos->value<QList<github::Repo>>();
-        if (lists->koyebApps)
-            in.koyebApps = lists->koyebApps->value<QList<koyeb::App>>();
-        if (lists->koyebServices)
-            in.koyebServices = lists->koyebServices->value<QList<koyeb::Service>>();
-        if (lists->renderServices)
-            in.renderServices = lists->renderServices->value<QList<render::Service>>();
-        if (lists->resendDomains)
-            in.resendDomains = lists->resendDomains->value<QList<resend::Domain>>();
-        if (lists->resendAudiences)
-            in.resendAudiences = lists->resendAudiences->value<QList<resend::Audience>>();
+    QList<ResourceEntry> out;
+    const auto lists = m_lists.lock();
+    if (!lists)
+        return out;
+    for (const Lists::Held& held : lists->modules) {
+        QList<const QueryState*> states;
+        for (const auto& handle : held.handles)
+            states.append(&handle->state());
+        out += held.entries(states);
     }
-    return buildCatalogue(in);
+    return out;
 }
 
 std::shared_ptr<void> CatalogueSource::keepInUse()
@@ -78,35 +54,32 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
     return lists;
 }
 
+QString CatalogueSource::groupIcon(const QString& provider) const
+{
+    const ProviderInfo* info = findProvider(m_runtime.store.providers(), ProviderKey(provider));
+    return info ? info->libraryIcon : ResourceSource::groupIcon(provider);
+}
+
 void CatalogueSource::use(Lists& lists)
 {
     const auto tokens = m_runtime.store.state().tokens;
-    if (auto* vercel = m_runtime.find<VercelModule>()) {
-        lists.vercelProjects = m_runtime.queries.use(vercel::projectsQuery(vercel->client(), tokens.value(ProviderKey::Vercel)));
-        onQueryChange(lists.vercelProjects.get(), this, [this] { emit changed(); });
+    std::vector<CatalogueLists> sources;
+    for (const auto& module : m_runtime.modules)
+        if (std::optional<CatalogueLists> source = module->catalogueLists(tokens.value(module->key())))
+            sources.push_back(std::move(*source));
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const CatalogueLists& a, const CatalogueLists& b) { return a.place < b.place; });
+    std::vector<Lists::Held> modules;
+    for (CatalogueLists& source : sources) {
+        Lists::Held held{{}, std::move(source.entries)};
+        for (QueryOptions& options : source.queries) {
+            held.handles.push_back(m_runtime.queries.use(std::move(options)));
+            onQueryChange(held.handles.back().get(), this, [this] { emit changed(); });
+        }
+        modules.push_back(std::move(held));
     }
-    if (auto* githubModule = m_runtime.find<GitHubModule>()) {
-        lists.githubRepos = m_runtime.queries.use(github::reposQuery(githubModule->client(), tokens.value(ProviderKey::Github)));
-        onQueryChange(lists.githubRepos.get(), this, [this] { emit changed(); });
-    }
-    if (auto* km = m_runtime.find<KoyebModule>()) {
-        const QString token = tokens.value(ProviderKey::Koyeb);
-        lists.koyebApps = m_runtime.queries.use(koyeb::appsQuery(km->client(), token));
-        lists.koyebServices = m_runtime.queries.use(koyeb::servicesQuery(km->client(), token));
-        onQueryChange(lists.koyebApps.get(), this, [this] { emit changed(); });
-        onQueryChange(lists.koyebServices.get(), this, [this] { emit changed(); });
-    }
-    if (auto* renderModule = m_runtime.find<RenderModule>()) {
-        lists.renderServices = m_runtime.queries.use(render::servicesQuery(renderModule->client(), tokens.value(ProviderKey::Render)));
-        onQueryChange(lists.renderServices.get(), this, [this] { emit changed(); });
-    }
-    if (auto* resend = m_runtime.find<ResendModule>()) {
-        const QString token = tokens.value(ProviderKey::Resend);
-        lists.resendDomains = m_runtime.queries.use(resend::domainsQuery(resend->client(), token));
-        lists.resendAudiences = m_runtime.queries.use(resend::audiencesQuery(resend->client(), token));
-        onQueryChange(lists.resendDomains.get(), this, [this] { emit changed(); });
-        onQueryChange(lists.resendAudiences.get(), this, [this] { emit changed(); });
-    }
+    // The new lists are in use before the old ones are let go, so a list both hold is never dropped between.
+    lists.modules = std::move(modules);
 }
 
 } // namespace corvane

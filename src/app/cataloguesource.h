@@ -21,6 +21,7 @@ public:
 
     QList<ResourceEntry> entries() const override;
     std::shared_ptr<void> keepInUse() override;
+    QString groupIcon(const QString& provider) const override;
 
 private:
     struct Lists;

@@ -1,7 +1,7 @@
 #include "demodata.h"
 
 #include "demosimulator.h"
-#include "topology/catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "topology/workflowstore.h"
 
 #include "core/timetext.h"

@@ -1,4 +1,9 @@
 #include "demosimulator.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/resend/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -784,7 +789,7 @@ HttpResponse DemoSimulator::resend(const HttpRequest& request, qint64 nowMs)
 std::unique_ptr<SecretBackend> demoSecrets(const QString& productName)
 {
     auto memory = std::make_unique<MemorySecretBackend>();
-    for (ProviderKey key : kProviderKeys)
+    for (const ProviderKey& key : {vercel::kKey, render::kKey, resend::kKey, koyeb::kKey, github::kKey})
         memory->entries.insert(providerKeyName(key) + QLatin1Char('.') + productName,
                                QStringLiteral("demo-") + providerKeyName(key));
     return memory;

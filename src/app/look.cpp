@@ -78,6 +78,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -397,7 +399,7 @@ void fillMadeUpState(const LookOptions& o, Program& program, MemoryLocalStorage&
 {
     AppStore& store = program.store;
     if (o.set(o.workspace))
-        store.setWorkspaceId(ProviderKey::Vercel, o.value(o.workspace));
+        store.setWorkspaceId(vercel::kKey, o.value(o.workspace));
     store.setUser(LocalUser{});
     if (o.madeUpTokens())
         store.setGithubUser(QStringLiteral("octo-team"));
@@ -500,7 +502,7 @@ void addUnread(AppStore& store, int count)
 
 void testRefusedToken(SettingsView* settingsView)
 {
-    settingsView->model().select(ProviderKey::Render);
+    settingsView->model().select(render::kKey);
     settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
     settingsView->model().test();
 }

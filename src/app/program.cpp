@@ -14,30 +14,34 @@
 namespace corvane {
 
 namespace {
+// The key names the module's type: the module a maker is given is the one it was written for.
 template <class Module>
-void addViews(ProviderViewList& views, ProviderModule* module, std::unique_ptr<ProviderViews> (*make)(Module&))
+ProviderViewsMaker viewsOf(ProviderKey key, std::unique_ptr<ProviderViews> (*make)(Module&))
 {
-    if (auto* typed = dynamic_cast<Module*>(module))
-        views.push_back(make(*typed));
+    return {std::move(key), [make](ProviderModule& module) { return make(static_cast<Module&>(module)); }};
 }
 } // namespace
 
-ProviderViewList providerViews(const ProviderModules& modules)
+ProviderViewsMakers providerViewMakers()
+{
+    return {viewsOf(vercel::kKey, &vercelViews), viewsOf(render::kKey, &renderViews),
+            viewsOf(resend::kKey, &resendViews), viewsOf(koyeb::kKey, &koyebViews),
+            viewsOf(github::kKey, &githubViews)};
+}
+
+ProviderViewList providerViews(const ProviderModules& modules, const ProviderViewsMakers& makers)
 {
     ProviderViewList views;
-    for (const auto& m : modules) {
-        addViews(views, m.get(), &vercelViews);
-        addViews(views, m.get(), &renderViews);
-        addViews(views, m.get(), &koyebViews);
-        addViews(views, m.get(), &githubViews);
-        addViews(views, m.get(), &resendViews);
-    }
+    for (const auto& m : modules)
+        for (const ProviderViewsMaker& maker : makers)
+            if (maker.key == m->key())
+                views.push_back(maker.make(*m));
     return views;
 }
 
-Program::Program(ProgramSeams seams)
+Program::Program(ProgramSeams seams, ProviderViewsMakers viewMakers)
     : Runtime(std::move(seams))
-    , views(providerViews(modules))
+    , views(providerViews(modules, viewMakers.empty() ? providerViewMakers() : viewMakers))
     , topology{workflows, poller, resources}
 {
 }
@@ -48,6 +52,7 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
 {
     UiContext ui{context, animations, popups, {}};
     ui.paletteSources = [this] { return paletteSources(); };
+    ui.providerMark = [this](const ProviderKey& key) { return mark(key); };
     ui.notificationSettings = [this](UiContext& context) -> QWidget* {
         return new ChannelSettings(context, channelStore, channelSender);
     };
@@ -64,11 +69,18 @@ QWidget* Program::createView(const QString& id, UiContext& ui, QWidget* parent)
         return new SettingsView(ui, parent);
     if (id == u"topology")
         return new TopologyView(ui, topology, parent);
-    if (const auto key = providerKeyFromName(id))
-        for (const auto& v : views)
-            if (v->key() == *key)
-                return v->createView(ui);
+    for (const auto& v : views)
+        if (v->key().name() == id)
+            return v->createView(ui);
     return nullptr;
+}
+
+MarkPainter Program::mark(const ProviderKey& key) const
+{
+    for (const auto& v : views)
+        if (v->key() == key)
+            return v->mark();
+    return {};
 }
 
 } // namespace corvane

@@ -4,40 +4,48 @@
 #include "host/notices.h"
 #include "host/settings.h"
 #include "providers/github/githubmodule.h"
-#include "providers/github/githubqueries.h"
 #include "providers/koyeb/koyebmodule.h"
 #include "providers/render/rendermodule.h"
 #include "providers/resend/resendmodule.h"
 #include "providers/vercel/vercelmodule.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
 namespace {
-// "New Vercel Project" offers the GitHub repositories.
-void offerGitHubRepos(const ProviderModules& modules)
+template <class Module> ProviderModuleMaker moduleOf(ProviderKey key)
 {
-    VercelModule* vercelModule = nullptr;
-    GitHubModule* githubModule = nullptr;
-    for (const auto& m : modules) {
-        vercelModule = vercelModule ? vercelModule : dynamic_cast<VercelModule*>(m.get());
-        githubModule = githubModule ? githubModule : dynamic_cast<GitHubModule*>(m.get());
-    }
-    if (vercelModule && githubModule)
-        vercelModule->setGitHubRepos(
-            [client = &githubModule->client()](const QString& token) { return github::reposQuery(*client, token); });
+    return [key](RequestWithBackoff& request, const AppSettings& settings, AppStore& store) {
+        return std::make_unique<Module>(request, settings.apiBaseUrls.value(key.name()), store);
+    };
 }
 } // namespace
 
-ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store)
+ProviderModuleMakers providerModuleMakers()
 {
-    auto base = [&settings](ProviderKey key) { return settings.apiBaseUrls.value(providerKeyName(key)); };
+    return {moduleOf<VercelModule>(vercel::kKey), moduleOf<RenderModule>(render::kKey),
+            moduleOf<ResendModule>(resend::kKey), moduleOf<KoyebModule>(koyeb::kKey),
+            moduleOf<GitHubModule>(github::kKey)};
+}
+
+ProviderModules providerModules(const ProviderModuleMakers& makers, RequestWithBackoff& request,
+                                const AppSettings& settings, AppStore& store)
+{
     ProviderModules modules;
-    modules.push_back(std::make_unique<VercelModule>(request, base(ProviderKey::Vercel), store));
-    modules.push_back(std::make_unique<RenderModule>(request, base(ProviderKey::Render), store));
-    modules.push_back(std::make_unique<KoyebModule>(request, base(ProviderKey::Koyeb), store));
-    modules.push_back(std::make_unique<GitHubModule>(request, base(ProviderKey::Github), store));
-    offerGitHubRepos(modules);
-    modules.push_back(std::make_unique<ResendModule>(request, base(ProviderKey::Resend), store));
+    for (const ProviderModuleMaker& make : makers.empty() ? providerModuleMakers() : makers)
+        modules.push_back(make(request, settings, store));
+    for (const auto& m : modules)
+        for (const auto& other : modules)
+            if (other != m)
+                m->meet(*other);
+    ProviderInfos infos;
+    for (const auto& m : modules)
+        infos.append(m->info());
+    store.setProviders(std::move(infos));
     return modules;
 }
 
@@ -48,15 +56,15 @@ Runtime::Runtime(RuntimeSeams seams)
     , request(gateway, seams.scheduler, seams.clock)
     , queries(seams.scheduler, seams.clock, seams.network)
     , context{seams.settings, seams.clock, seams.scheduler, seams.storage, vault, store, gateway, request, queries}
-    , modules(providerModules(request, seams.settings, store))
+    , modules(providerModules(seams.modules, request, seams.settings, store))
     , workflows(seams.storage, seams.scheduler, seams.clock)
     , poller(workflows, store, gateway, seams.scheduler, seams.clock)
     , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
     , resources(seams.resources ? *seams.resources : *catalogue)
-    , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays})
+    , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays, 0, 500, 1800, store.providers()})
     , channelStore(vault, seams.settings.notificationChannels)
     , channelSender(seams.transport, seams.scheduler, seams.clock, store,
-                    seams.settings.apiBaseUrls.value(providerKeyName(ProviderKey::Resend)))
+                    seams.settings.apiBaseUrls.value(providerKeyName(resend::kKey)))
     , m_network(seams.network)
     , m_apiBases(seams.settings.apiBaseUrls)
 {
@@ -86,7 +94,7 @@ void Runtime::setUpPoller(HealthPoller& p)
     p.setProviderHosts([this] {
         QList<QUrl> hosts;
         for (auto it = m_apiBases.cbegin(); it != m_apiBases.cend(); ++it) {
-            const auto key = providerKeyFromName(it.key());
+            const auto key = providerKeyFromName(store.providers(), it.key());
             if (key && !store.state().tokens.value(*key).isEmpty())
                 hosts.append(it.value());
         }

@@ -19,6 +19,7 @@
 #include "topology/healthpolling.h"
 #include "topology/workflowstore.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,15 @@ class SecretBackend;
 class Transport;
 class ResourceSource;
 
+using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
+// Makes one provider's module over the program's request function, the settings (its API base) and the store.
+using ProviderModuleMaker = std::function<std::unique_ptr<ProviderModule>(RequestWithBackoff&, const AppSettings&, AppStore&)>;
+using ProviderModuleMakers = std::vector<ProviderModuleMaker>;
+
+// Every provider, in the program's order (the settings', the sidebar's, the palette's). Adding a provider is one
+// line here (and its page in providerViewMakers()).
+ProviderModuleMakers providerModuleMakers();
+
 struct RuntimeSeams {
     const AppSettings& settings;
     const Clock& clock;
@@ -48,13 +58,13 @@ struct RuntimeSeams {
     QString eventLogPath = {};
     // Where files kept aside and refused saves are told; null: only the log says so.
     NoticeBoard* notices = nullptr;
+    // The providers; empty: providerModuleMakers().
+    ProviderModuleMakers modules = {};
 };
 
-using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
-
-// Every provider, in the order of ProviderKey. Adding a provider is one line here (and its page in
-// providerViews()).
-ProviderModules providerModules(RequestWithBackoff& request, const AppSettings& settings, AppStore& store);
+// The modules the makers give, each introduced to the others; the store learns their list.
+ProviderModules providerModules(const ProviderModuleMakers& makers, RequestWithBackoff& request,
+                                const AppSettings& settings, AppStore& store);
 
 class Runtime {
 public:

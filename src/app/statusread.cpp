@@ -49,10 +49,10 @@ StatusReader::~StatusReader() = default;
 void StatusReader::start()
 {
     m_deadline = m_runtime.context.scheduler.schedule(m_deadlineMs, [this] { finish(); });
-    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(m_runtime.context.storage);
+    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(m_runtime.context.storage, m_runtime.store.providerKeys());
     for (auto it = workspaces.cbegin(); it != workspaces.cend(); ++it)
         m_runtime.store.setWorkspaceId(it.key(), it.value());
-    QCoro::connect(loadTokens(m_runtime.vault), this, [this](TokenMap tokens) {
+    QCoro::connect(loadTokens(m_runtime.vault, m_runtime.store.providerKeys()), this, [this](TokenMap tokens) {
         m_runtime.store.setTokens(std::move(tokens));
         tokensLoaded();
     });

@@ -39,22 +39,6 @@ QString serviceStatusLabel(ServiceStatus status)
 
 bool isTrouble(ServiceStatus status) { return status == ServiceStatus::Error || status == ServiceStatus::Unreachable; }
 
-TokenMap AppState::emptyTokens()
-{
-    TokenMap m;
-    for (const auto key : kProviderKeys)
-        m.insert(key, QString());
-    return m;
-}
-
-QMap<ProviderKey, ServiceStatus> AppState::allIdle()
-{
-    QMap<ProviderKey, ServiceStatus> m;
-    for (const auto key : kProviderKeys)
-        m.insert(key, ServiceStatus::Idle);
-    return m;
-}
-
 int AppState::unreadCount() const
 {
     return static_cast<int>(std::count_if(notifications.cbegin(), notifications.cend(),
@@ -62,6 +46,35 @@ int AppState::unreadCount() const
 }
 
 AppStore::AppStore(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+void AppStore::setProviders(ProviderInfos providers)
+{
+    m_providers = std::move(providers);
+    update([this](AppState& s) {
+        for (const ProviderInfo& p : m_providers) {
+            if (!s.tokens.contains(p.key))
+                s.tokens.insert(p.key, QString());
+            if (!s.serviceStatus.contains(p.key))
+                s.serviceStatus.insert(p.key, ServiceStatus::Idle);
+        }
+    });
+}
+
+QList<ProviderKey> AppStore::providerKeys() const
+{
+    QList<ProviderKey> keys;
+    for (const ProviderInfo& p : m_providers)
+        keys.append(p.key);
+    return keys;
+}
+
+TokenMap AppStore::emptyTokens() const
+{
+    TokenMap m;
+    for (const ProviderInfo& p : m_providers)
+        m.insert(p.key, QString());
+    return m;
+}
 
 template <typename Edit> void AppStore::update(Edit edit)
 {
@@ -74,7 +87,7 @@ void AppStore::setTokens(const TokenMap& tokens)
 {
     update([&](AppState& s) {
         // Every provider keeps a slot, so readers never meet a missing key.
-        TokenMap full = AppState::emptyTokens();
+        TokenMap full = emptyTokens();
         for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
             full.insert(it.key(), it.value());
         s.tokens = full;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "clock.h"
-#include "providerkey.h"
+#include "providerinfo.h"
 
 #include <QList>
 #include <QMap>
@@ -58,17 +58,15 @@ struct LocalUser {
 };
 
 struct AppState {
-    TokenMap tokens = emptyTokens();
+    TokenMap tokens; // every provider of the store's list keeps a slot
     QString activeView = QStringLiteral("dashboard");
-    QMap<ProviderKey, ServiceStatus> serviceStatus = allIdle();
+    QMap<ProviderKey, ServiceStatus> serviceStatus;
     // Each provider's Workspace ID (a team or workspace id, not a secret); empty when none is set.
     QMap<ProviderKey, QString> workspaceIds;
     QList<Notification> notifications; // newest first, at most kMaxNotifications
     std::optional<QString> githubUser;
     std::optional<LocalUser> user;
 
-    static TokenMap emptyTokens();
-    static QMap<ProviderKey, ServiceStatus> allIdle();
     int unreadCount() const;
 };
 
@@ -80,6 +78,15 @@ public:
     explicit AppStore(const Clock& clock, QObject* parent = nullptr);
 
     const AppState& state() const { return m_state; }
+
+    // The providers, in the program's order: set once by the composition root, before anything reads them; each
+    // gets its empty token and its idle status.
+    void setProviders(ProviderInfos providers);
+    const ProviderInfos& providers() const { return m_providers; }
+    const ProviderInfo* provider(const ProviderKey& key) const { return findProvider(m_providers, key); }
+    QList<ProviderKey> providerKeys() const;
+    // An empty token for each provider.
+    TokenMap emptyTokens() const;
 
     void setTokens(const TokenMap& tokens);
     void setToken(ProviderKey key, const QString& token);
@@ -112,6 +119,7 @@ private:
     template <typename Edit> void update(Edit edit);
 
     const Clock& m_clock;
+    ProviderInfos m_providers;
     AppState m_state;
 };
 

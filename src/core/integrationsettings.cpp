@@ -2,7 +2,7 @@
 
 #include "async.h"
 #include "net/requestwithbackoff.h"
-#include "providerregistry.h"
+#include "providerinfo.h"
 #include "startup.h"
 #include "host/localstorage.h"
 #include "host/vaultservice.h"
@@ -22,8 +22,10 @@ FooterSummary footerSummary(bool running, const std::optional<HealthResults>&, c
     int stored = 0;
     bool anyChecking = false;
     int issues = 0;
-    for (const auto key : kProviderKeys) {
-        if (tokens.value(key).isEmpty())
+    // Every provider keeps a slot in the tokens.
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
+        const ProviderKey& key = it.key();
+        if (it.value().isEmpty())
             continue;
         ++stored;
         // The statuses follow the last answers (a global test's included): a refused or unreachable provider is
@@ -41,7 +43,7 @@ FooterSummary footerSummary(bool running, const std::optional<HealthResults>&, c
         return {QStringLiteral("No integrations configured"), false, false, FooterTone::Neutral};
     if (anyChecking)
         return {QStringLiteral("Checking integrations..."), false, false, FooterTone::Neutral};
-    const qsizetype all = std::size(kProviderKeys);
+    const qsizetype all = tokens.size();
     if (stored == all)
         return {QStringLiteral("All integrations healthy"), false, false, FooterTone::Ok};
     return {QString::number(stored) + QStringLiteral(" of ") + QString::number(all) +
@@ -92,10 +94,9 @@ QString testFailureMessage(const QByteArray& body, int status, const QString& to
     return redactToken(message, token);
 }
 
-QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, ProviderKey key, QString token, QUrl apiBase,
-                                                QPointer<AbortSignal> abort)
+QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, const ProviderInfo& info, QString token,
+                                                QUrl apiBase, QPointer<AbortSignal> abort)
 {
-    const ProviderInfo& info = providerInfo(key);
     RequestInit init;
     init.headers = info.testHeaders;
     init.headers.prepend({"Authorization", "Bearer " + token.toUtf8()});
@@ -113,14 +114,16 @@ ServiceStatus statusOfTest(const Result<HttpResponse>& answer)
 QCoro::Task<void> checkStoredTokens(AppStore& store, RequestWithBackoff& request, QMap<QString, QUrl> apiBases,
                                     QPointer<AbortSignal> abort)
 {
-    for (const auto key : kProviderKeys) {
+    const ProviderInfos providers = store.providers();
+    for (const ProviderInfo& info : providers) {
+        const ProviderKey key = info.key;
         if (!abort || abort->isAborted())
             co_return;
         const QString token = store.state().tokens.value(key);
         if (token.isEmpty() || store.state().serviceStatus.value(key) != ServiceStatus::Checking)
             continue;
         const QUrl base = apiBases.value(providerKeyName(key)); // named, not a temporary of the awaited call (g++ 12)
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, abort);
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, info, token, base, abort);
         if (!abort || abort->isAborted())
             co_return;
         if (store.state().tokens.value(key) == token && store.state().serviceStatus.value(key) == ServiceStatus::Checking)
@@ -137,7 +140,8 @@ IntegrationSettings::IntegrationSettings(QMap<QString, QUrl> apiBases, AppStore&
     , m_request(request)
     , m_storage(storage)
 {
-    select(ProviderKey::Vercel);
+    if (!store.providers().isEmpty())
+        select(store.providers().first().key);
     // Tokens can arrive after the card opened (the shell's token load); an untouched card follows them.
     connect(&store, &AppStore::changed, this, [this](const AppState& now, const AppState& prev) {
         const QString before = prev.tokens.value(m_selected);
@@ -255,7 +259,8 @@ QCoro::Task<TokenTestOutcome> testAndKeepToken(RequestWithBackoff& request, Vaul
                                                ProviderKey key, QString token, QUrl base, Accepted accepted)
 {
     const QPointer<AbortSignal> noAbort; // named, not a temporary of the awaited call (g++ 12)
-    Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, noAbort);
+    const ProviderInfo info = store.provider(key) ? *store.provider(key) : ProviderInfo{};
+    Result<HttpResponse> answer = co_await sendTokenTest(request, info, token, base, noAbort);
     if (!answer || !answer.value().ok()) {
         store.setServiceStatus(key, statusOfTest(answer));
         co_return TokenTestOutcome(std::move(answer), false);
@@ -265,7 +270,6 @@ QCoro::Task<TokenTestOutcome> testAndKeepToken(RequestWithBackoff& request, Vaul
     if (saved) {
         store.setToken(key, token);
         store.setServiceStatus(key, ServiceStatus::Ok);
-        const ProviderInfo& info = providerInfo(key);
         if (info.onTestSuccess)
             info.onTestSuccess(answer.value(), store);
     } else {
@@ -286,14 +290,16 @@ QCoro::Task<HealthResults> testEveryStoredToken(AppStore& store, RequestWithBack
                                                 QPointer<AbortSignal> stop)
 {
     HealthResults results;
-    for (const auto key : kProviderKeys) {
+    const ProviderInfos providers = store.providers();
+    for (const ProviderInfo& info : providers) {
+        const ProviderKey key = info.key;
         const QString token = store.state().tokens.value(key);
         if (token.isEmpty()) {
             results.insert(key, ServiceStatus::Idle);
             continue;
         }
         const QUrl base = bases.value(providerKeyName(key));
-        const Result<HttpResponse> answer = co_await sendTokenTest(request, key, token, base, stop);
+        const Result<HttpResponse> answer = co_await sendTokenTest(request, info, token, base, stop);
         if (!stop)
             co_return results;
         const ServiceStatus status = statusOfTest(answer);

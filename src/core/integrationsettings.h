@@ -65,8 +65,8 @@ QString testFailureMessage(const QByteArray& body, int status, const QString& to
 
 // A provider's token test, as its card sends it: GET of the registry's test path under the configured base, with
 // the registry's extra headers, through the request function.
-QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, ProviderKey key, QString token, QUrl apiBase,
-                                                QPointer<AbortSignal> abort = {});
+QCoro::Task<Result<HttpResponse>> sendTokenTest(RequestWithBackoff& request, const ProviderInfo& info, QString token,
+                                                QUrl apiBase, QPointer<AbortSignal> abort = {});
 // What a test's outcome says: a success connected, no answer unreachable, any other answer refused.
 ServiceStatus statusOfTest(const Result<HttpResponse>& answer);
 
@@ -129,7 +129,7 @@ private:
     RequestWithBackoff& m_request;
     LocalStorage& m_storage;
 
-    ProviderKey m_selected = ProviderKey::Vercel;
+    ProviderKey m_selected; // the first provider at first
     quint64 m_generation = 0; // bumped whenever the card starts afresh
     CardStatus m_status = CardStatus::Idle;
     bool m_saving = false;

@@ -10,25 +10,25 @@
 
 namespace corvane {
 
-QCoro::Task<TokenMap> loadTokens(VaultService& vault)
+QCoro::Task<TokenMap> loadTokens(VaultService& vault, QList<ProviderKey> keys)
 {
     QList<QFuture<Result<QString>>> reads;
-    for (const auto key : kProviderKeys)
+    for (const ProviderKey& key : keys)
         reads.append(vault.getToken(providerKeyName(key)));
-    TokenMap tokens = AppState::emptyTokens();
+    TokenMap tokens;
     int i = 0;
-    for (const auto key : kProviderKeys) {
+    for (const ProviderKey& key : keys) {
         const Result<QString> token = co_await reads[i++];
         tokens.insert(key, token.valueOr(QString()));
     }
     co_return tokens;
 }
 
-QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage)
+QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage, const QList<ProviderKey>& keys)
 {
     QMap<ProviderKey, QString> ids;
     const QJsonObject stored = QJsonDocument::fromJson(storage.getItem(workspaceIdsKey()).value_or(QString()).toUtf8()).object();
-    for (const auto key : kProviderKeys) {
+    for (const ProviderKey& key : keys) {
         const QJsonValue id = stored.value(providerKeyName(key));
         if (id.isString() && !id.toString().trimmed().isEmpty())
             ids.insert(key, id.toString().trimmed());
@@ -49,10 +49,10 @@ QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, Vau
 {
     if (storage.getItem(onboardingFlagKey()) == QStringLiteral("true"))
         store.setUser(LocalUser{});
-    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(storage);
+    const QMap<ProviderKey, QString> workspaces = loadWorkspaceIds(storage, store.providerKeys());
     for (auto it = workspaces.cbegin(); it != workspaces.cend(); ++it)
         store.setWorkspaceId(it.key(), it.value());
-    store.setTokens(co_await loadTokens(vault));
+    store.setTokens(co_await loadTokens(vault, store.providerKeys()));
 }
 
 void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded)
@@ -61,7 +61,7 @@ void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded
     // changed it set its status.
     const TokenMap now = store.state().tokens;
     QList<ProviderKey> read;
-    for (const auto key : kProviderKeys) {
+    for (const ProviderKey& key : store.providerKeys()) {
         if (now.value(key) != before.value(key))
             loaded.insert(key, now.value(key));
         else
@@ -75,7 +75,7 @@ void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded
 QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)
 {
     const TokenMap before = store.state().tokens;
-    applyTokenStatuses(store, before, co_await loadTokens(vault));
+    applyTokenStatuses(store, before, co_await loadTokens(vault, store.providerKeys()));
 }
 
 } // namespace corvane

@@ -1,4 +1,4 @@
-// The user interface's start: first-use flag, the five tokens from the vault, then the shell's token check.
+// The user interface's start: first-use flag, the providers' tokens from the vault, then the shell's token check.
 #pragma once
 
 #include "appstore.h"
@@ -15,11 +15,11 @@ inline QString onboardingFlagKey() { return QStringLiteral("corvane-has-seen-onb
 inline QString workspaceIdsKey() { return QStringLiteral("corvane-workspace-ids"); }
 
 // The stored Workspace IDs, for the providers named; an unreadable value gives none.
-QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage);
+QMap<ProviderKey, QString> loadWorkspaceIds(LocalStorage& storage, const QList<ProviderKey>& keys);
 bool saveWorkspaceIds(LocalStorage& storage, const QMap<ProviderKey, QString>& ids);
 
-// Reads all five tokens; a provider whose read fails, for whatever reason, gets the empty token.
-QCoro::Task<TokenMap> loadTokens(VaultService& vault);
+// Reads the tokens of the providers named; a provider whose read fails, for whatever reason, gets the empty token.
+QCoro::Task<TokenMap> loadTokens(VaultService& vault, QList<ProviderKey> keys);
 
 // Enters local mode when the welcome was completed before, then loads the Workspace IDs and the tokens into the
 // store.

@@ -5,7 +5,7 @@
 
 #include "core/appstore.h"
 #include "core/clock.h"
-#include "core/providerregistry.h"
+#include "historyfilter.h"
 #include "core/timetext.h"
 
 namespace corvane {
@@ -33,7 +33,7 @@ std::optional<ChannelMessage> channelMessage(const FeedEvent& event, const FeedI
     m.id = event.id;
     m.severity = event.severity;
     m.title = event.title;
-    m.provider = providerInfo(event.source).name;
+    m.provider = sourceDisplayName({}, event.source.name()); // the feed's providers: their key, capitalised
     m.at = parseInstant(event.timestamp).value_or(nowMs);
     const auto suffix = [&event](const char* prefix) { return event.id.mid(qsizetype(qstrlen(prefix))); };
     if (event.id.startsWith(u"vercel-err-")) {

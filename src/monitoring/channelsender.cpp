@@ -8,6 +8,7 @@
 #include "host/net/transport.h"
 
 #include <QDateTime>
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -195,7 +196,7 @@ std::optional<QString> ChannelSender::refusal(const Channel& channel, const Http
         const QByteArray token = it.value().toUtf8();
         if (token.size() < 8)
             continue;
-        const bool ownHeader = channel.config.kind == ChannelKind::Email && it.key() == ProviderKey::Resend;
+        const bool ownHeader = channel.config.kind == ChannelKind::Email && it.key() == resend::kKey;
         bool carried = request.body.contains(token) || request.url.toEncoded().contains(token);
         for (const auto& [name, value] : request.headers)
             carried = carried || (value.contains(token) && !(ownHeader && name == "Authorization"));
@@ -209,7 +210,7 @@ void ChannelSender::sendNext(Channel& channel)
 {
     if (channel.queue.isEmpty() || channel.inFlight)
         return;
-    const QString resendToken = m_store.state().tokens.value(ProviderKey::Resend);
+    const QString resendToken = m_store.state().tokens.value(resend::kKey);
     if (channel.config.kind == ChannelKind::Email && resendToken.isEmpty()) {
         channel.queue.removeFirst();
         ChannelHealth h = channel.health;

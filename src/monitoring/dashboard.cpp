@@ -14,6 +14,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -270,9 +274,9 @@ static QString displayName(ProviderKey key)
     return name;
 }
 
-static QString failureMessage(ProviderKey key, const SourceStatus& s)
+static QString failureMessage(const SourceStatus& s)
 {
-    return providerErrorMessage(key, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+    return providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
 }
 
 // Each provider's summary and today's counts, from its list (or its own count for today where it has one).
@@ -285,21 +289,21 @@ static void summarise(DashboardFigures& f, const FeedInputs& inputs, const Sourc
     const auto read = [&](ProviderKey key, bool ownCount) {
         return ownCount || status(key).updatedAt > 0 || status(key).state == SourceState::Ready;
     };
-    if (configured(ProviderKey::Vercel)) {
+    if (configured(vercel::kKey)) {
         f.vercel = vercelSummary(inputs.vercelDeployments, now);
-        if (read(ProviderKey::Vercel, day.vercel.has_value()))
-            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight, status(ProviderKey::Vercel).partial,
+        if (read(vercel::kKey, day.vercel.has_value()))
+            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight, status(vercel::kKey).partial,
                                                      day.vercel);
     } else
         f.vercel.status = CardState::Idle;
-    if (configured(ProviderKey::Render))
+    if (configured(render::kKey))
         f.render = renderSummary(inputs.renderServices);
-    if (configured(ProviderKey::Resend)) {
+    if (configured(resend::kKey)) {
         f.resend = day.resend ? resendSummary(*day.resend) : resendSummary(inputs.resendEmails, midnight);
-        if (read(ProviderKey::Resend, day.resend.has_value()))
-            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, status(ProviderKey::Resend).partial, day.resend);
+        if (read(resend::kKey, day.resend.has_value()))
+            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, status(resend::kKey).partial, day.resend);
     }
-    if (configured(ProviderKey::Koyeb))
+    if (configured(koyeb::kKey))
         f.koyeb = koyebSummary(inputs.koyebServices);
 }
 
@@ -308,20 +312,20 @@ static std::array<ProviderCardText, 4> cardTexts(const DashboardFigures& f, cons
 {
     auto configured = [&statuses](ProviderKey key) { return statuses.value(key).state != SourceState::NotConfigured; };
     auto partial = [&statuses](ProviderKey key) { return statuses.value(key).partial; };
-    std::array<ProviderCardText, 4> texts = {vercelCard(configured(ProviderKey::Vercel), f.vercel, now),
-                                             renderCard(configured(ProviderKey::Render), f.render),
-                                             resendCard(configured(ProviderKey::Resend), f.resend),
-                                             koyebCard(configured(ProviderKey::Koyeb), f.koyeb)};
+    std::array<ProviderCardText, 4> texts = {vercelCard(configured(vercel::kKey), f.vercel, now),
+                                             renderCard(configured(render::kKey), f.render),
+                                             resendCard(configured(resend::kKey), f.resend),
+                                             koyebCard(configured(koyeb::kKey), f.koyeb)};
     // Today's counts as the providers' own views show them: "—" until read, "20+" when a part ends inside today.
-    if (configured(ProviderKey::Vercel))
+    if (configured(vercel::kKey))
         texts[0].headline = listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
-    if (configured(ProviderKey::Resend))
+    if (configured(resend::kKey))
         texts[2].headline = listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
     // Counted over a part of the services, the counts are lower bounds.
-    if (configured(ProviderKey::Render) && partial(ProviderKey::Render))
+    if (configured(render::kKey) && partial(render::kKey))
         texts[1].headline = listtext::total(f.render.active, true) + QStringLiteral(" / ") + listtext::total(f.render.total, true) +
                             QStringLiteral(" activos");
-    if (configured(ProviderKey::Koyeb) && partial(ProviderKey::Koyeb))
+    if (configured(koyeb::kKey) && partial(koyeb::kKey))
         texts[3].headline = listtext::total(f.koyeb.healthy, true) + QStringLiteral(" servicios healthy");
     return texts;
 }
@@ -336,7 +340,7 @@ static void fillCard(DashboardCard& card, ProviderKey key, const SourceStatus& s
     card.failed = s.state == SourceState::Error;
     if (card.failed) {
         card.status = QStringLiteral("error");
-        const QString why = failureMessage(key, s);
+        const QString why = failureMessage(s);
         if (s.updatedAt > 0) {
             // The figures last read stay, said to be old, under the failure.
             card.text = text;
@@ -376,7 +380,7 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     f.alert = dashboardAlert(f.render, f.vercel, f.resend);
     if (!f.alert && firstFailed)
         f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
-                                 failureMessage(*firstFailed, statuses.value(*firstFailed)), providerKeyName(*firstFailed)};
+                                 failureMessage(statuses.value(*firstFailed)), providerKeyName(*firstFailed)};
     f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
     f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
     f.totals.activeDeployments = int(f.vercelToday.value.value_or(0)) + f.render.active;
@@ -401,7 +405,7 @@ QString trayTooltip(const DashboardFigures& f, int unreadAlerts)
         parts << QString::number(unreadAlerts) + (unreadAlerts == 1 ? QStringLiteral(" alerta") : QStringLiteral(" alertas"));
     for (const DashboardCard& card : f.cards)
         if (card.failed)
-            parts << sourceDisplayName(card.key) + QStringLiteral(": error");
+            parts << displayName(card.key) + QStringLiteral(": error");
     // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
     if (f.vercelToday.value)
         parts << listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -109,7 +110,7 @@ ProviderCardText koyebCard(bool configured, const KoyebSummary& s);
 // One card as the view draws it: the status name ("ok", "warn", "error", "idle" or "loading") and its texts. A
 // failed query shows as an error card with the failure text, never as its last figures or as zeros.
 struct DashboardCard {
-    ProviderKey key = ProviderKey::Vercel;
+    ProviderKey key = vercel::kKey;
     QString status;
     ProviderCardText text;
     bool configured = false;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -25,10 +29,10 @@ FeedEvent vercelEvent(Rule rule, const vercel::Deployment& d)
 {
     const QString timestamp = d.createdAt.ms ? isoUtcMs(*d.createdAt.ms) : QString();
     if (rule == Rule::VercelError)
-        return {QStringLiteral("vercel-err-") + d.uid, timestamp, ProviderKey::Vercel, QStringLiteral("error"),
+        return {QStringLiteral("vercel-err-") + d.uid, timestamp, vercel::kKey, QStringLiteral("error"),
                 QStringLiteral("Vercel — ") + d.name + QStringLiteral(" deployment failed"),
                 QStringLiteral("Deployment ") + d.uid + QStringLiteral(" failed with state ERROR."), true};
-    return {QStringLiteral("vercel-ok-") + d.uid, timestamp, ProviderKey::Vercel, QStringLiteral("info"),
+    return {QStringLiteral("vercel-ok-") + d.uid, timestamp, vercel::kKey, QStringLiteral("info"),
             QStringLiteral("Vercel — ") + d.name + QStringLiteral(" deployed successfully"),
             QStringLiteral("Deployment ") + d.uid + QStringLiteral(" is now READY.")};
 }
@@ -39,14 +43,14 @@ FeedEvent renderEvent(const render::Service& s)
     QString description = QStringLiteral("Service ") + s.name + QStringLiteral(" is suspended.");
     if (s.suspendedForBilling())
         description += QStringLiteral(" Free tier hours may be exhausted.");
-    return {QStringLiteral("render-sus-") + s.id, s.updatedAt.text, ProviderKey::Render,
+    return {QStringLiteral("render-sus-") + s.id, s.updatedAt.text, render::kKey,
             s.suspendedByUser() ? QStringLiteral("info") : QStringLiteral("warning"),
             QStringLiteral("Render — ") + s.name + QStringLiteral(" suspended"), description, s.suspendedForBilling()};
 }
 
 FeedEvent resendEvent(const resend::Email& e)
 {
-    return {QStringLiteral("resend-bounce-") + e.id, e.created_at.text, ProviderKey::Resend, QStringLiteral("warning"),
+    return {QStringLiteral("resend-bounce-") + e.id, e.created_at.text, resend::kKey, QStringLiteral("warning"),
             QStringLiteral("Resend — Email bounced"),
             QStringLiteral("Email to ") + e.to.join(QStringLiteral(", ")) + QStringLiteral(" bounced. Subject: ") + e.subject};
 }
@@ -54,11 +58,11 @@ FeedEvent resendEvent(const resend::Email& e)
 FeedEvent koyebEvent(Rule rule, const koyeb::Service& s)
 {
     if (rule == Rule::KoyebError)
-        return {QStringLiteral("koyeb-err-") + s.id, s.updated_at.text, ProviderKey::Koyeb, QStringLiteral("error"),
+        return {QStringLiteral("koyeb-err-") + s.id, s.updated_at.text, koyeb::kKey, QStringLiteral("error"),
                 QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" is ") + s.status,
                 QStringLiteral("Service ") + s.name + QStringLiteral(" in app ") + s.app_id + QStringLiteral(" has status ") +
                     s.status + QStringLiteral("."), true};
-    return {QStringLiteral("koyeb-deg-") + s.id, s.updated_at.text, ProviderKey::Koyeb, QStringLiteral("warning"),
+    return {QStringLiteral("koyeb-deg-") + s.id, s.updated_at.text, koyeb::kKey, QStringLiteral("warning"),
             QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" degraded"),
             QStringLiteral("Service ") + s.name + QStringLiteral(" is in DEGRADED state.")};
 }

@@ -12,13 +12,14 @@
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
 struct FeedEvent {
     QString id;
     QString timestamp; // date-time text
-    ProviderKey source = ProviderKey::Vercel;
+    ProviderKey source = vercel::kKey;
     QString severity; // "info", "warning", "error"
     QString title;
     QString description;

@@ -1,4 +1,5 @@
 #include "eventlog.h"
+#include "historyfilter.h"
 
 #include "core/timetext.h"
 #include "host/lifetime.h"
@@ -470,7 +471,7 @@ private:
             q.addBindValue(e.at);
             q.addBindValue(item.seen);
             q.addBindValue(text(e.source));
-            q.addBindValue(text(sourceDisplayName(e.source)));
+            q.addBindValue(text(sourceDisplayName(m_options.providers, e.source)));
             q.addBindValue(text(e.severity));
             q.addBindValue(text(e.title));
             q.addBindValue(text(e.description));
@@ -599,6 +600,7 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
     : QObject(parent)
     , m_path(options.path)
     , m_quitBudgetMs(options.quitBudgetMs)
+    , m_providers(options.providers)
     , m_thread(new QThread)
     // The worker ends before this object does (the destructor waits for it), so it may always post to it.
     , m_worker(new EventLogWorker(std::move(options), [self = this](QString path, QString reason) {
@@ -697,13 +699,6 @@ LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs)
     const bool lasting = e.id.startsWith(u"render-sus-") || e.id.startsWith(u"koyeb-err-") || e.id.startsWith(u"koyeb-deg-");
     return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description,
             lasting ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::No};
-}
-
-QString sourceDisplayName(const QString& source)
-{
-    if (const auto key = providerKeyFromName(source))
-        return sourceDisplayName(*key);
-    return source.isEmpty() ? source : source.left(1).toUpper() + source.mid(1);
 }
 
 } // namespace corvane

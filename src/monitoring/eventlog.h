@@ -5,6 +5,8 @@
 // file that fails its check or holds another schema is kept aside and a new log begun.
 #pragma once
 
+#include "core/providerinfo.h"
+
 #include "historyfilter.h"
 
 #include <QObject>
@@ -41,6 +43,8 @@ struct EventLogOptions {
     // long the log may hold up the quit, all waits included.
     int busyWaitMs = 500;
     int quitBudgetMs = 1800;
+    // The providers, for the name each row is searched by.
+    ProviderInfos providers = {};
 };
 
 class EventLogWorker;
@@ -50,6 +54,8 @@ class EventLog final : public QObject {
 public:
     explicit EventLog(EventLogOptions options, QObject* parent = nullptr);
     ~EventLog() override;
+
+    const ProviderInfos& providers() const { return m_providers; }
 
     // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
     // one dated ahead of `nowMs` (a wrong clock somewhere) is kept as seen now.
@@ -83,12 +89,12 @@ private:
 
     QString m_path;
     int m_quitBudgetMs;
+    ProviderInfos m_providers;
     QThread* m_thread;
     EventLogWorker* m_worker;
 };
 
 // The log's row for a store notification or a feed event.
 LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs);
-QString sourceDisplayName(const QString& source);
 
 } // namespace corvane

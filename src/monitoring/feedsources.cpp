@@ -1,6 +1,10 @@
 #include "feedsources.h"
 
 #include "core/appstore.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -74,9 +78,9 @@ DayFigures FeedSources::day() const
         const QueryState& s = handle->state();
         if (!s.hasData)
             continue;
-        if (key == ProviderKey::Vercel)
+        if (key == vercel::kKey)
             day.vercel = s.value<vercel::DayDeployments>();
-        else if (key == ProviderKey::Resend)
+        else if (key == resend::kKey)
             day.resend = s.value<resend::TodayTotals>();
     }
     return day;
@@ -89,13 +93,14 @@ FeedInputs FeedSources::inputs() const
         const QueryState& s = handle->state();
         if (!s.hasData)
             continue;
-        switch (key) {
-        case ProviderKey::Vercel: in.vercelDeployments = s.value<QList<vercel::Deployment>>(); break;
-        case ProviderKey::Render: in.renderServices = s.value<QList<render::Service>>(); break;
-        case ProviderKey::Resend: in.resendEmails = s.value<QList<resend::Email>>(); break;
-        case ProviderKey::Koyeb: in.koyebServices = s.value<QList<koyeb::Service>>(); break;
-        default: break;
-        }
+        if (key == vercel::kKey)
+            in.vercelDeployments = s.value<QList<vercel::Deployment>>();
+        else if (key == render::kKey)
+            in.renderServices = s.value<QList<render::Service>>();
+        else if (key == resend::kKey)
+            in.resendEmails = s.value<QList<resend::Email>>();
+        else if (key == koyeb::kKey)
+            in.koyebServices = s.value<QList<koyeb::Service>>();
     }
     return in;
 }
@@ -103,7 +108,10 @@ FeedInputs FeedSources::inputs() const
 SourceStatus FeedSources::status(ProviderKey key) const
 {
     const auto it = m_handles.find(key);
-    return sourceStatus(it == m_handles.end() ? nullptr : &it->second->state());
+    SourceStatus s = sourceStatus(it == m_handles.end() ? nullptr : &it->second->state());
+    if (const ProviderInfo* info = m_store.provider(key))
+        s.refusedHint = info->refusedHint;
+    return s;
 }
 
 bool FeedSources::anyFetching() const

@@ -12,6 +12,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -26,6 +30,7 @@ struct SourceStatus {
     bool fetching = false;
     std::optional<Error> failure; // the failure itself (its status says whether the token was refused)
     bool partial = false;         // the list held is a part: the service holds more than was read
+    QString refusedHint;          // what to check when the provider refused the token
     bool operator==(const SourceStatus&) const = default;
 };
 
@@ -37,8 +42,8 @@ using SourceStatuses = QMap<ProviderKey, SourceStatus>;
 // The query a provider's list comes from for a token; none when it has none.
 using DashboardQueryFor = std::function<std::optional<QueryOptions>(ProviderKey, const QString& token)>;
 
-inline constexpr ProviderKey kFeedProviders[] = {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend,
-                                                  ProviderKey::Koyeb};
+inline const ProviderKey kFeedProviders[] = {vercel::kKey, render::kKey, resend::kKey,
+                                                  koyeb::kKey};
 
 // The providers' own figures for today, where they offer them and have answered.
 struct DayFigures {

@@ -8,23 +8,18 @@
 
 namespace corvane {
 
-QString sourceDisplayName(ProviderKey key)
+QString sourceDisplayName(const ProviderInfos& providers, const QString& source)
 {
-    switch (key) {
-    case ProviderKey::Vercel: return QStringLiteral("Vercel");
-    case ProviderKey::Render: return QStringLiteral("Render");
-    case ProviderKey::Resend: return QStringLiteral("Resend");
-    case ProviderKey::Koyeb: return QStringLiteral("Koyeb");
-    case ProviderKey::Github: return QStringLiteral("GitHub");
-    default: return providerKeyName(key);
-    }
+    if (const ProviderInfo* p = findProvider(providers, ProviderKey(source)))
+        return p->name;
+    return source.isEmpty() ? source : source.left(1).toUpper() + source.mid(1);
 }
 
-QList<std::pair<QString, QString>> historySources()
+QList<std::pair<QString, QString>> historySources(const ProviderInfos& providers)
 {
     QList<std::pair<QString, QString>> sources;
-    for (ProviderKey key : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend, ProviderKey::Koyeb, ProviderKey::Github})
-        sources.append({providerKeyName(key), sourceDisplayName(key)});
+    for (const ProviderInfo& p : providers)
+        sources.append({p.key.name(), p.name});
     sources.append({QStringLiteral("external"), QStringLiteral("External")});
     return sources;
 }
@@ -56,13 +51,13 @@ QString csvCell(QString text)
 }
 } // namespace
 
-QByteArray historyCsv(const QList<LoggedEvent>& events)
+QByteArray historyCsv(const ProviderInfos& providers, const QList<LoggedEvent>& events)
 {
     QString out = QStringLiteral("time,provider,severity,title,description\r\n");
     for (const LoggedEvent& e : events) {
         const QStringList cells{QDateTime::fromMSecsSinceEpoch(e.at).toOffsetFromUtc(
                                     QDateTime::fromMSecsSinceEpoch(e.at).offsetFromUtc()).toString(Qt::ISODate),
-                                sourceDisplayName(e.source), e.severity, e.title, e.description};
+                                sourceDisplayName(providers, e.source), e.severity, e.title, e.description};
         QStringList quoted;
         for (const QString& c : cells)
             quoted << csvCell(c);

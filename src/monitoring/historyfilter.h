@@ -4,6 +4,8 @@
 
 #include "eventfeed.h"
 
+#include "core/providerinfo.h"
+
 #include <QSet>
 
 namespace corvane {
@@ -14,11 +16,12 @@ struct HistoryFilter {
     QString severity = QStringLiteral("all"); // "all", "error", "warning", "info"
 };
 
-QString sourceDisplayName(ProviderKey key); // "Vercel", "Render", "Resend", "Koyeb", "GitHub"
+// A logged event's source as the history names it: the provider's name ("GitHub"), else the source capitalised.
+QString sourceDisplayName(const ProviderInfos& providers, const QString& source);
 
-// Every source an event of the log can name, as the provider filter offers them: the four providers of the feed,
-// GitHub and "external" (workflow alerts of nodes of those kinds), each with its name.
-QList<std::pair<QString, QString>> historySources();
+// Every source an event of the log can name, as the provider filter offers them: each provider and "external"
+// (workflow alerts of nodes of those kinds), each with its name.
+QList<std::pair<QString, QString>> historySources(const ProviderInfos& providers);
 
 // The title without its leading provider name: what follows the em dash and its blank.
 QString titleAfterDash(const QString& title);
@@ -31,6 +34,6 @@ QString historyTime(qint64 atMs, qint64 nowMs);
 struct LoggedEvent;
 // The rows as CSV (RFC 4180, CRLF, a header line): local time with its offset, provider, severity, title,
 // description. A cell that a spreadsheet would read as a formula is written as text.
-QByteArray historyCsv(const QList<LoggedEvent>& events);
+QByteArray historyCsv(const ProviderInfos& providers, const QList<LoggedEvent>& events);
 
 } // namespace corvane

@@ -1,11 +1,14 @@
 #include "statusreport.h"
 
-#include "core/providerregistry.h"
+#include "historyfilter.h"
 
 #include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -94,11 +97,11 @@ StatusReport statusReport(const FeedInputs& inputs, const SourceStatuses& status
             line.error = status.error;
             break;
         case SourceState::Ready:
-            if (key == ProviderKey::Vercel)
+            if (key == vercel::kKey)
                 line.failedDeployments = failedProjects(inputs.vercelDeployments);
-            else if (key == ProviderKey::Render)
+            else if (key == render::kKey)
                 line.suspendedServices = alertingRenderServices(inputs.renderServices);
-            else if (key == ProviderKey::Koyeb)
+            else if (key == koyeb::kKey)
                 line.suspendedServices = unhealthyKoyebServices(inputs.koyebServices);
             line.health = line.failedDeployments.isEmpty() && line.suspendedServices.isEmpty() ? ProviderHealth::Ok
                                                                                                : ProviderHealth::Down;
@@ -128,7 +131,7 @@ QString statusText(const StatusReport& report)
 {
     QString out;
     for (const ProviderStatusLine& l : report.providers) {
-        QString line = providerInfo(l.key).name.leftJustified(8) + QLatin1Char(' ');
+        QString line = sourceDisplayName({}, l.key.name()).leftJustified(8) + QLatin1Char(' ');
         switch (l.health) {
         case ProviderHealth::Ok:
             line += QStringLiteral("ok");
@@ -144,7 +147,7 @@ QString statusText(const StatusReport& report)
             if (!l.failedDeployments.isEmpty())
                 parts.append(QStringLiteral("deployment fallido: ") + l.failedDeployments.join(QStringLiteral(", ")));
             if (!l.suspendedServices.isEmpty())
-                parts.append((l.key == ProviderKey::Render ? QStringLiteral("suspendido: ") : QStringLiteral("degradado: ")) +
+                parts.append((l.key == render::kKey ? QStringLiteral("suspendido: ") : QStringLiteral("degradado: ")) +
                              l.suspendedServices.join(QStringLiteral(", ")));
             line += QStringLiteral("caído (") + parts.join(QStringLiteral("; ")) + QLatin1Char(')');
             break;
@@ -166,9 +169,9 @@ QJsonObject statusJson(const StatusReport& report)
         QJsonObject p{{QStringLiteral("provider"), providerKeyName(l.key)}, {QStringLiteral("state"), providerHealthName(l.health)}};
         if (!l.error.isEmpty())
             p.insert(QStringLiteral("error"), l.error);
-        if (l.key == ProviderKey::Vercel && l.health != ProviderHealth::NotConfigured)
+        if (l.key == vercel::kKey && l.health != ProviderHealth::NotConfigured)
             p.insert(QStringLiteral("failedDeployments"), toArray(l.failedDeployments));
-        if ((l.key == ProviderKey::Render || l.key == ProviderKey::Koyeb) && l.health != ProviderHealth::NotConfigured)
+        if ((l.key == render::kKey || l.key == koyeb::kKey) && l.health != ProviderHealth::NotConfigured)
             p.insert(QStringLiteral("suspendedServices"), toArray(l.suspendedServices));
         providers.append(p);
     }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -15,7 +16,7 @@ enum class ProviderHealth { Ok, Down, Unknown, NotConfigured };
 QString providerHealthName(ProviderHealth health); // "ok", "down", "unknown", "not-configured"
 
 struct ProviderStatusLine {
-    ProviderKey key = ProviderKey::Vercel;
+    ProviderKey key = vercel::kKey;
     ProviderHealth health = ProviderHealth::NotConfigured;
     QString error;                 // Unknown: why the list could not be read
     QStringList failedDeployments; // projects whose newest deployment failed

@@ -1,7 +1,7 @@
 // What the connection-error panel says for a provider's failed query.
 #pragma once
 
-#include "core/providerkey.h"
+#include "core/providerinfo.h"
 #include "host/result.h"
 
 #include <QString>
@@ -10,11 +10,16 @@
 
 namespace corvane {
 
-QString providerErrorTitle(ProviderKey key);
-QString providerErrorHint(ProviderKey key);
-// The token hint when the service itself refused the token (status 401 or 403 from its API, not a proxy's page), the
-// rate-limit text for 429, else the failure's own message; "Error de red." without one.
-QString providerErrorMessage(ProviderKey key, const std::optional<Error>& failure);
+// "No se pudo conectar con Vercel".
+QString providerErrorTitle(const ProviderInfo& info);
+// `refusedHint`: the provider's token hint (ProviderInfo::refusedHint), given when the service itself refused the
+// token (status 401 or 403 from its API, not a proxy's page); the rate-limit text for 429, else the failure's own
+// message; "Error de red." without one.
+QString providerErrorMessage(const QString& refusedHint, const std::optional<Error>& failure);
+inline QString providerErrorMessage(const ProviderInfo& info, const std::optional<Error>& failure)
+{
+    return providerErrorMessage(info.refusedHint, failure);
+}
 
 // The first failure among a view's queries, and when the data still shown was last read (0: none is shown).
 struct QueryFailure {

@@ -38,19 +38,6 @@ QSet<QString> usedResourceIds(const Workflow& workflow)
     return ids;
 }
 
-QString providerIcon(const QString& provider)
-{
-    if (provider == u"vercel")
-        return QStringLiteral("globe");
-    if (provider == u"render")
-        return QStringLiteral("server");
-    if (provider == u"koyeb")
-        return QStringLiteral("git-branch");
-    if (provider == u"resend")
-        return QStringLiteral("mail");
-    return QStringLiteral("external-link");
-}
-
 std::variant<ResourceEntry, QString> externalEntry(const QString& typed, const QString& uuid)
 {
     const QString text = typed.trimmed();

@@ -2,7 +2,7 @@
 // canvas, the outside-address entry and the drag payload.
 #pragma once
 
-#include "catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "workflow.h"
 
 #include <QList>
@@ -27,6 +27,12 @@ public:
     // Held while a library is shown: whatever the entries are read from stays in use (and refreshing) as long
     // as the handle lives. The default keeps nothing.
     virtual std::shared_ptr<void> keepInUse() { return {}; }
+    // The icon of a provider's group; outside addresses and unknown providers have the outside link.
+    virtual QString groupIcon(const QString& provider) const
+    {
+        Q_UNUSED(provider);
+        return QStringLiteral("external-link");
+    }
 
 signals:
     void changed();
@@ -62,8 +68,6 @@ QList<Group> groups(const QList<ResourceEntry>& catalogue, const QString& search
 QString emptyText(const QList<ResourceEntry>& catalogue, const QString& search);
 // The resource identifiers already on the workflow's canvas: such entries are dimmed and cannot be added.
 QSet<QString> usedResourceIds(const Workflow& workflow);
-// The group header's icon: globe, server, git branch, mail, or an outside link.
-QString providerIcon(const QString& provider);
 
 // An outside address as an entry ("ext-" + 8 characters of `uuid`). Only http and https addresses are taken:
 // anything else is refused with the message shown under the field.

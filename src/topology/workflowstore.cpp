@@ -1,6 +1,6 @@
 #include "workflowstore.h"
 
-#include "catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "core/clock.h"
 #include "core/timetext.h"
 #include "host/localstorage.h"

@@ -31,7 +31,7 @@ struct Fixture : UiFixture {
 
     Fixture()
     {
-        for (ProviderKey p : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Koyeb})
+        for (const ProviderKey& p : {vercel::kKey, render::kKey, koyeb::kKey})
             store.setToken(p, s("tok"));
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
         transport.delayFor = [](const HttpRequest& r) { return r.method == "GET" ? 0 : kActionMs; };

@@ -2,7 +2,7 @@
 // reach the desktop while the window is away) and rows of the history.
 #include "core/toastwatcher.h"
 #include "monitoring/eventrecorder.h"
-#include "topology/catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "topology/healthpolling.h"
 #include "topology/paneltext.h"
 #include "topology/workflowstore.h"

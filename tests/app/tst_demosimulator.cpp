@@ -351,8 +351,8 @@ private slots:
         ResourceSource& library = program.topology.resources;
         const std::shared_ptr<void> held = library.keepInUse();
         QVERIFY(library.entries().isEmpty());
-        TokenMap tokens = AppState::emptyTokens();
-        for (ProviderKey key : kProviderKeys)
+        TokenMap tokens;
+        for (const ProviderKey& key : program.store.providerKeys())
             tokens.insert(key, QStringLiteral("demo-") + providerKeyName(key));
         program.store.setTokens(tokens);
         time.advance(5000);

@@ -20,6 +20,10 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QtTest>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -122,7 +126,7 @@ private slots:
         qint64 held = 0;
         if (figure == u"deployments") {
             held = a.sinceMidnight("https://api.vercel.com/v6/deployments?limit=100", "deployments", "createdAt");
-            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Vercel));
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(vercel::kKey));
             auto* overview = vercel->findChild<VercelOverviewTab*>();
             QVERIFY(overview);
             shown[QStringLiteral("Vercel overview card")] = overview->statValues().value(1);
@@ -132,7 +136,7 @@ private slots:
             // The list is the newest page of a longer day: what the day holds is the account's own total.
             held = a.metric("https://api.resend.com/emails/metrics", "sent");
             QVERIFY(a.sinceMidnight("https://api.resend.com/emails?limit=100", "data", "created_at") < held);
-            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Resend));
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(resend::kKey));
             shown[QStringLiteral("dashboard traffic")] = dashboard->totalValues().value(2)->text();
             auto* overview = resend->findChild<ResendOverviewTab*>();
             QVERIFY(overview);
@@ -153,14 +157,14 @@ private slots:
                 return !active || o[QLatin1String("service")][QLatin1String("suspended")].toString() != u"suspended";
             });
             // "<active> / <total> activos"
-            shown[QStringLiteral("dashboard card")] = headline(ProviderKey::Render).section(u' ', active ? 0 : 2, active ? 0 : 2);
+            shown[QStringLiteral("dashboard card")] = headline(render::kKey).section(u' ', active ? 0 : 2, active ? 0 : 2);
             auto* overview = render->findChild<RenderOverviewTab*>();
             QVERIFY(overview);
             shown[QStringLiteral("Render overview card")] = overview->statValues().value(active ? 1 : 0);
         } else {
             held = a.held("https://app.koyeb.com/v1/services?limit=100", "services",
                           [](const QJsonObject& o) { return o[QLatin1String("status")].toString() == u"HEALTHY"; });
-            shown[QStringLiteral("dashboard card")] = firstWord(headline(ProviderKey::Koyeb));
+            shown[QStringLiteral("dashboard card")] = firstWord(headline(koyeb::kKey));
             auto* overview = koyeb->findChild<KoyebOverviewTab*>();
             QVERIFY(overview);
             shown[QStringLiteral("Koyeb overview card")] = overview->statValues().value(1);

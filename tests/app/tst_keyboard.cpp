@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include "providers/render/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -34,7 +35,7 @@ struct Fixture : UiFixture {
 
     Fixture()
     {
-        store.setToken(ProviderKey::Render, s("tok"));
+        store.setToken(render::kKey, s("tok"));
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
         window.show();
     }

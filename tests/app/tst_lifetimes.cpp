@@ -27,6 +27,9 @@
 #include <QLineEdit>
 #include <QThreadPool>
 #include <QtTest>
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
+#include "providers/render/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -126,10 +129,10 @@ private slots:
         case Owner::IntegrationTest:
         case Owner::IntegrationDelete:
         case Owner::IntegrationGlobalTest: {
-            f.store.setToken(ProviderKey::Render, QStringLiteral("rnd_stored-token"));
+            f.store.setToken(render::kKey, QStringLiteral("rnd_stored-token"));
             auto* model = new IntegrationSettings(f.settings.apiBaseUrls, f.store, *f.vault, f.request, f.storage, &f.window);
             connect(model, &IntegrationSettings::changed, this, [&callbacks] { ++callbacks; });
-            model->select(owner == Owner::IntegrationDelete ? ProviderKey::Render : ProviderKey::Vercel);
+            model->select(owner == Owner::IntegrationDelete ? render::kKey : vercel::kKey);
             model->setDraft(QStringLiteral("vcp_made-up-token"));
             if (owner == Owner::IntegrationTest)
                 model->test();
@@ -142,9 +145,9 @@ private slots:
             // The card is gone, not the work: the store still hears how it ended.
             afterwards = [&f, owner] {
                 if (owner == Owner::IntegrationTest)
-                    QTRY_COMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("vcp_made-up-token"));
+                    QTRY_COMPARE(f.store.state().tokens.value(vercel::kKey), QStringLiteral("vcp_made-up-token"));
                 if (owner == Owner::IntegrationDelete)
-                    QTRY_COMPARE(f.store.state().tokens.value(ProviderKey::Render), QString());
+                    QTRY_COMPARE(f.store.state().tokens.value(render::kKey), QString());
             };
             break;
         }
@@ -164,7 +167,7 @@ private slots:
             break;
         }
         case Owner::ProviderPage: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* page = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window);
             f.time.advance(kLatency / 2);
             delete page;
@@ -172,7 +175,7 @@ private slots:
         }
         case Owner::Dashboard:
         case Owner::History: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             QWidget* view = owner == Owner::Dashboard
                                 ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window))
                                 : new NotificationsView(f.ui, f.program.events, &f.window);
@@ -181,7 +184,7 @@ private slots:
             break;
         }
         case Owner::EnvVarSave: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* tab = new EnvVarsTab(f.ui, f.program.find<VercelModule>()->client(), QStringLiteral("vcp_made-up-token"), &f.window);
             tab->selectProject(QStringLiteral("prj_1"));
             tab->setFormOpen(true);
@@ -192,7 +195,7 @@ private slots:
             break;
         }
         case Owner::ResendPage: {
-            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            f.store.setToken(resend::kKey, QStringLiteral("re_made-up-token"));
             auto* page = new ResendView(f.ui, f.program.find<ResendModule>()->client(), &f.window);
             f.time.advance(kLatency / 2); // the first read is out, the others wait for their slots
             delete page;
@@ -211,7 +214,7 @@ private slots:
             break;
         }
         case Owner::EnvReveal: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             f.transport.handler = [](const HttpRequest& r) {
                 if (r.url.path().endsWith(u"/env"))
                     return Result<HttpResponse>(response(200, "{\"envs\":[{\"id\":\"e1\",\"key\":\"DB\",\"type\":\"encrypted\",\"value\":\"x\"}]}"));
@@ -243,7 +246,7 @@ private slots:
             break;
         }
         case Owner::UnfoldedDetail: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             f.transport.handler = [](const HttpRequest& r) {
                 if (r.url.path() == u"/v6/deployments")
                     return Result<HttpResponse>(response(200, "{\"deployments\":[{\"uid\":\"dpl_1\",\"name\":\"web\","
@@ -270,7 +273,7 @@ private slots:
             break;
         }
         case Owner::DashboardRows: {
-            f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-token"));
+            f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
             f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
             f.queries.invalidate({QStringLiteral("vercel")});
@@ -327,7 +330,7 @@ private slots:
             break;
         }
         case Owner::ResendCopied: {
-            f.store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+            f.store.setToken(resend::kKey, QStringLiteral("re_made-up-token"));
             resend::ApiKey key;
             key.id = QStringLiteral("k1");
             key.name = QStringLiteral("Production");

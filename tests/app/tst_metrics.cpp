@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtTest>
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -95,8 +97,8 @@ private slots:
     void expositionReadsBack()
     {
         MetricsInputs in;
-        in.statuses.insert(ProviderKey::Vercel, SourceStatus{SourceState::Ready, {}, 1'767'225'600'000});
-        in.statuses.insert(ProviderKey::Render, SourceStatus{SourceState::Error, u"HTTP 401"_s});
+        in.statuses.insert(vercel::kKey, SourceStatus{SourceState::Ready, {}, 1'767'225'600'000});
+        in.statuses.insert(render::kKey, SourceStatus{SourceState::Error, u"HTTP 401"_s});
         vercel::Deployment ok, failed;
         ok.readyState = u"READY"_s;
         failed.readyState = u"ERROR"_s;

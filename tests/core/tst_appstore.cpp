@@ -2,6 +2,11 @@
 #include "core/manualscheduler.h"
 
 #include <QtTest>
+#include "testproviders.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -12,10 +17,12 @@ private slots:
     {
         ManualScheduler clock;
         AppStore store(clock);
+        store.setProviders(test::fiveProviders());
         const AppState& s = store.state();
         QCOMPARE(s.activeView, QStringLiteral("dashboard"));
         QCOMPARE(s.tokens.size(), 5);
-        for (const auto key : kProviderKeys) {
+        QCOMPARE(store.providerKeys(), test::fiveKeys()); // the program's order, not the keys' own
+        for (const auto& key : test::fiveKeys()) {
             QVERIFY(s.tokens.contains(key) && s.tokens.value(key).isEmpty());
             QCOMPARE(s.serviceStatus.value(key), ServiceStatus::Idle);
         }
@@ -58,15 +65,16 @@ private slots:
     {
         ManualScheduler clock;
         AppStore store(clock);
-        store.setTokens({{ProviderKey::Vercel, QStringLiteral("a")}, {ProviderKey::Github, QStringLiteral("g")}});
+        store.setProviders(test::fiveProviders());
+        store.setTokens({{vercel::kKey, QStringLiteral("a")}, {github::kKey, QStringLiteral("g")}});
         QCOMPARE(store.state().tokens.size(), 5); // missing keys stay present, empty
-        store.setToken(ProviderKey::Render, QStringLiteral("r"));
-        store.setServiceStatus(ProviderKey::Render, ServiceStatus::Ok);
-        QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("a"));
-        QCOMPARE(store.state().tokens.value(ProviderKey::Github), QStringLiteral("g"));
-        QCOMPARE(store.state().tokens.value(ProviderKey::Render), QStringLiteral("r"));
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Idle);
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Ok);
+        store.setToken(render::kKey, QStringLiteral("r"));
+        store.setServiceStatus(render::kKey, ServiceStatus::Ok);
+        QCOMPARE(store.state().tokens.value(vercel::kKey), QStringLiteral("a"));
+        QCOMPARE(store.state().tokens.value(github::kKey), QStringLiteral("g"));
+        QCOMPARE(store.state().tokens.value(render::kKey), QStringLiteral("r"));
+        QCOMPARE(store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Idle);
+        QCOMPARE(store.state().serviceStatus.value(render::kKey), ServiceStatus::Ok);
     }
 
     void selectedValueWatchersWakeOnlyForTheirValue()
@@ -83,7 +91,7 @@ private slots:
 
         store.setActiveView(QStringLiteral("render"));
         store.setActiveView(QStringLiteral("render")); // same value: subscribers called, watchers not
-        store.setToken(ProviderKey::Koyeb, QStringLiteral("k"));
+        store.setToken(koyeb::kKey, QStringLiteral("k"));
         store.addNotification({QStringLiteral("koyeb"), QStringLiteral("warning"), {}, {}});
 
         QCOMPARE(every, 4);

@@ -1,17 +1,32 @@
 #include "core/integrationsettings.h"
-#include "core/providerregistry.h"
+#include "core/providerinfo.h"
 #include "core/startup.h"
 #include "core/views/button.h"
 #include "core/views/settingsview.h"
 #include "core/views/widgets.h"
 #include "host/platform/linux/secretservicebackend.h"
+#include "testproviders.h"
 #include "uifixture.h"
 
 #include <QDateTime>
 #include <QLineEdit>
 #include <QtTest>
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
+
+namespace {
+// The modules' own infos, as the program lists them.
+ProviderInfos infos()
+{
+    return {vercel::providerInfo(), render::providerInfo(), resend::providerInfo(), koyeb::providerInfo(),
+            github::providerInfo()};
+}
+} // namespace
 using namespace corvane::test;
 
 namespace {
@@ -55,7 +70,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         UiFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("old-token"));
+        f.store.setToken(vercel::kKey, QStringLiteral("old-token"));
         f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("old-token"));
         f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(403, body)); };
         auto& m = makeModel(f);
@@ -64,27 +79,27 @@ private slots:
         settle(m);
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), message);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Error);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Error);
         // The earlier token stays where it was.
-        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("old-token"));
+        QCOMPARE(f.store.state().tokens.value(vercel::kKey), QStringLiteral("old-token"));
         QCOMPARE(f.secrets->entries.value(QStringLiteral("vercel.Corvane")), QStringLiteral("old-token"));
         QCOMPARE(m.mainButtonLabel(), QStringLiteral("Reintentar conexión"));
     }
 
     void testSendsTheRegistryRequest_data()
     {
-        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("headerCount");
-        QTest::newRow("vercel") << int(ProviderKey::Vercel) << "https://api.vercel.com/v2/user" << 1;
-        QTest::newRow("render") << int(ProviderKey::Render) << "https://api.render.com/v1/services?limit=1" << 1;
-        QTest::newRow("resend") << int(ProviderKey::Resend) << "https://api.resend.com/domains" << 1;
-        QTest::newRow("koyeb") << int(ProviderKey::Koyeb) << "https://app.koyeb.com/v1/apps" << 1;
-        QTest::newRow("github") << int(ProviderKey::Github) << "https://api.github.com/user" << 4;
+        QTest::newRow("vercel") << vercel::kKey.name() << "https://api.vercel.com/v2/user" << 1;
+        QTest::newRow("render") << render::kKey.name() << "https://api.render.com/v1/services?limit=1" << 1;
+        QTest::newRow("resend") << resend::kKey.name() << "https://api.resend.com/domains" << 1;
+        QTest::newRow("koyeb") << koyeb::kKey.name() << "https://app.koyeb.com/v1/apps" << 1;
+        QTest::newRow("github") << github::kKey.name() << "https://api.github.com/user" << 4;
     }
     void testSendsTheRegistryRequest()
     {
-        QFETCH(int, provider);
+        QFETCH(QString, provider);
         QFETCH(QString, url);
         QFETCH(int, headerCount);
         UiFixture f;
@@ -98,7 +113,7 @@ private slots:
         QCOMPARE(sent.url.toString(), url);
         QCOMPARE(sent.headers.size(), headerCount);
         QCOMPARE(headerValue(sent.headers, "Authorization"), QByteArray("Bearer  tok en ")); // the draft as typed
-        if (ProviderKey(provider) == ProviderKey::Github) {
+        if (ProviderKey(provider) == github::kKey) {
             QCOMPARE(headerValue(sent.headers, "X-GitHub-Api-Version"), QByteArray("2022-11-28"));
             QCOMPARE(headerValue(sent.headers, "User-Agent"), QByteArray("Corvane/1.0"));
         }
@@ -110,7 +125,7 @@ private slots:
         auto& m = makeModel(f);
         bool vaultHadItFirst = false;
         connect(&f.store, &AppStore::changed, &f.window, [&](const AppState& now, const AppState& prev) {
-            if (now.tokens.value(ProviderKey::Vercel) != prev.tokens.value(ProviderKey::Vercel))
+            if (now.tokens.value(vercel::kKey) != prev.tokens.value(vercel::kKey))
                 vaultHadItFirst = f.secrets->entries.value(QStringLiteral("vercel.Corvane")) == kVercelToken;
         });
         m.setDraft(kVercelToken);
@@ -118,8 +133,8 @@ private slots:
         m.test();
         settle(m);
         QVERIFY(vaultHadItFirst);
-        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), kVercelToken);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(f.store.state().tokens.value(vercel::kKey), kVercelToken);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Ok);
         QCOMPARE(m.status(), CardStatus::Ok);
         QVERIFY(!m.saving());
         // Testing the stored token again offers "Probar conexión" and saves it again.
@@ -151,8 +166,8 @@ private slots:
         QCOMPARE(m.status(), CardStatus::Error);
         QCOMPARE(m.errorMessage().value_or(QString()), QStringLiteral("Sin conexión o token inválido"));
         // No answer at all is "unreachable"; a refused save after a good answer is an error.
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), offline ? ServiceStatus::Unreachable : ServiceStatus::Error);
-        QCOMPARE(f.store.state().tokens.value(ProviderKey::Vercel), QString());
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), offline ? ServiceStatus::Unreachable : ServiceStatus::Error);
+        QCOMPARE(f.store.state().tokens.value(vercel::kKey), QString());
         QVERIFY(!m.saving());
     }
 
@@ -177,16 +192,16 @@ private slots:
     void deletingAMissingEntryStillClears()
     {
         UiFixture f;
-        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd_x"));
-        f.store.setServiceStatus(ProviderKey::Render, ServiceStatus::Ok);
+        f.store.setToken(render::kKey, QStringLiteral("rnd_x"));
+        f.store.setServiceStatus(render::kKey, ServiceStatus::Ok);
         auto& m = makeModel(f);
-        m.select(ProviderKey::Render);
+        m.select(render::kKey);
         QCOMPARE(m.status(), CardStatus::Ok);
         QVERIFY(m.canDelete());
         m.deleteConfiguration(); // the vault has no entry: its failure is ignored
         settle(m);
-        QCOMPARE(f.store.state().tokens.value(ProviderKey::Render), QString());
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
+        QCOMPARE(f.store.state().tokens.value(render::kKey), QString());
+        QCOMPARE(f.store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
         QCOMPARE(m.status(), CardStatus::Idle);
         QCOMPARE(m.draft(), QString());
         QVERIFY(!m.canDelete());
@@ -207,7 +222,7 @@ private slots:
         UiFixture f;
         f.transport.handler = [body](const HttpRequest&) { return Result<HttpResponse>(response(200, body)); };
         auto& m = makeModel(f);
-        m.select(ProviderKey::Github);
+        m.select(github::kKey);
         m.setDraft(QStringLiteral("ghp_x"));
         m.test();
         settle(m);
@@ -250,12 +265,12 @@ private slots:
         QFETCH(bool, ran);
         QFETCH(QString, text);
         QFETCH(bool, issues);
-        TokenMap tokens = AppState::emptyTokens();
+        TokenMap tokens = test::emptyTokens();
         QMap<ProviderKey, ServiceStatus> status;
         for (int i = 0; i < 5; ++i) {
-            status.insert(kProviderKeys[i], ServiceStatus(statuses[i]));
+            status.insert(test::fiveKeys()[i], ServiceStatus(statuses[i]));
             if (ServiceStatus(statuses[i]) != ServiceStatus::Idle)
-                tokens[kProviderKeys[i]] = QStringLiteral("t");
+                tokens[test::fiveKeys()[i]] = QStringLiteral("t");
         }
         const std::optional<HealthResults> run = ran ? std::optional<HealthResults>(status) : std::nullopt;
         const FooterSummary s = corvane::footerSummary(running, run, tokens, status);
@@ -277,9 +292,9 @@ private slots:
     void globalTestRunsEachCardsTest()
     {
         UiFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("v"));
-        f.store.setToken(ProviderKey::Github, QStringLiteral("g"));
-        f.store.setToken(ProviderKey::Koyeb, QStringLiteral("k"));
+        f.store.setToken(vercel::kKey, QStringLiteral("v"));
+        f.store.setToken(github::kKey, QStringLiteral("g"));
+        f.store.setToken(koyeb::kKey, QStringLiteral("k"));
         f.transport.handler = [](const HttpRequest& r) {
             if (r.url.host() == u"app.koyeb.com")
                 return Result<HttpResponse>(Error{QStringLiteral("connection refused")});
@@ -293,46 +308,46 @@ private slots:
         for (const HttpRequest& r : std::as_const(f.transport.requests))
             QCOMPARE(r.headers.size(), r.url.host() == u"api.github.com" ? 4 : 1);
         const HealthResults results = m.globalResults().value();
-        QCOMPARE(results.value(ProviderKey::Vercel), ServiceStatus::Ok);
-        QCOMPARE(results.value(ProviderKey::Render), ServiceStatus::Idle);
-        QCOMPARE(results.value(ProviderKey::Github), ServiceStatus::Error);
-        QCOMPARE(results.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Github), ServiceStatus::Error);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(results.value(vercel::kKey), ServiceStatus::Ok);
+        QCOMPARE(results.value(render::kKey), ServiceStatus::Idle);
+        QCOMPARE(results.value(github::kKey), ServiceStatus::Error);
+        QCOMPARE(results.value(koyeb::kKey), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(github::kKey), ServiceStatus::Error);
+        QCOMPARE(f.store.state().serviceStatus.value(koyeb::kKey), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Ok);
         QCOMPARE(m.footer().text, QStringLiteral("2 Integrations with issues"));
         // Each provider's own result, as its list card says it.
-        QCOMPARE(globalTestLine(m.globalResults(), ProviderKey::Koyeb), QStringLiteral("Global test: Unreachable"));
-        QCOMPARE(globalTestLine(m.globalResults(), ProviderKey::Render), QStringLiteral("Global test: no token"));
-        QCOMPARE(globalTestLine(std::nullopt, ProviderKey::Render), QString());
+        QCOMPARE(globalTestLine(m.globalResults(), koyeb::kKey), QStringLiteral("Global test: Unreachable"));
+        QCOMPARE(globalTestLine(m.globalResults(), render::kKey), QStringLiteral("Global test: no token"));
+        QCOMPARE(globalTestLine(std::nullopt, render::kKey), QString());
     }
 
     void testAddressUnderTheConfiguredBase_data()
     {
-        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("url");
-        QTest::newRow("vercel") << int(ProviderKey::Vercel) << "https://api.vercel.com" << "https://api.vercel.com/v2/user";
-        QTest::newRow("vercel behind a proxy") << int(ProviderKey::Vercel) << "https://proxy.example:8443/vercel/"
+        QTest::newRow("vercel") << vercel::kKey.name() << "https://api.vercel.com" << "https://api.vercel.com/v2/user";
+        QTest::newRow("vercel behind a proxy") << vercel::kKey.name() << "https://proxy.example:8443/vercel/"
                                                << "https://proxy.example:8443/vercel/v2/user";
-        QTest::newRow("render's own /v1") << int(ProviderKey::Render) << "https://api.render.com/v1" << "https://api.render.com/v1/services?limit=1";
-        QTest::newRow("render behind a proxy") << int(ProviderKey::Render) << "https://proxy.example/render/v1"
+        QTest::newRow("render's own /v1") << render::kKey.name() << "https://api.render.com/v1" << "https://api.render.com/v1/services?limit=1";
+        QTest::newRow("render behind a proxy") << render::kKey.name() << "https://proxy.example/render/v1"
                                                << "https://proxy.example/render/v1/services?limit=1";
-        QTest::newRow("koyeb without /v1") << int(ProviderKey::Koyeb) << "https://proxy.example/k" << "https://proxy.example/k/v1/apps";
-        QTest::newRow("github") << int(ProviderKey::Github) << "https://proxy.example/gh" << "https://proxy.example/gh/user";
+        QTest::newRow("koyeb without /v1") << koyeb::kKey.name() << "https://proxy.example/k" << "https://proxy.example/k/v1/apps";
+        QTest::newRow("github") << github::kKey.name() << "https://proxy.example/gh" << "https://proxy.example/gh/user";
     }
     void testAddressUnderTheConfiguredBase()
     {
-        QFETCH(int, provider);
+        QFETCH(QString, provider);
         QFETCH(QString, base);
-        QTEST(providerTestUrl(providerInfo(ProviderKey(provider)), QUrl(base)).toString(), "url");
+        QTEST(providerTestUrl(*findProvider(infos(), ProviderKey(provider)), QUrl(base)).toString(), "url");
     }
 
     // At start every stored token is tested once: each provider's status comes from a real answer.
     void storedTokensAreCheckedOnce()
     {
         UiFixture f;
-        for (const auto key : {ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Koyeb}) {
+        for (const auto key : {vercel::kKey, render::kKey, koyeb::kKey}) {
             f.store.setToken(key, QStringLiteral("t"));
             f.store.setServiceStatus(key, ServiceStatus::Checking);
         }
@@ -343,18 +358,18 @@ private slots:
         };
         AbortSignal abort;
         finish(checkStoredTokens(f.store, f.request, f.settings.apiBaseUrls, &abort));
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Error);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Unreachable);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Github), ServiceStatus::Idle);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Ok);
+        QCOMPARE(f.store.state().serviceStatus.value(render::kKey), ServiceStatus::Error);
+        QCOMPARE(f.store.state().serviceStatus.value(koyeb::kKey), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(github::kKey), ServiceStatus::Idle);
         QCOMPARE(f.transport.requests.size(), 3);
 
         // Given up (the shell closed): it sends nothing and touches nothing.
-        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        f.store.setServiceStatus(vercel::kKey, ServiceStatus::Checking);
         abort.abort();
         finish(checkStoredTokens(f.store, f.request, f.settings.apiBaseUrls, &abort));
         QCOMPARE(f.transport.requests.size(), 3);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
     }
 
     void workspaceIdIsKeptInLocalStorage()
@@ -362,11 +377,11 @@ private slots:
         UiFixture f;
         auto& m = makeModel(f);
         m.setWorkspaceId(QStringLiteral("  team_abc "));
-        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Vercel), QStringLiteral("team_abc"));
+        QCOMPARE(f.store.state().workspaceIds.value(vercel::kKey), QStringLiteral("team_abc"));
         QCOMPARE(f.storage.items.value(workspaceIdsKey()), QStringLiteral("{\"vercel\":\"team_abc\"}"));
-        m.select(ProviderKey::Render);
+        m.select(render::kKey);
         QCOMPARE(m.workspaceId(), QString());
-        m.select(ProviderKey::Vercel);
+        m.select(vercel::kKey);
         QCOMPARE(m.workspaceId(), QStringLiteral("team_abc"));
         // Never next to a token.
         QVERIFY(!f.storage.items.value(workspaceIdsKey()).contains(QStringLiteral("vcp_")));
@@ -394,7 +409,7 @@ private slots:
         QCOMPARE(view->errorBoxText(), QStringLiteral("Forbidden token. Verifica que el token no haya expirado y tenga los "
                                                       "scopes necesarios."));
         QCOMPARE(view->errorBoxTitle(), QStringLiteral("Authentication Failed"));
-        QCOMPARE(view->listCard(ProviderKey::Vercel)->statusText(), QStringLiteral("Auth Failed"));
+        QCOMPARE(view->listCard(vercel::kKey)->statusText(), QStringLiteral("Auth Failed"));
         QCOMPARE(view->badge()->text(), QStringLiteral("Connection Error"));
         QTest::keyClick(view->tokenInput(), Qt::Key_X);
         QCOMPARE(view->badge()->text(), QStringLiteral("Not configured"));
@@ -402,7 +417,7 @@ private slots:
         QCOMPARE(view->errorBoxText(), QString());
 
         // GitHub: no Workspace ID, and the login beside "Connected".
-        QTest::mouseClick(view->listCard(ProviderKey::Github), Qt::LeftButton);
+        QTest::mouseClick(view->listCard(github::kKey), Qt::LeftButton);
         QVERIFY(!view->workspaceShown());
         QCOMPARE(view->tokenInput()->placeholderText(), QStringLiteral("ghp_... o github_pat_..."));
         QTest::keyClicks(view->tokenInput(), QStringLiteral("ghp_ok"));
@@ -415,7 +430,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY(loginShown());
-        QCOMPARE(view->listCard(ProviderKey::Github)->statusText(), QStringLiteral("Connected"));
+        QCOMPARE(view->listCard(github::kKey)->statusText(), QStringLiteral("Connected"));
     }
 
     // Offline, a test gets no answer: the box says the provider could not be reached, not that the token failed.
@@ -428,7 +443,7 @@ private slots:
         QTest::mouseClick(view->mainButton(), Qt::LeftButton);
         QTRY_COMPARE(view->model().status(), CardStatus::Error);
         QCOMPARE(view->errorBoxTitle(), QStringLiteral("Provider Unreachable"));
-        QCOMPARE(view->listCard(ProviderKey::Vercel)->statusText(), QStringLiteral("Unreachable"));
+        QCOMPARE(view->listCard(vercel::kKey)->statusText(), QStringLiteral("Unreachable"));
     }
 
     void acceptedTokenSurvivesARestart()
@@ -449,12 +464,13 @@ private slots:
         // A new start reads it back from the credential store.
         ManualScheduler time;
         AppStore store(time);
+        store.setProviders(infos());
         MemoryLocalStorage storage;
         VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
         finish(startUserInterface(store, storage, vault));
-        QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), token);
+        QCOMPARE(store.state().tokens.value(vercel::kKey), token);
         finish(refreshTokenStatuses(store, vault));
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
+        QCOMPARE(store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
         auto removed = vault.deleteToken(QStringLiteral("vercel"));
         removed.waitForFinished();
     }

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -171,8 +173,8 @@ private slots:
         // Where a saved token lives: the shell reloads it from the vault as it appears (done or not by now).
         f.secrets->entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("t"));
         f.secrets->entries.insert(QStringLiteral("render.Corvane"), QStringLiteral("r"));
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("t"));
-        f.store.setToken(ProviderKey::Render, QStringLiteral("r"));
+        f.store.setToken(vercel::kKey, QStringLiteral("t"));
+        f.store.setToken(render::kKey, QStringLiteral("r"));
         f.transport.handler = [](const HttpRequest& r) { return Result<HttpResponse>(response(r.url.host() == u"api.vercel.com" ? 200 : 401)); };
         // The answers take virtual time, so none can arrive before the first look however busy the machine is.
         f.transport.delayMs = 50;
@@ -182,7 +184,7 @@ private slots:
         // The dots follow the answers of the start-up test: green only once the provider answered.
         QVERIFY(!bar->row(QStringLiteral("vercel"))->serviceDotLit());
         QTRY_VERIFY((f.time.advance(50), bar->row(QStringLiteral("vercel"))->serviceDotLit()));
-        QTRY_COMPARE((f.time.advance(50), f.store.state().serviceStatus.value(ProviderKey::Render)), ServiceStatus::Error);
+        QTRY_COMPARE((f.time.advance(50), f.store.state().serviceStatus.value(render::kKey)), ServiceStatus::Error);
         QCOMPARE(bar->row(QStringLiteral("render"))->serviceDotColour(), QColor(0xff, 0xb4, 0xab));
         QVERIFY(!bar->row(QStringLiteral("koyeb"))->serviceDotLit());
         QVERIFY(!bar->row(QStringLiteral("dashboard"))->hasServiceDot());

@@ -6,6 +6,11 @@
 
 #include <QSemaphore>
 #include <QtTest>
+#include "testproviders.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -19,6 +24,7 @@ struct Fixture {
 
     Fixture()
     {
+        store.setProviders(test::fiveProviders());
         auto backend = std::make_unique<MemorySecretBackend>();
         secrets = backend.get();
         vault = std::make_unique<VaultService>(
@@ -41,10 +47,11 @@ private slots:
     {
         Fixture f;
         f.finish(startUserInterface(f.store, f.storage, *f.vault));
-        QCOMPARE(f.store.state().tokens, AppState::emptyTokens());
+        QCOMPARE(f.store.state().tokens, test::emptyTokens());
         QVERIFY(!f.store.state().user);
         f.finish(refreshTokenStatuses(f.store, *f.vault));
-        QCOMPARE(f.store.state().serviceStatus, AppState::allIdle());
+        for (const ProviderKey& key : test::fiveKeys())
+            QCOMPARE(f.store.state().serviceStatus.value(key), ServiceStatus::Idle);
     }
 
     void oneFailingReadEmptiesOnlyThatToken()
@@ -56,14 +63,14 @@ private slots:
         f.secrets->entries.insert(QStringLiteral("github.Corvane"), QStringLiteral("tok-g"));
         f.finish(startUserInterface(f.store, f.storage, *f.vault));
         const TokenMap& t = f.store.state().tokens;
-        QCOMPARE(t.value(ProviderKey::Vercel), QStringLiteral("tok-v"));
-        QCOMPARE(t.value(ProviderKey::Render), QString());
-        QCOMPARE(t.value(ProviderKey::Github), QStringLiteral("tok-g"));
+        QCOMPARE(t.value(vercel::kKey), QStringLiteral("tok-v"));
+        QCOMPARE(t.value(render::kKey), QString());
+        QCOMPARE(t.value(github::kKey), QStringLiteral("tok-g"));
         f.finish(refreshTokenStatuses(f.store, *f.vault));
         // No request has been answered yet: a stored token is "checking", never "connected" on trust.
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Koyeb), ServiceStatus::Idle);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
+        QCOMPARE(f.store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
+        QCOMPARE(f.store.state().serviceStatus.value(koyeb::kKey), ServiceStatus::Idle);
     }
 
     // A token saved while the shell's reload is still reading the vault is newer than what the read found.
@@ -81,23 +88,24 @@ private slots:
         };
         ManualScheduler clock;
         AppStore store{clock};
+        store.setProviders(test::fiveProviders());
         auto backend = std::make_unique<GatedBackend>();
         GatedBackend* gated = backend.get();
         VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
-        store.setToken(ProviderKey::Render, QStringLiteral("old"));
+        store.setToken(render::kKey, QStringLiteral("old"));
         bool done = false;
         refreshTokenStatuses(store, vault).then([&] { done = true; });
         QVERIFY(!done); // every read waits at the gate
         // Saved and tested meanwhile, as the settings page does.
-        store.setToken(ProviderKey::Vercel, QStringLiteral("fresh"));
-        store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Ok);
-        gated->gate.release(int(kProviderKeys.size()));
+        store.setToken(vercel::kKey, QStringLiteral("fresh"));
+        store.setServiceStatus(vercel::kKey, ServiceStatus::Ok);
+        gated->gate.release(int(test::fiveKeys().size()));
         QTRY_VERIFY(done);
-        QCOMPARE(store.state().tokens.value(ProviderKey::Vercel), QStringLiteral("fresh"));
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Ok);
+        QCOMPARE(store.state().tokens.value(vercel::kKey), QStringLiteral("fresh"));
+        QCOMPARE(store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Ok);
         // Unchanged meanwhile: the vault's answer (no token) wins.
-        QCOMPARE(store.state().tokens.value(ProviderKey::Render), QString());
-        QCOMPARE(store.state().serviceStatus.value(ProviderKey::Render), ServiceStatus::Idle);
+        QCOMPARE(store.state().tokens.value(render::kKey), QString());
+        QCOMPARE(store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
     }
 
     void onboardingFlagEntersLocalModeOnTheDashboard()
@@ -116,12 +124,12 @@ private slots:
         Fixture f;
         f.storage.items.insert(workspaceIdsKey(), QStringLiteral("{\"vercel\":\" team_1 \",\"render\":5,\"nobody\":\"x\"}"));
         f.finish(startUserInterface(f.store, f.storage, *f.vault));
-        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Vercel), QStringLiteral("team_1"));
-        QCOMPARE(f.store.state().workspaceIds.value(ProviderKey::Render), QString()); // not a text: none
-        QVERIFY(saveWorkspaceIds(f.storage, {{ProviderKey::Koyeb, QStringLiteral("w")}, {ProviderKey::Github, QString()}}));
+        QCOMPARE(f.store.state().workspaceIds.value(vercel::kKey), QStringLiteral("team_1"));
+        QCOMPARE(f.store.state().workspaceIds.value(render::kKey), QString()); // not a text: none
+        QVERIFY(saveWorkspaceIds(f.storage, {{koyeb::kKey, QStringLiteral("w")}, {github::kKey, QString()}}));
         QCOMPARE(f.storage.items.value(workspaceIdsKey()), QStringLiteral("{\"koyeb\":\"w\"}"));
         f.storage.items.insert(workspaceIdsKey(), QStringLiteral("not json"));
-        QVERIFY(loadWorkspaceIds(f.storage).isEmpty());
+        QVERIFY(loadWorkspaceIds(f.storage, test::fiveKeys()).isEmpty());
     }
 };
 

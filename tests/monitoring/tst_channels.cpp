@@ -18,6 +18,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "testproviders.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -76,8 +80,8 @@ Channel channelFor(ChannelKind kind, const HookServer& server)
 
 TokenMap allTokens()
 {
-    TokenMap t = AppState::emptyTokens();
-    for (ProviderKey key : kProviderKeys)
+    TokenMap t;
+    for (const ProviderKey& key : test::fiveKeys())
         t.insert(key, u"tok-"_s + providerKeyName(key) + u"-0123456789"_s);
     return t;
 }
@@ -229,7 +233,7 @@ private slots:
         for (const ReceivedRequest& r : server.received) {
             for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
                 const QByteArray token = it.value().toUtf8();
-                if (r.path == "/emails" && it.key() == ProviderKey::Resend) {
+                if (r.path == "/emails" && it.key() == resend::kKey) {
                     QVERIFY(r.head.contains(QByteArray("Authorization: Bearer " + token)));
                     QVERIFY(!r.body.contains(token));
                 } else {
@@ -371,18 +375,18 @@ private slots:
         d.name = u"web"_s;
         d.inspectorUrl = u"https://vercel.com/team/web/dpl_1"_s;
         inputs.vercelDeployments = {d};
-        const auto failed = channelMessage(FeedEvent{u"vercel-err-dpl_1"_s, {}, ProviderKey::Vercel, u"error"_s,
+        const auto failed = channelMessage(FeedEvent{u"vercel-err-dpl_1"_s, {}, vercel::kKey, u"error"_s,
                                                      u"Vercel — web deployment failed"_s, u"Deployment dpl_1 failed"_s, true},
                                            inputs, kStart);
         QVERIFY(failed);
         QCOMPARE(failed->event, ChannelEvent::ProviderError);
         QCOMPARE(failed->resource, u"web"_s);
         QCOMPARE(failed->link, u"https://vercel.com/team/web/dpl_1"_s);
-        QVERIFY(!channelMessage(FeedEvent{u"vercel-ok-dpl_1"_s, {}, ProviderKey::Vercel, u"info"_s, {}, {}, false}, inputs, kStart));
-        QVERIFY(!channelMessage(FeedEvent{u"render-sus-srv"_s, {}, ProviderKey::Render, u"info"_s, {}, {}, false}, inputs, kStart));
-        QCOMPARE(channelMessage(FeedEvent{u"render-sus-srv"_s, {}, ProviderKey::Render, u"warning"_s, {}, {}, false}, inputs, kStart)->event,
+        QVERIFY(!channelMessage(FeedEvent{u"vercel-ok-dpl_1"_s, {}, vercel::kKey, u"info"_s, {}, {}, false}, inputs, kStart));
+        QVERIFY(!channelMessage(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"info"_s, {}, {}, false}, inputs, kStart));
+        QCOMPARE(channelMessage(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"warning"_s, {}, {}, false}, inputs, kStart)->event,
                  ChannelEvent::Suspension);
-        const auto bounce = channelMessage(FeedEvent{u"resend-bounce-e1"_s, {}, ProviderKey::Resend, u"warning"_s,
+        const auto bounce = channelMessage(FeedEvent{u"resend-bounce-e1"_s, {}, resend::kKey, u"warning"_s,
                                                      u"Resend — Email bounced"_s,
                                                      u"Email to ana@example.com bounced. Subject: Factura 42"_s, false},
                                            inputs, kStart);

@@ -6,6 +6,10 @@
 #include <QtTest>
 
 #include <ctime>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -198,14 +202,14 @@ private slots:
     {
         QList<FeedEvent> events;
         for (int i = 0; i < 7; ++i)
-            events.append({QStringLiteral("e%1").arg(i), isoUtcMs(kNow - i * kHour), ProviderKey::Vercel, QStringLiteral("info"),
+            events.append({QStringLiteral("e%1").arg(i), isoUtcMs(kNow - i * kHour), vercel::kKey, QStringLiteral("info"),
                            QStringLiteral("t%1").arg(i), QString()});
         const QList<RecentRow> rows = recentRows(events, kNow);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.first(), (RecentRow{QStringLiteral("12:00:00"), QStringLiteral("info"), QStringLiteral("t0")}));
         QCOMPARE(rows.last().time, QStringLiteral("08:00:00"));
         // Yesterday's event carries its date: 23:29 of yesterday never reads as today's.
-        events.prepend({QStringLiteral("y"), isoUtcMs(kNow - 12 * kHour - 31 * 60000), ProviderKey::Vercel, QStringLiteral("info"),
+        events.prepend({QStringLiteral("y"), isoUtcMs(kNow - 12 * kHour - 31 * 60000), vercel::kKey, QStringLiteral("info"),
                         QStringLiteral("y"), QString()});
         QCOMPARE(recentRows(events, kNow).first().time, QStringLiteral("31/12 23:29"));
     }
@@ -219,10 +223,10 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("nothing known") << 0 << QList<ProviderKey>{} << qint64(-1) << false << "Corvane — monitoring activo";
         QTest::newRow("alerts and a failed provider")
-            << 2 << QList<ProviderKey>{ProviderKey::Vercel} << qint64(-1) << false << "Corvane — 2 alertas · Vercel: error";
+            << 2 << QList<ProviderKey>{vercel::kKey} << qint64(-1) << false << "Corvane — 2 alertas · Vercel: error";
         QTest::newRow("one alert") << 1 << QList<ProviderKey>{} << qint64(-1) << false << "Corvane — 1 alerta";
         QTest::newRow("two failures, in provider order, then the figure")
-            << 0 << QList<ProviderKey>{ProviderKey::Koyeb, ProviderKey::Render} << qint64(20) << true
+            << 0 << QList<ProviderKey>{koyeb::kKey, render::kKey} << qint64(20) << true
             << "Corvane — Render: error · Koyeb: error · 20+ deployments hoy";
         QTest::newRow("zero is a figure") << 0 << QList<ProviderKey>{} << qint64(0) << false << "Corvane — 0 deployments hoy";
     }
@@ -235,7 +239,7 @@ private slots:
         QFETCH(bool, lowerBound);
         QFETCH(QString, line);
         DashboardFigures f;
-        const std::array<ProviderKey, 4> order{ProviderKey::Vercel, ProviderKey::Render, ProviderKey::Resend, ProviderKey::Koyeb};
+        const std::array<ProviderKey, 4> order{vercel::kKey, render::kKey, resend::kKey, koyeb::kKey};
         for (std::size_t i = 0; i < order.size(); ++i) {
             f.cards[i].key = order[i];
             f.cards[i].failed = failed.contains(order[i]);

@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QtTest>
+#include "providers/koyeb/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -91,19 +94,19 @@ private slots:
         DashboardFixture f;
         f.transport.delayMs = 1000;
         f.list = {deployment(QStringLiteral("a"), QStringLiteral("ERROR"), f.time.nowMs() - 23 * 3600000LL)};
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         DashboardView* view = f.open();
         f.time.runDue();
-        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("loading"));
-        QCOMPARE(view->card(ProviderKey::Vercel)->label()->text(), QStringLiteral("Cargando..."));
-        QVERIFY(view->card(ProviderKey::Vercel)->headline()->isHidden());
+        QCOMPARE(view->card(vercel::kKey)->shown().status, QStringLiteral("loading"));
+        QCOMPARE(view->card(vercel::kKey)->label()->text(), QStringLiteral("Cargando..."));
+        QVERIFY(view->card(vercel::kKey)->headline()->isHidden());
         QVERIFY(view->refreshButton()->isBusy());
         f.settle();
-        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("error"));
-        QCOMPARE(view->card(ProviderKey::Vercel)->label()->text(), QStringLiteral("Error"));
+        QCOMPARE(view->card(vercel::kKey)->shown().status, QStringLiteral("error"));
+        QCOMPARE(view->card(vercel::kKey)->label()->text(), QStringLiteral("Error"));
         // The status looks at the last 24 hours; the headline counts today, since local midnight.
         const bool today = f.time.nowMs() - 23 * 3600000LL >= localMidnight(f.time.nowMs());
-        QCOMPARE(view->card(ProviderKey::Vercel)->headline()->text(),
+        QCOMPARE(view->card(vercel::kKey)->headline()->text(),
                  (today ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" deployments hoy"));
         QVERIFY(!view->banner()->isHidden());
         QCOMPARE(view->bannerMessage()->text(), QStringLiteral("Vercel: Deployment fallido detectado"));
@@ -114,7 +117,7 @@ private slots:
         QCOMPARE(f.store.state().activeView, QStringLiteral("vercel"));
         QTest::mouseClick(view->allLogsButton(), Qt::LeftButton);
         QCOMPARE(f.store.state().activeView, QStringLiteral("notifications"));
-        QTest::mouseClick(view->card(ProviderKey::Koyeb), Qt::LeftButton);
+        QTest::mouseClick(view->card(koyeb::kKey), Qt::LeftButton);
         QCOMPARE(f.store.state().activeView, QStringLiteral("settings"));
     }
 
@@ -123,17 +126,17 @@ private slots:
     {
         DashboardFixture f;
         f.status = 403;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up-secret"));
+        f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-secret"));
         DashboardView* view = f.open();
         f.settle();
-        const DashboardCard& card = view->card(ProviderKey::Vercel)->shown();
+        const DashboardCard& card = view->card(vercel::kKey)->shown();
         QVERIFY(card.failed);
         QCOMPARE(card.status, QStringLiteral("error"));
         QCOMPARE(card.text.label, QStringLiteral("Error"));
         QVERIFY(!card.text.headline.contains(QStringLiteral("deployments hoy")));
         QVERIFY(!card.text.detail.contains(QStringLiteral("made-up-secret")));
         // Refused by the service: the card says how to mend it.
-        QCOMPARE(card.text.detail, providerErrorHint(ProviderKey::Vercel));
+        QCOMPARE(card.text.detail, vercel::providerInfo().refusedHint);
         QVERIFY(!view->banner()->isHidden());
         QVERIFY(view->bannerMessage()->text().startsWith(QStringLiteral("Vercel: ")));
         QTest::mouseClick(view->bannerButton(), Qt::LeftButton);
@@ -143,14 +146,14 @@ private slots:
         f.status = 200;
         QTest::mouseClick(view->refreshAllButton(), Qt::LeftButton);
         f.settle();
-        QCOMPARE(view->card(ProviderKey::Vercel)->shown().status, QStringLiteral("ok"));
+        QCOMPARE(view->card(vercel::kKey)->shown().status, QStringLiteral("ok"));
         QVERIFY(view->banner()->isHidden());
     }
 
     void refreshInvalidatesEverything()
     {
         DashboardFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         DashboardView* view = f.open();
         f.settle();
         const qsizetype before = f.transport.requests.size();
@@ -164,7 +167,7 @@ private slots:
     {
         DashboardFixture f;
         f.transport.delayMs = 5000;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         DashboardView* view = f.open();
         f.time.runDue();
         delete view;
@@ -206,9 +209,9 @@ private slots:
         SourceStatuses st;
         for (ProviderKey key : kFeedProviders)
             st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
-        st[ProviderKey::Resend].partial = true;
+        st[resend::kKey].partial = true;
         if (koyebFailed)
-            st[ProviderKey::Koyeb] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401"), 0, false};
+            st[koyeb::kKey] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401"), 0, false};
         const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
         QCOMPARE(fig.alert ? fig.alert->message : QString(), message);
         // Twenty e-mails today, and the service holds more: the count is a lower bound.
@@ -259,7 +262,7 @@ private slots:
         QCOMPARE(fig.resend.bounceRate, 5.0);
         // Without them the list counts: a part that ends inside today is a lower bound, a whole list is exact
         // however full its page.
-        st[ProviderKey::Vercel].partial = true;
+        st[vercel::kKey].partial = true;
         const DashboardFigures paged = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
         QCOMPARE(paged.cards[0].text.headline, QStringLiteral("20+ deployments hoy"));
         QCOMPARE(paged.cards[2].text.headline, QStringLiteral("20 emails enviados"));

@@ -3,6 +3,8 @@
 
 #include <QJsonObject>
 #include <QtTest>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
 
 using namespace corvane;
 
@@ -154,8 +156,8 @@ private slots:
         tie.renderServices = {renderService(QStringLiteral("r"), QStringLiteral("suspended"), QStringLiteral("2025-12-31T10:00:00.000Z"))};
         feed = feedOf(tie);
         QCOMPARE(feed.events.size(), 2);
-        QCOMPARE(feed.events[0].source, ProviderKey::Render);
-        QCOMPARE(feed.events[1].source, ProviderKey::Koyeb);
+        QCOMPARE(feed.events[0].source, render::kKey);
+        QCOMPARE(feed.events[1].source, koyeb::kKey);
         QCOMPARE(feed.stats.warning, 1);
         QCOMPARE(feed.stats.error, 1);
     }

@@ -4,6 +4,11 @@
 #include "core/timetext.h"
 
 #include <QtTest>
+#include "testproviders.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -20,12 +25,12 @@ FeedEvent ev(const char* id, ProviderKey source, const char* severity, const cha
 }
 
 const QList<FeedEvent> kFeed = {
-    ev("vercel-err-a", ProviderKey::Vercel, "error", "Vercel — web deployment failed", "Deployment a failed with state ERROR."),
-    ev("render-sus-r", ProviderKey::Render, "warning", "Render — api suspended"),
-    ev("resend-bounce-m", ProviderKey::Resend, "warning", "Resend — Email bounced", "Email to a@x.io bounced. Subject: Hi"),
-    ev("koyeb-err-k", ProviderKey::Koyeb, "error", "Koyeb — edge is ERROR"),
-    ev("koyeb-deg-j", ProviderKey::Koyeb, "warning", "Koyeb — cache degraded"),
-    ev("vercel-ok-p", ProviderKey::Vercel, "info", "Vercel — 100%_done deployed successfully"),
+    ev("vercel-err-a", vercel::kKey, "error", "Vercel — web deployment failed", "Deployment a failed with state ERROR."),
+    ev("render-sus-r", render::kKey, "warning", "Render — api suspended"),
+    ev("resend-bounce-m", resend::kKey, "warning", "Resend — Email bounced", "Email to a@x.io bounced. Subject: Hi"),
+    ev("koyeb-err-k", koyeb::kKey, "error", "Koyeb — edge is ERROR"),
+    ev("koyeb-deg-j", koyeb::kKey, "warning", "Koyeb — cache degraded"),
+    ev("vercel-ok-p", vercel::kKey, "info", "Vercel — 100%_done deployed successfully"),
 };
 
 // Identifiers separated by blanks.
@@ -82,11 +87,11 @@ private slots:
             {QStringLiteral("b"), at, QStringLiteral("render"), QStringLiteral("info"), QStringLiteral("-1+1"), QStringLiteral("@sum")},
         };
         const QString offset = QDateTime::fromMSecsSinceEpoch(at).toOffsetFromUtc(QDateTime::fromMSecsSinceEpoch(at).offsetFromUtc()).toString(Qt::ISODate);
-        QCOMPARE(QString::fromUtf8(historyCsv(rows)),
+        QCOMPARE(QString::fromUtf8(historyCsv(test::fiveProviders(), rows)),
                  QStringLiteral("time,provider,severity,title,description\r\n") + offset +
                      QStringLiteral(",Vercel,error,\"Vercel — =HYPERLINK(\"\"x\"\")\",\"line one\nline, two\"\r\n") + offset +
                      QStringLiteral(",Render,info,'-1+1,'@sum\r\n"));
-        QCOMPARE(QString::fromUtf8(historyCsv({})), QStringLiteral("time,provider,severity,title,description\r\n"));
+        QCOMPARE(QString::fromUtf8(historyCsv(test::fiveProviders(), {})), QStringLiteral("time,provider,severity,title,description\r\n"));
     }
 
     void times()

@@ -1,6 +1,9 @@
 #include "monitoring/newerrors.h"
 
 #include <QtTest>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 
@@ -31,29 +34,29 @@ private slots:
     void onceAndOnlyNew()
     {
         NewErrorEvents n;
-        const QSet<ProviderKey> vercel{ProviderKey::Vercel};
+        const QSet<ProviderKey> vercel{vercel::kKey};
         QVERIFY(n.take(feed({}), {}).isEmpty());
-        QVERIFY(n.take(feed({ev("vercel-err-old", ProviderKey::Vercel, "error")}), vercel).isEmpty());
-        const QList<FeedEvent> second{ev("vercel-err-new", ProviderKey::Vercel, "error"), ev("vercel-err-old", ProviderKey::Vercel, "error"),
-                                      ev("vercel-ok-x", ProviderKey::Vercel, "info")};
+        QVERIFY(n.take(feed({ev("vercel-err-old", vercel::kKey, "error")}), vercel).isEmpty());
+        const QList<FeedEvent> second{ev("vercel-err-new", vercel::kKey, "error"), ev("vercel-err-old", vercel::kKey, "error"),
+                                      ev("vercel-ok-x", vercel::kKey, "info")};
         QCOMPARE(ids(n.take(feed(second), vercel)), QStringList{QStringLiteral("vercel-err-new")});
         QVERIFY(n.take(feed(second), vercel).isEmpty());
         // Koyeb's first answer arrives later: its old failures are known too.
-        QVERIFY(n.take(feed({ev("koyeb-err-k", ProviderKey::Koyeb, "error")}), {ProviderKey::Vercel, ProviderKey::Koyeb}).isEmpty());
+        QVERIFY(n.take(feed({ev("koyeb-err-k", koyeb::kKey, "error")}), {vercel::kKey, koyeb::kKey}).isEmpty());
         // A failure that leaves the list and comes back is not told twice.
         QVERIFY(n.take(feed({}), vercel).isEmpty());
-        QVERIFY(n.take(feed({ev("vercel-err-new", ProviderKey::Vercel, "error")}), vercel).isEmpty());
+        QVERIFY(n.take(feed({ev("vercel-err-new", vercel::kKey, "error")}), vercel).isEmpty());
     }
 
     // A billing suspension is a warning that is told; another warning is not.
     void billingSuspensionIsTold()
     {
         NewErrorEvents n;
-        const QSet<ProviderKey> render{ProviderKey::Render};
+        const QSet<ProviderKey> render{render::kKey};
         QVERIFY(n.take(feed({}), render).isEmpty());
-        FeedEvent billing = ev("render-sus-b", ProviderKey::Render, "warning");
+        FeedEvent billing = ev("render-sus-b", render::kKey, "warning");
         billing.urgent = true;
-        const QList<FeedEvent> events{billing, ev("render-sus-u", ProviderKey::Render, "warning")};
+        const QList<FeedEvent> events{billing, ev("render-sus-u", render::kKey, "warning")};
         QCOMPARE(ids(n.take(feed(events), render)), QStringList{QStringLiteral("render-sus-b")});
     }
 };

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -42,7 +44,7 @@ struct HistoryFixture : UiFixture {
                 return Result<HttpResponse>(response(200, QJsonDocument(services).toJson()));
             return Result<HttpResponse>(response(200, "{}"));
         };
-        store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        store.setToken(vercel::kKey, QStringLiteral("tok"));
     }
     // Lets the lists arrive and the log take them in.
     void settle()
@@ -189,7 +191,7 @@ private slots:
                                             {QStringLiteral("updatedAt"), isoUtcMs(f.time.nowMs())}}}};
         };
         f.services = {service("suspended")};
-        f.store.setToken(ProviderKey::Render, QStringLiteral("rnd")); // its list is read at once
+        f.store.setToken(render::kKey, QStringLiteral("rnd")); // its list is read at once
         NotificationsView* view = f.open();
         view->providerFilter()->setCurrentIndex(2); // Render
         QCOMPARE(view->rowTexts(), QStringList{QStringLiteral("<b>Render</b> — api suspended")});

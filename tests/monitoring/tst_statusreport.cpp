@@ -3,6 +3,10 @@
 
 #include <QJsonArray>
 #include <QtTest>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -92,11 +96,11 @@ private slots:
         QTest::newRow("our network gone") << FeedInputs{} << allReady() << QList<WorkflowOutage>{} << true << 2;
 
         SourceStatuses oneFailed = allReady();
-        oneFailed[ProviderKey::Resend] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401")};
+        oneFailed[resend::kKey] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401")};
         QTest::newRow("a list that failed: could not tell") << FeedInputs{} << oneFailed << QList<WorkflowOutage>{} << false << 2;
         QTest::newRow("down wins over could not tell") << billing << oneFailed << QList<WorkflowOutage>{} << false << 1;
         SourceStatuses stillLoading = allReady();
-        stillLoading[ProviderKey::Koyeb] = SourceStatus{SourceState::Loading};
+        stillLoading[koyeb::kKey] = SourceStatus{SourceState::Loading};
         QTest::newRow("no answer by the deadline") << FeedInputs{} << stillLoading << QList<WorkflowOutage>{} << false << 2;
     }
     void exitCodes()
@@ -118,14 +122,14 @@ private slots:
         inputs.vercelDeployments = {deployment(u"web"_s, u"ERROR"_s, 200), deployment(u"docs"_s, u"READY"_s, 100)};
         inputs.renderServices = {renderService(u"api"_s, {u"billing"_s}), renderService(u"cron"_s, {u"user"_s})};
         SourceStatuses statuses = allReady();
-        statuses[ProviderKey::Resend] = SourceStatus{SourceState::Error, QStringLiteral("Resend: HTTP 401")};
-        statuses.remove(ProviderKey::Koyeb);
+        statuses[resend::kKey] = SourceStatus{SourceState::Error, QStringLiteral("Resend: HTTP 401")};
+        statuses.remove(koyeb::kKey);
         const StatusReport report = statusReport(inputs, statuses, {{u"Producción"_s, u"db"_s}});
 
-        QCOMPARE(line(report, ProviderKey::Vercel).failedDeployments, QStringList{u"web"_s});
-        QCOMPARE(line(report, ProviderKey::Render).suspendedServices, QStringList{u"api"_s});
-        QCOMPARE(line(report, ProviderKey::Resend).health, ProviderHealth::Unknown);
-        QCOMPARE(line(report, ProviderKey::Koyeb).health, ProviderHealth::NotConfigured);
+        QCOMPARE(line(report, vercel::kKey).failedDeployments, QStringList{u"web"_s});
+        QCOMPARE(line(report, render::kKey).suspendedServices, QStringList{u"api"_s});
+        QCOMPARE(line(report, resend::kKey).health, ProviderHealth::Unknown);
+        QCOMPARE(line(report, koyeb::kKey).health, ProviderHealth::NotConfigured);
 
         const QStringList lines = statusText(report).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{u"Vercel   caído (deployment fallido: web)"_s, u"Render   caído (suspendido: api)"_s,

@@ -18,6 +18,11 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <QtTest>
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -268,10 +273,10 @@ private slots:
         QFETCH(QString, keeps);
         const struct {
             QString style;
-            ProviderKey key;
-        } clients[] = {{QStringLiteral("vercel"), ProviderKey::Vercel}, {QStringLiteral("render"), ProviderKey::Render},
-                       {QStringLiteral("koyeb"), ProviderKey::Koyeb},   {QStringLiteral("resend"), ProviderKey::Resend},
-                       {QStringLiteral("github"), ProviderKey::Github}};
+            const ProviderInfo& info;
+        } clients[] = {{QStringLiteral("vercel"), vercel::providerInfo()}, {QStringLiteral("render"), render::providerInfo()},
+                       {QStringLiteral("koyeb"), koyeb::providerInfo()},   {QStringLiteral("resend"), resend::providerInfo()},
+                       {QStringLiteral("github"), github::providerInfo()}};
         for (const auto& c : clients) {
             Fixture f;
             f.transport.handler = [&](const HttpRequest&) {
@@ -279,8 +284,8 @@ private slots:
             };
             const Outcome o = f.run(readList(f, c.style));
             QVERIFY(o.error);
-            const QString shown = providerErrorMessage(c.key, o.error);
-            QCOMPARE(shown == providerErrorHint(c.key), hint);
+            const QString shown = providerErrorMessage(c.info, o.error);
+            QCOMPARE(shown == c.info.refusedHint, hint);
             if (!hint)
                 QVERIFY2(shown.contains(keeps), qPrintable(c.style + QStringLiteral(": ") + shown));
         }

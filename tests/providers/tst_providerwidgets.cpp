@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QtTest>
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -63,9 +64,9 @@ private slots:
             f = Error{failure, status};
             f->webPage = webPage;
         }
-        QTEST(providerErrorMessage(ProviderKey::Vercel, f), "message");
+        QTEST(providerErrorMessage(vercel::providerInfo(), f), "message");
         int retries = 0;
-        ProviderErrorPanel panel(ProviderKey::Vercel, f, [&retries] { ++retries; });
+        ProviderErrorPanel panel(vercel::providerInfo(), f, [&retries] { ++retries; });
         QTEST(panel.message(), "message");
         QTest::mouseClick(panel.retryButton(), Qt::LeftButton);
         QCOMPARE(retries, 1);

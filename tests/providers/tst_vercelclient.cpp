@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <QtTest>
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -33,13 +34,13 @@ struct Fixture {
     RequestWithBackoff request{gateway, time, time};
     AppStore store{time};
     VercelClient client{request, QUrl(QStringLiteral("https://api.vercel.com")),
-                        [this] { return store.state().workspaceIds.value(ProviderKey::Vercel); }};
+                        [this] { return store.state().workspaceIds.value(vercel::kKey); }};
     ManualNetworkStatus network;
     QueryCache cache{time, time, network};
 
     Fixture()
     {
-        store.setToken(ProviderKey::Vercel, kToken);
+        store.setToken(vercel::kKey, kToken);
         for (QueryKind& kind : vercel::queryKinds())
             cache.registerKind(std::move(kind));
     }
@@ -681,7 +682,7 @@ private slots:
         QVERIFY(!deploymentLogsQuery(f.client, kToken, QString(), QStringLiteral("d")).enabled);
 
         // With a Workspace ID every key names the team, so a team's data never shows for the account, and back.
-        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        f.store.setWorkspaceId(vercel::kKey, kTeam);
         for (const QueryOptions& q : everyQuery(f.client, kToken)) {
             QCOMPARE(q.key.last().toString(), kTeam);
             QVERIFY(!QString::fromUtf8(QJsonDocument(q.key).toJson()).contains(kToken));
@@ -695,9 +696,9 @@ private slots:
     {
         Fixture f;
         f.answer("{}");
-        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        f.store.setWorkspaceId(vercel::kKey, kTeam);
         const QList<QueryOptions> queries = everyQuery(f.client, kToken);
-        f.store.setWorkspaceId(ProviderKey::Vercel, QStringLiteral("team_other"));
+        f.store.setWorkspaceId(vercel::kKey, QStringLiteral("team_other"));
         std::vector<std::unique_ptr<QueryHandle>> handles;
         for (const QueryOptions& q : queries)
             handles.push_back(f.cache.use(q));
@@ -717,7 +718,7 @@ private slots:
     {
         QFETCH(int, answer);
         Fixture f;
-        f.store.setWorkspaceId(ProviderKey::Vercel, kTeam);
+        f.store.setWorkspaceId(vercel::kKey, kTeam);
         f.transport.handler = [answer](const HttpRequest& r) {
             return Result<HttpResponse>(r.method == "GET" ? response(200, "{\"id\":\"dpl_1\",\"deployments\":[],\"envs\":[]}") : response(answer, "{}"));
         };
@@ -809,18 +810,18 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, expected);
         Fixture f;
-        f.client.http().observeReads(kit::statusReporter(f.store, ProviderKey::Vercel));
-        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        f.client.http().observeReads(kit::statusReporter(f.store, vercel::kKey));
+        f.store.setServiceStatus(vercel::kKey, ServiceStatus::Checking);
         f.transport.handler = [status](const HttpRequest&) {
             return status ? Result<HttpResponse>(response(status, "{}")) : Result<HttpResponse>(Error{QStringLiteral("connection refused")});
         };
         (void)f.run(f.client.listProjects(kToken));
-        QCOMPARE(int(f.store.state().serviceStatus.value(ProviderKey::Vercel)), expected);
+        QCOMPARE(int(f.store.state().serviceStatus.value(vercel::kKey)), expected);
 
         // An answer for a token no longer stored changes nothing.
-        f.store.setServiceStatus(ProviderKey::Vercel, ServiceStatus::Checking);
+        f.store.setServiceStatus(vercel::kKey, ServiceStatus::Checking);
         (void)f.run(f.client.listProjects(QStringLiteral("an-old-token")));
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Checking);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
     }
 };
 

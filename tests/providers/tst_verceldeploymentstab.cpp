@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QUrlQuery>
 #include <QtTest>
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -47,7 +48,7 @@ struct TabFixture : UiFixture {
 
     TabFixture()
     {
-        store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        store.setToken(vercel::kKey, QStringLiteral("tok"));
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
     }
     Result<HttpResponse> answer(const HttpRequest& r) const

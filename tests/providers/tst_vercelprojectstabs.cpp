@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QUrlQuery>
 #include <QtTest>
+#include "providers/github/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -33,7 +35,7 @@ struct Fixture : UiFixture {
 
     Fixture()
     {
-        store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        store.setToken(vercel::kKey, QStringLiteral("tok"));
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
     }
     Result<HttpResponse> answer(const HttpRequest& r)
@@ -219,7 +221,7 @@ private slots:
     void githubOptionNeedsItsToken()
     {
         Fixture f;
-        f.store.setToken(ProviderKey::Github, QStringLiteral("ghp"));
+        f.store.setToken(github::kKey, QStringLiteral("ghp"));
         ProjectsTab tab(f.ui, f.client, QStringLiteral("tok"));
         QVERIFY(tab.form()->githubBox());
     }

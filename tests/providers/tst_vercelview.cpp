@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QUrlQuery>
 #include <QtTest>
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -98,7 +99,7 @@ private slots:
     void overviewFromTheQueries()
     {
         VercelFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         f.time.advance(50);
         auto* tab = view->findChild<VercelOverviewTab*>();
@@ -134,7 +135,7 @@ private slots:
     {
         VercelFixture f;
         f.membersStatus = 405;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         f.time.advance(50);
         auto* tab = view->findChild<VercelOverviewTab*>();
@@ -150,7 +151,7 @@ private slots:
     void unreachableKeepsStaleDataAndSaysSo()
     {
         VercelFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         f.time.advance(50);
         auto* tab = view->findChild<VercelOverviewTab*>();
@@ -166,19 +167,19 @@ private slots:
         QCOMPARE(tab->statValues(), figures);
         QVERIFY(tab->teamsShown());
         QCOMPARE(tab->connectionText(), QStringLiteral("Unreachable"));
-        QCOMPARE(f.store.state().serviceStatus.value(ProviderKey::Vercel), ServiceStatus::Unreachable);
+        QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Unreachable);
     }
 
     // Clearing the token with the page open: the page turns to its not-configured state and stays usable.
     void clearingTheTokenShowsTheNotConfiguredState()
     {
         VercelFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         view->filterBox()->setText(QStringLiteral("web"));
         view->selectTab(QStringLiteral("projects"));
         f.time.advance(50);
-        f.store.setToken(ProviderKey::Vercel, QString());
+        f.store.setToken(vercel::kKey, QString());
         f.time.advance(1);
         QVERIFY(!view->configured());
         QVERIFY(f.texts(view).contains(QStringLiteral("Vercel not configured")));
@@ -191,7 +192,7 @@ private slots:
         f.time.advance(120000);
         QCOMPARE(f.transport.requests.size(), sent);
 
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok2"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok2"));
         f.time.advance(1);
         QVERIFY(view->configured());
         view->selectTab(QStringLiteral("deployments"));
@@ -203,12 +204,12 @@ private slots:
     void workspaceIdScopesThePage()
     {
         VercelFixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         f.time.advance(50);
         QWidget* before = view->currentTab();
         const qsizetype sent = f.transport.requests.size();
-        f.store.setWorkspaceId(ProviderKey::Vercel, QStringLiteral("team_1"));
+        f.store.setWorkspaceId(vercel::kKey, QStringLiteral("team_1"));
         f.time.advance(50);
         QVERIFY(view->currentTab() != before);
         QVERIFY(f.transport.requests.size() > sent);
@@ -221,7 +222,7 @@ private slots:
     {
         VercelFixture f;
         f.transport.delayMs = 500;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         f.time.advance(100);
         QCOMPARE(f.queries.fetchingCount() > 0, true);
@@ -238,7 +239,7 @@ private slots:
     {
         VercelFixture f;
         f.transport.delayMs = 500;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("tok"));
+        f.store.setToken(vercel::kKey, QStringLiteral("tok"));
         auto* view = new VercelView(f.ui, f.client, &f.window);
         view->selectTab(QStringLiteral("deployments"));
         f.time.advance(100);

@@ -31,7 +31,10 @@ struct UiFixture {
     FakeTransport transport{time};
     ManualNetworkStatus network;
     MemorySecretBackend* secrets = nullptr;
-    Program program{seams()};
+    // The providers the program is made of; empty: the program's own.
+    ProviderModuleMakers moduleMakers;
+    ProviderViewsMakers viewMakers;
+    Program program{seams(), viewMakers};
     AppStore& store = program.store;
     VaultService* vault = &program.vault;
     HttpGateway& gateway = program.gateway;
@@ -43,13 +46,22 @@ struct UiFixture {
     UiContext ui = program.uiContext(animations, popups);
 
     UiFixture() { window.resize(1200, 800); }
+    UiFixture(ProviderModuleMakers modules, ProviderViewsMakers views, AppSettings withSettings)
+        : settings(std::move(withSettings))
+        , moduleMakers(std::move(modules))
+        , viewMakers(std::move(views))
+    {
+        window.resize(1200, 800);
+    }
 
 private:
     ProgramSeams seams()
     {
         auto backend = std::make_unique<MemorySecretBackend>();
         secrets = backend.get();
-        return {settings, time, time, storage, std::move(backend), transport, network};
+        ProgramSeams s{settings, time, time, storage, std::move(backend), transport, network};
+        s.modules = moduleMakers;
+        return s;
     }
 };
 

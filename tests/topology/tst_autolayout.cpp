@@ -1,7 +1,9 @@
 #include "core/manualscheduler.h"
 #include "host/localstorage.h"
 #include "topology/autolayout.h"
-#include "topology/catalogue.h"
+#include "providers/github/githubmodule.h"
+#include "providers/render/rendermodule.h"
+#include "providers/vercel/vercelmodule.h"
 #include "topology/exports.h"
 #include "topology/workflowstore.h"
 
@@ -166,16 +168,14 @@ private slots:
 
     void catalogue()
     {
-        CatalogueInputs in;
-        in.vercel = in.render = in.github = true; // Koyeb and Resend lists are ignored without tokens
-        in.vercelProjects = record::fromJson<QList<vercel::Project>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}});
-        in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
+        const auto projects = record::fromJson<QList<vercel::Project>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), QStringLiteral("site")}}});
+        const auto services = record::fromJson<QList<render::Service>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")}, {QStringLiteral("name"), QStringLiteral("api")},
                                          {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), QStringLiteral("api.onrender.com")}}}},
                              QJsonObject{{QStringLiteral("id"), QStringLiteral("bg")}, {QStringLiteral("name"), QStringLiteral("worker")}}});
-        in.koyebApps = record::fromJson<QList<koyeb::App>>(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("k")}, {QStringLiteral("name"), QStringLiteral("app")}}});
-        in.githubRepos = record::fromJson<QList<github::Repo>>(QJsonArray{QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
+        const auto repos = record::fromJson<QList<github::Repo>>(QJsonArray{QJsonObject{{QStringLiteral("id"), 1296269}, {QStringLiteral("full_name"), QStringLiteral("octo/hello")},
                                       {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/hello")}}});
-        const QList<ResourceEntry> c = buildCatalogue(in);
+        const QList<ResourceEntry> c = vercel::projectResources(projects) + render::serviceResources(services) +
+                                       github::repoResources(repos);
         QCOMPARE(c.size(), 4);
         QCOMPARE(c[0], (ResourceEntry{QStringLiteral("vercel"), QStringLiteral("vercel_project"), QStringLiteral("prj"), QStringLiteral("site"),
                                       QStringLiteral("https://site.vercel.app"), QStringLiteral("https://site.vercel.app")}));
@@ -185,6 +185,39 @@ private slots:
         QCOMPARE(c[3].resourceName, QStringLiteral("octo/hello"));
         QVERIFY(!c[3].healthEndpoint);
         QCOMPARE(c[3].serviceUrl, std::optional<QString>(QStringLiteral("https://github.com/octo/hello")));
+    }
+
+    // Joined lists each read their own states, in order, however they nest; a list not read yet gives nothing.
+    void joinedCatalogueListsReadTheirOwnStates()
+    {
+        const auto named = [](const char* type) {
+            return [type = QString::fromLatin1(type)](const QStringList& names) {
+                QList<ResourceEntry> out;
+                for (const QString& n : names)
+                    out.append({QStringLiteral("p"), type, n, n, std::nullopt, std::nullopt});
+                return out;
+            };
+        };
+        const auto query = [](const char* name) {
+            QueryOptions o;
+            o.key = QueryKey{QString::fromLatin1(name)};
+            return o;
+        };
+        const CatalogueLists lists = catalogue::joined(
+            {catalogue::fromList<QStringList>(query("a"), named("x")),
+             catalogue::joined({catalogue::fromList<QStringList>(query("b"), named("y")),
+                                catalogue::fromList<QStringList>(query("c"), named("z"))})});
+        QCOMPARE(lists.queries.size(), 3);
+        QCOMPARE(lists.queries.at(1).key, QueryKey{QStringLiteral("b")});
+        QueryState a, b, c;
+        a.data = makeData(QStringList{QStringLiteral("1")});
+        b.data = makeData(QStringList{QStringLiteral("2"), QStringLiteral("3")});
+        QStringList seen;
+        for (const ResourceEntry& e : lists.entries({&a, &b, &c}))
+            seen << e.resourceType + e.resourceId;
+        QCOMPARE(seen, (QStringList{QStringLiteral("x1"), QStringLiteral("y2"), QStringLiteral("y3")}));
+        c.data = makeData(QStringList{QStringLiteral("4")});
+        QCOMPARE(lists.entries({&a, &b, &c}).constLast().resourceType, QStringLiteral("z"));
     }
 
     // A name or host from provider data that would not read plainly as the resource's address gives none.
@@ -206,17 +239,14 @@ private slots:
         QFETCH(QString, provider);
         QFETCH(QString, value);
         QFETCH(QString, address);
-        CatalogueInputs in;
-        in.vercel = in.render = true;
-        if (provider == u"vercel")
-            in.vercelProjects = record::fromJson<QList<vercel::Project>>(
-                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), value}}});
-        else
-            in.renderServices = record::fromJson<QList<render::Service>>(QJsonArray{
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")},
-                            {QStringLiteral("name"), QStringLiteral("api")},
-                            {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), value}}}}});
-        const QList<ResourceEntry> c = buildCatalogue(in);
+        const QList<ResourceEntry> c =
+            provider == u"vercel"
+                ? vercel::projectResources(record::fromJson<QList<vercel::Project>>(
+                      QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("prj")}, {QStringLiteral("name"), value}}}))
+                : render::serviceResources(record::fromJson<QList<render::Service>>(QJsonArray{
+                      QJsonObject{{QStringLiteral("id"), QStringLiteral("srv")},
+                                  {QStringLiteral("name"), QStringLiteral("api")},
+                                  {QStringLiteral("serviceDetails"), QJsonObject{{QStringLiteral("url"), value}}}}}));
         QCOMPARE(c.size(), 1);
         QCOMPARE(c[0].healthEndpoint.value_or(QString()), address);
         QCOMPARE(c[0].serviceUrl.value_or(QString()), address);

@@ -4,7 +4,7 @@
 #include "faketransport.h"
 #include "host/localstorage.h"
 #include "host/net/httpgateway.h"
-#include "topology/catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "topology/healthpolling.h"
 #include "topology/paneltext.h"
 #include "topology/staleness.h"

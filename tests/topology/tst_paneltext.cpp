@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(library::emptyText(cat, QStringLiteral("zzz")), QStringLiteral("No resources match your filter."));
         QCOMPARE(library::emptyText(cat, QString()), QString());
         QCOMPARE(library::emptyText({}, QString()), QStringLiteral("Connect services to see resources."));
-        QCOMPARE(library::providerIcon(QStringLiteral("github")), QStringLiteral("external-link"));
+        QCOMPARE(ListResourceSource().groupIcon(QStringLiteral("github")), QStringLiteral("external-link"));
         Workflow w;
         w.nodes = {node(QStringLiteral("a"), QStringLiteral("render"), QStringLiteral("healthy"))};
         QVERIFY(library::usedResourceIds(w).contains(QStringLiteral("res-a")));

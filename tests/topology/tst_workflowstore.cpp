@@ -1,6 +1,6 @@
 #include "core/manualscheduler.h"
 #include "host/localstorage.h"
-#include "topology/catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "topology/workflowstore.h"
 
 #include <QJsonArray>

@@ -119,17 +119,11 @@ void PageHeader::paintEvent(QPaintEvent*)
 }
 
 namespace {
-QColor kindColour(const QString& kind)
+// An entry's dot: its provider's colour, the accent for views and providers without one.
+QColor kindColour(const ProviderInfos& providers, const QString& kind)
 {
-    if (kind == u"vercel")
-        return QColor::fromRgb(color::vercel);
-    if (kind == u"render")
-        return QColor(0x46, 0xe3, 0xb7);
-    if (kind == u"resend")
-        return QColor(0xbd, 0xc2, 0xff);
-    if (kind == u"koyeb")
-        return QColor(0x13, 0xc6, 0x83);
-    return QColor::fromRgb(color::accent);
+    const ProviderInfo* info = findProvider(providers, ProviderKey(kind));
+    return QColor::fromRgb(info && info->paletteColour ? *info->paletteColour : color::accent);
 }
 
 constexpr int kListMaxHeight = 360;
@@ -261,7 +255,7 @@ void CommandPalette::refresh()
         h->setContentsMargins(10, 6, 10, 6);
         h->setSpacing(10);
         auto* dot = new DotWidget(6, row);
-        dot->setColour(kindColour(r.kind), false);
+        dot->setColour(kindColour(m_ui.app.store.providers(), r.kind), false);
         h->addWidget(dot);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);

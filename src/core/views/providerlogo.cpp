@@ -1,6 +1,5 @@
 #include "providerlogo.h"
 
-#include "icons.h"
 #include "theme.h"
 
 #include <QPainter>
@@ -18,6 +17,14 @@ static int tileSide(LogoSize size)
     return 48;
 }
 
+void paintLogoTile(QPainter& p, const QRectF& tile, LogoSize size, const QColor& fill, bool bordered)
+{
+    const qreal radius = size == LogoSize::Small ? 8 : (size == LogoSize::Welcome ? 10 : 12);
+    p.setPen(bordered ? QPen(QColor::fromRgb(theme::color::borderStrong), 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
+    p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 void paintTriangle(QPainter& p, QPointF c, qreal side, const QColor& colour)
 {
     const qreal h = side * 0.866;
@@ -29,117 +36,17 @@ void paintTriangle(QPainter& p, QPointF c, qreal side, const QColor& colour)
     p.fillPath(path, colour);
 }
 
-static void paintChevrons(QPainter& p, QPointF c, qreal side, const QColor& colour)
-{
-    // Three stacked layers: open chevrons pointing up, one above the other.
-    p.save();
-    p.setPen(QPen(colour, std::max<qreal>(1.5, side / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const qreal w = side / 2;
-    const qreal rise = side / 5;
-    for (int i = 0; i < 3; ++i) {
-        const qreal y = c.y() - side / 4 + i * side / 4 + rise / 2;
-        QPainterPath path;
-        path.moveTo(c.x() - w, y);
-        path.lineTo(c.x(), y - rise);
-        path.lineTo(c.x() + w, y);
-        p.drawPath(path);
-    }
-    p.restore();
-}
-
-void paintProviderLogo(QPainter& p, const QRectF& tile, ProviderKey key, LogoSize size)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool large = size == LogoSize::Large;
-    const qreal radius = size == LogoSize::Small ? 8 : (size == LogoSize::Welcome ? 10 : 12);
-    const QPointF c = tile.center();
-    auto drawTile = [&](const QColor& fill, bool bordered) {
-        p.setPen(bordered ? QPen(QColor::fromRgb(theme::color::borderStrong), 1) : QPen(Qt::NoPen));
-        p.setBrush(fill);
-        p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    };
-
-    if (size == LogoSize::Welcome) {
-        switch (key) {
-        case ProviderKey::Vercel:
-            drawTile(Qt::white, false);
-            paintTriangle(p, c + QPointF(0, 1), 18, Qt::black);
-            break;
-        case ProviderKey::Render: {
-            drawTile(QColor(0x46, 0xe3, 0xb7, 26), false);
-            const qreal s = 7, gap = 3;
-            for (int i = 0; i < 4; ++i) {
-                const QRectF sq(c.x() - s - gap / 2 + (i % 2) * (s + gap), c.y() - s - gap / 2 + (i / 2) * (s + gap), s, s);
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x46, 0xe3, 0xb7));
-                p.drawRoundedRect(sq, 2, 2);
-            }
-            break;
-        }
-        case ProviderKey::Resend:
-            drawTile(Qt::black, false);
-            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"mail", Qt::white, 18, p.device()->devicePixelRatioF()));
-            break;
-        case ProviderKey::Koyeb:
-            drawTile(QColor(0x00, 0x05, 0x5c), false);
-            paintChevrons(p, c, 18, QColor(0x13, 0xc6, 0x83));
-            break;
-        case ProviderKey::Github:
-            drawTile(QColor(0x24, 0x29, 0x2e), false);
-            p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"github", Qt::white, 18, p.device()->devicePixelRatioF()));
-            break;
-        }
-        p.restore();
-        return;
-    }
-
-    switch (key) {
-    case ProviderKey::Vercel:
-        drawTile(Qt::white, large);
-        paintTriangle(p, c + QPointF(0, 1), large ? 22 : 14, Qt::black);
-        break;
-    case ProviderKey::Render: {
-        drawTile(Qt::black, large);
-        const qreal s = large ? 22 : 14;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x46, 0xe3, 0xb7));
-        p.drawRoundedRect(QRectF(c.x() - s / 2, c.y() - s / 2, s, s), large ? 4 : 3, large ? 4 : 3);
-        break;
-    }
-    case ProviderKey::Resend:
-        drawTile(QColor::fromRgb(theme::color::card), large);
-        p.setPen(QColor(0xf1, 0xf5, 0xf9));
-        p.setFont(theme::display(large ? 22 : 15));
-        p.drawText(tile, Qt::AlignCenter, QStringLiteral("R"));
-        break;
-    case ProviderKey::Koyeb:
-        drawTile(QColor::fromRgb(theme::color::card), large);
-        paintChevrons(p, c, large ? 22 : 15, QColor(0x13, 0xc6, 0x83));
-        break;
-    case ProviderKey::Github: {
-        drawTile(QColor(0x24, 0x29, 0x2e), large);
-        const int s = large ? 24 : 16;
-        p.drawPixmap(QPointF(c.x() - s / 2.0, c.y() - s / 2.0),
-                     icons::pixmap(u"github", Qt::white, s, p.device()->devicePixelRatioF()));
-        break;
-    }
-    }
-    p.restore();
-}
-
-ProviderLogo::ProviderLogo(ProviderKey key, LogoSize size, QWidget* parent)
+ProviderLogo::ProviderLogo(MarkPainter mark, LogoSize size, QWidget* parent)
     : QWidget(parent)
-    , m_key(key)
+    , m_mark(std::move(mark))
     , m_size(size)
 {
     setFixedSize(tileSide(size), tileSide(size));
 }
 
-void ProviderLogo::setProvider(ProviderKey key)
+void ProviderLogo::setMark(MarkPainter mark)
 {
-    m_key = key;
+    m_mark = std::move(mark);
     update();
 }
 
@@ -153,9 +60,14 @@ void ProviderLogo::setOpacity(qreal opacity)
 
 void ProviderLogo::paintEvent(QPaintEvent*)
 {
+    if (!m_mark)
+        return;
     QPainter p(this);
     p.setOpacity(m_opacity);
-    paintProviderLogo(p, rect(), m_key, m_size);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    m_mark(p, rect(), m_size);
+    p.restore();
 }
 
 } // namespace corvane

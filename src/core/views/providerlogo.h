@@ -1,10 +1,11 @@
-// Provider marks: the settings tiles (48 and 32 px) and the welcome cards' 36 px logos.
+// Provider marks: the settings tiles (48 and 32 px), the dashboard cards' and the welcome cards' 36 px logos.
+// Each provider paints its own (its view factory); this holds the tile they share and the widget that shows one.
 #pragma once
-
-#include "core/providerkey.h"
 
 #include <QRectF>
 #include <QWidget>
+
+#include <functional>
 
 class QPainter;
 
@@ -12,23 +13,26 @@ namespace corvane {
 
 enum class LogoSize { Large, Small, Welcome };
 
-void paintProviderLogo(QPainter& p, const QRectF& tile, ProviderKey key, LogoSize size);
+// Paints a provider's mark into `tile` at one of the sizes.
+using MarkPainter = std::function<void(QPainter&, const QRectF& tile, LogoSize)>;
+
+// The rounded tile under a mark, its radius by size; `bordered` adds the strong border.
+void paintLogoTile(QPainter& p, const QRectF& tile, LogoSize size, const QColor& fill, bool bordered);
 // The Vercel mark: an upright triangle of the given side centred on `centre`.
 void paintTriangle(QPainter& p, QPointF centre, qreal side, const QColor& colour);
 
 class ProviderLogo final : public QWidget {
     Q_OBJECT
 public:
-    ProviderLogo(ProviderKey key, LogoSize size, QWidget* parent = nullptr);
-    void setProvider(ProviderKey key);
+    ProviderLogo(MarkPainter mark, LogoSize size, QWidget* parent = nullptr);
+    void setMark(MarkPainter mark);
     void setOpacity(qreal opacity);
-    ProviderKey provider() const { return m_key; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    ProviderKey m_key;
+    MarkPainter m_mark;
     LogoSize m_size;
     qreal m_opacity = 1.0;
 };

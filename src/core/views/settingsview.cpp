@@ -1,7 +1,7 @@
 #include "settingsview.h"
 
 #include "button.h"
-#include "core/providerregistry.h"
+#include "core/providerinfo.h"
 #include "externallink.h"
 #include "header.h"
 #include "host/autostart.h"
@@ -32,11 +32,12 @@ const QColor kIdleDashed(69, 70, 77, 89);      // rgba(69,70,77,0.35)
 
 } // namespace
 
-ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
+ProviderListCard::ProviderListCard(const ProviderInfo& info, MarkPainter mark, QWidget* parent)
     : QWidget(parent)
-    , m_key(key)
+    , m_key(info.key)
+    , m_showsLogin(info.showsAccountLogin)
 {
-    const ProviderInfo& info = providerInfo(key);
+    const ProviderKey& key = info.key;
     setObjectName(QStringLiteral("provider-card-") + providerKeyName(key));
     setAccessibleName(info.name);
     setCursor(Qt::PointingHandCursor);
@@ -44,7 +45,7 @@ ProviderListCard::ProviderListCard(ProviderKey key, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    m_logo = new ProviderLogo(key, LogoSize::Small, this);
+    m_logo = new ProviderLogo(std::move(mark), LogoSize::Small, this);
     row->addWidget(m_logo);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
@@ -99,7 +100,7 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
     }
     setLabelColour(m_name, alpha(color::onSurface, dim));
     m_logo->setOpacity(dim);
-    const bool showLogin = m_key == ProviderKey::Github && status == ServiceStatus::Ok && githubLogin;
+    const bool showLogin = m_showsLogin && status == ServiceStatus::Ok && githubLogin;
     m_login->setVisible(showLogin);
     m_login->setText(showLogin ? QStringLiteral("@") + *githubLogin : QString());
     update();
@@ -193,8 +194,8 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     m_columns = columns;
     auto* list = new QVBoxLayout;
     list->setSpacing(10);
-    for (const ProviderInfo& info : providerRegistry()) {
-        auto* card = new ProviderListCard(info.key, content);
+    for (const ProviderInfo& info : app.store.providers()) {
+        auto* card = new ProviderListCard(info, ui.markOf(info.key), content);
         card->setFixedWidth(280);
         connect(card, &ProviderListCard::chosen, m_model, &IntegrationSettings::select);
         list->addWidget(card);
@@ -259,7 +260,7 @@ QWidget* SettingsView::buildDetail()
     // Header: logo, title, badge, the inert "more" button.
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
-    m_logo = new ProviderLogo(ProviderKey::Vercel, LogoSize::Large, card);
+    m_logo = new ProviderLogo({}, LogoSize::Large, card);
     head->addWidget(m_logo);
     auto* headText = new QVBoxLayout;
     headText->setSpacing(6);
@@ -447,7 +448,10 @@ void SettingsView::sync()
 {
     const AppState& state = m_ui.app.store.state();
     const IntegrationSettings& m = *m_model;
-    const ProviderInfo& info = providerInfo(m.selected());
+    const ProviderInfo* shown = m_ui.app.store.provider(m.selected());
+    if (!shown)
+        return;
+    const ProviderInfo& info = *shown;
 
     m_localBanner->setVisible(state.user && state.user->type == u"local");
     for (ProviderListCard* card : std::as_const(m_cards))
@@ -461,7 +465,10 @@ void SettingsView::sync()
 
 void SettingsView::syncTitle(const AppState& state, const IntegrationSettings& m, const ProviderInfo& info)
 {
-    m_logo->setProvider(info.key);
+    if (m_logoOf != info.key) {
+        m_logoOf = info.key;
+        m_logo->setMark(m_ui.markOf(info.key));
+    }
     m_title->setText(info.name + QStringLiteral(" Integration"));
     m_badge->setDashed(false);
     m_badge->setBusy(false, nullptr);
@@ -469,7 +476,7 @@ void SettingsView::syncTitle(const AppState& state, const IntegrationSettings& m
     switch (m.status()) {
     case CardStatus::Ok:
         m_badge->set(Tone::Ok, QStringLiteral("Connected"), QStringLiteral("check"));
-        if (info.key == ProviderKey::Github && state.githubUser) {
+        if (info.showsAccountLogin && state.githubUser) {
             m_login->setText(QStringLiteral("@") + *state.githubUser);
             m_login->show();
         }

@@ -25,7 +25,7 @@ class ToggleSwitch;
 class ProviderListCard final : public QWidget {
     Q_OBJECT
 public:
-    ProviderListCard(ProviderKey key, QWidget* parent = nullptr);
+    ProviderListCard(const ProviderInfo& info, MarkPainter mark, QWidget* parent = nullptr);
     // `tested`: what the last global test found for it (empty: none ran).
     void sync(ServiceStatus status, bool selected, const std::optional<QString>& githubLogin, const QString& tested = {});
     QString statusText() const;
@@ -42,7 +42,9 @@ protected:
 
 private:
     ProviderKey m_key;
+    bool m_showsLogin = false;
     ProviderLogo* m_logo;
+    ProviderKey m_logoOf; // the provider the detail's logo shows
     QLabel* m_name;
     DotWidget* m_dot;
     QLabel* m_status;
@@ -58,7 +60,13 @@ public:
     SettingsView(UiContext& ui, QWidget* parent = nullptr);
 
     IntegrationSettings& model() { return *m_model; }
-    ProviderListCard* listCard(ProviderKey key) const { return m_cards.value(int(key)); }
+    ProviderListCard* listCard(const ProviderKey& key) const
+    {
+        for (ProviderListCard* card : m_cards)
+            if (card->key() == key)
+                return card;
+        return nullptr;
+    }
     BadgeWidget* badge() const { return m_badge; }
     Button* mainButton() const { return m_main; }
     Button* deleteButton() const { return m_delete; }
@@ -97,6 +105,7 @@ private:
     Panel* m_localBanner;
 
     ProviderLogo* m_logo;
+    ProviderKey m_logoOf; // the provider the detail's logo shows
     QLabel* m_title;
     BadgeWidget* m_badge;
     QLabel* m_login;

@@ -29,19 +29,17 @@ namespace corvane {
 
 using namespace theme;
 
-const QList<NavItem>& navItems()
+QList<NavItem> navItems(const ProviderInfos& providers)
 {
-    static const QList<NavItem> items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Dashboard"), QStringLiteral("layout-dashboard"), QStringLiteral("main")},
-        {QStringLiteral("vercel"), QStringLiteral("Vercel"), QStringLiteral("triangle"), QStringLiteral("main")},
-        {QStringLiteral("render"), QStringLiteral("Render"), QStringLiteral("layers"), QStringLiteral("main")},
-        {QStringLiteral("resend"), QStringLiteral("Resend"), QStringLiteral("send"), QStringLiteral("main")},
-        {QStringLiteral("koyeb"), QStringLiteral("Koyeb"), QStringLiteral("cloud"), QStringLiteral("main")},
-        {QStringLiteral("github"), QStringLiteral("GitHub"), QStringLiteral("github"), QStringLiteral("main")},
+    QList<NavItem> items = {
+        {QStringLiteral("dashboard"), QStringLiteral("Dashboard"), QStringLiteral("layout-dashboard"), QStringLiteral("main")}};
+    for (const ProviderInfo& p : providers)
+        items.append({p.key.name(), p.name, p.sidebarIcon, QStringLiteral("main")});
+    items.append({
         {QStringLiteral("topology"), QStringLiteral("Topología"), QStringLiteral("network"), QStringLiteral("tools")},
         {QStringLiteral("notifications"), QStringLiteral("Alertas"), QStringLiteral("bell"), QStringLiteral("tools")},
         {QStringLiteral("settings"), QStringLiteral("Configuración"), QStringLiteral("settings"), QStringLiteral("system")},
-    };
+    });
     return items;
 }
 
@@ -262,7 +260,7 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     m_pill = new Panel(m_nav);
     m_pill->setLook(alpha(color::secondary, 0.08), alpha(color::secondary, 0.20), 6);
     QString section;
-    for (const NavItem& item : navItems()) {
+    for (const NavItem& item : navItems(m_ui.app.store.providers())) {
         if (item.section != section) {
             section = item.section;
             auto* label = makeLabel(sectionLabel(section).toUpper(), 10, QFont::DemiBold,
@@ -321,8 +319,9 @@ void Sidebar::sync(const AppState& state)
     m_localPill->setVisible(state.user.has_value() && state.user->type == u"local");
     for (NavRow* r : m_rows) {
         r->setActive(r->id() == state.activeView);
-        const auto key = providerKeyFromName(r->id());
-        r->setServiceDot(key && !state.tokens.value(*key).isEmpty() ? state.serviceStatus.value(*key) : ServiceStatus::Idle);
+        const ProviderKey key(r->id());
+        r->setServiceDot(m_ui.app.store.provider(key) && !state.tokens.value(key).isEmpty() ? state.serviceStatus.value(key)
+                                                                                            : ServiceStatus::Idle);
     }
     const int unread = state.unreadCount();
     m_unread->setVisible(unread > 0);

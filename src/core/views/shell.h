@@ -27,7 +27,8 @@ struct NavItem {
     QString icon;
     QString section; // "main", "tools", "system"
 };
-const QList<NavItem>& navItems();
+// The sidebar's entries: the dashboard, each provider, then the tools and the settings.
+QList<NavItem> navItems(const ProviderInfos& providers);
 QString sectionLabel(const QString& section);
 QString breadcrumbTitle(const QString& viewId);
 

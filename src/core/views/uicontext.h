@@ -4,6 +4,8 @@
 #include "core/appcontext.h"
 #include "core/palette.h"
 #include "core/query/querycache.h"
+#include "core/providerkey.h"
+#include "core/views/providerlogo.h"
 
 #include <functional>
 
@@ -22,6 +24,9 @@ struct UiContext {
     PopupHost& popups;
     // The providers' palette lists for the current tokens, in provider order.
     std::function<QList<PaletteSource>()> paletteSources = {};
+    // Each provider's mark (the store lists the providers); none: no mark.
+    std::function<MarkPainter(const ProviderKey&)> providerMark = {};
+    MarkPainter markOf(const ProviderKey& key) const { return providerMark ? providerMark(key) : MarkPainter(); }
     // Host extras a view offers only when present: the sidebar's update notice, the start-at-login switch.
     UpdateNotice* updates = nullptr;
     Autostart* autostart = nullptr;

@@ -578,26 +578,13 @@ QWidget* WelcomeView::slide2()
     text->setAlignment(Qt::AlignCenter);
     col->addWidget(text, 0, Qt::AlignHCenter);
     col->addSpacing(14);
-    struct Entry {
-        ProviderKey key;
-        QString name, type;
-        QRgb colour;
-        QString description;
-    };
-    const Entry entries[] = {
-        {ProviderKey::Vercel, QStringLiteral("Vercel"), QStringLiteral("Frontend / SSR"), 0xffe2e8f0,
-         QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")},
-        {ProviderKey::Render, QStringLiteral("Render"), QStringLiteral("Backend / APIs"), 0xff46e3b7,
-         QStringLiteral("Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.")},
-        {ProviderKey::Resend, QStringLiteral("Resend"), QStringLiteral("Email"), 0xffbdc2ff,
-         QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")},
-        {ProviderKey::Koyeb, QStringLiteral("Koyeb"), QStringLiteral("Serverless / Containers"), 0xff13c683,
-         QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")},
-    };
     auto* grid = new QGridLayout;
     grid->setSpacing(14);
-    for (int i = 0; i < 4; ++i) {
-        const Entry& e = entries[i];
+    int i = 0;
+    for (const ProviderInfo& info : m_ui.app.store.providers()) {
+        if (!info.welcome)
+            continue;
+        const WelcomeEntry& e = *info.welcome;
         auto* card = new IntegrationCard(e.colour, slide);
         card->setFixedWidth(340);
         auto* c = new QVBoxLayout(card);
@@ -605,11 +592,11 @@ QWidget* WelcomeView::slide2()
         c->setSpacing(8);
         auto* head = new QHBoxLayout;
         head->setSpacing(12);
-        head->addWidget(new ProviderLogo(e.key, LogoSize::Welcome, card));
+        head->addWidget(new ProviderLogo(m_ui.markOf(info.key), LogoSize::Welcome, card));
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
-        names->addWidget(makeLabel(e.name, 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), card));
-        names->addWidget(makeLabel(e.type.toUpper(), 10, QFont::Medium, QColor::fromRgb(e.colour), card));
+        names->addWidget(makeLabel(info.name, 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), card));
+        names->addWidget(makeLabel(e.role.toUpper(), 10, QFont::Medium, QColor::fromRgb(e.colour), card));
         head->addLayout(names, 1);
         auto* badge = new BadgeWidget(card);
         badge->set(Tone::Ok, QStringLiteral("API gratuita"));
@@ -617,6 +604,7 @@ QWidget* WelcomeView::slide2()
         c->addLayout(head);
         c->addWidget(wrapped(e.description, 12, color::outline, card, 300));
         grid->addWidget(card, i / 2, i % 2);
+        ++i;
     }
     auto* gridBox = new QHBoxLayout;
     gridBox->addStretch();

@@ -15,20 +15,18 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
 using namespace theme;
 
-QColor dashboardAccent(ProviderKey key)
+QColor dashboardAccent(const ProviderInfo* info)
 {
-    switch (key) {
-    case ProviderKey::Vercel: return QColor(0x4a, 0xe1, 0x76);
-    case ProviderKey::Render: return QColor(0x46, 0xe3, 0xb7);
-    case ProviderKey::Resend: return QColor(0xbd, 0xc2, 0xff);
-    case ProviderKey::Koyeb: return QColor(0x13, 0xc6, 0x83);
-    default: return QColor::fromRgb(color::outline);
-    }
+    return info && info->dashboardAccent ? QColor::fromRgb(*info->dashboardAccent) : QColor::fromRgb(color::outline);
 }
 
 QColor dashboardStatusColour(const QString& status)
@@ -130,7 +128,7 @@ DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(new ProviderLogo(key, LogoSize::Large, this));
+    top->addWidget(new ProviderLogo(ui.markOf(key), LogoSize::Large, this));
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
     names->addWidget(makeLabel(providerTitle(key), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), this));
@@ -155,10 +153,10 @@ DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget
     m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::bodyText), this);
     m_detail->setWordWrap(true);
     column->addWidget(m_detail);
-    if (key == ProviderKey::Vercel) {
+    if (key == vercel::kKey) {
         m_bars = new BarsWidget(32, 4, 2, this);
         column->addWidget(m_bars);
-    } else if (key == ProviderKey::Render) {
+    } else if (key == render::kKey) {
         m_share = new ShareBar(6, this);
         column->addWidget(m_share);
     }
@@ -212,11 +210,11 @@ void DashboardCardWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool errorDisplay = m_card.text.errorDisplay || m_card.failed;
-    const QColor border = m_hover ? dashboardAccent(m_key) : errorDisplay ? kErrorBorder : kCardBorder;
+    const QColor border = m_hover ? dashboardAccent(m_ui.app.store.provider(m_key)) : errorDisplay ? kErrorBorder : kCardBorder;
     const QRectF frame = QRectF(rect()).adjusted(0.5, m_hover ? 0.5 : 2.5, -0.5, m_hover ? -2.5 : -0.5);
     paintPanel(p, frame, alpha(color::surface2, 0.6), border, 12);
     QLinearGradient line(frame.left() + 12, 0, frame.right() - 12, 0);
-    QColor accent = dashboardAccent(m_key);
+    QColor accent = dashboardAccent(m_ui.app.store.provider(m_key));
     line.setColorAt(0, Qt::transparent);
     line.setColorAt(0.5, accent);
     line.setColorAt(1, Qt::transparent);
@@ -431,7 +429,7 @@ void DashboardView::refreshAll() { m_ui.app.queries.invalidate(); }
 
 void DashboardView::syncHeader()
 {
-    const SourceStatus vercel = m_sources->status(ProviderKey::Vercel);
+    const SourceStatus vercel = m_sources->status(vercel::kKey);
     m_updated->setText(QStringLiteral("Actualizado ") +
                        (vercel.updatedAt > 0 ? formatTimeAgoEs(vercel.updatedAt, m_ui.app.clock.nowMs()) : QStringLiteral("—")));
     m_refresh->setBusy(vercel.fetching, &m_ui.animations);

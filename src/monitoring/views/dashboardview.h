@@ -104,8 +104,9 @@ private:
     class ShareBar* m_share = nullptr;
 };
 
-// The card's accent colour and the status dot's colour ("loading" and unknown names included).
-QColor dashboardAccent(ProviderKey key);
+// The card's accent colour (the outline colour for a provider without one) and the status dot's colour
+// ("loading" and unknown names included).
+QColor dashboardAccent(const ProviderInfo* info);
 QColor dashboardStatusColour(const QString& status);
 
 } // namespace corvane

@@ -2,9 +2,9 @@
 
 namespace corvane {
 
-QString historyRowText(const LoggedEvent& e)
+QString historyRowText(const ProviderInfos& providers, const LoggedEvent& e)
 {
-    return QStringLiteral("<b>") + sourceDisplayName(e.source).toHtmlEscaped() + QStringLiteral("</b> — ") +
+    return QStringLiteral("<b>") + sourceDisplayName(providers, e.source).toHtmlEscaped() + QStringLiteral("</b> — ") +
            titleAfterDash(e.title).toHtmlEscaped();
 }
 
@@ -52,11 +52,11 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const
         return {};
     const LoggedEvent& e = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
-        return QString(historyRowText(e) + (e.resolved ? QStringLiteral(" · resolved") : QString()));
+        return QString(historyRowText(m_log.providers(), e) + (e.resolved ? QStringLiteral(" · resolved") : QString()));
     if (role == Qt::ToolTipRole)
         return e.description;
     if (role == Qt::AccessibleTextRole)
-        return QString(sourceDisplayName(e.source) + QStringLiteral(" — ") + titleAfterDash(e.title) +
+        return QString(sourceDisplayName(m_log.providers(), e.source) + QStringLiteral(" — ") + titleAfterDash(e.title) +
                        QStringLiteral(". ") + e.description);
     return {};
 }

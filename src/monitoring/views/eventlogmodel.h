@@ -36,6 +36,6 @@ private:
 };
 
 // "<b>Vercel</b> — web deployment failed": the provider in bold, then the title after its dash.
-QString historyRowText(const LoggedEvent& e);
+QString historyRowText(const ProviderInfos& providers, const LoggedEvent& e);
 
 } // namespace corvane

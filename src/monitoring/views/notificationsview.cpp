@@ -33,19 +33,17 @@ using namespace theme;
 namespace {
 
 struct SourceLook {
-    const char* icon;
+    QString icon;
     QRgb colour;
 };
 
-SourceLook sourceLook(const QString& source)
+// A source that names no provider (a workflow alert of an external node) gets the generic activity icon.
+SourceLook sourceLook(const ProviderInfos& providers, const QString& source)
 {
-    switch (providerKeyFromName(source).value_or(ProviderKey::Github)) {
-    case ProviderKey::Vercel: return {"cloud", 0xffbec6e0};
-    case ProviderKey::Render: return {"server", 0xfff59e0b};
-    case ProviderKey::Resend: return {"mail", 0xffbdc2ff};
-    case ProviderKey::Koyeb: return {"terminal", 0xffffb4ab};
-    default: return {"activity", 0xffbec6e0};
-    }
+    if (const ProviderInfo* p = findProvider(providers, ProviderKey(source)))
+        return {p->historyIcon, p->historyColour};
+    const ProviderInfo none;
+    return {none.historyIcon, none.historyColour};
 }
 
 QRgb severityColour(const QString& severity) { return stateArgb(toneOfSeverity(severity)); }
@@ -55,7 +53,10 @@ constexpr int kRowHeight = 64;
 // One event row as the history draws it; error rows keep a faint red ground.
 class EventRowDelegate final : public QStyledItemDelegate {
 public:
-    EventRowDelegate(const Clock& clock, QObject* parent) : QStyledItemDelegate(parent), m_clock(clock) {}
+    EventRowDelegate(const Clock& clock, ProviderInfos providers, QObject* parent)
+        : QStyledItemDelegate(parent), m_clock(clock), m_providers(std::move(providers))
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -78,12 +79,12 @@ public:
         p->drawText(QRect(x, r.top(), 88, r.height()), Qt::AlignLeft | Qt::AlignVCenter, historyTime(e.at, m_clock.nowMs()));
         x += 88 + 14;
 
-        const SourceLook look = sourceLook(e.source);
+        const SourceLook look = sourceLook(m_providers, e.source);
         const QRectF tile(x, r.top() + 12, 40, 40);
         paintPanel(*p, tile, QColor(0x0e, 0x14, 0x1a), Qt::transparent, 8);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
         p->drawPixmap(QRectF(tile.left() + 10, tile.top() + 10, 20, 20),
-                      icons::pixmap(QString::fromLatin1(look.icon), QColor::fromRgb(look.colour), 20, dpr), QRectF());
+                      icons::pixmap(look.icon, QColor::fromRgb(look.colour), 20, dpr), QRectF());
         x += 40 + 14;
 
         const QString severity = e.severity.toUpper();
@@ -116,7 +117,7 @@ public:
         const QRect line1(x, r.top() + 12, textWidth, 20);
         p->setPen(QColor(0xdd, 0xe3, 0xeb));
         p->setFont(theme::sans(14, QFont::Bold));
-        const QString name = sourceDisplayName(e.source);
+        const QString name = sourceDisplayName(m_providers, e.source);
         const int nameWidth = std::min(textWidth, p->fontMetrics().horizontalAdvance(name) + 1);
         p->drawText(QRect(line1.left(), line1.top(), nameWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
@@ -138,6 +139,7 @@ public:
 
 private:
     const Clock& m_clock;
+    ProviderInfos m_providers;
 };
 
 class FeedCard final : public QWidget {
@@ -251,7 +253,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_provider = new QComboBox(card);
     m_provider->setAccessibleName(QStringLiteral("Provider"));
     m_provider->addItem(QStringLiteral("All Services"), QStringLiteral("all"));
-    for (const auto& [key, name] : historySources())
+    for (const auto& [key, name] : historySources(ui.app.store.providers()))
         m_provider->addItem(name, key);
     m_severity = new QComboBox(card);
     m_severity->setAccessibleName(QStringLiteral("Severity"));
@@ -264,7 +266,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     cardHead->addWidget(m_provider);
     cardHead->addWidget(m_severity);
     cardColumn->addLayout(cardHead);
-    m_list = makeRowList(m_model, new EventRowDelegate(ui.app.clock, card), card, {.keyboard = true});
+    m_list = makeRowList(m_model, new EventRowDelegate(ui.app.clock, ui.app.store.providers(), card), card, {.keyboard = true});
     m_list->setObjectName(QStringLiteral("history-list"));
     m_list->setAccessibleName(QStringLiteral("Events"));
     cardColumn->addWidget(m_list, 1);
@@ -321,7 +323,7 @@ void NotificationsView::exportCsv()
         return;
     const QList<LoggedEvent> rows = m_log.list(currentFilter(), 0, std::numeric_limits<int>::max());
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(historyCsv(rows)) >= 0 && file.commit()) {
+    if (file.open(QIODevice::WriteOnly) && file.write(historyCsv(m_ui.app.store.providers(), rows)) >= 0 && file.commit()) {
         m_ui.popups.showToast({QStringLiteral("success"), QStringLiteral("Events exported"),
                                QString::number(rows.size()) + QStringLiteral(" events saved to ") + QFileInfo(path).fileName()});
         return;

@@ -2,9 +2,18 @@
 #pragma once
 
 #include "providers/github/githubclient.h"
+#include "providers/github/records.h"
 #include "providers/kit/providermodule.h"
+#include "providers/github/key.h"
 
 namespace corvane {
+
+namespace github {
+// The step after a successful token test: the answer's `login`, or none.
+std::optional<QString> loginFromBody(const QByteArray& body);
+// The repositories as resources: opened at their page, never probed.
+QList<ResourceEntry> repoResources(const QList<Repo>& repos);
+} // namespace github
 
 class AppStore;
 
@@ -13,14 +22,16 @@ public:
     // The store receives the status the answers tell.
     GitHubModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
-    ProviderKey key() const override { return ProviderKey::Github; }
+    const ProviderInfo& info() const override { return github::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
+    std::optional<QueryOptions> repositoriesQuery(const QString& token) const override;
 
     GitHubClient& client() { return m_client; }
 
 private:
-    GitHubClient m_client;
+    mutable GitHubClient m_client;
 };
 
 } // namespace corvane

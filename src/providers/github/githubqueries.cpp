@@ -1,9 +1,10 @@
 #include "githubqueries.h"
+#include "providers/github/key.h"
 
 namespace corvane::github {
 
 namespace {
-constexpr ProviderKey kGithub = ProviderKey::Github;
+const ProviderKey& kGithub = kKey;
 constexpr kit::Freshness kAccount{300000, 60000};
 constexpr kit::Freshness kBranches{120000, 60000};
 } // namespace

@@ -4,7 +4,8 @@
 // composition root lists the modules once.
 #pragma once
 
-#include "core/providerkey.h"
+#include "core/providerinfo.h"
+#include "providers/kit/catalogue.h"
 #include "core/palette.h"
 #include "core/query/querycache.h"
 
@@ -18,7 +19,9 @@ class ProviderModule {
 public:
     virtual ~ProviderModule() = default;
 
-    virtual ProviderKey key() const = 0;
+    // Its names, token help, colours and icons outside its page.
+    virtual const ProviderInfo& info() const = 0;
+    ProviderKey key() const { return info().key; }
     // Every kind of query the module defines, so the cache can read its stored copy back.
     virtual QList<QueryKind> queryKinds() const = 0;
     // The list the command palette searches, for this token; none when the provider offers none.
@@ -38,6 +41,21 @@ public:
         Q_UNUSED(clock);
         return std::nullopt;
     }
+    // The source repositories the account hosts, for providers that deploy from them (GitHub's); none.
+    virtual std::optional<QueryOptions> repositoriesQuery(const QString& token) const
+    {
+        Q_UNUSED(token);
+        return std::nullopt;
+    }
+    // Its lists that become resources in the topology's library, for this token; none without a token or lists.
+    virtual std::optional<CatalogueLists> catalogueLists(const QString& token) const
+    {
+        Q_UNUSED(token);
+        return std::nullopt;
+    }
+    // Called once with each other module after all are made: a module that offers another's data (Vercel's new
+    // project lists GitHub's repositories) takes it here. It may keep `other`, which lives as long as it does.
+    virtual void meet(const ProviderModule& other) { Q_UNUSED(other); }
 };
 
 } // namespace corvane

@@ -4,12 +4,43 @@
 #include "providers/kit/querykit.h"
 #include "providers/koyeb/koyebqueries.h"
 #include "providers/koyeb/palette.h"
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
+namespace koyeb {
+
+const ProviderInfo& providerInfo()
+{
+    static const ProviderInfo info = [] { // immutable after first use
+        ProviderInfo koyeb = makeProviderInfo(kKey, QStringLiteral("Koyeb"), QStringLiteral("API Key"),
+                                  QStringLiteral("/v1/apps"), QString(),
+                                  QStringLiteral("https://app.koyeb.com/user/settings/api"));
+        koyeb.helpInstructions = {
+            QStringLiteral("Ve a ") + koyeb.docsUrl,
+            QStringLiteral("Haz clic en \"Create API Key\""),
+            QStringLiteral("Asigna un nombre y selecciona los scopes necesarios"),
+            tokenPrefixStep(QStringLiteral("Copia la clave generada"), koyeb.tokenPrefix, QStringLiteral(" y pégala arriba")),
+        };
+        koyeb.refusedHint = QStringLiteral("Verifica el API token en Settings → API.");
+        koyeb.sidebarIcon = QStringLiteral("cloud");
+        koyeb.historyIcon = QStringLiteral("terminal");
+        koyeb.historyColour = 0xffffb4ab;
+        koyeb.dashboardAccent = 0xff13c683;
+        koyeb.paletteColour = 0xff13c683;
+        koyeb.libraryIcon = QStringLiteral("git-branch");
+        koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), 0xff13c683,
+                                     QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")};
+        return koyeb;
+    }();
+    return info;
+}
+
+} // namespace koyeb
+
 KoyebModule::KoyebModule(RequestWithBackoff& request, QUrl base, AppStore& store) : m_client(request, std::move(base))
 {
-    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Koyeb));
+    m_client.http().observeReads(kit::statusReporter(store, koyeb::kKey));
 }
 
 QList<QueryKind> KoyebModule::queryKinds() const { return koyeb::queryKinds(); }
@@ -27,6 +58,18 @@ std::optional<QueryOptions> KoyebModule::dashboardQuery(const QString& token) co
     if (token.isEmpty())
         return std::nullopt;
     return koyeb::servicesQuery(m_client, token);
+}
+
+std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return catalogue::placed(
+        3, catalogue::joined(
+               {catalogue::plainList<koyeb::App>(koyeb::appsQuery(m_client, token), koyeb::kKey.name(),
+                                                 QStringLiteral("koyeb_app")),
+                catalogue::plainList<koyeb::Service>(koyeb::servicesQuery(m_client, token),
+                                                     koyeb::kKey.name(), QStringLiteral("koyeb_service"))}));
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 
 #include "providers/kit/providermodule.h"
 #include "providers/koyeb/koyebclient.h"
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -13,9 +14,10 @@ public:
     // The store receives the status the answers tell.
     KoyebModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
-    ProviderKey key() const override { return ProviderKey::Koyeb; }
+    const ProviderInfo& info() const override { return koyeb::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
 
     KoyebClient& client() { return m_client; }

@@ -3,12 +3,13 @@
 #include "core/clock.h"
 
 #include "core/appstore.h"
+#include "providers/koyeb/key.h"
 
 namespace corvane::koyeb {
 
 namespace {
 
-constexpr ProviderKey kKoyeb = ProviderKey::Koyeb;
+const ProviderKey& kKoyeb = kKey;
 
 QString name() { return providerKeyName(kKoyeb); }
 

@@ -2,12 +2,13 @@
 
 #include "core/appstore.h"
 #include "core/clock.h"
+#include "providers/render/key.h"
 
 namespace corvane::render {
 
 namespace {
 
-constexpr ProviderKey kRender = ProviderKey::Render;
+const ProviderKey& kRender = kKey;
 
 QueryKey keyOf(const char* kind, const QString& token, std::initializer_list<QJsonValue> rest = {})
 {

@@ -5,13 +5,44 @@
 #include "providers/kit/querykit.h"
 #include "providers/resend/palette.h"
 #include "providers/resend/resendqueries.h"
+#include "providers/resend/key.h"
 
 namespace corvane {
+
+namespace resend {
+
+const ProviderInfo& providerInfo()
+{
+    static const ProviderInfo info = [] { // immutable after first use
+        ProviderInfo resend = makeProviderInfo(kKey, QStringLiteral("Resend"), QStringLiteral("API Key"),
+                                   QStringLiteral("/domains"), QStringLiteral("re_"),
+                                   QStringLiteral("https://resend.com/api-keys"));
+        resend.helpInstructions = {
+            QStringLiteral("Ve a ") + resend.docsUrl,
+            QStringLiteral("Haz clic en \"Create API Key\""),
+            QStringLiteral("Selecciona los permisos necesarios (al menos \"Email\" y \"Domain\")"),
+            tokenPrefixStep(QStringLiteral("Copia la clave generada"), resend.tokenPrefix, QStringLiteral(" y pégala arriba")),
+        };
+        resend.refusedHint = QStringLiteral("Verifica el API key en el dashboard → API Keys.");
+        resend.sidebarIcon = QStringLiteral("send");
+        resend.historyIcon = QStringLiteral("mail");
+        resend.historyColour = 0xffbdc2ff;
+        resend.dashboardAccent = 0xffbdc2ff;
+        resend.paletteColour = 0xffbdc2ff;
+        resend.libraryIcon = QStringLiteral("mail");
+        resend.welcome = WelcomeEntry{QStringLiteral("Email"), 0xffbdc2ff,
+                                     QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")};
+        return resend;
+    }();
+    return info;
+}
+
+} // namespace resend
 
 ResendModule::ResendModule(RequestWithBackoff& request, QUrl base, AppStore& store)
     : m_client(request, base)
 {
-    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Resend));
+    m_client.http().observeReads(kit::statusReporter(store, resend::kKey));
     // Opening the page reads five lists while the dashboard and the feed read too: limited, none meets a 429.
     request.limitOrigin(backoff::originKey(base.toString()), resend::kRequestsPerSecond, 1000);
 }
@@ -39,6 +70,19 @@ std::optional<QueryOptions> ResendModule::dayQuery(const QString& token, const C
     if (token.isEmpty())
         return std::nullopt;
     return resend::todayQuery(m_client, token, clock);
+}
+
+std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return catalogue::placed(
+        4, catalogue::joined(
+               {catalogue::plainList<resend::Domain>(resend::domainsQuery(m_client, token),
+                                                     resend::kKey.name(), QStringLiteral("resend_domain")),
+                catalogue::plainList<resend::Audience>(resend::audiencesQuery(m_client, token),
+                                                       resend::kKey.name(),
+                                                       QStringLiteral("resend_audience"))}));
 }
 
 } // namespace corvane

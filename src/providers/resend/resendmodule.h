@@ -3,6 +3,7 @@
 
 #include "providers/kit/providermodule.h"
 #include "providers/resend/resendclient.h"
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -13,9 +14,10 @@ public:
     // The store receives the status the answers tell; requests to the API's origin are paced to its limit.
     ResendModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
-    ProviderKey key() const override { return ProviderKey::Resend; }
+    const ProviderInfo& info() const override { return resend::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
 

@@ -4,12 +4,13 @@
 #include "core/tokenfingerprint.h"
 
 #include <QTimeZone>
+#include "providers/resend/key.h"
 
 namespace corvane::resend {
 
 namespace {
 
-constexpr ProviderKey kResend = ProviderKey::Resend;
+const ProviderKey& kResend = kKey;
 
 template <class T> using TokenRead = QCoro::Task<Result<T>> (ResendClient::*)(QString, Abort);
 

@@ -4,13 +4,65 @@
 #include "providers/kit/querykit.h"
 #include "providers/vercel/palette.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/vercel/key.h"
+#include "providers/github/key.h"
 
 namespace corvane {
 
-VercelModule::VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store)
-    : m_client(request, std::move(base), [&store] { return store.state().workspaceIds.value(ProviderKey::Vercel); })
+namespace vercel {
+
+const ProviderInfo& providerInfo()
 {
-    m_client.http().observeReads(kit::statusReporter(store, ProviderKey::Vercel));
+    static const ProviderInfo info = [] { // immutable after first use
+        ProviderInfo vercel = makeProviderInfo(kKey, QStringLiteral("Vercel"), QStringLiteral("API Token"),
+                                   QStringLiteral("/v2/user"), QStringLiteral("vcp_"),
+                                   QStringLiteral("https://vercel.com/account/tokens"));
+        vercel.helpInstructions = {
+            QStringLiteral("Ve a ") + vercel.docsUrl,
+            QStringLiteral("Haz clic en \"Create Token\""),
+            QStringLiteral("Asigna un nombre (ej: corvane) y selecciona scope \"Full Account\""),
+            tokenPrefixStep(QStringLiteral("Copia el token generado"), vercel.tokenPrefix, QStringLiteral(" y pégalo arriba")),
+            QStringLiteral("Opcional: si usas un team, agrega el Team ID en el campo Workspace ID"),
+        };
+        vercel.refusedHint = QStringLiteral("Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
+        vercel.sidebarIcon = QStringLiteral("triangle");
+        vercel.historyIcon = QStringLiteral("cloud");
+        vercel.historyColour = 0xffbec6e0;
+        vercel.dashboardAccent = 0xff4ae176;
+        vercel.paletteColour = 0xffe2e8f0;
+        vercel.libraryIcon = QStringLiteral("globe");
+        vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), 0xffe2e8f0,
+                                     QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")};
+        return vercel;
+    }();
+    return info;
+}
+
+QList<ResourceEntry> projectResources(const QList<Project>& projects, const QString& appDomain)
+{
+    QList<ResourceEntry> out;
+    for (const Project& p : projects) {
+        std::optional<QString> address;
+        if (catalogue::plainName(p.name))
+            address = QStringLiteral("https://") + p.name + QLatin1Char('.') + appDomain;
+        out.append({kKey.name(), QStringLiteral("vercel_project"), p.id, p.name, address, address});
+    }
+    return out;
+}
+
+} // namespace vercel
+
+VercelModule::VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store)
+    : m_client(request, std::move(base), [&store] { return store.state().workspaceIds.value(vercel::kKey); })
+{
+    m_client.http().observeReads(kit::statusReporter(store, vercel::kKey));
+}
+
+void VercelModule::meet(const ProviderModule& other)
+{
+    if (other.key() != github::kKey || !other.repositoriesQuery(QString()))
+        return;
+    m_githubRepos = [&other](const QString& token) { return *other.repositoriesQuery(token); };
 }
 
 QList<QueryKind> VercelModule::queryKinds() const { return vercel::queryKinds(); }
@@ -36,6 +88,15 @@ std::optional<QueryOptions> VercelModule::dayQuery(const QString& token, const C
     if (token.isEmpty())
         return std::nullopt;
     return vercel::dayDeploymentsQuery(m_client, token, clock);
+}
+
+std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    return catalogue::placed(1, catalogue::fromList<QList<vercel::Project>>(
+                                    vercel::projectsQuery(m_client, token),
+                                    [](const auto& projects) { return vercel::projectResources(projects); }));
 }
 
 } // namespace corvane

@@ -3,25 +3,33 @@
 
 #include "providers/kit/providermodule.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
 class AppStore;
+
+namespace vercel {
+// The projects as resources, each probed at its default address on the platform's application domain when its
+// name reads plainly as a host name.
+QList<ResourceEntry> projectResources(const QList<Project>& projects, const QString& appDomain = QStringLiteral("vercel.app"));
+} // namespace vercel
 
 class VercelModule final : public ProviderModule {
 public:
     // The store gives the Workspace ID (sent as the team) and receives the status the answers tell.
     VercelModule(RequestWithBackoff& request, QUrl base, AppStore& store);
 
-    ProviderKey key() const override { return ProviderKey::Vercel; }
+    const ProviderInfo& info() const override { return vercel::providerInfo(); }
     QList<QueryKind> queryKinds() const override;
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
 
     VercelClient& client() { return m_client; }
-    // Where the creation dialog finds the GitHub repositories (the GitHub module's query).
-    void setGitHubRepos(vercel::GitHubRepoQuery repos) { m_githubRepos = std::move(repos); }
+    // The creation dialog offers the GitHub module's repositories.
+    void meet(const ProviderModule& other) override;
     const vercel::GitHubRepoQuery& githubRepos() const { return m_githubRepos; }
 
 private:

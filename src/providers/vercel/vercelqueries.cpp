@@ -4,12 +4,13 @@
 #include "core/timetext.h"
 
 #include "core/appstore.h"
+#include "providers/vercel/key.h"
 
 namespace corvane::vercel {
 
 namespace {
 
-constexpr ProviderKey kVercel = ProviderKey::Vercel;
+const ProviderKey& kVercel = kKey;
 
 QueryKey keyOf(const char* kind, const Scope& s, std::initializer_list<QJsonValue> rest = {})
 {

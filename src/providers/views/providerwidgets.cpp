@@ -78,16 +78,16 @@ void CopyableId::setId(const QString& id)
 
 QString CopyableId::id() const { return m_text->text(); }
 
-ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<Error>& failure,
+ProviderErrorPanel::ProviderErrorPanel(const ProviderInfo& info, const std::optional<Error>& failure,
                                        std::function<void()> retry, QWidget* parent)
     : QWidget(parent)
-    , m_key(key)
+    , m_refusedHint(info.refusedHint)
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 48, 24, 48);
     col->setSpacing(12);
     col->addWidget(new IconWidget(QStringLiteral("circle-alert"), alpha(color::error, 0.6), 32, this), 0, Qt::AlignHCenter);
-    auto* title = makeLabel(providerErrorTitle(key), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
+    auto* title = makeLabel(providerErrorTitle(info), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title, 0, Qt::AlignHCenter);
     m_message = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outline), this);
@@ -114,7 +114,7 @@ ProviderErrorPanel::ProviderErrorPanel(ProviderKey key, const std::optional<Erro
 
 void ProviderErrorPanel::setFailure(const std::optional<Error>& failure)
 {
-    m_message->setText(providerErrorMessage(m_key, failure));
+    m_message->setText(providerErrorMessage(m_refusedHint, failure));
     // Placed with an alignment, the label would get its one-line hint; give it its wrapped height.
     m_message->setMinimumHeight(m_message->heightForWidth(320));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actionfeedback.h"
+#include "core/providerinfo.h"
 #include "core/providerkey.h"
 #include "core/views/animationdriver.h"
 #include "core/views/list/sectionpanel.h"
@@ -31,7 +32,7 @@ struct QueryState;
 class ProviderErrorPanel final : public QWidget {
     Q_OBJECT
 public:
-    ProviderErrorPanel(ProviderKey key, const std::optional<Error>& failure, std::function<void()> retry,
+    ProviderErrorPanel(const ProviderInfo& info, const std::optional<Error>& failure, std::function<void()> retry,
                        QWidget* parent = nullptr);
     void setFailure(const std::optional<Error>& failure);
     // A line under the message, such as when the data still shown was last read; hidden when empty.
@@ -54,7 +55,7 @@ public:
 
 private:
     static QString staleNoteFor(qint64 lastGoodMs, qint64 nowMs);
-    ProviderKey m_key;
+    QString m_refusedHint;
     QLabel* m_message;
     QLabel* m_note;
     Button* m_retry;

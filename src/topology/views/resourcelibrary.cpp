@@ -36,9 +36,10 @@ public:
         m_folded = folded;
         update();
     }
-    GroupHeader(const QString& provider, int count, bool folded, QWidget* parent)
+    GroupHeader(const QString& provider, QString icon, int count, bool folded, QWidget* parent)
         : QAbstractButton(parent)
         , m_provider(provider)
+        , m_icon(std::move(icon))
         , m_count(count)
         , m_folded(folded)
     {
@@ -61,7 +62,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal dpr = devicePixelRatioF();
         p.drawPixmap(4, 8, icons::pixmap(m_folded ? u"chevron-right" : u"chevron-down", kGrey, 12, dpr));
-        p.drawPixmap(20, 8, icons::pixmap(library::providerIcon(m_provider), kGrey, 12, dpr));
+        p.drawPixmap(20, 8, icons::pixmap(m_icon, kGrey, 12, dpr));
         QFont f = theme::sans(10, QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         p.setFont(f);
@@ -82,6 +83,7 @@ protected:
 
 private:
     QString m_provider;
+    QString m_icon;
     int m_count;
     bool m_folded;
 };
@@ -340,7 +342,7 @@ void ResourceLibrary::rebuild()
     const QString empty = library::emptyText(m_entries, search);
     for (const library::Group& g : library::groups(m_entries, search)) {
         const bool folded = m_folded.contains(g.provider);
-        auto* header = new GroupHeader(g.provider, int(g.entries.size()), folded, m_list);
+        auto* header = new GroupHeader(g.provider, m_source.groupIcon(g.provider), int(g.entries.size()), folded, m_list);
         connect(header, &QAbstractButton::clicked, this, [this, provider = g.provider] { toggleGroup(provider); });
         m_listLayout->addWidget(header);
         for (const ResourceEntry& e : g.entries) {

@@ -7,7 +7,7 @@
 #include "core/scheduler.h"
 #include "core/views/animationdriver.h"
 #include "topology/canvasgeometry.h"
-#include "topology/catalogue.h"
+#include "providers/kit/catalogue.h"
 #include "topology/views/sceneitems.h"
 
 #include <QGraphicsView>

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QtTest>
+#include "providers/github/key.h"
+#include "providers/vercel/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -98,7 +100,7 @@ private slots:
     {
         Fixture f;
         f.transport.delayMs = 10;
-        f.store.setToken(ProviderKey::Github, kToken);
+        f.store.setToken(github::kKey, kToken);
         auto* view = new GitHubView(f.ui, f.client, &f.window);
         view->resize(1200, 736);
         auto* tab = view->findChild<ReposTab*>();
@@ -126,7 +128,7 @@ private slots:
     void branchesOfTheChosenRepo()
     {
         Fixture f;
-        f.store.setToken(ProviderKey::Github, kToken);
+        f.store.setToken(github::kKey, kToken);
         auto* view = new GitHubView(f.ui, f.client, &f.window);
         view->resize(1200, 736);
         f.window.show();
@@ -174,7 +176,7 @@ private slots:
         Fixture f;
         f.reposStatus = 401;
         f.branchesStatus = 404;
-        f.store.setToken(ProviderKey::Github, kToken);
+        f.store.setToken(github::kKey, kToken);
         auto* view = new GitHubView(f.ui, f.client, &f.window);
         f.time.advance(60000);
         auto* tab = view->findChild<ReposTab*>();
@@ -191,8 +193,8 @@ private slots:
     void vercelDialogListsTheRepositories()
     {
         Fixture f;
-        f.store.setToken(ProviderKey::Vercel, QStringLiteral("vcp_made-up"));
-        f.store.setToken(ProviderKey::Github, kToken);
+        f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up"));
+        f.store.setToken(github::kKey, kToken);
         auto* view = new VercelView(f.ui, f.program.find<VercelModule>()->client(), &f.window,
                                     [&f](const QString& t) { return github::reposQuery(f.client, t); });
         view->selectTab(QStringLiteral("projects"));
@@ -221,7 +223,7 @@ private slots:
     {
         Fixture f;
         f.transport.delayMs = 1000;
-        f.store.setToken(ProviderKey::Github, kToken);
+        f.store.setToken(github::kKey, kToken);
         auto* view = new GitHubView(f.ui, f.client, &f.window);
         f.time.advance(500);
         view->chooseRepo(QStringLiteral("octo/hello"));

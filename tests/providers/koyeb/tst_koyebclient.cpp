@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include "providers/koyeb/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -32,7 +33,7 @@ struct Fixture {
 
     Fixture()
     {
-        store.setToken(ProviderKey::Koyeb, kToken);
+        store.setToken(koyeb::kKey, kToken);
         for (QueryKind& kind : koyeb::queryKinds())
             cache.registerKind(std::move(kind));
     }

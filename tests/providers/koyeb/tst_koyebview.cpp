@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include "providers/koyeb/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -85,7 +86,7 @@ struct Fixture : World {
 
     Fixture()
     {
-        store.setToken(ProviderKey::Koyeb, QStringLiteral("tok"));
+        store.setToken(koyeb::kKey, QStringLiteral("tok"));
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
     }
     Result<HttpResponse> answer(const HttpRequest& r)
@@ -146,7 +147,7 @@ private slots:
     void notConfiguredOffersSettings()
     {
         Fixture f;
-        f.store.setToken(ProviderKey::Koyeb, QString());
+        f.store.setToken(koyeb::kKey, QString());
         KoyebView view(f.ui, f.client);
         QPushButton* go = nullptr;
         for (auto* b : view.findChildren<QPushButton*>())

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include "providers/render/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -53,7 +54,7 @@ struct Fixture {
 
     Fixture()
     {
-        store.setToken(ProviderKey::Render, kToken);
+        store.setToken(render::kKey, kToken);
         for (QueryKind& kind : render::queryKinds())
             cache.registerKind(std::move(kind));
     }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include "providers/render/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -86,7 +87,7 @@ struct RenderFixture : UiFixture {
     }
     RenderView* open()
     {
-        store.setToken(ProviderKey::Render, s("rnd_tok"));
+        store.setToken(render::kKey, s("rnd_tok"));
         auto* view = new RenderView(ui, client, &window);
         time.advance(50);
         return view;

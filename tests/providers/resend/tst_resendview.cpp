@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include "providers/resend/key.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -37,7 +38,7 @@ struct ResendFixture : UiFixture {
     ResendFixture()
     {
         transport.handler = [this](const HttpRequest& r) { return answer(r); };
-        store.setToken(ProviderKey::Resend, QStringLiteral("re_made-up-token"));
+        store.setToken(resend::kKey, QStringLiteral("re_made-up-token"));
     }
     QString at(qint64 ms) const { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz+00")); }
     Result<HttpResponse> answer(const HttpRequest& r) const
@@ -87,7 +88,7 @@ private slots:
     void notConfigured()
     {
         ResendFixture f;
-        f.store.setToken(ProviderKey::Resend, QString());
+        f.store.setToken(resend::kKey, QString());
         auto* view = new ResendView(f.ui, f.client, &f.window);
         QVERIFY(labelsText(view).contains(QStringLiteral("Resend not configured")));
         QVERIFY(labelsText(view).contains(QStringLiteral("Add your Resend API key in Settings to monitor email activity.")));

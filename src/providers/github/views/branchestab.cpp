@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/github/key.h"
 
 namespace corvane {
 
@@ -125,7 +126,7 @@ QWidget* BranchesTab::buildBranches()
     });
     head->addWidget(m_change);
     col->addLayout(head);
-    m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_branches->refetch(); }, box);
+    m_error = new ProviderErrorPanel(github::providerInfo(), std::nullopt, [this] { m_branches->refetch(); }, box);
     col->addWidget(m_error);
     auto* skeleton = new SkeletonRows(m_ui.animations, 5, {0.4}, 40, box);
     col->addWidget(skeleton);

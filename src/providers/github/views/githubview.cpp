@@ -8,6 +8,7 @@
 #include "repostab.h"
 
 #include <QPainter>
+#include "providers/github/key.h"
 
 namespace corvane {
 
@@ -35,7 +36,7 @@ protected:
 PageSetup githubPage()
 {
     PageSetup setup;
-    setup.provider = ProviderKey::Github;
+    setup.provider = github::kKey;
     setup.name = QStringLiteral("GitHub");
     setup.notConfiguredHelp = QStringLiteral("Add your GitHub Personal Access Token in Settings to browse repos and branches.");
     setup.mark = [](int side, QWidget* parent) { return makeGitHubTile(side >= 48 ? 48 : 28, parent); };

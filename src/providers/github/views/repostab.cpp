@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/github/key.h"
 
 namespace corvane {
 
@@ -121,7 +122,7 @@ ReposTab::ReposTab(UiContext& ui, GitHubClient& client, const QString& token, QW
     page->addLayout(head);
     m_repos = ui.app.queries.use(github::reposQuery(client, token));
     m_userQuery = ui.app.queries.use(github::userQuery(client, token));
-    m_error = new ProviderErrorPanel(ProviderKey::Github, std::nullopt, [this] { m_repos->refetch(); }, this);
+    m_error = new ProviderErrorPanel(github::providerInfo(), std::nullopt, [this] { m_repos->refetch(); }, this);
     page->addWidget(m_error);
     auto* skeleton = new SkeletonRows(ui.animations, 8, {0.5, 0.3}, 64, this);
     page->addWidget(skeleton);

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -397,7 +398,7 @@ KoyebAppsTab::KoyebAppsTab(UiContext& ui, KoyebClient& client, const QString& to
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(14);
     page->addLayout(buildTop());
-    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] {
+    m_error = new ProviderErrorPanel(koyeb::providerInfo(), std::nullopt, [this] {
         m_apps->refetch();
         m_services->refetch();
     }, this);

@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -146,7 +147,7 @@ KoyebDeploymentsTab::KoyebDeploymentsTab(UiContext& ui, KoyebClient& client, con
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
     page->addWidget(buildPills());
-    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] { m_deployments->refetch(); }, this);
+    m_error = new ProviderErrorPanel(koyeb::providerInfo(), std::nullopt, [this] { m_deployments->refetch(); }, this);
     page->addWidget(m_error);
     auto* panel = new SectionPanel(QStringLiteral("Deployments"), this);
     m_count = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), panel, true);

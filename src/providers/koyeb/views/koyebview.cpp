@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -50,7 +51,7 @@ private:
 PageSetup koyebPage()
 {
     PageSetup setup;
-    setup.provider = ProviderKey::Koyeb;
+    setup.provider = koyeb::kKey;
     setup.name = QStringLiteral("Koyeb");
     setup.notConfiguredHelp = QStringLiteral("Add your Koyeb API token in Settings to monitor apps and services.");
     setup.mark = [](int side, QWidget* parent) -> QWidget* { return new MarkTile(side >= 48 ? 48 : 28, side >= 48, parent); };

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -141,7 +142,7 @@ KoyebOverviewTab::KoyebOverviewTab(UiContext& ui, KoyebClient& client, const QSt
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(20);
-    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] {
+    m_error = new ProviderErrorPanel(koyeb::providerInfo(), std::nullopt, [this] {
         m_apps->refetch();
         m_services->refetch();
     }, this);

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -155,7 +156,7 @@ KoyebSecretsTab::KoyebSecretsTab(UiContext& ui, KoyebClient& client, const QStri
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
-    m_error = new ProviderErrorPanel(ProviderKey::Koyeb, std::nullopt, [this] { m_secrets->refetch(); }, this);
+    m_error = new ProviderErrorPanel(koyeb::providerInfo(), std::nullopt, [this] { m_secrets->refetch(); }, this);
     page->addWidget(m_error);
     m_panel = new SectionPanel(QString(), this);
     page->addWidget(m_panel);

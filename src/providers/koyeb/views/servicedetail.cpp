@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include "providers/koyeb/key.h"
 
 namespace corvane {
 
@@ -408,7 +409,7 @@ void KoyebServiceDetail::syncLog()
     else if (s.isLoading())
         m_log->setState(QStringLiteral("Cargando el log…"));
     else if (records.isEmpty() && s.error)
-        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(ProviderKey::Koyeb, s.error), true);
+        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(koyeb::providerInfo(), s.error), true);
     else if (records.isEmpty())
         m_log->setState(m_logType == u"build" ? QStringLiteral("Este deployment no tiene log de build")
                                               : QStringLiteral("Sin líneas en la última hora"));

@@ -8,6 +8,7 @@
 #include "servicestab.h"
 
 #include <QHBoxLayout>
+#include "providers/render/key.h"
 
 namespace corvane {
 
@@ -18,7 +19,7 @@ namespace {
 PageSetup renderPage()
 {
     PageSetup setup;
-    setup.provider = ProviderKey::Render;
+    setup.provider = render::kKey;
     setup.name = QStringLiteral("Render");
     setup.notConfiguredHelp = QStringLiteral("Add your Render API key in Settings to monitor services and deployments.");
     setup.mark = [](int side, QWidget* parent) -> QWidget* {

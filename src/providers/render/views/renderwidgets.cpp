@@ -5,6 +5,7 @@
 #include "providers/providererror.h"
 
 #include <QVBoxLayout>
+#include "providers/render/key.h"
 
 namespace corvane {
 
@@ -38,7 +39,7 @@ RenderErrorBox::RenderErrorBox(const QString& title, QWidget* parent) : QWidget(
 
 void RenderErrorBox::setFailure(const std::optional<Error>& failure)
 {
-    m_message->setText(failure && !failure->message.isEmpty() ? providerErrorMessage(ProviderKey::Render, failure)
+    m_message->setText(failure && !failure->message.isEmpty() ? providerErrorMessage(render::providerInfo(), failure)
                                                               : QStringLiteral("Unknown error"));
 }
 

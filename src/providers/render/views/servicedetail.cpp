@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include "providers/render/key.h"
 
 namespace corvane {
 
@@ -399,7 +400,7 @@ void RenderServiceDetail::syncLog()
     else if (s.isLoading() || (!m_logs->options().enabled && records.isEmpty()))
         m_log->setState(QStringLiteral("Cargando el log…"));
     else if (records.isEmpty() && s.error)
-        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(ProviderKey::Render, s.error), true);
+        m_log->setState(QStringLiteral("Error: ") + providerErrorMessage(render::providerInfo(), s.error), true);
     else if (records.isEmpty())
         m_log->setState(QStringLiteral("Render no guarda líneas de log para este deploy"));
     else

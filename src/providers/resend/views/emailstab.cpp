@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -137,7 +138,7 @@ ResendEmailsTab::ResendEmailsTab(UiContext& ui, ResendClient& client, const QStr
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
-    m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_emails->refetch(); }, this);
+    m_error = new ProviderErrorPanel(resend::providerInfo(), std::nullopt, [this] { m_emails->refetch(); }, this);
     page->addWidget(m_error);
     page->addWidget(buildPills());
     m_model = new RecordsModel<Email>(&Email::id, &Email::subject, this);

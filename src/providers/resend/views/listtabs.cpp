@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -47,7 +48,7 @@ ResendListTab::ResendListTab(UiContext& ui, QueryOptions query, Texts texts, QWi
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
-    m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] { m_query->refetch(); }, this);
+    m_error = new ProviderErrorPanel(resend::providerInfo(), std::nullopt, [this] { m_query->refetch(); }, this);
     page->addWidget(m_error);
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -152,7 +153,7 @@ ResendOverviewTab::ResendOverviewTab(UiContext& ui, ResendClient& client, const 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 28, 32, 28);
     page->setSpacing(24);
-    m_error = new ProviderErrorPanel(ProviderKey::Resend, std::nullopt, [this] {
+    m_error = new ProviderErrorPanel(resend::providerInfo(), std::nullopt, [this] {
         for (QueryHandle* h : handles())
             if (h->state().isError())
                 h->refetch();

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -53,7 +54,7 @@ QWidget* notConfiguredTile(QWidget* parent)
 PageSetup resendPage()
 {
     PageSetup setup;
-    setup.provider = ProviderKey::Resend;
+    setup.provider = resend::kKey;
     setup.name = QStringLiteral("Resend");
     setup.notConfiguredHelp = QStringLiteral("Add your Resend API key in Settings to monitor email activity.");
     setup.mark = [](int side, QWidget* parent) -> QWidget* {

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -277,7 +278,7 @@ DeploymentsTab::DeploymentsTab(UiContext& ui, VercelClient& client, const QStrin
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(16);
-    m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] { m_paged->refetch(); }, this);
+    m_error = new ProviderErrorPanel(vercel::providerInfo(), std::nullopt, [this] { m_paged->refetch(); }, this);
     page->addWidget(m_error);
     page->addWidget(buildPills());
     page->addWidget(buildTable(), 1);

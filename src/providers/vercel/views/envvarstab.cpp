@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -199,7 +200,7 @@ EnvVarsTab::EnvVarsTab(UiContext& ui, VercelClient& client, const QString& token
     panel->body()->addWidget(panelRule(panel, QColor::fromRgb(color::line)));
     m_menu = buildMenu();
     panel->body()->addWidget(buildForm(panel));
-    m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] {
+    m_error = new ProviderErrorPanel(vercel::providerInfo(), std::nullopt, [this] {
         for (QueryHandle* h : {m_projects.get(), m_env.get()})
             if (h->state().isError())
                 h->refetch();

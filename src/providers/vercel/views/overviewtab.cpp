@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -301,7 +302,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(20);
-    m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] {
+    m_error = new ProviderErrorPanel(vercel::providerInfo(), std::nullopt, [this] {
         for (QueryHandle* h : handles())
             if (h->state().isError())
                 h->refetch();
@@ -324,7 +325,7 @@ VercelOverviewTab::VercelOverviewTab(UiContext& ui, VercelClient& client, const 
     onQueryChange(m_deployments.get(), this, [this] { syncStats(); syncRecent(); syncPerProject(); syncErrors(); });
     onQueryChange(m_members.get(), this, [this] { syncMembers(); });
     onQueryChange(m_day.get(), this, [this] { syncStats(); });
-    ui.app.store.watch(this, [](const AppState& s) { return s.serviceStatus.value(ProviderKey::Vercel); },
+    ui.app.store.watch(this, [](const AppState& s) { return s.serviceStatus.value(vercel::kKey); },
                        [this](ServiceStatus) { syncConnection(); });
     syncAccount();
     syncConnection();
@@ -551,7 +552,7 @@ void VercelOverviewTab::syncAccount()
 
 void VercelOverviewTab::syncConnection()
 {
-    const ServiceStatus status = m_ui.app.store.state().serviceStatus.value(ProviderKey::Vercel);
+    const ServiceStatus status = m_ui.app.store.state().serviceStatus.value(vercel::kKey);
     const bool ok = status == ServiceStatus::Ok;
     const QColor colour = ok ? QColor::fromRgb(kGreen) : isTrouble(status) ? QColor::fromRgb(kRed) : QColor::fromRgb(color::outline);
     m_connection->setLook(alpha(colour.rgb(), 0.08), alpha(colour.rgb(), 0.2), 6);

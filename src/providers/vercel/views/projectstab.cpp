@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include "providers/github/key.h"
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -145,7 +147,7 @@ NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QStrin
     m_problem->hide();
     nameRow->layout()->addWidget(m_problem);
 
-    if (!ui.app.store.state().tokens.value(ProviderKey::Github).isEmpty()) {
+    if (!ui.app.store.state().tokens.value(github::kKey).isEmpty()) {
         m_useGithub = new QCheckBox(QStringLiteral("Use GitHub PAT to list repos"));
         m_useGithub->setStyleSheet(QStringLiteral("QCheckBox { color: #94a3b8; font-size: 11px; }"));
         connect(m_useGithub, &QCheckBox::toggled, this, [this] {
@@ -276,7 +278,7 @@ void NewProjectForm::syncGithubRepos()
         return;
     }
     if (!m_githubRepos && m_githubQuery) {
-        m_githubRepos = m_ui.app.queries.use(m_githubQuery(m_ui.app.store.state().tokens.value(ProviderKey::Github)));
+        m_githubRepos = m_ui.app.queries.use(m_githubQuery(m_ui.app.store.state().tokens.value(github::kKey)));
         onQueryChange(m_githubRepos.get(), this, [this] { syncGithubRepos(); });
     }
     const std::optional<QueryState> s = m_githubRepos ? std::optional<QueryState>(m_githubRepos->state()) : std::nullopt;
@@ -364,7 +366,7 @@ ProjectsTab::ProjectsTab(UiContext& ui, VercelClient& client, const QString& tok
     connect(add, &QPushButton::clicked, this, &ProjectsTab::openDialog);
     top->addWidget(add);
     page->addLayout(top);
-    m_error = new ProviderErrorPanel(ProviderKey::Vercel, std::nullopt, [this] { m_projects->refetch(); }, this);
+    m_error = new ProviderErrorPanel(vercel::providerInfo(), std::nullopt, [this] { m_projects->refetch(); }, this);
     page->addWidget(m_error);
     m_grid = new QGridLayout;
     m_grid->setSpacing(16);

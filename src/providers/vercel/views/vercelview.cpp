@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -54,7 +55,7 @@ private:
 PageSetup vercelPage()
 {
     PageSetup setup;
-    setup.provider = ProviderKey::Vercel;
+    setup.provider = vercel::kKey;
     setup.name = QStringLiteral("Vercel");
     setup.notConfiguredHelp = QStringLiteral("Add your Vercel API token in Settings to monitor deployments and projects.");
     setup.mark = [](int side, QWidget* parent) -> QWidget* {

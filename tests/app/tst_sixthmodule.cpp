@@ -1,0 +1,247 @@
+// A provider is its folder and one line: a module made here, added to the program's list, reaches the sidebar,
+// the settings, the history's filter and names, the command palette and the topology's resource library, and has
+// its page, with no other file knowing it.
+#include "app/program.h"
+#include "providers/koyeb/key.h"
+#include "providers/resend/key.h"
+#include "core/views/settingsview.h"
+#include "core/views/header.h"
+#include "core/views/shell.h"
+#include "monitoring/historyfilter.h"
+#include "monitoring/views/notificationsview.h"
+#include "topology/views/resourcelibrary.h"
+#include "uifixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QtTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+const ProviderKey kSample{QStringLiteral("sample")};
+
+const ProviderInfo& sampleInfo()
+{
+    static const ProviderInfo info = [] {
+        ProviderInfo i = makeProviderInfo(kSample, QStringLiteral("Sample"), QStringLiteral("API Key"),
+                                          QStringLiteral("/ping"), QStringLiteral("smp_"), QStringLiteral("https://127.0.0.1/"));
+        i.sidebarIcon = QStringLiteral("database");
+        i.historyIcon = QStringLiteral("database");
+        i.libraryIcon = QStringLiteral("database");
+        i.paletteColour = 0xff22d3ee;
+        return i;
+    }();
+    return info;
+}
+
+// The account's one list: its databases, answered at once.
+QueryOptions databasesQuery(const QString& token)
+{
+    QueryOptions o;
+    o.key = QueryKey{kSample.name(), QStringLiteral("databases"), token.size()};
+    o.fetch = [](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
+        co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
+    };
+    return o;
+}
+
+class SampleModule final : public ProviderModule {
+public:
+    const ProviderInfo& info() const override { return sampleInfo(); }
+    QList<QueryKind> queryKinds() const override { return {}; }
+    std::optional<PaletteSource> paletteSource(const QString& token) const override
+    {
+        if (token.isEmpty())
+            return std::nullopt;
+        return PaletteSource{databasesQuery(token), [](const QueryState& s) {
+                                 QList<PaletteItem> items;
+                                 for (const QString& name : s.value<QStringList>())
+                                     items.append({name, name, QStringLiteral("Sample database"), kSample.name(),
+                                                   kSample.name(), {name}});
+                                 return items;
+                             }};
+    }
+    std::optional<CatalogueLists> catalogueLists(const QString& token) const override
+    {
+        if (token.isEmpty())
+            return std::nullopt;
+        return catalogue::fromList<QStringList>(databasesQuery(token), [](const QStringList& names) {
+            QList<ResourceEntry> out;
+            for (const QString& name : names)
+                out.append({kSample.name(), QStringLiteral("sample_database"), name, name, std::nullopt, std::nullopt});
+            return out;
+        });
+    }
+};
+
+class SampleViews final : public ProviderViews {
+public:
+    ProviderKey key() const override { return kSample; }
+    QWidget* createView(UiContext&) override { return new QLabel(QStringLiteral("sample page")); }
+    MarkPainter mark() const override
+    {
+        return [](QPainter& p, const QRectF& tile, LogoSize size) { paintLogoTile(p, tile, size, Qt::darkCyan, false); };
+    }
+};
+
+// The program's providers and the sample, each list with its one line more.
+ProviderModuleMakers modulesWithSample()
+{
+    ProviderModuleMakers makers = providerModuleMakers();
+    makers.push_back([](RequestWithBackoff&, const AppSettings&, AppStore&) { return std::make_unique<SampleModule>(); });
+    return makers;
+}
+ProviderViewsMakers viewsWithSample()
+{
+    ProviderViewsMakers makers = providerViewMakers();
+    makers.push_back({kSample, [](ProviderModule&) { return std::make_unique<SampleViews>(); }});
+    return makers;
+}
+
+struct SampleFixture : UiFixture {
+    SampleFixture() : UiFixture(modulesWithSample(), viewsWithSample(), defaultSettings()) {}
+};
+
+} // namespace
+
+class TestSixthModule : public QObject {
+    Q_OBJECT
+private slots:
+    void theStoreListsItLastWithAnEmptyTokenSlot()
+    {
+        SampleFixture f;
+        QCOMPARE(f.store.providers().size(), 6);
+        QCOMPARE(f.store.providers().constLast().key, kSample);
+        QVERIFY(f.store.state().tokens.contains(kSample));
+        QCOMPARE(f.store.state().serviceStatus.value(kSample), ServiceStatus::Idle);
+    }
+
+    void theSidebarOffersItAmongTheServices()
+    {
+        SampleFixture f;
+        Sidebar sidebar(f.ui, &f.window);
+        NavRow* row = sidebar.row(QStringLiteral("sample"));
+        QVERIFY(row);
+        QCOMPARE(row->accessibleName(), QStringLiteral("Sample"));
+        QVERIFY(row->hasServiceDot());
+        const QList<NavItem> items = navItems(f.store.providers());
+        const auto at = [&items](const QString& id) {
+            return std::find_if(items.begin(), items.end(), [&id](const NavItem& i) { return i.id == id; }) - items.begin();
+        };
+        QCOMPARE(at(QStringLiteral("sample")), at(QStringLiteral("github")) + 1); // after the five, before the tools
+        QCOMPARE(items.at(at(QStringLiteral("sample"))).section, QStringLiteral("main"));
+    }
+
+    void theSettingsHaveItsCardAndItsDetail()
+    {
+        SampleFixture f;
+        SettingsView view(f.ui, &f.window);
+        ProviderListCard* card = view.listCard(kSample);
+        QVERIFY(card);
+        QCOMPARE(card->accessibleName(), QStringLiteral("Sample"));
+        view.model().select(kSample);
+        QCOMPARE(view.model().selected(), kSample);
+        QVERIFY(view.findChild<QLabel*>() != nullptr);
+        bool titled = false;
+        for (const QLabel* l : view.findChildren<QLabel*>())
+            titled |= l->text() == u"Sample Integration";
+        QVERIFY(titled);
+    }
+
+    void theHistoryFiltersAndNamesIt()
+    {
+        SampleFixture f;
+        QCOMPARE(sourceDisplayName(f.store.providers(), QStringLiteral("sample")), QStringLiteral("Sample"));
+        NotificationsView view(f.ui, f.program.events, &f.window);
+        QComboBox* providers = nullptr;
+        for (QComboBox* box : view.findChildren<QComboBox*>())
+            if (box->accessibleName() == u"Provider")
+                providers = box;
+        QVERIFY(providers);
+        QCOMPARE(providers->itemText(providers->findData(QStringLiteral("sample"))), QStringLiteral("Sample"));
+    }
+
+    void thePaletteFindsItsList()
+    {
+        SampleFixture f;
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        f.store.setActiveView(QStringLiteral("settings"));
+        Shell shell(f.ui, [&f](const QString& id, QWidget* parent) { return f.program.createView(id, f.ui, parent); },
+                    &f.window);
+        auto* header = shell.mainPanel()->currentView()->findChild<PageHeader*>();
+        QVERIFY(header);
+        header->togglePalette();
+        CommandPalette* palette = header->palette();
+        QVERIFY(palette);
+        f.time.runDue();
+        palette->input()->setText(QStringLiteral("orders"));
+        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("orders-db")});
+        palette->choose(0);
+        QCOMPARE(f.store.state().activeView, QStringLiteral("sample"));
+    }
+
+    // Its resources form a group of their own once its token is set, and leave with the token.
+    void theResourceLibraryGroupsItsResources()
+    {
+        SampleFixture f;
+        const QString id = f.program.workflows.createWorkflow(QStringLiteral("Prod"));
+        ResourceLibrary library(f.program.resources, f.program.workflows, id, [](const ResourceEntry&) {}, &f.window);
+        f.time.runDue();
+        QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        f.time.runDue();
+        QCOMPARE(library.groupTitles(), QStringList{QStringLiteral("sample")});
+        // Each group's icon comes from its provider's info; GitHub's repositories keep the outside link.
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("sample")), QStringLiteral("database"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("vercel")), QStringLiteral("globe"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("github")), QStringLiteral("external-link"));
+        QCOMPARE(f.program.resources.groupIcon(QStringLiteral("external")), QStringLiteral("external-link"));
+        QStringList names;
+        for (ResourceRow* row : library.rows())
+            names << row->accessibleName();
+        QVERIFY2(names.contains(QStringLiteral("orders-db")) && names.contains(QStringLiteral("audit-db")),
+                 qPrintable(names.join(u',')));
+        f.store.setToken(kSample, QString());
+        f.time.runDue();
+        QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
+    }
+
+    // The library keeps its order of the providers (Koyeb's group before Resend's, though the program lists Resend
+    // first); a module added after them comes after them.
+    void theLibraryKeepsItsOrderOfProviders()
+    {
+        SampleFixture f;
+        f.transport.handler = [](const HttpRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith(u"/apps"))
+                return Result<HttpResponse>(response(200, R"({"apps":[{"id":"app","name":"shop"}],"has_next":false})"));
+            if (path.endsWith(u"/domains"))
+                return Result<HttpResponse>(response(200, R"({"data":[{"id":"dom","name":"acme.example"}]})"));
+            return Result<HttpResponse>(response(200, R"({"services":[],"data":[],"has_next":false})"));
+        };
+        for (const ProviderKey& key : {resend::kKey, koyeb::kKey, kSample})
+            f.store.setToken(key, QStringLiteral("token"));
+        const QString id = f.program.workflows.createWorkflow(QStringLiteral("Prod"));
+        ResourceLibrary library(f.program.resources, f.program.workflows, id, [](const ResourceEntry&) {}, &f.window);
+        f.time.runDue();
+        QCOMPARE(library.groupTitles(), (QStringList{QStringLiteral("koyeb"), QStringLiteral("resend"), QStringLiteral("sample")}));
+    }
+
+    void itsViewIdOpensItsPage()
+    {
+        SampleFixture f;
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("sample"), f.ui));
+        auto* label = qobject_cast<QLabel*>(page.get());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("sample page"));
+        QVERIFY(f.program.mark(kSample));
+    }
+};
+
+#include "testmain.h"
+CORVANE_TEST_MAIN(TestSixthModule)
+#include "tst_sixthmodule.moc"
