@@ -605,9 +605,10 @@ void showPopups(PopupHost& popups, const LookOptions& o)
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
                           QStringLiteral("web-app se está desplegando de nuevo.")});
     if (o.set(o.confirm))
-        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"), QStringLiteral("Esta acción no se puede deshacer."),
-                              QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
-                              QColor(0xff, 0xb4, 0xab)},
+        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"),
+                              QStringLiteral("Esta acción no se puede deshacer."), QStringLiteral("warning"),
+                              QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                              QColor::fromRgb(theme::color::error)},
                              nullptr, {});
 }
 
