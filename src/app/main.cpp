@@ -283,6 +283,7 @@ int main(int argc, char** argv)
     // Every event is kept in the log; a failure that appears while the window is hidden or minimised reaches the
     // desktop, once.
     FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
+    feedWatch.setCards(program.dashboardCards());
     EventRecorder recorder(feedWatch, store, program.events, clock);
     NewErrorEvents newErrors;
     // The tray's tool tip says what the dashboard and the bell say, from the same figures.

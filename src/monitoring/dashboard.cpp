@@ -20,17 +20,6 @@
 
 namespace corvane {
 
-QString cardStateName(CardState state)
-{
-    switch (state) {
-    case CardState::Ok: return QStringLiteral("ok");
-    case CardState::Warn: return QStringLiteral("warn");
-    case CardState::Error: return QStringLiteral("error");
-    case CardState::Idle: return QStringLiteral("idle");
-    }
-    return QStringLiteral("idle");
-}
-
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
 template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts)
@@ -194,11 +183,7 @@ QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now)
     return rows;
 }
 
-static ProviderCardText notConfigured(const char* what)
-{
-    return {QStringLiteral("Not configured"), QStringLiteral("Connect in Settings"),
-            QStringLiteral("Add your ") + QLatin1String(what) + QStringLiteral(" to get started."), true, std::nullopt};
-}
+static ProviderCardText notConfigured(const char* what) { return notConfiguredCard(QLatin1String(what)); }
 
 ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
 {
@@ -265,6 +250,37 @@ ProviderCardText failedCard(const QString& message)
 }
 
 
+DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& s, const CardFace& face, qint64 now)
+{
+    DashboardCard card;
+    card.key = key;
+    card.configured = s.state != SourceState::NotConfigured;
+    card.loading = s.state == SourceState::Loading;
+    card.failed = s.state == SourceState::Error;
+    if (card.failed) {
+        card.status = QStringLiteral("error");
+        const QString why = providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+        if (s.updatedAt > 0) {
+            // The figures last read stay, said to be old, under the failure.
+            card.text = face.text;
+            card.text.label = QStringLiteral("Error");
+            card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
+            card.text.errorDisplay = true;
+        } else {
+            card.text = failedCard(why);
+        }
+    } else if (card.loading) {
+        card.status = QStringLiteral("loading");
+        card.text = face.text;
+        card.text.label = QStringLiteral("Cargando...");
+        card.text.age.reset();
+    } else {
+        card.status = card.configured ? cardStateName(face.state) : QStringLiteral("idle");
+        card.text = face.text;
+    }
+    return card;
+}
+
 static QString displayName(ProviderKey key)
 {
     QString name = providerKeyName(key);
@@ -321,35 +337,9 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     std::optional<ProviderKey> firstFailed;
     for (int i = 0; i < 4; ++i) {
         const ProviderKey key = kFeedProviders[i];
-        const SourceStatus s = status(key);
-        DashboardCard& card = f.cards[std::size_t(i)];
-        card.key = key;
-        card.configured = s.state != SourceState::NotConfigured;
-        card.loading = s.state == SourceState::Loading;
-        card.failed = s.state == SourceState::Error;
-        if (card.failed) {
-            card.status = QStringLiteral("error");
-            const QString why = providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
-            if (s.updatedAt > 0) {
-                // The figures last read stay, said to be old, under the failure.
-                card.text = texts[i];
-                card.text.label = QStringLiteral("Error");
-                card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
-                card.text.errorDisplay = true;
-            } else {
-                card.text = failedCard(why);
-            }
-            if (!firstFailed)
-                firstFailed = key;
-        } else if (card.loading) {
-            card.status = QStringLiteral("loading");
-            card.text = texts[i];
-            card.text.label = QStringLiteral("Cargando...");
-            card.text.age.reset();
-        } else {
-            card.status = card.configured ? cardStateName(states[i]) : QStringLiteral("idle");
-            card.text = texts[i];
-        }
+        f.cards.append(dashboardCard(key, status(key), CardFace{states[i], texts[i]}, now));
+        if (f.cards.constLast().failed && !firstFailed)
+            firstFailed = key;
     }
 
     f.alert = dashboardAlert(f.render, f.vercel, f.resend);
@@ -372,7 +362,18 @@ DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now)
     SourceStatuses statuses;
     for (ProviderKey key : kFeedProviders)
         statuses.insert(key, sources.status(key));
-    return dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
+    DashboardFigures f = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
+    // The cards in the modules' order, each module's own where it gives one.
+    QList<DashboardCard> cards;
+    for (const ProviderKey& key : sources.cardKeys()) {
+        const auto known = std::find_if(f.cards.cbegin(), f.cards.cend(), [&key](const DashboardCard& c) { return c.key == key; });
+        if (known != f.cards.cend())
+            cards.append(*known);
+        else if (const std::optional<CardFace> face = sources.card(key, now))
+            cards.append(dashboardCard(key, sources.status(key), *face, now));
+    }
+    f.cards = std::move(cards);
+    return f;
 }
 
 QString trayTooltip(const DashboardFigures& f, int unreadAlerts)

@@ -5,6 +5,7 @@
 #include "eventfeed.h"
 #include "feedsources.h"
 
+#include "core/cardface.h"
 #include "core/figures.h"
 
 #include <QJsonArray>
@@ -16,8 +17,6 @@
 
 namespace corvane {
 
-enum class CardState { Ok, Warn, Error, Idle };
-QString cardStateName(CardState state); // "ok", "warn", "error", "idle"
 
 struct VercelSummary {
     int count = 0; // deployments of the last 24 hours, which the status looks at (the card counts today's)
@@ -93,15 +92,6 @@ struct RecentRow {
 // `now`: a row from another day shows its date too.
 QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now);
 
-// What a provider card says; `configured` false gives the "Not configured" card.
-struct ProviderCardText {
-    QString label;
-    QString headline;
-    QString detail;
-    bool errorDisplay = false;
-    std::optional<QString> age; // top right, Vercel only
-    bool operator==(const ProviderCardText&) const = default;
-};
 ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now);
 ProviderCardText renderCard(bool configured, const RenderSummary& s);
 ProviderCardText resendCard(bool configured, const ResendSummary& s);
@@ -119,6 +109,9 @@ struct DashboardCard {
     bool operator==(const DashboardCard&) const = default;
 };
 ProviderCardText failedCard(const QString& message);
+// The card as its provider's status leaves it: failed (with the last figures said to be old, when there are
+// any), loading, or the face the provider gives.
+DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& status, const CardFace& face, qint64 now);
 
 
 struct DashboardFigures {
@@ -130,7 +123,14 @@ struct DashboardFigures {
     RenderSummary render;
     ResendSummary resend;
     KoyebSummary koyeb;
-    std::array<DashboardCard, 4> cards; // Vercel, Render, Resend, Koyeb
+    QList<DashboardCard> cards; // in the modules' order
+    const DashboardCard* card(const ProviderKey& key) const
+    {
+        for (const DashboardCard& c : cards)
+            if (c.key == key)
+                return &c;
+        return nullptr;
+    }
     std::optional<DashboardAlert> alert;
     std::array<int, 6> series{};
     TrafficTotals totals;
