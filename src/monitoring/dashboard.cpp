@@ -22,99 +22,6 @@ namespace corvane {
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
-template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts)
-{
-    const int largest = std::max(1, *std::max_element(counts.begin(), counts.end()));
-    std::array<int, N> out{};
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = int(roundHalfUp(counts[i] * 100.0 / largest));
-    return out;
-}
-template std::array<int, 6> toPercentages(const std::array<int, 6>&);
-template std::array<int, 8> toPercentages(const std::array<int, 8>&);
-
-VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now)
-{
-    VercelSummary s;
-    bool anyError = false;
-    bool anyBuilding = false;
-    std::array<int, 8> buckets{};
-    for (const vercel::Deployment& d : deployments) {
-        const auto created = d.createdAt.ms;
-        if (!created)
-            continue;
-        if (!s.newestCreatedAt || *created > *s.newestCreatedAt) {
-            s.newestCreatedAt = created;
-            s.newestName = d.name;
-        }
-        if (*created >= now - kDayMs) {
-            ++s.count;
-            const QString& state = d.readyState;
-            anyError |= state == u"ERROR";
-            anyBuilding |= state == u"BUILDING";
-        }
-        const qint64 age = now - *created;
-        if (age >= 0 && age < 8 * kDayMs)
-            ++buckets[7 - std::size_t(age / kDayMs)];
-    }
-    s.status = anyError ? CardState::Error : anyBuilding ? CardState::Warn : CardState::Ok;
-    s.counts = buckets;
-    s.heights = toPercentages(buckets);
-    return s;
-}
-
-RenderSummary renderSummary(const QList<render::Service>& services)
-{
-    RenderSummary s;
-    s.total = int(services.size());
-    s.active = render::activeServices(services);
-    for (const render::Service& service : services) {
-        s.billing += service.suspendedForBilling() ? 1 : 0;
-        s.alerting += service.isSuspended() && !service.suspendedByUser() ? 1 : 0;
-    }
-    s.suspended = s.total - s.active;
-    // A service the user suspended is a choice, not a fault, but it is not running either: never "ok".
-    s.status = s.alerting > 0    ? CardState::Error
-               : s.suspended > 0 ? CardState::Warn
-               : s.total == 0    ? CardState::Idle
-                                 : CardState::Ok;
-    return s;
-}
-
-ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight)
-{
-    resend::TodayTotals today;
-    for (const resend::Email& e : emails) {
-        const auto created = e.created_at.ms;
-        if (!created || *created < midnight)
-            continue;
-        ++today.sent;
-        today.bounced += e.last_event == u"bounced" ? 1 : 0;
-    }
-    return resendSummary(today);
-}
-
-ResendSummary resendSummary(const resend::TodayTotals& today)
-{
-    ResendSummary s;
-    s.sent = int(std::min<qint64>(today.sent, std::numeric_limits<int>::max()));
-    s.bounceRate = today.sent > 0 ? double(today.bounced) * 100.0 / double(today.sent) : 0;
-    s.status = s.bounceRate > 2 ? CardState::Warn : CardState::Ok;
-    return s;
-}
-
-KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
-{
-    // The Koyeb overview's own counts: the card and the overview never disagree on what "healthy" is.
-    const koyeb::ServiceCounts counts = koyeb::countServices(services);
-    KoyebSummary s;
-    s.total = counts.total;
-    s.healthy = counts.healthy;
-    s.degraded = counts.degraded;
-    s.status = s.degraded > 0 ? CardState::Warn : s.healthy == 0 ? CardState::Idle : CardState::Ok;
-    return s;
-}
-
 std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
                                              const ResendSummary& resend)
 {
@@ -183,72 +90,11 @@ QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now)
     return rows;
 }
 
-static ProviderCardText notConfigured(const char* what) { return notConfiguredCard(QLatin1String(what)); }
-
-ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
-{
-    if (!configured)
-        return notConfigured("Vercel API token");
-    ProviderCardText c;
-    c.label = s.status == CardState::Ok ? QStringLiteral("Healthy")
-              : s.status == CardState::Error ? QStringLiteral("Error")
-                                             : QStringLiteral("Building");
-    c.headline = QString::number(s.count) + QStringLiteral(" deployments hoy");
-    if (s.newestCreatedAt) {
-        c.detail = QStringLiteral("Último: ") + s.newestName.value_or(QString()) + QStringLiteral(" · ") +
-                   formatTimeAgoEs(*s.newestCreatedAt, now);
-        c.age = formatTimeAgoEs(*s.newestCreatedAt, now);
-    } else {
-        c.detail = QStringLiteral("Sin deployments recientes");
-    }
-    return c;
-}
-
-ProviderCardText renderCard(bool configured, const RenderSummary& s)
-{
-    if (!configured)
-        return notConfigured("Render API key");
-    ProviderCardText c;
-    c.label = s.suspended > 0 ? QStringLiteral("Suspended") : QStringLiteral("Live");
-    c.headline = QString::number(s.active) + QStringLiteral(" / ") + QString::number(s.total) + QStringLiteral(" activos");
-    c.detail = s.billing > 0     ? QString::number(s.billing) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
-               : s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s)")
-                                 : QStringLiteral("Todos los servicios operando correctamente");
-    c.errorDisplay = s.status == CardState::Error;
-    return c;
-}
-
-ProviderCardText resendCard(bool configured, const ResendSummary& s)
-{
-    if (!configured)
-        return notConfigured("Resend API key");
-    ProviderCardText c;
-    c.label = s.bounceRate > 2 ? QStringLiteral("Warning") : QStringLiteral("Operational");
-    c.headline = QString::number(s.sent) + QStringLiteral(" emails enviados");
-    // Resend tells no remaining credits, so the card shows none.
-    c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + oneDecimal(s.bounceRate) + QStringLiteral("%")
-                                : QStringLiteral("Sin rebotes detectados hoy");
-    return c;
-}
-
-ProviderCardText koyebCard(bool configured, const KoyebSummary& s)
-{
-    if (!configured)
-        return notConfigured("Koyeb API token");
-    ProviderCardText c;
-    c.label = s.degraded > 0 ? QStringLiteral("Warning") : s.healthy == 0 ? QStringLiteral("Unknown") : QStringLiteral("Healthy");
-    c.headline = QString::number(s.healthy) + QStringLiteral(" servicios healthy");
-    c.detail = s.degraded > 0 ? QString::number(s.degraded) + QStringLiteral(" servicio(s) degradado(s) o unhealthy")
-                              : QStringLiteral("Todas las instancias operando con normalidad");
-    return c;
-}
-
 ProviderCardText failedCard(const QString& message)
 {
     return {QStringLiteral("Error"), QStringLiteral("Sin datos"),
             message.isEmpty() ? QStringLiteral("La consulta falló.") : message, true, std::nullopt};
 }
-
 
 DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& s, const CardFace& face, qint64 now)
 {
