@@ -46,7 +46,10 @@ QueryOptions databasesQuery(const QString& token)
 {
     QueryOptions o;
     o.key = QueryKey{kSample.name(), QStringLiteral("databases"), token.size()};
-    o.fetch = [](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
+    // A token of "smp_bad" is refused, as a provider refuses a wrong one.
+    o.fetch = [refused = token == u"smp_bad"](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
+        if (refused)
+            co_return Error{QStringLiteral("No autorizado"), 401};
         co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
     };
     return o;
@@ -274,6 +277,23 @@ private slots:
         QCOMPARE(card->headline()->text(), QStringLiteral("2 bases de datos"));
         // The four keep their places and their own cards.
         QCOMPARE(view->card(vercel::kKey)->detail()->text(), QStringLiteral("Add your Vercel API token to get started."));
+    }
+
+    // A refused list reads as the four's do: an error card with no figures, named in the tray's line.
+    void itsFailedListShowsAsAnErrorCard()
+    {
+        SampleFixture f;
+        f.store.setToken(kSample, QStringLiteral("smp_bad"));
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("dashboard"), f.ui));
+        auto* view = qobject_cast<DashboardView*>(page.get());
+        QVERIFY(view);
+        f.time.advance(10000); // past the cache's retries
+        DashboardCardWidget* card = view->card(kSample);
+        QVERIFY(card);
+        QVERIFY(card->shown().failed);
+        QCOMPARE(card->shown().status, QStringLiteral("error"));
+        QCOMPARE(card->headline()->text(), QStringLiteral("Sin datos"));
+        QVERIFY2(trayTooltip(view->figures(), 0).contains(u"Sample: error"), qPrintable(trayTooltip(view->figures(), 0)));
     }
 
     void itsViewIdOpensItsPage()

@@ -7,9 +7,6 @@
 
 #include <QList>
 
-#include <array>
-#include <optional>
-
 namespace corvane {
 
 struct KoyebSummary {
