@@ -41,17 +41,20 @@ const ProviderInfo& sampleInfo()
     return info;
 }
 
+QCoro::Task<Result<QueryDataPtr>> fetchDatabases(bool refused)
+{
+    if (refused)
+        co_return Error{QStringLiteral("No autorizado"), 401};
+    co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
+}
+
 // The account's one list: its databases, answered at once.
 QueryOptions databasesQuery(const QString& token)
 {
     QueryOptions o;
     o.key = QueryKey{kSample.name(), QStringLiteral("databases"), token.size()};
     // A token of "smp_bad" is refused, as a provider refuses a wrong one.
-    o.fetch = [refused = token == u"smp_bad"](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
-        if (refused)
-            co_return Error{QStringLiteral("No autorizado"), 401};
-        co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
-    };
+    o.fetch = [refused = token == u"smp_bad"](QPointer<AbortSignal>) { return fetchDatabases(refused); };
     return o;
 }
 
