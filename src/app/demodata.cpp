@@ -1,6 +1,7 @@
 #include "demodata.h"
 
-#include "demosimulator.h"
+#include "demo/demoanswers.h"
+#include "demo/demosimulator.h"
 #include "providers/kit/catalogue.h"
 #include "topology/workflowstore.h"
 
@@ -16,12 +17,6 @@ namespace corvane::demo {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-QByteArray body(const QJsonValue& v)
-{
-    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact) : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-}
 
 // The newest deployments, in the published list shape (`ready` for the end of the build).
 QJsonArray deployments(qint64 now)
@@ -551,59 +546,6 @@ std::optional<QByteArray> renderAnswer(const QString& path, const QUrlQuery& que
     return body(answer);
 }
 
-// Resend writes its times with a blank and a "+00" zone.
-QString resendTime(qint64 ms)
-{
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz+00"));
-}
-
-QJsonObject resendList(const QJsonArray& data)
-{
-    return QJsonObject{{s("object"), s("list")}, {s("has_more"), false}, {s("data"), data}};
-}
-
-QJsonArray resendEmails(qint64 now)
-{
-    const char* to[] = {"ana@example.com", "bruno@example.org", "carla@example.net", "dev@example.io", "eva@example.com",
-                        "felix@example.org", "gina@example.net", "hugo@example.io"};
-    const char* subjects[] = {"Bienvenida a Acme", "Your invoice for December", "", "Reset your password",
-                              "Weekly digest", "Your order has shipped", "Confirm your e-mail", "Security alert"};
-    const char* events[] = {"delivered", "opened", "clicked", "bounced", "sent", "delivered", "delivery_delayed", "complained"};
-    QJsonArray list;
-    for (int i = 0; i < 24; ++i) {
-        const int k = i % 8;
-        list.append(QJsonObject{{s("object"), s("email")}, {s("id"), QStringLiteral("4ef9a417-02e9-4d39-ad75-%1").arg(9611 + i, 12, 10, QLatin1Char('0'))},
-                                {s("to"), QJsonArray{s(to[k])}}, {s("from"), s("Acme <team@acme.example>")},
-                                {s("subject"), s(subjects[k])}, {s("last_event"), s(events[k])},
-                                {s("created_at"), resendTime(now - qint64(i) * 17 * 60000 - 40000)}});
-    }
-    return list;
-}
-
-std::optional<QByteArray> resendAnswer(const QString& path, qint64 now)
-{
-    QJsonObject answer;
-    if (path == u"/emails")
-        answer = resendList(resendEmails(now));
-    else if (path == u"/emails/metrics")
-        answer = QJsonObject{{s("object"), s("metrics")}, {s("totals"), QJsonObject{{s("sent"), 142}, {s("delivered"), 131}, {s("opened"), 64}, {s("bounced"), 4}}}};
-    else if (path == u"/domains")
-        answer = resendList({QJsonObject{{s("id"), s("d91cd9bd-1176-453e-8fc1-35364d380206")}, {s("name"), s("acme.example")}, {s("status"), s("verified")}, {s("region"), s("us-east-1")}, {s("created_at"), resendTime(now - 90 * 86400000LL)}},
-                             QJsonObject{{s("id"), s("d2")}, {s("name"), s("mail.acme.example")}, {s("status"), s("pending")}, {s("region"), s("eu-west-1")}, {s("created_at"), resendTime(now - 3 * 86400000LL)}},
-                             QJsonObject{{s("id"), s("d3")}, {s("name"), s("news.acme.example")}, {s("status"), s("not_started")}},
-                             QJsonObject{{s("id"), s("d4")}, {s("name"), s("old.acme.example")}, {s("status"), s("partially_failed")}, {s("region"), s("sa-east-1")}, {s("created_at"), resendTime(now - 400 * 86400000LL)}}});
-    else if (path == u"/api-keys")
-        answer = resendList({QJsonObject{{s("id"), s("91f3200a-df72-4654-b0cd-f202395f5354")}, {s("name"), s("Production")}, {s("created_at"), resendTime(now - 120 * 86400000LL)}},
-                             QJsonObject{{s("id"), s("b6d24b8e-af0b-4c3c-be0c-359bbd97381e")}, {s("name"), s("Staging")}, {s("created_at"), resendTime(now - 20 * 86400000LL)}},
-                             QJsonObject{{s("id"), s("c1a7e2f0-44aa-4b1e-9e0c-1f2e3d4c5b6a")}, {s("name"), s("CI")}, {s("created_at"), resendTime(now - 2 * 86400000LL)}}});
-    else if (path == u"/segments")
-        answer = resendList({QJsonObject{{s("id"), s("78261eea-8f8b-4381-83c6-79fa7120f1cf")}, {s("name"), s("Registered Users")}, {s("created_at"), resendTime(now - 60 * 86400000LL)}},
-                             QJsonObject{{s("id"), s("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0")}, {s("name"), s("Newsletter")}, {s("created_at"), resendTime(now - 5 * 86400000LL)}}});
-    else
-        return std::nullopt;
-    return body(answer);
-}
-
 } // namespace
 
 // A made-up system: a web front, an API with a worker, a database, mail and a repository, in varied health.
@@ -671,8 +613,6 @@ std::optional<QByteArray> readAnswer(const HttpRequest& request, qint64 now)
     }
     if (request.url.host() == u"api.render.com" && request.method == "GET")
         return renderAnswer(request.url.path(), QUrlQuery(request.url), now);
-    if (request.url.host() == u"api.resend.com" && request.method == "GET")
-        return resendAnswer(request.url.path(), now);
     return std::nullopt;
 }
 

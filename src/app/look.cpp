@@ -34,7 +34,8 @@
 #include "host/settings.h"
 #include "host/vaultservice.h"
 #include "demodata.h"
-#include "demosimulator.h"
+#include "demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "program.h"
 #include "host/net/qttransport.h"
 #ifndef _WIN32
@@ -372,7 +373,7 @@ int main(int argc, char** argv)
     if (live && !tokens) // with --tokens, made-up tokens (a validating mock takes any)
         backend = std::make_unique<SecretServiceBackend>();
 #endif
-    DemoSimulator simulator(1, clock.nowMs() - cli.value(demoOpt).toLongLong() * 60000);
+    DemoSimulator simulator(1, clock.nowMs() - cli.value(demoOpt).toLongLong() * 60000, demoAccounts());
     LookTransport madeUp(tokens ? &simulator : nullptr, clock.nowMs(), cli.isSet(refuseOpt));
     DemoTransport demoTransport(simulator, scheduler, clock);
     QtTransport real(settings.value().trustedCaCertificates);

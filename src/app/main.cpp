@@ -36,7 +36,8 @@
 #include "monitoring/newerrors.h"
 #include "topology/library.h"
 #include "demodata.h"
-#include "demosimulator.h"
+#include "demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
@@ -187,7 +188,7 @@ int main(int argc, char** argv)
         if (config.proxy)
             networkTransport->setProxy(*config.proxy);
     }
-    DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs());
+    DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs(), demoAccounts());
     // A health address the person types is probed for real, also in the demo: the network stack is set up then,
     // and only then.
     std::optional<QtTransport> demoOutside;

@@ -1,4 +1,7 @@
-#include "demosimulator.h"
+#include "demoaccounts.h"
+
+#include "demo/demosimulator.h"
+#include "providers/resend/demo/resenddemo.h"
 #include "providers/github/key.h"
 #include "providers/koyeb/key.h"
 #include "providers/resend/key.h"
@@ -25,28 +28,20 @@
 
 namespace corvane {
 
+using demo::bodyOf;
+using demo::cancelBuild;
+using demo::Cancelling;
+using demo::isoUtc;
+using demo::notFound;
+using demo::phaseName;
+using demo::phaseOf;
+using demo::PhaseNames;
+using demo::reply;
+
 namespace {
 constexpr qint64 kMinute = 60000;
-const QString kDemoHealthDomain = QStringLiteral(".demo.invalid");
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-HttpResponse reply(int status, const QJsonValue& body, const QUrl& url)
-{
-    HttpResponse r;
-    r.status = status;
-    r.statusText = status < 300 ? QStringLiteral("OK") : QStringLiteral("Error");
-    r.finalUrl = url;
-    r.headers.append({QByteArrayLiteral("content-type"), QByteArrayLiteral("application/json")});
-    r.body = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
-                            : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
-    return r;
-}
-
-HttpResponse notFound(const QUrl& url)
-{
-    return reply(404, QJsonObject{{s("message"), s("Not found")}}, url);
-}
 
 // The example data as the start of the account: its times are anchored at the start, not at each answer.
 QJsonValue exampleRead(const HttpRequest& request, qint64 startMs)
@@ -59,18 +54,6 @@ QJsonValue exampleRead(const HttpRequest& request, qint64 startMs)
                 : QJsonValue();
 }
 
-// FNV-1a over the seed and the draw's own numbers: the same draw always gives the same number.
-quint32 mix(quint32 seed, quint32 a, quint32 b)
-{
-    quint32 h = 2166136261u;
-    for (quint32 v : {seed, a, b})
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 16777619u;
-        }
-    return h;
-}
-
 HttpRequest readOf(const char* url)
 {
     HttpRequest r;
@@ -79,38 +62,9 @@ HttpRequest readOf(const char* url)
 }
 
 // The names each provider gives the phases of a build.
-using PhaseNames = std::array<const char*, 5>;
 constexpr PhaseNames kVercelPhases{"QUEUED", "BUILDING", "READY", "ERROR", "CANCELED"};
 constexpr PhaseNames kRenderPhases{"created", "build_in_progress", "live", "build_failed", "canceled"};
 constexpr PhaseNames kKoyebPhases{"PENDING", "PROVISIONING", "HEALTHY", "ERROR", "CANCELED"};
-QString phaseName(DemoSimulator::Phase phase, const PhaseNames& names) { return s(names[size_t(phase)]); }
-
-// Cancels the build with that id (and owner, when given) if it is still queued or building. No build: there is none;
-// `cancelled` false: it had already finished or been cancelled.
-struct Cancelling {
-    DemoSimulator::Build* build = nullptr;
-    bool cancelled = false;
-};
-Cancelling cancelBuild(QList<DemoSimulator::Build>& builds, const QString& id, qint64 nowMs, const QString& owner = {})
-{
-    for (DemoSimulator::Build& b : builds) {
-        if (b.id != id || (!owner.isEmpty() && b.owner != owner))
-            continue;
-        const DemoSimulator::Phase phase = DemoSimulator::phaseOf(b, nowMs);
-        if (phase != DemoSimulator::Phase::Queued && phase != DemoSimulator::Phase::Building)
-            return {&b, false};
-        b.canceledMs = nowMs;
-        return {&b, true};
-    }
-    return {};
-}
-
-QString idOf(const QJsonValue& entry, const QString& wrap)
-{
-    return (wrap.isEmpty() ? entry : entry[wrap])[QStringLiteral("id")].toString();
-}
-
-QJsonObject bodyOf(const HttpRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
 const QString kVercelProjects = QStringLiteral("https://api.vercel.com/v10/projects");
 const QString kRenderServices = QStringLiteral("https://api.render.com/v1/services");
@@ -124,75 +78,72 @@ QJsonObject vercelError(const char* code, const char* message)
 
 QJsonObject koyebError(const char* message) { return {{s("status"), 400}, {s("code"), s("invalid_argument")}, {s("message"), s(message)}}; }
 
-QString isoUtc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs); }
 
 const char* const kProjects[] = {"web-app", "docs", "landing"};
 const char* const kMessages[] = {"Tighten the image cache", "Add the changelog page", "Fix the signup form", "Bump dependencies",
                                  "Speed up the search index", "New pricing table"};
-} // namespace
-
-DemoSimulator::DemoSimulator(quint32 seed, qint64 startMs)
-    : m_seed(seed)
-    , m_start(startMs)
-    , m_nextDeploymentMs(startMs + kMinute)
-{
-}
-
-quint32 DemoSimulator::draw(quint32 a, quint32 b) const { return mix(m_seed, a, b); }
-
-namespace {
-// A copy of a list's item as the k-th of a big account: ids, names and cursors made unique, one level deep.
-QJsonObject copyOf(QJsonObject item, int k)
-{
-    for (auto it = item.begin(); it != item.end(); ++it) {
-        const QString key = it.key();
-        if (it->isObject()) {
-            it.value() = copyOf(it->toObject(), k);
-        } else if (key == u"id" || key == u"uid" || key == u"name" || key == u"cursor" || key == u"full_name") {
-            if (it->isString())
-                it.value() = QString(it->toString() + QStringLiteral("-x") + QString::number(k));
-            else if (it->isDouble())
-                it.value() = it->toDouble() + 1e6 * k;
-        }
+// The providers whose demo accounts have not moved to their own folders yet, one instance per host.
+class LegacyDemo final : public demo::DemoAccount {
+public:
+    LegacyDemo(demo::DemoWorld& world, const char* host) : m_world(world), m_host(s(host)), m_nextDeploymentMs(world.startMs() + kMinute) {}
+    QString host() const override { return m_host; }
+    HttpResponse answer(const HttpRequest& request, qint64 nowMs) override;
+    std::optional<QByteArray> streamed(const HttpRequest& request, qint64 nowMs, int n) override
+    {
+        if (!request.url.path().endsWith(u"/runtime-logs"))
+            return std::nullopt;
+        return demo::liveRuntimeLine(nowMs, n);
     }
-    return item;
-}
 
-QJsonArray lengthenedList(const QJsonArray& list, int length)
-{
-    if (list.isEmpty() || !list.first().isObject())
-        return list;
-    QJsonArray out = list;
-    const QJsonObject model = list.first().toObject();
-    for (int k = 1; out.size() < length; ++k)
-        out.append(copyOf(model, k));
-    return out;
-}
-} // namespace
+private:
+    using Build = demo::Build;
+    using Phase = demo::Phase;
+    static constexpr qint64 kQueuedMs = demo::kQueuedMs;
+    static constexpr qint64 kBuildMs = demo::kBuildMs;
+    quint32 draw(quint32 a, quint32 b = 0) const { return m_world.draw(a, b); }
+    QString newId(const char* prefix) { return m_world.newId(prefix); }
+    QJsonArray withChanges(const QString& list, const QJsonArray& entries, const QString& wrap = {}) const { return m_lists.withChanges(list, entries, wrap); }
+    QJsonObject added(const QString& list, const QString& id, const QString& wrap = {}) const { return m_lists.added(list, id, wrap); }
+    void add(const QString& list, const QJsonObject& entry) { m_lists.add(list, entry); }
+    bool remove(const QString& list, const QString& id, const QJsonArray& entries) { return m_lists.remove(list, id, entries); }
+    void advanceTo(qint64 nowMs);
+    const QList<Build>& vercelDeployments(qint64 nowMs);
+    static QString vercelState(const Build& deployment, qint64 nowMs);
+    bool renderSuspendedByBilling(qint64 nowMs) const;
+    QString koyebApiStatus(qint64 nowMs) const;
+    HttpResponse vercel(const HttpRequest& request, qint64 nowMs);
+    HttpResponse render(const HttpRequest& request, qint64 nowMs);
+    HttpResponse koyeb(const HttpRequest& request, qint64 nowMs);
 
-HttpResponse DemoSimulator::lengthened(const HttpResponse& answer, const QUrl& url, int length)
+    demo::DemoWorld& m_world;
+    QString m_host;
+    demo::ListChanges m_lists;
+    QList<Build> m_deployments;
+    qint64 m_nextDeploymentMs;
+    QSet<QString> m_renderSuspended; // by the user, through the actions
+    QSet<QString> m_renderResumed;   // resumed after billing suspended them
+    QSet<QString> m_koyebPaused;
+    QList<Build> m_renderDeploys;
+    QList<Build> m_koyebDeployments;
+    QSet<QString> m_canceledExamples; // example builds cancelled through the actions
+};
+
+HttpResponse LegacyDemo::answer(const HttpRequest& request, qint64 nowMs)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
-    HttpResponse out = answer;
-    const QUrlQuery query(url);
-    const bool laterPage = query.hasQueryItem(s("cursor")) || query.hasQueryItem(s("after")) || query.hasQueryItem(s("until")) ||
-                           query.queryItemValue(s("offset")).toInt() > 0;
-    const auto lengthen = [&](const QJsonArray& list) { return laterPage ? QJsonArray{} : lengthenedList(list, length); };
-    if (doc.isArray()) {
-        out.body = QJsonDocument(lengthen(doc.array())).toJson(QJsonDocument::Compact);
-    } else if (doc.isObject()) {
-        QJsonObject o = doc.object();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it->isArray())
-                it.value() = lengthen(it->toArray());
-        out.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (m_host == u"api.vercel.com")
+        return vercel(request, nowMs);
+    if (m_host == u"api.render.com")
+        return render(request, nowMs);
+    if (m_host == u"app.koyeb.com")
+        return koyeb(request, nowMs);
+    if (request.method == "GET") {
+        const QJsonValue v = exampleRead(request, m_world.startMs());
+        return v.isUndefined() ? notFound(request.url) : reply(200, v, request.url);
     }
-    return out;
+    return notFound(request.url);
 }
 
-QString DemoSimulator::healthAddress(const QString& name) { return QStringLiteral("https://") + name + kDemoHealthDomain + QStringLiteral("/health"); }
-
-void DemoSimulator::advanceTo(qint64 nowMs)
+void LegacyDemo::advanceTo(qint64 nowMs)
 {
     while (m_nextDeploymentMs <= nowMs) {
         const auto k = quint32(m_deployments.size());
@@ -203,123 +154,29 @@ void DemoSimulator::advanceTo(qint64 nowMs)
     }
 }
 
-const QList<DemoSimulator::Build>& DemoSimulator::vercelDeployments(qint64 nowMs)
+const QList<LegacyDemo::Build>& LegacyDemo::vercelDeployments(qint64 nowMs)
 {
     advanceTo(nowMs);
     return m_deployments;
 }
 
-DemoSimulator::Phase DemoSimulator::phaseOf(const Build& b, qint64 nowMs)
+QString LegacyDemo::vercelState(const Build& d, qint64 nowMs) { return phaseName(phaseOf(d, nowMs), kVercelPhases); }
+
+bool LegacyDemo::renderSuspendedByBilling(qint64 nowMs) const { return nowMs >= m_world.startMs() + 3 * kMinute; }
+
+QString LegacyDemo::koyebApiStatus(qint64 nowMs) const
 {
-    if (b.canceledMs && *b.canceledMs <= nowMs)
-        return Phase::Canceled;
-    const qint64 age = nowMs - b.createdMs;
-    if (age < kQueuedMs)
-        return Phase::Queued;
-    if (age < kQueuedMs + kBuildMs)
-        return Phase::Building;
-    return b.fails ? Phase::Failed : Phase::Done;
-}
-
-QString DemoSimulator::vercelState(const Build& d, qint64 nowMs) { return phaseName(phaseOf(d, nowMs), kVercelPhases); }
-
-QJsonArray DemoSimulator::withChanges(const QString& list, const QJsonArray& entries, const QString& wrap) const
-{
-    const auto changes = m_lists.constFind(list);
-    if (changes == m_lists.cend())
-        return entries;
-    QJsonArray out = changes->added;
-    for (const QJsonValue& e : entries)
-        if (!changes->removed.contains(idOf(e, wrap)))
-            out.append(e);
-    return out;
-}
-
-QJsonObject DemoSimulator::added(const QString& list, const QString& id, const QString& wrap) const
-{
-    for (const QJsonValue& e : m_lists.value(list).added)
-        if (idOf(e, wrap) == id)
-            return wrap.isEmpty() ? e.toObject() : e[wrap].toObject();
-    return {};
-}
-
-void DemoSimulator::add(const QString& list, const QJsonObject& entry) { m_lists[list].added.prepend(entry); }
-
-// Takes an entry out of a list, an added one or one of the example's; false when the list holds no such entry.
-bool DemoSimulator::remove(const QString& list, const QString& id, const QJsonArray& entries)
-{
-    ListChanges& changes = m_lists[list];
-    for (qsizetype i = 0; i < changes.added.size(); ++i)
-        if (idOf(changes.added.at(i), {}) == id) {
-            changes.added.removeAt(i);
-            return true;
-        }
-    for (const QJsonValue& e : entries)
-        if (idOf(e, {}) == id && !changes.removed.contains(id)) {
-            changes.removed.insert(id);
-            return true;
-        }
-    return false;
-}
-
-QString DemoSimulator::newId(const char* prefix) { return QStringLiteral("%1demo%2").arg(s(prefix)).arg(++m_created); }
-
-bool DemoSimulator::renderSuspendedByBilling(qint64 nowMs) const { return nowMs >= m_start + 3 * kMinute; }
-
-QString DemoSimulator::koyebApiStatus(qint64 nowMs) const
-{
-    const qint64 at = nowMs - m_start;
+    const qint64 at = nowMs - m_world.startMs();
     return at >= 2 * kMinute && at < 5 * kMinute ? s("DEGRADED") : s("HEALTHY");
 }
 
-bool DemoSimulator::healthAddressDown(const QString& host, qint64 nowMs) const
-{
-    // The worker's address stops answering from the fourth minute to the seventh; the mail domain it feeds follows
-    // it down a minute later, so the editor shows one cause and what it takes with it.
-    const qint64 at = nowMs - m_start;
-    if (host.startsWith(u"billing-worker"))
-        return at >= 4 * kMinute && at < 7 * kMinute;
-    if (host.startsWith(u"mail."))
-        return at >= 5 * kMinute && at < 7 * kMinute;
-    return false;
-}
-
-qint64 DemoSimulator::delayFor(const HttpRequest& request) const
-{
-    const QString host = request.url.host();
-    const quint32 h = draw(quint32(qHash(host)), 7);
-    if (host.endsWith(kDemoHealthDomain))
-        return host.startsWith(u"api-gateway") ? 600 + h % 300 : 40 + h % 260;
-    return 60 + h % 80;
-}
-
-HttpResponse DemoSimulator::answer(const HttpRequest& request, qint64 nowMs)
-{
-    const QString host = request.url.host();
-    if (host.endsWith(kDemoHealthDomain))
-        return reply(200, QJsonObject{{s("status"), s("ok")}}, request.url);
-    if (host == u"api.vercel.com")
-        return vercel(request, nowMs);
-    if (host == u"api.render.com")
-        return render(request, nowMs);
-    if (host == u"app.koyeb.com")
-        return koyeb(request, nowMs);
-    if (host == u"api.resend.com")
-        return resend(request, nowMs);
-    if (host == u"api.github.com" && request.method == "GET") {
-        const QJsonValue v = exampleRead(request, m_start);
-        return v.isUndefined() ? notFound(request.url) : reply(200, v, request.url);
-    }
-    return notFound(request.url);
-}
-
-HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
+HttpResponse LegacyDemo::vercel(const HttpRequest& request, qint64 nowMs)
 {
     advanceTo(nowMs);
     const QString path = request.url.path();
-    const QJsonArray examples = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_start).toObject()[s("deployments")].toArray();
+    const QJsonArray examples = exampleRead(readOf("https://api.vercel.com/v6/deployments"), m_world.startMs()).toObject()[s("deployments")].toArray();
     const auto exampleProjects = [this] {
-        return exampleRead(readOf("https://api.vercel.com/v10/projects"), m_start)[s("projects")].toArray();
+        return exampleRead(readOf("https://api.vercel.com/v10/projects"), m_world.startMs())[s("projects")].toArray();
     };
     // The id in the path: a project's or a deployment's.
     const QString projectId = path.section(QLatin1Char('/'), 3, 3);
@@ -327,7 +184,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
     // The example's variables belong to its projects; a project made in the demo starts with none.
     const auto exampleEnvs = [&] {
         return projectId.startsWith(u"prj_demo") ? QJsonArray{}
-                                                 : exampleRead(readOf("https://api.vercel.com/v10/projects/prj_1/env"), m_start)[s("envs")].toArray();
+                                                 : exampleRead(readOf("https://api.vercel.com/v10/projects/prj_1/env"), m_world.startMs())[s("envs")].toArray();
     };
     const auto shaped = [&](const Build& d) {
         // The example's newest deployment gives the shape; the simulation fills it in.
@@ -448,7 +305,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         const QString envId = path.section(QLatin1Char('/'), 5, 5);
         QJsonObject env = added(envList, envId);
         if (env.isEmpty()) {
-            const QJsonValue v = exampleRead(request, m_start);
+            const QJsonValue v = exampleRead(request, m_world.startMs());
             return v.isObject() ? reply(200, v, request.url) : notFound(request.url);
         }
         if (env[s("type")].toString() == u"sensitive")
@@ -464,7 +321,7 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         for (const QJsonValue& v : examples) {
             QJsonObject o = v.toObject();
             const QString state = o[s("readyState")].toString();
-            if ((state == u"BUILDING" || state == u"INITIALIZING" || state == u"QUEUED") && nowMs >= m_start + 90000)
+            if ((state == u"BUILDING" || state == u"INITIALIZING" || state == u"QUEUED") && nowMs >= m_world.startMs() + 90000)
                 o[s("readyState")] = s("READY");
             list.append(o);
         }
@@ -482,11 +339,11 @@ HttpResponse DemoSimulator::vercel(const HttpRequest& request, qint64 nowMs)
         }
         return notFound(request.url);
     }
-    const QJsonValue v = exampleRead(request, m_start);
+    const QJsonValue v = exampleRead(request, m_world.startMs());
     return v.isUndefined() ? notFound(request.url) : reply(200, v, request.url);
 }
 
-HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
+HttpResponse LegacyDemo::render(const HttpRequest& request, qint64 nowMs)
 {
     const QString path = request.url.path();
     const QString serviceId = path.section(QLatin1Char('/'), 3, 3);
@@ -507,7 +364,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
         return d;
     };
     const auto exampleDeploys = [&] {
-        return serviceId.startsWith(u"srv-demo") ? QJsonArray{} : exampleRead(readOf(qPrintable(deployList)), m_start).toArray();
+        return serviceId.startsWith(u"srv-demo") ? QJsonArray{} : exampleRead(readOf(qPrintable(deployList)), m_world.startMs()).toArray();
     };
     if (request.method == "POST" && (path.endsWith(u"/suspend") || path.endsWith(u"/resume"))) {
         const bool suspend = path.endsWith(u"/suspend");
@@ -526,7 +383,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
         const QString name = body.value(s("name")).toString().trimmed();
         if (name.isEmpty())
             return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("name is required")}}, request.url);
-        QJsonObject service = exampleRead(readOf("https://api.render.com/v1/services"), m_start)[0][s("service")].toObject();
+        QJsonObject service = exampleRead(readOf("https://api.render.com/v1/services"), m_world.startMs())[0][s("service")].toObject();
         const QString id = newId("srv-");
         service[s("id")] = id;
         service[s("name")] = name;
@@ -548,7 +405,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
         return reply(201, QJsonObject{{s("service"), service}, {s("deployId"), m_renderDeploys.constLast().id}}, request.url);
     }
     if (request.method == "POST" && path.endsWith(u"/deploys")) {
-        if (added(kRenderServices, serviceId, s("service")).isEmpty() && exampleRead(readOf(qPrintable(QStringLiteral("https://api.render.com/v1/services/") + serviceId)), m_start).isUndefined())
+        if (added(kRenderServices, serviceId, s("service")).isEmpty() && exampleRead(readOf(qPrintable(QStringLiteral("https://api.render.com/v1/services/") + serviceId)), m_world.startMs()).isUndefined())
             return notFound(request.url);
         m_renderDeploys.append({newId("dep-"), serviceId, nowMs, false, std::nullopt});
         return reply(201, deployOf(m_renderDeploys.constLast()), request.url);
@@ -589,7 +446,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
     };
     if (path == u"/v1/services") {
         QJsonArray list;
-        for (const QJsonValue& entry : withChanges(kRenderServices, exampleRead(request, m_start).toArray(), s("service"))) {
+        for (const QJsonValue& entry : withChanges(kRenderServices, exampleRead(request, m_world.startMs()).toArray(), s("service"))) {
             QJsonObject o = entry.toObject();
             o[s("service")] = adjust(o[s("service")].toObject());
             list.append(o);
@@ -619,7 +476,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
     }
     if (serviceId.startsWith(u"srv-demo"))
         return reply(200, QJsonArray{}, request.url);
-    const QJsonValue v = exampleRead(request, m_start);
+    const QJsonValue v = exampleRead(request, m_world.startMs());
     if (v.isUndefined())
         return notFound(request.url);
     if (path.startsWith(u"/v1/services/") && path.count(QLatin1Char('/')) == 3)
@@ -627,7 +484,7 @@ HttpResponse DemoSimulator::render(const HttpRequest& request, qint64 nowMs)
     return reply(200, v, request.url);
 }
 
-HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
+HttpResponse LegacyDemo::koyeb(const HttpRequest& request, qint64 nowMs)
 {
     const QString path = request.url.path();
     const QString id = path.section(QLatin1Char('/'), 3, 3);
@@ -646,7 +503,7 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
         return d;
     };
     const auto exampleList = [&](const char* url, const char* member) {
-        return exampleRead(readOf(url), m_start)[QLatin1String(member)].toArray();
+        return exampleRead(readOf(url), m_world.startMs())[QLatin1String(member)].toArray();
     };
     if (request.method == "POST" && path.endsWith(u"/pause")) {
         m_koyebPaused.insert(id);
@@ -702,7 +559,7 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
     }
     if (request.method != "GET")
         return reply(200, QJsonObject{}, request.url);
-    const QJsonValue v = exampleRead(request, m_start);
+    const QJsonValue v = exampleRead(request, m_world.startMs());
     if (v.isUndefined())
         return notFound(request.url);
     const auto adjust = [&](QJsonObject service) {
@@ -739,7 +596,7 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
             QJsonObject deployment = d.toObject();
             if (m_canceledExamples.contains(deployment[s("id")].toString())) {
                 deployment[s("status")] = s("CANCELED");
-                deployment[s("terminated_at")] = isoUtc(m_start);
+                deployment[s("terminated_at")] = isoUtc(m_world.startMs());
             }
             list.append(deployment);
         }
@@ -748,42 +605,14 @@ HttpResponse DemoSimulator::koyeb(const HttpRequest& request, qint64 nowMs)
     return reply(200, o, request.url);
 }
 
-HttpResponse DemoSimulator::resend(const HttpRequest& request, qint64 nowMs)
+} // namespace
+
+QList<demo::DemoAccountMaker> demoAccounts()
 {
-    if (request.method != "GET")
-        return reply(200, QJsonObject{{s("object"), s("email")}, {s("id"), s("demo-sent")}}, request.url);
-    const QJsonValue v = exampleRead(request, m_start);
-    if (v.isUndefined())
-        return notFound(request.url);
-    QJsonObject o = v.toObject();
-    const bool sent = nowMs >= m_start + 2 * kMinute, bounced = nowMs >= m_start + 3 * kMinute;
-    // The account's day holds more e-mails than the newest page lists: the list says there are more (reading on
-    // finds nothing older to show), and the day's totals count the e-mail sent here as well.
-    if (request.url.path() == u"/emails/metrics") {
-        QJsonObject totals = o[s("totals")].toObject();
-        totals[s("sent")] = totals[s("sent")].toInt() + (sent ? 1 : 0);
-        totals[s("bounced")] = totals[s("bounced")].toInt() + (bounced ? 1 : 0);
-        o[s("totals")] = totals;
-    }
-    if (request.url.path() == u"/emails") {
-        const bool after = QUrlQuery(request.url).hasQueryItem(s("after"));
-        o[s("has_more")] = !after;
-        if (after)
-            return reply(200, QJsonObject{{s("object"), s("list")}, {s("has_more"), false}, {s("data"), QJsonArray()}}, request.url);
-    }
-    // Two minutes in, an e-mail goes out; a minute later it bounces.
-    if (request.url.path() == u"/emails" && sent) {
-        QJsonArray data = o[s("data")].toArray();
-        QJsonObject email = data.first().toObject();
-        email[s("id")] = s("4ef9a417-02e9-4d39-ad75-demo00000001");
-        email[s("to")] = QJsonArray{s("orders@example.net")};
-        email[s("subject")] = s("Tu pedido está en camino");
-        email[s("last_event")] = bounced ? s("bounced") : s("sent");
-        email[s("created_at")] = QDateTime::fromMSecsSinceEpoch(m_start + 2 * kMinute, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz+00"));
-        data.prepend(email);
-        o[s("data")] = data;
-    }
-    return reply(200, o, request.url);
+    const auto legacy = [](const char* host) {
+        return [host](demo::DemoWorld& world) -> std::unique_ptr<demo::DemoAccount> { return std::make_unique<LegacyDemo>(world, host); };
+    };
+    return {legacy("api.vercel.com"), legacy("api.render.com"), legacy("app.koyeb.com"), resend::demoAccount, legacy("api.github.com")};
 }
 
 std::unique_ptr<SecretBackend> demoSecrets(const QString& productName)
@@ -803,72 +632,6 @@ Profile chooseProfile(bool demo, const QString& productName, const std::function
     Profile p{std::make_unique<MemoryLocalStorage>(), demoSecrets(productName)};
     p.storage->setItem(onboardingFlagKey(), QStringLiteral("true"));
     return p;
-}
-
-bool DemoSimulator::owns(const QUrl& url)
-{
-    const QString host = url.host();
-    return host.endsWith(kDemoHealthDomain) || host == u"api.vercel.com" || host == u"api.render.com" ||
-           host == u"app.koyeb.com" || host == u"api.resend.com" || host == u"api.github.com";
-}
-
-DemoTransport::DemoTransport(DemoSimulator& simulator, Scheduler& scheduler, const Clock& clock,
-                             std::function<Transport*()> outside)
-    : m_simulator(simulator)
-    , m_scheduler(scheduler)
-    , m_clock(clock)
-    , m_outside(std::move(outside))
-{
-}
-
-QString DemoTransport::refusedText() { return QStringLiteral("Modo demo: solo responden las direcciones de ejemplo"); }
-
-QCoro::Task<Result<HttpResponse>> DemoTransport::send(HttpRequest request, QPointer<AbortSignal> abort)
-{
-    if (abort && abort->isAborted())
-        co_return Error{nettext::canceled()};
-    // An address of the person's own is theirs to probe: the simulator must not answer it as if it were up.
-    if (!DemoSimulator::owns(request.url)) {
-        Transport* outside = m_outside ? m_outside() : nullptr;
-        if (!outside)
-            co_return Error{refusedText()};
-        co_return co_await outside->send(std::move(request), abort);
-    }
-    // A named wait, not a temporary: a frame destroyed while it waits must also cancel its timer.
-    SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, m_simulator.delayFor(request), abort);
-    const bool waited = co_await std::move(wait);
-    if (!waited)
-        co_return Error{nettext::canceled()};
-    // A health address that is down does not answer at all, as a host that is down would not.
-    if (m_simulator.healthAddressDown(request.url.host(), m_clock.nowMs()))
-        co_return Error{QStringLiteral("Connection refused")};
-    HttpResponse answer = m_simulator.answer(request, m_clock.nowMs());
-    if (m_listLength > 0 && request.method == "GET" && answer.ok()) {
-        auto work = [answer, url = request.url, length = m_listLength] { return DemoSimulator::lengthened(answer, url, length); };
-        co_return co_await offload(std::move(work));
-    }
-    co_return answer;
-}
-
-QCoro::Task<Result<HttpResponse>> DemoTransport::stream(HttpRequest request, ChunkSink sink, QPointer<AbortSignal> abort)
-{
-    Result<HttpResponse> first = co_await send(request, abort);
-    if (!first || !first.value().ok())
-        co_return first;
-    HttpResponse answer = first.value();
-    answer.body.clear();
-    if (sink && !first.value().body.isEmpty() && !sink(first.value().body))
-        co_return answer;
-    if (!request.url.path().endsWith(u"/runtime-logs"))
-        co_return answer;
-    for (int n = 0;; ++n) {
-        SleepUnlessAborted wait = sleepUnlessAborted(m_scheduler, 2500 + (n * 1373) % 4000, abort); // named: see send
-        const bool waited = co_await std::move(wait);
-        if (!waited)
-            co_return Error{nettext::canceled()};
-        if (!sink || !sink(demo::liveRuntimeLine(m_clock.nowMs(), n)))
-            co_return answer;
-    }
 }
 
 } // namespace corvane
