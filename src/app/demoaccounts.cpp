@@ -1,6 +1,8 @@
 #include "demoaccounts.h"
 
 #include "demo/demosimulator.h"
+#include "providers/github/demo/githubdemo.h"
+#include "providers/koyeb/demo/koyebdemo.h"
 #include "providers/resend/demo/resenddemo.h"
 #include "providers/github/key.h"
 #include "providers/koyeb/key.h"
@@ -64,19 +66,15 @@ HttpRequest readOf(const char* url)
 // The names each provider gives the phases of a build.
 constexpr PhaseNames kVercelPhases{"QUEUED", "BUILDING", "READY", "ERROR", "CANCELED"};
 constexpr PhaseNames kRenderPhases{"created", "build_in_progress", "live", "build_failed", "canceled"};
-constexpr PhaseNames kKoyebPhases{"PENDING", "PROVISIONING", "HEALTHY", "ERROR", "CANCELED"};
 
 const QString kVercelProjects = QStringLiteral("https://api.vercel.com/v10/projects");
 const QString kRenderServices = QStringLiteral("https://api.render.com/v1/services");
-const QString kKoyebSecrets = QStringLiteral("https://app.koyeb.com/v1/secrets");
-const QString kKoyebApps = QStringLiteral("https://app.koyeb.com/v1/apps");
 
 QJsonObject vercelError(const char* code, const char* message)
 {
     return {{s("error"), QJsonObject{{s("code"), s(code)}, {s("message"), s(message)}}}};
 }
 
-QJsonObject koyebError(const char* message) { return {{s("status"), 400}, {s("code"), s("invalid_argument")}, {s("message"), s(message)}}; }
 
 
 const char* const kProjects[] = {"web-app", "docs", "landing"};
@@ -110,10 +108,8 @@ private:
     const QList<Build>& vercelDeployments(qint64 nowMs);
     static QString vercelState(const Build& deployment, qint64 nowMs);
     bool renderSuspendedByBilling(qint64 nowMs) const;
-    QString koyebApiStatus(qint64 nowMs) const;
     HttpResponse vercel(const HttpRequest& request, qint64 nowMs);
     HttpResponse render(const HttpRequest& request, qint64 nowMs);
-    HttpResponse koyeb(const HttpRequest& request, qint64 nowMs);
 
     demo::DemoWorld& m_world;
     QString m_host;
@@ -122,9 +118,7 @@ private:
     qint64 m_nextDeploymentMs;
     QSet<QString> m_renderSuspended; // by the user, through the actions
     QSet<QString> m_renderResumed;   // resumed after billing suspended them
-    QSet<QString> m_koyebPaused;
     QList<Build> m_renderDeploys;
-    QList<Build> m_koyebDeployments;
     QSet<QString> m_canceledExamples; // example builds cancelled through the actions
 };
 
@@ -132,15 +126,7 @@ HttpResponse LegacyDemo::answer(const HttpRequest& request, qint64 nowMs)
 {
     if (m_host == u"api.vercel.com")
         return vercel(request, nowMs);
-    if (m_host == u"api.render.com")
-        return render(request, nowMs);
-    if (m_host == u"app.koyeb.com")
-        return koyeb(request, nowMs);
-    if (request.method == "GET") {
-        const QJsonValue v = exampleRead(request, m_world.startMs());
-        return v.isUndefined() ? notFound(request.url) : reply(200, v, request.url);
-    }
-    return notFound(request.url);
+    return render(request, nowMs);
 }
 
 void LegacyDemo::advanceTo(qint64 nowMs)
@@ -163,12 +149,6 @@ const QList<LegacyDemo::Build>& LegacyDemo::vercelDeployments(qint64 nowMs)
 QString LegacyDemo::vercelState(const Build& d, qint64 nowMs) { return phaseName(phaseOf(d, nowMs), kVercelPhases); }
 
 bool LegacyDemo::renderSuspendedByBilling(qint64 nowMs) const { return nowMs >= m_world.startMs() + 3 * kMinute; }
-
-QString LegacyDemo::koyebApiStatus(qint64 nowMs) const
-{
-    const qint64 at = nowMs - m_world.startMs();
-    return at >= 2 * kMinute && at < 5 * kMinute ? s("DEGRADED") : s("HEALTHY");
-}
 
 HttpResponse LegacyDemo::vercel(const HttpRequest& request, qint64 nowMs)
 {
@@ -484,127 +464,6 @@ HttpResponse LegacyDemo::render(const HttpRequest& request, qint64 nowMs)
     return reply(200, v, request.url);
 }
 
-HttpResponse LegacyDemo::koyeb(const HttpRequest& request, qint64 nowMs)
-{
-    const QString path = request.url.path();
-    const QString id = path.section(QLatin1Char('/'), 3, 3);
-    const auto deploymentOf = [&](const Build& b) {
-        const Phase phase = phaseOf(b, nowMs);
-        QJsonObject d{{s("id"), b.id},
-                      {s("service_id"), b.owner},
-                      {s("status"), phaseName(phase, kKoyebPhases)},
-                      {s("created_at"), isoUtc(b.createdMs)},
-                      {s("updated_at"), isoUtc(nowMs)},
-                      {s("metadata"), QJsonObject{{s("trigger"), QJsonObject{{s("type"), s("RESUME")}, {s("actor"), s("USER")}}}}}};
-        if (phase == Phase::Canceled)
-            d.insert(s("terminated_at"), isoUtc(*b.canceledMs));
-        else if (phase == Phase::Done)
-            d.insert(s("succeeded_at"), isoUtc(b.createdMs + kQueuedMs + kBuildMs));
-        return d;
-    };
-    const auto exampleList = [&](const char* url, const char* member) {
-        return exampleRead(readOf(url), m_world.startMs())[QLatin1String(member)].toArray();
-    };
-    if (request.method == "POST" && path.endsWith(u"/pause")) {
-        m_koyebPaused.insert(id);
-        return reply(200, QJsonObject{}, request.url);
-    }
-    if (request.method == "POST" && path.endsWith(u"/resume")) {
-        m_koyebPaused.remove(id);
-        return reply(200, QJsonObject{}, request.url);
-    }
-    if (request.method == "POST" && path.endsWith(u"/redeploy")) {
-        m_koyebDeployments.append({newId("dep-"), id, nowMs, false, std::nullopt});
-        return reply(200, QJsonObject{{s("deployment"), deploymentOf(m_koyebDeployments.constLast())}}, request.url);
-    }
-    if (request.method == "POST" && path.startsWith(u"/v1/deployments/") && path.endsWith(u"/cancel")) {
-        const auto refused = [&] { return reply(400, koyebError("The deployment is not in progress"), request.url); };
-        if (const Cancelling c = cancelBuild(m_koyebDeployments, id, nowMs); c.build)
-            return c.cancelled ? reply(200, QJsonObject{}, request.url) : refused();
-        for (const QJsonValue& d : exampleList("https://app.koyeb.com/v1/deployments", "deployments")) {
-            if (d[s("id")].toString() != id)
-                continue;
-            const QString status = d[s("status")].toString();
-            if ((status != u"PROVISIONING" && status != u"STARTING" && status != u"PENDING") || m_canceledExamples.contains(id))
-                return refused();
-            m_canceledExamples.insert(id);
-            return reply(200, QJsonObject{}, request.url);
-        }
-        return notFound(request.url);
-    }
-    if (request.method == "POST" && (path == u"/v1/secrets" || path == u"/v1/apps")) {
-        const bool secret = path == u"/v1/secrets";
-        const QJsonObject body = bodyOf(request);
-        const QString name = body.value(s("name")).toString().trimmed();
-        if (name.isEmpty())
-            return reply(400, koyebError("The name is required"), request.url);
-        for (const QJsonValue& e : withChanges(secret ? kKoyebSecrets : kKoyebApps,
-                                               exampleList(secret ? "https://app.koyeb.com/v1/secrets" : "https://app.koyeb.com/v1/apps", secret ? "secrets" : "apps")))
-            if (e[s("name")].toString() == name)
-                return reply(400, koyebError("The name is already used"), request.url);
-        // The value goes no further than the request: the account answers what Koyeb answers, never the value.
-        QJsonObject record{{s("id"), newId(secret ? "sec-" : "app-")}, {s("name"), name}, {s("organization_id"), s("org-demo")},
-                           {s("created_at"), isoUtc(nowMs)}, {s("updated_at"), isoUtc(nowMs)}};
-        if (secret)
-            record.insert(s("type"), body.value(s("type")).toString(s("SIMPLE")));
-        else
-            record.insert(s("status"), s("HEALTHY"));
-        add(secret ? kKoyebSecrets : kKoyebApps, record);
-        return reply(200, QJsonObject{{secret ? s("secret") : s("app"), record}}, request.url);
-    }
-    if (request.method == "DELETE" && path.startsWith(u"/v1/secrets/")) {
-        if (!remove(kKoyebSecrets, id, exampleList("https://app.koyeb.com/v1/secrets", "secrets")))
-            return notFound(request.url);
-        return reply(200, QJsonObject{}, request.url);
-    }
-    if (request.method != "GET")
-        return reply(200, QJsonObject{}, request.url);
-    const QJsonValue v = exampleRead(request, m_world.startMs());
-    if (v.isUndefined())
-        return notFound(request.url);
-    const auto adjust = [&](QJsonObject service) {
-        const QString serviceId = service[s("id")].toString();
-        if (m_koyebPaused.contains(serviceId))
-            service[s("status")] = s("PAUSED");
-        else if (serviceId == u"svc-api")
-            service[s("status")] = koyebApiStatus(nowMs);
-        return service;
-    };
-    QJsonObject o = v.toObject();
-    const auto relist = [&o](const char* member, const QJsonArray& list) {
-        o[QLatin1String(member)] = list;
-        o[s("count")] = list.size();
-    };
-    if (path == u"/v1/services") {
-        QJsonArray list;
-        for (const QJsonValue& service : o[s("services")].toArray())
-            list.append(adjust(service.toObject()));
-        o[s("services")] = list;
-    } else if (path.startsWith(u"/v1/services/")) {
-        o[s("service")] = adjust(o[s("service")].toObject());
-    } else if (path == u"/v1/secrets") {
-        relist("secrets", withChanges(kKoyebSecrets, o[s("secrets")].toArray()));
-    } else if (path == u"/v1/apps") {
-        relist("apps", withChanges(kKoyebApps, o[s("apps")].toArray()));
-    } else if (path == u"/v1/deployments") {
-        const QString only = QUrlQuery(request.url).queryItemValue(s("service_id"));
-        QJsonArray list;
-        for (auto it = m_koyebDeployments.crbegin(); it != m_koyebDeployments.crend(); ++it)
-            if (only.isEmpty() || it->owner == only)
-                list.append(deploymentOf(*it));
-        for (const QJsonValue& d : o[s("deployments")].toArray()) {
-            QJsonObject deployment = d.toObject();
-            if (m_canceledExamples.contains(deployment[s("id")].toString())) {
-                deployment[s("status")] = s("CANCELED");
-                deployment[s("terminated_at")] = isoUtc(m_world.startMs());
-            }
-            list.append(deployment);
-        }
-        relist("deployments", list);
-    }
-    return reply(200, o, request.url);
-}
-
 } // namespace
 
 QList<demo::DemoAccountMaker> demoAccounts()
@@ -612,7 +471,7 @@ QList<demo::DemoAccountMaker> demoAccounts()
     const auto legacy = [](const char* host) {
         return [host](demo::DemoWorld& world) -> std::unique_ptr<demo::DemoAccount> { return std::make_unique<LegacyDemo>(world, host); };
     };
-    return {legacy("api.vercel.com"), legacy("api.render.com"), legacy("app.koyeb.com"), resend::demoAccount, legacy("api.github.com")};
+    return {legacy("api.vercel.com"), legacy("api.render.com"), koyeb::demoAccount, resend::demoAccount, github::demoAccount};
 }
 
 std::unique_ptr<SecretBackend> demoSecrets(const QString& productName)

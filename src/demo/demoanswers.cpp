@@ -166,6 +166,21 @@ HttpResponse lengthened(const HttpResponse& answer, const QUrl& url, int length)
     return out;
 }
 
+QStringList buildLines(bool failed)
+{
+    QStringList lines{s("==> Cloning from https://github.com/acme/app"), s("==> Checking out commit a1b2c3d"),
+                      s("==> Using Node.js version 20.11.0"), s("==> Running build command 'npm ci && npm run build'...")};
+    for (int i = 0; i < 24; ++i)
+        lines << QStringLiteral("added %1 packages in %2s").arg(40 + i * 13).arg(1 + i % 4);
+    if (failed)
+        lines << s("npm ERR! code ELIFECYCLE") << s("npm ERR! errno 1") << s("Error: Cannot find module './config/production'")
+              << s("==> Build failed 😞");
+    else
+        lines << s("==> Uploading build...") << s("==> Build successful 🎉") << s("==> Deploying...")
+              << s("==> Your service is live 🎉");
+    return lines;
+}
+
 // FNV-1a over the seed and the draw's own numbers.
 quint32 DemoWorld::draw(quint32 a, quint32 b) const
 {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -54,6 +55,9 @@ struct Cancelling {
     bool cancelled = false;
 };
 Cancelling cancelBuild(QList<Build>& builds, const QString& id, qint64 nowMs, const QString& owner = {});
+
+// A build as services log it: cloning, installing, building; a failed one ends in its error.
+QStringList buildLines(bool failed);
 
 // What the actions added to lists (newest first, as a list holds its entries) and took from them, keyed by a name
 // of the list's own. `wrap`: the member an entry keeps its record under, where it does not hold it itself.

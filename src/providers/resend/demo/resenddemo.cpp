@@ -61,7 +61,7 @@ QJsonObject segments(qint64 now)
                    QJsonObject{{s("id"), s("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0")}, {s("name"), s("Newsletter")}, {s("created_at"), resendTime(now - 5 * kDay)}}});
 }
 
-// The account as it is at `now`, before anything moves; undefined for an address it does not have.
+// The account as it is at `now`, before anything moves; an empty object for an address it does not have.
 QJsonValue example(const QString& path, qint64 now)
 {
     if (path == u"/emails")
@@ -97,11 +97,7 @@ private:
     bool sentBy(qint64 nowMs) const { return nowMs >= m_world.startMs() + 2 * kMinute; }
     bool bouncedBy(qint64 nowMs) const { return nowMs >= m_world.startMs() + 3 * kMinute; }
 
-    HttpResponse read(const demo::Call& call)
-    {
-        const QJsonValue v = example(call.url().path(), m_world.startMs());
-        return v.isUndefined() ? demo::notFound(call.url()) : demo::reply(200, v, call.url());
-    }
+    HttpResponse read(const demo::Call& call) { return demo::reply(200, example(call.url().path(), m_world.startMs()), call.url()); }
     // The day's totals count the e-mail sent here as well.
     HttpResponse metrics(const demo::Call& call)
     {
