@@ -3,6 +3,7 @@
 #include "demo/demosimulator.h"
 #include "providers/github/demo/githubdemo.h"
 #include "providers/koyeb/demo/koyebdemo.h"
+#include "providers/render/demo/renderdemo.h"
 #include "providers/resend/demo/resenddemo.h"
 #include "providers/github/key.h"
 #include "providers/koyeb/key.h"
@@ -65,10 +66,8 @@ HttpRequest readOf(const char* url)
 
 // The names each provider gives the phases of a build.
 constexpr PhaseNames kVercelPhases{"QUEUED", "BUILDING", "READY", "ERROR", "CANCELED"};
-constexpr PhaseNames kRenderPhases{"created", "build_in_progress", "live", "build_failed", "canceled"};
 
 const QString kVercelProjects = QStringLiteral("https://api.vercel.com/v10/projects");
-const QString kRenderServices = QStringLiteral("https://api.render.com/v1/services");
 
 QJsonObject vercelError(const char* code, const char* message)
 {
@@ -78,8 +77,6 @@ QJsonObject vercelError(const char* code, const char* message)
 
 
 const char* const kProjects[] = {"web-app", "docs", "landing"};
-const char* const kMessages[] = {"Tighten the image cache", "Add the changelog page", "Fix the signup form", "Bump dependencies",
-                                 "Speed up the search index", "New pricing table"};
 // The providers whose demo accounts have not moved to their own folders yet, one instance per host.
 class LegacyDemo final : public demo::DemoAccount {
 public:
@@ -107,26 +104,18 @@ private:
     void advanceTo(qint64 nowMs);
     const QList<Build>& vercelDeployments(qint64 nowMs);
     static QString vercelState(const Build& deployment, qint64 nowMs);
-    bool renderSuspendedByBilling(qint64 nowMs) const;
     HttpResponse vercel(const HttpRequest& request, qint64 nowMs);
-    HttpResponse render(const HttpRequest& request, qint64 nowMs);
 
     demo::DemoWorld& m_world;
     QString m_host;
     demo::ListChanges m_lists;
     QList<Build> m_deployments;
     qint64 m_nextDeploymentMs;
-    QSet<QString> m_renderSuspended; // by the user, through the actions
-    QSet<QString> m_renderResumed;   // resumed after billing suspended them
-    QList<Build> m_renderDeploys;
-    QSet<QString> m_canceledExamples; // example builds cancelled through the actions
 };
 
 HttpResponse LegacyDemo::answer(const HttpRequest& request, qint64 nowMs)
 {
-    if (m_host == u"api.vercel.com")
-        return vercel(request, nowMs);
-    return render(request, nowMs);
+    return vercel(request, nowMs);
 }
 
 void LegacyDemo::advanceTo(qint64 nowMs)
@@ -147,8 +136,6 @@ const QList<LegacyDemo::Build>& LegacyDemo::vercelDeployments(qint64 nowMs)
 }
 
 QString LegacyDemo::vercelState(const Build& d, qint64 nowMs) { return phaseName(phaseOf(d, nowMs), kVercelPhases); }
-
-bool LegacyDemo::renderSuspendedByBilling(qint64 nowMs) const { return nowMs >= m_world.startMs() + 3 * kMinute; }
 
 HttpResponse LegacyDemo::vercel(const HttpRequest& request, qint64 nowMs)
 {
@@ -184,7 +171,7 @@ HttpResponse LegacyDemo::vercel(const HttpRequest& request, qint64 nowMs)
         else
             o.remove(s("ready"));
         QJsonObject meta = o[s("meta")].toObject();
-        meta[s("githubCommitMessage")] = s(kMessages[draw(quint32(k), 4) % 6]);
+        meta[s("githubCommitMessage")] = demo::commitMessage(draw(quint32(k), 4));
         o[s("meta")] = meta;
         return o;
     };
@@ -323,147 +310,6 @@ HttpResponse LegacyDemo::vercel(const HttpRequest& request, qint64 nowMs)
     return v.isUndefined() ? notFound(request.url) : reply(200, v, request.url);
 }
 
-HttpResponse LegacyDemo::render(const HttpRequest& request, qint64 nowMs)
-{
-    const QString path = request.url.path();
-    const QString serviceId = path.section(QLatin1Char('/'), 3, 3);
-    const QString deployList = QStringLiteral("https://api.render.com/v1/services/") + serviceId + QStringLiteral("/deploys");
-    const auto deployOf = [&](const Build& b) {
-        const Phase phase = phaseOf(b, nowMs);
-        QJsonObject d{{s("id"), b.id},
-                      {s("status"), phaseName(phase, kRenderPhases)},
-                      {s("trigger"), s("api")},
-                      {s("createdAt"), isoUtc(b.createdMs)},
-                      {s("updatedAt"), isoUtc(nowMs)},
-                      {s("commit"), QJsonObject{{s("id"), QStringLiteral("d3m0%1").arg(draw(quint32(qHash(b.id)), 5), 8, 16, QLatin1Char('0'))},
-                                                {s("message"), s(kMessages[draw(quint32(qHash(b.id)), 4) % 6])}}}};
-        if (phase == Phase::Canceled)
-            d.insert(s("finishedAt"), isoUtc(*b.canceledMs));
-        else if (phase == Phase::Done || phase == Phase::Failed)
-            d.insert(s("finishedAt"), isoUtc(b.createdMs + kQueuedMs + kBuildMs));
-        return d;
-    };
-    const auto exampleDeploys = [&] {
-        return serviceId.startsWith(u"srv-demo") ? QJsonArray{} : exampleRead(readOf(qPrintable(deployList)), m_world.startMs()).toArray();
-    };
-    if (request.method == "POST" && (path.endsWith(u"/suspend") || path.endsWith(u"/resume"))) {
-        const bool suspend = path.endsWith(u"/suspend");
-        if (suspend) {
-            m_renderSuspended.insert(serviceId);
-        } else {
-            m_renderSuspended.remove(serviceId);
-            m_renderResumed.insert(serviceId);
-        }
-        HttpResponse r = reply(202, QJsonObject{}, request.url);
-        r.body.clear();
-        return r;
-    }
-    if (request.method == "POST" && path == u"/v1/services") {
-        const QJsonObject body = bodyOf(request);
-        const QString name = body.value(s("name")).toString().trimmed();
-        if (name.isEmpty())
-            return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("name is required")}}, request.url);
-        QJsonObject service = exampleRead(readOf("https://api.render.com/v1/services"), m_world.startMs())[0][s("service")].toObject();
-        const QString id = newId("srv-");
-        service[s("id")] = id;
-        service[s("name")] = name;
-        service[s("slug")] = name;
-        service[s("type")] = body.value(s("type")).toString(s("web_service"));
-        service[s("branch")] = body.value(s("branch")).toString(s("main"));
-        service[s("createdAt")] = isoUtc(nowMs);
-        service[s("updatedAt")] = isoUtc(nowMs);
-        service[s("dashboardUrl")] = QString(QStringLiteral("https://dashboard.render.com/web/") + id);
-        service[s("suspended")] = s("not_suspended");
-        service[s("suspenders")] = QJsonArray{};
-        QJsonObject details = service[s("serviceDetails")].toObject();
-        details[s("url")] = QStringLiteral("https://%1.onrender.com").arg(name);
-        details[s("numInstances")] = 1;
-        service[s("serviceDetails")] = details;
-        add(kRenderServices, QJsonObject{{s("service"), service}, {s("cursor"), id}});
-        // A new service deploys at once.
-        m_renderDeploys.append({newId("dep-"), id, nowMs, false, std::nullopt});
-        return reply(201, QJsonObject{{s("service"), service}, {s("deployId"), m_renderDeploys.constLast().id}}, request.url);
-    }
-    if (request.method == "POST" && path.endsWith(u"/deploys")) {
-        if (added(kRenderServices, serviceId, s("service")).isEmpty() && exampleRead(readOf(qPrintable(QStringLiteral("https://api.render.com/v1/services/") + serviceId)), m_world.startMs()).isUndefined())
-            return notFound(request.url);
-        m_renderDeploys.append({newId("dep-"), serviceId, nowMs, false, std::nullopt});
-        return reply(201, deployOf(m_renderDeploys.constLast()), request.url);
-    }
-    if (request.method == "POST" && path.endsWith(u"/cancel")) {
-        const QString deployId = path.section(QLatin1Char('/'), 5, 5);
-        const auto refused = [&] { return reply(400, QJsonObject{{s("id"), s("invalid")}, {s("message"), s("The deploy is not in progress")}}, request.url); };
-        if (const Cancelling c = cancelBuild(m_renderDeploys, deployId, nowMs, serviceId); c.build)
-            return c.cancelled ? reply(200, deployOf(*c.build), request.url) : refused();
-        for (const QJsonValue& v : exampleDeploys()) {
-            QJsonObject d = v[s("deploy")].toObject();
-            if (d[s("id")].toString() != deployId)
-                continue;
-            if (d[s("status")].toString() != u"build_in_progress" || m_canceledExamples.contains(deployId))
-                return refused();
-            m_canceledExamples.insert(deployId);
-            d[s("status")] = s("canceled");
-            d[s("finishedAt")] = isoUtc(nowMs);
-            return reply(200, d, request.url);
-        }
-        return notFound(request.url);
-    }
-    if (request.method != "GET")
-        return reply(202, QJsonObject{}, request.url);
-    // srv-4 is suspended by billing from the third minute; the actions suspend and resume any service.
-    const auto adjust = [&](QJsonObject service) {
-        const QString id = service[s("id")].toString();
-        const bool billing = id == u"srv-4" && renderSuspendedByBilling(nowMs) && !m_renderResumed.contains(id);
-        const bool byUser = m_renderSuspended.contains(id) || (service[s("suspended")].toString() == u"suspended" && !m_renderResumed.contains(id));
-        QJsonArray suspenders;
-        if (byUser)
-            suspenders.append(s("user"));
-        if (billing)
-            suspenders.append(s("billing"));
-        service[s("suspended")] = suspenders.isEmpty() ? s("not_suspended") : s("suspended");
-        service[s("suspenders")] = suspenders;
-        return service;
-    };
-    if (path == u"/v1/services") {
-        QJsonArray list;
-        for (const QJsonValue& entry : withChanges(kRenderServices, exampleRead(request, m_world.startMs()).toArray(), s("service"))) {
-            QJsonObject o = entry.toObject();
-            o[s("service")] = adjust(o[s("service")].toObject());
-            list.append(o);
-        }
-        return reply(200, list, request.url);
-    }
-    if (path.startsWith(u"/v1/services/") && path.count(QLatin1Char('/')) == 3) {
-        const QJsonObject created = added(kRenderServices, serviceId, s("service"));
-        if (!created.isEmpty())
-            return reply(200, adjust(created), request.url);
-    }
-    if (path.endsWith(u"/deploys")) {
-        QJsonArray list;
-        for (auto it = m_renderDeploys.crbegin(); it != m_renderDeploys.crend(); ++it)
-            if (it->owner == serviceId)
-                list.append(QJsonObject{{s("deploy"), deployOf(*it)}, {s("cursor"), it->id}});
-        for (const QJsonValue& v : exampleDeploys()) {
-            QJsonObject entry = v.toObject();
-            QJsonObject d = entry[s("deploy")].toObject();
-            if (m_canceledExamples.contains(d[s("id")].toString())) {
-                d[s("status")] = s("canceled");
-                entry[s("deploy")] = d;
-            }
-            list.append(entry);
-        }
-        return reply(200, list, request.url);
-    }
-    if (serviceId.startsWith(u"srv-demo"))
-        return reply(200, QJsonArray{}, request.url);
-    const QJsonValue v = exampleRead(request, m_world.startMs());
-    if (v.isUndefined())
-        return notFound(request.url);
-    if (path.startsWith(u"/v1/services/") && path.count(QLatin1Char('/')) == 3)
-        return reply(200, adjust(v.toObject()), request.url);
-    return reply(200, v, request.url);
-}
-
 } // namespace
 
 QList<demo::DemoAccountMaker> demoAccounts()
@@ -471,7 +317,7 @@ QList<demo::DemoAccountMaker> demoAccounts()
     const auto legacy = [](const char* host) {
         return [host](demo::DemoWorld& world) -> std::unique_ptr<demo::DemoAccount> { return std::make_unique<LegacyDemo>(world, host); };
     };
-    return {legacy("api.vercel.com"), legacy("api.render.com"), koyeb::demoAccount, resend::demoAccount, github::demoAccount};
+    return {legacy("api.vercel.com"), render::demoAccount, koyeb::demoAccount, resend::demoAccount, github::demoAccount};
 }
 
 std::unique_ptr<SecretBackend> demoSecrets(const QString& productName)

@@ -247,110 +247,6 @@ std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
     return body(answer);
 }
 
-// Render: services of each type and state, deploys of every status group, a team workspace.
-QJsonObject renderService(int i, qint64 now)
-{
-    const char* names[] = {"api-gateway", "web-frontend", "nightly-report", "queue-worker", "docs-site", "auth-service"};
-    const char* types[] = {"web_service", "web_service", "cron_job", "background_worker", "static_site", "private_service"};
-    const bool suspended = i == 3;
-    return QJsonObject{{s("id"), s("srv-%1").arg(i)},
-                       {s("name"), s(names[i])},
-                       {s("type"), s(types[i])},
-                       {s("branch"), i == 1 ? s("develop") : s("main")},
-                       {s("autoDeploy"), i == 2 ? s("no") : s("yes")},
-                       {s("suspended"), suspended ? s("suspended") : s("not_suspended")},
-                       {s("suspenders"), suspended ? QJsonArray{s("user")} : QJsonArray{}},
-                       {s("updatedAt"), isoUtcMs(now - (i + 1) * 3600000LL)},
-                       {s("createdAt"), isoUtcMs(now - (i + 30) * 86400000LL)},
-                       {s("dashboardUrl"), s("https://dashboard.render.com/web/srv-%1").arg(i)},
-                       {s("notifyOnFail"), s("default")},
-                       {s("ownerId"), s("tea-1")},
-                       {s("rootDir"), s("")},
-                       {s("slug"), s(names[i])},
-                       {s("serviceDetails"), QJsonObject{{s("url"), s("https://%1.onrender.com").arg(s(names[i]))},
-                                                         {s("plan"), i == 0 ? s("pro_plus") : s("starter")},
-                                                         {s("numInstances"), i == 0 ? 3 : 1},
-                                                         {s("healthCheckPath"), i == 0 ? s("/healthz") : s("")}}}};
-}
-
-QJsonArray renderDeploys(const QString& serviceId, qint64 now)
-{
-    const int n = serviceId.mid(4).toInt();
-    const char* statuses[] = {"live", "build_in_progress", "live", "build_failed", "canceled", "live"};
-    const char* messages[] = {"Bump dependencies", "Add rate limiting to /v2", "Fix flaky retry", "Refactor queue consumer",
-                              "Update docs", "Rotate session keys"};
-    QJsonArray out;
-    for (int k = 0; k < 4; ++k) {
-        const int pick = (n + k) % 6;
-        const QString status = k == 0 ? s(statuses[n % 6]) : s("live");
-        const qint64 created = now - (n * 7 + k * 90 + 5) * 60000LL;
-        QJsonObject d{{s("id"), s("dep-%1%2").arg(n).arg(k)},
-                      {s("status"), status},
-                      {s("createdAt"), isoUtcMs(created)},
-                      {s("commit"), QJsonObject{{s("id"), s("a1b2c3d4e5f6%1%2").arg(n).arg(k)}, {s("message"), s(messages[pick])}}}};
-        if (status != u"build_in_progress")
-            d.insert(s("finishedAt"), isoUtcMs(created + (65 + 40 * k) * 1000LL));
-        out.append(QJsonObject{{s("deploy"), d}, {s("cursor"), s("c%1").arg(k)}});
-    }
-    return out;
-}
-
-// Render's `/logs` for one service between two instants: the build of the deploy in that window, then a few
-// requests.
-QJsonObject renderLogs(const QUrlQuery& query)
-{
-    const QString resource = query.queryItemValue(s("resource"));
-    const std::optional<qint64> start = parseInstant(query.queryItemValue(s("startTime"), QUrl::FullyDecoded));
-    const bool failed = resource.mid(4).toInt() % 6 == 3;
-    QJsonArray logs;
-    const QStringList lines = demo::buildLines(failed);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool error = lines.at(i).startsWith(u"npm ERR!") || lines.at(i).startsWith(u"Error:") || lines.at(i).contains(u"failed");
-        logs.append(QJsonObject{{s("id"), QStringLiteral("%1-log-%2").arg(resource).arg(i)},
-                                {s("message"), lines.at(i)},
-                                {s("timestamp"), isoUtcMs(start.value_or(0) + 60000 + i * 1500)},
-                                {s("labels"), QJsonArray{QJsonObject{{s("name"), s("resource")}, {s("value"), resource}},
-                                                         QJsonObject{{s("name"), s("level")}, {s("value"), error ? s("error") : s("info")}},
-                                                         QJsonObject{{s("name"), s("type")}, {s("value"), s("build")}}}}});
-    }
-    return QJsonObject{{s("hasMore"), false}, {s("nextStartTime"), isoUtcMs(start.value_or(0))}, {s("nextEndTime"), isoUtcMs(start.value_or(0))},
-                       {s("logs"), logs}};
-}
-
-std::optional<QByteArray> renderAnswer(const QString& path, const QUrlQuery& query, qint64 now)
-{
-    QJsonValue answer;
-    if (path == u"/v1/logs") {
-        answer = renderLogs(query);
-    } else if (path == u"/v1/services") {
-        QJsonArray list;
-        for (int i = 0; i < 6; ++i)
-            list.append(QJsonObject{{s("service"), renderService(i, now)}, {s("cursor"), s("c%1").arg(i)}});
-        answer = list;
-    } else if (path == u"/v1/owners") {
-        answer = QJsonArray{QJsonObject{{s("owner"), QJsonObject{{s("id"), s("tea-1")}, {s("name"), s("Acme Platform")},
-                                                                 {s("email"), s("ops@acme.example")}, {s("type"), s("team")}}},
-                                        {s("cursor"), s("o1")}}};
-    } else if (path.endsWith(u"/deploys")) {
-        answer = renderDeploys(path.section(QLatin1Char('/'), 3, 3), now);
-    } else if (path.endsWith(u"/env-vars")) {
-        answer = QJsonArray{QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("DATABASE_URL")}, {s("value"), s("postgres://made-up")}}}},
-                            QJsonObject{{s("envVar"), QJsonObject{{s("key"), s("NODE_ENV")}, {s("value"), s("production")}}}}};
-    } else if (path.endsWith(u"/custom-domains")) {
-        const auto domain = [now](const char* id, const char* name, const char* status) {
-            return QJsonObject{{s("customDomain"), QJsonObject{{s("id"), s(id)}, {s("name"), s(name)}, {s("verificationStatus"), s(status)},
-                                                               {s("domainType"), s("subdomain")}, {s("publicSuffix"), s("example")},
-                                                               {s("redirectForName"), s("")}, {s("createdAt"), isoUtcMs(now - 40 * 86400000LL)}}}};
-        };
-        answer = QJsonArray{domain("cdm-1", "api.acme.example", "verified"), domain("cdm-2", "edge.acme.example", "unverified")};
-    } else if (path.startsWith(u"/v1/services/")) {
-        answer = renderService(path.section(QLatin1Char('/'), 3, 3).mid(4).toInt() % 6, now);
-    }
-    if (answer.isUndefined())
-        return std::nullopt;
-    return body(answer);
-}
-
 } // namespace
 
 // A made-up system: a web front, an API with a worker, a database, mail and a repository, in varied health.
@@ -410,8 +306,6 @@ std::optional<QByteArray> readAnswer(const HttpRequest& request, qint64 now)
 {
     if (request.url.host() == u"api.vercel.com" && request.method == "GET")
         return vercelAnswer(request.url.path(), now);
-    if (request.url.host() == u"api.render.com" && request.method == "GET")
-        return renderAnswer(request.url.path(), QUrlQuery(request.url), now);
     return std::nullopt;
 }
 

@@ -166,6 +166,13 @@ HttpResponse lengthened(const HttpResponse& answer, const QUrl& url, int length)
     return out;
 }
 
+QString commitMessage(quint32 n)
+{
+    const char* const messages[] = {"Tighten the image cache", "Add the changelog page", "Fix the signup form", "Bump dependencies",
+                                    "Speed up the search index", "New pricing table"};
+    return s(messages[n % 6]);
+}
+
 QStringList buildLines(bool failed)
 {
     QStringList lines{s("==> Cloning from https://github.com/acme/app"), s("==> Checking out commit a1b2c3d"),

@@ -56,6 +56,9 @@ struct Cancelling {
 };
 Cancelling cancelBuild(QList<Build>& builds, const QString& id, qint64 nowMs, const QString& owner = {});
 
+// A made-up commit message for a build the account runs, the `n`th of a few.
+QString commitMessage(quint32 n);
+
 // A build as services log it: cloning, installing, building; a failed one ends in its error.
 QStringList buildLines(bool failed);
 
