@@ -5,7 +5,7 @@
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
-#include "demodata.h"
+#include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
 #include "metrics.h"

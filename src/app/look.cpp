@@ -33,7 +33,7 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
-#include "demodata.h"
+#include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
 #include "program.h"

@@ -35,7 +35,7 @@
 #include "monitoring/feedsources.h"
 #include "monitoring/newerrors.h"
 #include "topology/library.h"
-#include "demodata.h"
+#include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
 #include "probes.h"

@@ -1,6 +1,6 @@
 // `corvane status` end to end on the logic alone: tokens, one read of each list, the workflows' probes, and the
 // exit code, on the demo account and on scripted answers, in virtual time.
-#include "app/demodata.h"
+#include "app/exampleworkflow.h"
 #include "app/demoaccounts.h"
 #include "demo/demosimulator.h"
 #include "app/runtime.h"

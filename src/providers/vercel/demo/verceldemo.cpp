@@ -1,23 +1,15 @@
-#include "demodata.h"
+#include "verceldemo.h"
 
 #include "demo/demoanswers.h"
-#include "demo/demosimulator.h"
-#include "providers/kit/catalogue.h"
-#include "topology/workflowstore.h"
+#include "demo/routetable.h"
 
-#include "core/timetext.h"
-
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QDateTime>
-#include <QUrlQuery>
 
-namespace corvane::demo {
+namespace corvane::vercel {
+
+using demo::s;
 
 namespace {
-
-
 // The newest deployments, in the published list shape (`ready` for the end of the build).
 QJsonArray deployments(qint64 now)
 {
@@ -224,7 +216,8 @@ QJsonValue accountAnswer(const QString& path)
     return {};
 }
 
-std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
+// The account as it is at `now`, before anything moves; none for an address it does not have.
+std::optional<QByteArray> exampleBody(const QString& path, qint64 now)
 {
     if (path.endsWith(u"/runtime-logs"))
         return runtimeLogs(now);
@@ -244,71 +237,10 @@ std::optional<QByteArray> vercelAnswer(const QString& path, qint64 now)
         answer = accountAnswer(path);
     if (answer.isUndefined() || answer.isNull())
         return std::nullopt;
-    return body(answer);
+    return demo::body(answer);
 }
 
-} // namespace
-
-// A made-up system: a web front, an API with a worker, a database, mail and a repository, in varied health.
-QString addExampleWorkflow(WorkflowStore& store, const QString& name, int seed, bool probed)
-{
-    const QString id = store.createWorkflow(name, seed == 0 ? std::optional<QString>(QStringLiteral("Producción: web, API y colas")) : std::nullopt);
-    struct Made {
-        const char* provider;
-        const char* type;
-        const char* name;
-        const char* health;
-        int latency;
-        QPointF at;
-    };
-    const Made made[] = {
-        {"vercel", "vercel_project", "web-app", "healthy", 118, {80, 200}},
-        {"render", "render_service", "api-gateway", "degraded", 820, {460, 110}},
-        {"render", "render_service", "billing-worker", "healthy", 240, {460, 330}},
-        {"render", "render_database", "orders-db", "unhealthy", -1, {840, 110}},
-        {"resend", "resend_domain", "mail.example.com", "healthy", 95, {840, 330}},
-        {"github", "github_repo", "acme/web", "unknown", -1, {80, 440}},
-    };
-    const int count = seed == 0 ? 6 : 1 + seed % 5;
-    QStringList ids;
-    for (int i = 0; i < count; ++i) {
-        const Made& m = made[i];
-        ResourceEntry e{QString::fromLatin1(m.provider), QString::fromLatin1(m.type), QStringLiteral("r%1").arg(i), QString::fromLatin1(m.name),
-                        probed ? std::optional<QString>(DemoSimulator::healthAddress(QString::fromLatin1(m.name).section(u'.', 0, 0).replace(u'/', u'-')))
-                               : std::nullopt,
-                        std::nullopt};
-        WorkflowNode n = nodeFromResource(e, m.at);
-        n.health = QString::fromLatin1(m.health);
-        ids << store.addNode(id, n);
-        if (m.latency > 0) {
-            for (int k = 0; k < 12; ++k)
-                store.updateNodeLatencyHistory(id, ids.last(), m.latency + ((k * 37 + i * 11) % 90) - 45);
-            store.updateNodeHealth(id, ids.last(), n.health, m.latency, QStringLiteral("2026-01-01T00:00:00.000Z"));
-        }
-    }
-    if (count < 6)
-        return id;
-    const std::tuple<int, int, const char*, const char*> links[] = {
-        {0, 1, "http_call", "degraded"}, {1, 3, "database", "unhealthy"}, {1, 2, "data_flow", "healthy"},
-        {2, 4, "email_trigger", "healthy"}, {5, 0, "deploy_trigger", "healthy"}};
-    const Workflow* w = store.workflow(id);
-    for (const auto& [from, to, type, status] : links) {
-        WorkflowEdge e = newEdge(*store.workflow(id), ids[from], ids[to]);
-        e.connectionType = QString::fromLatin1(type);
-        const QString edgeId = store.addEdge(id, e);
-        w = store.workflow(id);
-        store.updateEdgeStatus(id, edgeId, QString::fromLatin1(status), w->node(ids[from])->latencyMs, w->node(ids[to])->latencyMs);
-    }
-    return id;
-}
-
-std::optional<QByteArray> readAnswer(const HttpRequest& request, qint64 now)
-{
-    if (request.url.host() == u"api.vercel.com" && request.method == "GET")
-        return vercelAnswer(request.url.path(), now);
-    return std::nullopt;
-}
-
+// The `n`th line a live runtime log adds as the deployment serves requests (one JSON object and its newline).
 QByteArray liveRuntimeLine(qint64 now, int n)
 {
     const char* paths[] = {"/", "/pricing", "/api/session", "/docs/intro", "/api/search?q=cache", "/favicon.ico", "/api/checkout"};
@@ -327,4 +259,259 @@ QByteArray liveRuntimeLine(qint64 now, int n)
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
-} // namespace corvane::demo
+
+constexpr qint64 kMinute = 60000;
+constexpr demo::PhaseNames kPhases{"QUEUED", "BUILDING", "READY", "ERROR", "CANCELED"};
+const QString kProjects = QStringLiteral("projects");
+const char* const kProjectNames[] = {"web-app", "docs", "landing"};
+
+QJsonObject vercelError(const char* code, const char* message)
+{
+    return {{s("error"), QJsonObject{{s("code"), s(code)}, {s("message"), s(message)}}}};
+}
+
+QJsonObject paginated(const char* member, const QJsonArray& list)
+{
+    return {{s(member), list}, {s("pagination"), QJsonObject{{s("count"), list.size()}, {s("next"), QJsonValue::Null}, {s("prev"), QJsonValue::Null}}}};
+}
+
+// The id in a path: a project's or a deployment's.
+QString idIn(const demo::Call& call) { return call.url().path().section(QLatin1Char('/'), 3, 3); }
+QString envList(const QString& projectId) { return QStringLiteral("env ") + projectId; }
+
+// A deployment every three to six minutes, some of which fail; redeploys, cancels, new projects and variables
+// through the actions.
+class VercelDemo final : public demo::DemoAccount {
+public:
+    explicit VercelDemo(demo::DemoWorld& world) : m_world(world), m_nextDeploymentMs(world.startMs() + kMinute) {}
+    QString host() const override { return s("api.vercel.com"); }
+    HttpResponse answer(const HttpRequest& request, qint64 nowMs) override
+    {
+        advanceTo(nowMs);
+        return *routes().answer(*this, request, nowMs);
+    }
+    std::optional<QByteArray> streamed(const HttpRequest& request, qint64 nowMs, int n) override
+    {
+        if (!request.url.path().endsWith(u"/runtime-logs"))
+            return std::nullopt;
+        return liveRuntimeLine(nowMs, n);
+    }
+
+private:
+    static const demo::RouteTable<VercelDemo>& routes()
+    {
+        static const demo::RouteTable<VercelDemo> table{
+            {"POST", "/v13/deployments", &VercelDemo::redeploy},
+            {"PATCH", "/v12/deployments/*/cancel", &VercelDemo::cancel},
+            {"POST", "/v11/projects", &VercelDemo::createProject},
+            {"POST", "/v10/projects/*/env", &VercelDemo::createEnv},
+            {"DELETE", "/v9/projects/*/env/*", &VercelDemo::deleteEnv},
+            {"GET", "/v10/projects", &VercelDemo::projects},
+            {"GET", "/v9/projects/*/**", &VercelDemo::madeProject},
+            {"GET", "/v10/projects/*/env", &VercelDemo::envs},
+            {"GET", "/v1/projects/*/env/*", &VercelDemo::decrypted},
+            {"GET", "/v6/deployments", &VercelDemo::deploymentList},
+            {"GET", "/v13/deployments/*", &VercelDemo::oneDeployment},
+            {"GET", "/**", &VercelDemo::read},
+            {"*", "/**", &VercelDemo::accepted},
+        };
+        return table;
+    }
+
+    void advanceTo(qint64 nowMs)
+    {
+        while (m_nextDeploymentMs <= nowMs) {
+            const auto k = quint32(m_deployments.size());
+            m_deployments.append({QStringLiteral("dpl_demo%1").arg(k), s(kProjectNames[m_world.draw(k, 1) % 3]), m_nextDeploymentMs,
+                                  m_world.draw(k, 2) % 4 == 0, std::nullopt});
+            m_nextDeploymentMs += 3 * kMinute + qint64(m_world.draw(k, 3) % 180) * 1000;
+        }
+    }
+    // The example data as the start of the account: its times are anchored at the start, not at each answer.
+    QJsonValue exampleRead(const QString& path) const { return demo::parsed(exampleBody(path, m_world.startMs())); }
+    QJsonArray examples() const { return exampleRead(s("/v6/deployments"))[s("deployments")].toArray(); }
+    QJsonArray exampleProjects() const { return exampleRead(s("/v10/projects"))[s("projects")].toArray(); }
+    // The example's variables belong to its projects; a project made in the demo starts with none.
+    QJsonArray exampleEnvs(const QString& projectId) const
+    {
+        return projectId.startsWith(u"prj_demo") ? QJsonArray{} : exampleRead(s("/v10/projects/prj_1/env"))[s("envs")].toArray();
+    }
+    // The example's newest deployment gives the shape; the simulation fills it in.
+    QJsonObject shaped(const demo::Build& d, qint64 nowMs) const
+    {
+        QJsonObject o = examples().first().toObject();
+        const QString state = demo::phaseName(demo::phaseOf(d, nowMs), kPhases);
+        o[s("uid")] = d.id;
+        o[s("name")] = d.owner;
+        o[s("projectId")] = QStringLiteral("prj_%1").arg(d.owner == u"web-app" ? 1 : d.owner == u"docs" ? 2 : 3);
+        o[s("url")] = QStringLiteral("%1-%2.example.app").arg(d.owner, d.id.mid(4));
+        o[s("readyState")] = state;
+        o[s("created")] = double(d.createdMs);
+        o[s("createdAt")] = double(d.createdMs);
+        o[s("buildingAt")] = double(d.createdMs + demo::kQueuedMs);
+        if (state == u"READY" || state == u"ERROR")
+            o[s("ready")] = double(d.createdMs + demo::kQueuedMs + demo::kBuildMs);
+        else
+            o.remove(s("ready"));
+        QJsonObject meta = o[s("meta")].toObject();
+        meta[s("githubCommitMessage")] = demo::commitMessage(m_world.draw(quint32(d.id.mid(8).toInt()), 4));
+        o[s("meta")] = meta;
+        return o;
+    }
+    // One deployment as its own read answers it: `id` for `uid`.
+    static QJsonObject single(QJsonObject o)
+    {
+        o.insert(s("id"), o.take(s("uid")));
+        return o;
+    }
+
+    HttpResponse accepted(const demo::Call& call) { return demo::reply(200, QJsonObject{}, call.url()); }
+    HttpResponse read(const demo::Call& call) { return demo::reply(200, exampleRead(call.url().path()), call.url()); }
+    HttpResponse redeploy(const demo::Call& call)
+    {
+        const QString project = demo::bodyOf(call.request).value(s("name")).toString(s("web-app"));
+        m_deployments.append({QStringLiteral("dpl_demo%1").arg(m_deployments.size()), project, call.nowMs, false, std::nullopt});
+        return demo::reply(200, single(shaped(m_deployments.constLast(), call.nowMs)), call.url());
+    }
+    HttpResponse cancel(const demo::Call& call)
+    {
+        const demo::Cancelling c = demo::cancelBuild(m_deployments, call.arg(0), call.nowMs);
+        if (!c.build)
+            return demo::notFound(call.url());
+        if (!c.cancelled)
+            return demo::reply(400, vercelError("bad_request", "The deployment is not building"), call.url());
+        return demo::reply(200, single(shaped(*c.build, call.nowMs)), call.url());
+    }
+    // An example project without deployments gives the shape.
+    HttpResponse createProject(const demo::Call& call)
+    {
+        const QJsonObject body = demo::bodyOf(call.request);
+        const QString name = body.value(s("name")).toString().trimmed();
+        if (name.isEmpty())
+            return demo::reply(400, vercelError("bad_request", "The project needs a name"), call.url());
+        const QJsonArray projects = exampleProjects();
+        for (const QJsonValue& p : m_lists.withChanges(kProjects, projects))
+            if (p[s("name")].toString() == name)
+                return demo::reply(409, vercelError("conflict", "A project with that name already exists"), call.url());
+        QJsonObject project = projects.last().toObject();
+        project[s("id")] = m_world.newId("prj_");
+        project[s("name")] = name;
+        project[s("framework")] = body.value(s("framework")).isString() ? body.value(s("framework")) : QJsonValue::Null;
+        project[s("createdAt")] = double(call.nowMs);
+        project[s("updatedAt")] = double(call.nowMs);
+        m_lists.add(kProjects, project);
+        return demo::reply(200, project, call.url());
+    }
+    HttpResponse createEnv(const demo::Call& call)
+    {
+        const QString projectId = call.arg(0);
+        const QJsonObject body = demo::bodyOf(call.request);
+        const QString key = body.value(s("key")).toString();
+        for (const QJsonValue& e : m_lists.withChanges(envList(projectId), exampleEnvs(projectId)))
+            if (e[s("key")].toString() == key)
+                return demo::reply(400, vercelError("ENV_ALREADY_EXISTS", "A variable with that key already exists"), call.url());
+        QJsonObject env{{s("id"), m_world.newId("env_")},
+                        {s("key"), key},
+                        {s("value"), body.value(s("value")).toString()},
+                        {s("type"), body.value(s("type")).toString(s("encrypted"))},
+                        {s("target"), body.value(s("target")).isArray() ? body.value(s("target")) : QJsonArray{s("production")}},
+                        {s("createdAt"), double(call.nowMs)},
+                        {s("updatedAt"), double(call.nowMs)}};
+        m_lists.add(envList(projectId), env);
+        return demo::reply(201, QJsonObject{{s("created"), env}, {s("failed"), QJsonArray{}}}, call.url());
+    }
+    HttpResponse deleteEnv(const demo::Call& call)
+    {
+        const QString projectId = call.arg(0), envId = call.arg(1);
+        QJsonObject env = m_lists.added(envList(projectId), envId);
+        for (const QJsonValue& e : exampleEnvs(projectId))
+            if (env.isEmpty() && e[s("id")].toString() == envId)
+                env = e.toObject();
+        if (!m_lists.remove(envList(projectId), envId, exampleEnvs(projectId)))
+            return demo::notFound(call.url());
+        return demo::reply(200, env, call.url());
+    }
+
+    HttpResponse projects(const demo::Call& call)
+    {
+        return demo::reply(200, paginated("projects", m_lists.withChanges(kProjects, exampleProjects())), call.url());
+    }
+    // A project made in the demo: itself, and no domains.
+    HttpResponse madeProject(const demo::Call& call)
+    {
+        if (!call.arg(0).startsWith(u"prj_demo"))
+            return read(call);
+        const QJsonObject project = m_lists.added(kProjects, call.arg(0));
+        if (project.isEmpty())
+            return demo::notFound(call.url());
+        if (call.url().path().endsWith(u"/domains"))
+            return demo::reply(200, paginated("domains", {}), call.url());
+        return demo::reply(200, project, call.url());
+    }
+    // As the service lists them: ciphertext for an encrypted value, nothing for a sensitive one.
+    HttpResponse envs(const demo::Call& call)
+    {
+        QJsonArray envs;
+        for (const QJsonValue& e : m_lists.withChanges(envList(call.arg(0)), exampleEnvs(call.arg(0)))) {
+            QJsonObject env = e.toObject();
+            const QString type = env[s("type")].toString();
+            if (type == u"sensitive")
+                env[s("value")] = s("");
+            else if (type != u"plain" && !env[s("value")].toString().startsWith(u"eyJ"))
+                env[s("value")] = QString(QStringLiteral("eyJ2IjoiZGVtbyJ9.") + QString::number(qHash(env[s("id")].toString()), 36));
+            envs.append(env);
+        }
+        return demo::reply(200, QJsonObject{{s("envs"), envs}}, call.url());
+    }
+    // The decrypting read of one variable: a made-up one's own value; the example's from the example answers.
+    HttpResponse decrypted(const demo::Call& call)
+    {
+        QJsonObject env = m_lists.added(envList(call.arg(0)), call.arg(1));
+        if (env.isEmpty()) {
+            const QJsonValue v = exampleRead(call.url().path());
+            return v.isObject() ? demo::reply(200, v, call.url()) : demo::notFound(call.url());
+        }
+        if (env[s("type")].toString() == u"sensitive")
+            env[s("value")] = s("");
+        env.insert(s("decrypted"), true);
+        return demo::reply(200, env, call.url());
+    }
+    // Newest first: the simulation's, then the example's, whose builds had finished a minute and a half in.
+    QJsonArray deploymentsAt(qint64 nowMs) const
+    {
+        QJsonArray list;
+        for (auto it = m_deployments.crbegin(); it != m_deployments.crend(); ++it)
+            list.append(shaped(*it, nowMs));
+        for (const QJsonValue& v : examples()) {
+            QJsonObject o = v.toObject();
+            const QString state = o[s("readyState")].toString();
+            if ((state == u"BUILDING" || state == u"INITIALIZING" || state == u"QUEUED") && nowMs >= m_world.startMs() + 90000)
+                o[s("readyState")] = s("READY");
+            list.append(o);
+        }
+        return list;
+    }
+    HttpResponse deploymentList(const demo::Call& call) { return demo::reply(200, paginated("deployments", deploymentsAt(call.nowMs)), call.url()); }
+    HttpResponse oneDeployment(const demo::Call& call)
+    {
+        for (const QJsonValue& v : deploymentsAt(call.nowMs)) {
+            if (v[s("uid")].toString() != idIn(call))
+                continue;
+            QJsonObject o = single(v.toObject());
+            o.insert(s("version"), 2);
+            o.insert(s("plan"), s("hobby"));
+            return demo::reply(200, o, call.url());
+        }
+        return demo::notFound(call.url());
+    }
+
+    demo::DemoWorld& m_world;
+    demo::ListChanges m_lists;
+    QList<demo::Build> m_deployments;
+    qint64 m_nextDeploymentMs;
+};
+} // namespace
+
+std::unique_ptr<demo::DemoAccount> demoAccount(demo::DemoWorld& world) { return std::make_unique<VercelDemo>(world); }
+
+} // namespace corvane::vercel
