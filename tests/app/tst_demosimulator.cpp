@@ -1,5 +1,6 @@
 #include "app/demoaccounts.h"
 #include "demo/demosimulator.h"
+#include "demo/routetable.h"
 #include "app/program.h"
 #include "core/query/networkstatus.h"
 #include "core/manualscheduler.h"
@@ -80,11 +81,58 @@ QStringList vercelStates(DemoSimulator& sim, qint64 at)
             states << d[QStringLiteral("readyState")].toString();
     return states;
 }
+
+// Answers with which row took the request and what its `*` segments were.
+struct Rows {
+    HttpResponse first(const demo::Call& call) { return said("first", call); }
+    HttpResponse second(const demo::Call& call) { return said("second", call); }
+    HttpResponse rest(const demo::Call& call) { return said("rest", call); }
+    static HttpResponse said(const char* row, const demo::Call& call)
+    {
+        HttpResponse r;
+        r.body = QByteArray(row) + ' ' + call.args.join(u',').toUtf8();
+        return r;
+    }
+};
 } // namespace
 
 class TestDemoSimulator : public QObject {
     Q_OBJECT
 private slots:
+    // The first row whose method and pattern fit answers; `*` takes one segment, a final `**` any rest, even none.
+    void routeTableTakesTheFirstFittingRow_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("literal") << QByteArray("GET") << QStringLiteral("/v1/things") << QByteArray("first ");
+        QTest::newRow("one segment") << QByteArray("POST") << QStringLiteral("/v1/things/t-1/runs/r-2/cancel") << QByteArray("second t-1,r-2");
+        QTest::newRow("a star is never empty") << QByteArray("POST") << QStringLiteral("/v1/things//runs/r-2/cancel") << QByteArray("rest ");
+        QTest::newRow("method decides") << QByteArray("GET") << QStringLiteral("/v1/things/t-1/runs/r-2/cancel") << QByteArray("rest ");
+        QTest::newRow("longer than the pattern") << QByteArray("GET") << QStringLiteral("/v1/things/t-1") << QByteArray("rest ");
+        QTest::newRow("rest may be none") << QByteArray("DELETE") << QStringLiteral("/") << QByteArray("rest ");
+        QTest::newRow("nothing fits") << QByteArray("PUT") << QStringLiteral("/v2") << QByteArray();
+    }
+    void routeTableTakesTheFirstFittingRow()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        const demo::RouteTable<Rows> table{
+            {"GET", "/v1/things", &Rows::first},
+            {"POST", "/v1/things/*/runs/*/cancel", &Rows::second},
+            {"GET", "/v1/things", &Rows::second},
+            {"*", "/v1/**", &Rows::rest},
+            {"DELETE", "/**", &Rows::rest},
+        };
+        Rows rows;
+        HttpRequest r;
+        r.method = method;
+        r.url = QUrl(QStringLiteral("https://api.example.test") + path);
+        const std::optional<HttpResponse> got = table.answer(rows, r, 0);
+        QCOMPARE(got ? got->body : QByteArray(), answer);
+    }
+
     // The same seed gives the same account at the same virtual times, however often it is asked in between.
     void seededRunsAgree()
     {
