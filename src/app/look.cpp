@@ -557,9 +557,10 @@ int main(int argc, char** argv)
         popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
                           QStringLiteral("web-app se está desplegando de nuevo.")});
     if (cli.isSet(confirmOpt))
-        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"), QStringLiteral("Esta acción no se puede deshacer."),
-                              QStringLiteral("warning"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
-                              QColor(0xff, 0xb4, 0xab)},
+        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"),
+                              QStringLiteral("Esta acción no se puede deshacer."), QStringLiteral("warning"),
+                              QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                              QColor::fromRgb(theme::color::error)},
                              nullptr, {});
     settle(500);
     const bool saved = window.grab().save(cli.value(outOpt));

@@ -3,6 +3,8 @@
 // root hands the list, in the modules' order, to the store.
 #pragma once
 
+#include "core/colours.h"
+
 #include "host/net/http.h"
 #include "providerkey.h"
 
@@ -42,7 +44,7 @@ struct ProviderInfo {
     QString refusedHint;
     QString sidebarIcon;                 // the navigation's icon name
     QString historyIcon = QStringLiteral("activity"); // the history's row icon and its colour
-    quint32 historyColour = 0xffbec6e0; // 0xAARRGGBB
+    quint32 historyColour = theme::color::primary;
     std::optional<quint32> dashboardAccent; // the dashboard card's accent; none: the outline colour
     std::optional<quint32> paletteColour;   // the dot of its entries in the command palette; none: the accent
     QString libraryIcon = QStringLiteral("external-link"); // its group's icon in the topology's resource library

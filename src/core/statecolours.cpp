@@ -1,19 +1,26 @@
 #include "statecolours.h"
 
+#include "core/colours.h"
+
 namespace corvane {
 
 quint32 stateArgb(StateTone tone)
 {
     switch (tone) {
-    case StateTone::Healthy: return 0xff4ae176;
-    case StateTone::Degraded: return 0xfff59e0b;
-    case StateTone::Unhealthy: return 0xffffb4ab;
-    case StateTone::Idle: return 0xffbec6e0;
+    case StateTone::Healthy:
+        return theme::color::secondary;
+    case StateTone::Degraded:
+        return theme::color::warning;
+    case StateTone::Unhealthy:
+        return theme::color::error;
+    case StateTone::Idle:
+        return theme::color::primary;
     case StateTone::Loading:
     case StateTone::Unknown:
-    case StateTone::Stale: return 0xff909097;
+    case StateTone::Stale:
+        return theme::color::outline;
     }
-    return 0xff909097;
+    return theme::color::outline;
 }
 
 QString stateCss(StateTone tone)

@@ -1,5 +1,6 @@
 #include "canvasstyle.h"
 
+#include "core/colours.h"
 #include "core/statecolours.h"
 
 #include <cmath>
@@ -7,9 +8,9 @@
 namespace corvane::canvas {
 
 namespace {
-QColor rgba(int r, int g, int b, qreal a)
+QColor rgba(quint32 token, qreal a)
 {
-    QColor c(r, g, b);
+    QColor c = QColor::fromRgb(token);
     c.setAlphaF(float(a));
     return c;
 }
@@ -32,18 +33,21 @@ BadgeStyle badgeStyle(const QString& health)
         return {QStringLiteral("UNHEALTHY"), c, tint(0.1), c, tint(0.3)};
     if (health == u"loading") {
         const QColor amber = QColor::fromRgba(stateArgb(StateTone::Degraded));
-        return {QStringLiteral("LOADING"), amber, rgba(245, 158, 11, 0.08), amber, rgba(245, 158, 11, 0.15)};
+        return {QStringLiteral("LOADING"), amber, rgba(theme::color::warning, 0.08), amber,
+                rgba(theme::color::warning, 0.15)};
     }
     // Our network is gone: the last result is history, drawn in no health colour.
     if (health == u"stale")
-        return {QStringLiteral("STALE"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
-    return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor(0x45, 0x46, 0x4d), Qt::transparent};
+        return {QStringLiteral("STALE"), c, tint(0.08), QColor::fromRgb(theme::color::outlineVariant),
+                Qt::transparent};
+    return {QStringLiteral("UNKNOWN"), c, tint(0.08), QColor::fromRgb(theme::color::outlineVariant),
+            Qt::transparent};
 }
 
 QColor cardFill(bool selected)
 {
-    const QColor slate(30, 41, 59);
-    const QColor canvas(0x0e, 0x14, 0x1a);
+    const QColor slate = QColor::fromRgb(theme::color::surface2);
+    const QColor canvas = QColor::fromRgb(theme::color::background);
     const qreal a = selected ? 0.85 : 0.65;
     return QColor::fromRgbF(float(slate.redF() * a + canvas.redF() * (1 - a)), float(slate.greenF() * a + canvas.greenF() * (1 - a)),
                             float(slate.blueF() * a + canvas.blueF() * (1 - a)));
@@ -51,16 +55,15 @@ QColor cardFill(bool selected)
 
 QColor iconTileFill(const QString& health)
 {
-    if (health == u"unhealthy")
-        return rgba(255, 180, 171, 0.15);
-    if (health == u"degraded")
-        return rgba(245, 158, 11, 0.15);
-    return rgba(190, 198, 224, 0.08);
+    if (health == u"unhealthy") return rgba(theme::color::error, 0.15);
+    if (health == u"degraded") return rgba(theme::color::warning, 0.15);
+    return rgba(theme::color::primary, 0.08);
 }
 
 QColor nodeLabelColour(const QString& health)
 {
-    return health == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xdd, 0xe3, 0xeb);
+    return health == u"unhealthy" ? QColor::fromRgb(theme::color::error)
+                                  : QColor::fromRgb(theme::color::onSurface);
 }
 
 QString resourceCaption(const QString& resourceType)
@@ -74,11 +77,9 @@ QString resourceCaption(const QString& resourceType)
 
 QColor cardLatencyColour(qint64 latencyMs)
 {
-    if (latencyMs > 500)
-        return QColor(0xf5, 0x9e, 0x0b);
-    if (latencyMs > 200)
-        return QColor(0xc6, 0xc6, 0xcd);
-    return QColor(0x4a, 0xe1, 0x76);
+    if (latencyMs > 500) return QColor::fromRgb(theme::color::warning);
+    if (latencyMs > 200) return QColor::fromRgb(theme::color::bodyText);
+    return QColor::fromRgb(theme::color::secondary);
 }
 
 QString cardLatencyText(qint64 latencyMs) { return QString::number(latencyMs) + QStringLiteral("ms"); }
@@ -93,7 +94,7 @@ QColor arrowColour(const QString& connectionType)
     for (const ConnectionTypeInfo& t : connectionTypes())
         if (t.key == key)
             return QColor(t.colour);
-    return QColor(0xbe, 0xc6, 0xe0);
+    return QColor::fromRgb(theme::color::primary);
 }
 
 EdgeStroke edgeStroke(const WorkflowEdge& edge, bool selected)
@@ -108,7 +109,8 @@ EdgeStroke edgeStroke(const WorkflowEdge& edge, bool selected)
     s.dashed = status == u"unhealthy";
     s.pulses = troubled;
     if (troubled)
-        s.glow = status == u"unhealthy" ? QColor(0xff, 0xb4, 0xab) : QColor(0xfa, 0xcc, 0x15);
+        s.glow = status == u"unhealthy" ? QColor::fromRgb(theme::color::error)
+                                        : QColor::fromRgb(theme::color::caution);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "paneltext.h"
 
+#include "core/colours.h"
 #include "core/statecolours.h"
 #include "core/timetext.h"
 #include "healthpolling.h"
@@ -13,7 +14,7 @@ const QColor kGreen = QColor::fromRgba(stateArgb(StateTone::Healthy));
 const QColor kAmber = QColor::fromRgba(stateArgb(StateTone::Degraded));
 const QColor kRed = QColor::fromRgba(stateArgb(StateTone::Unhealthy));
 const QColor kGrey = QColor::fromRgba(stateArgb(StateTone::Unknown));
-const QColor kLight(0xc6, 0xc6, 0xcd);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
 
 QColor withAlpha(QColor c, qreal a)
 {

@@ -1,4 +1,5 @@
 #include "workflow.h"
+#include "core/colours.h"
 
 #include "core/query/records.h"
 #include "outages.h"
@@ -407,13 +408,20 @@ Workflow workflowFromJson(const QJsonObject& o, ReadIssues* issues, const QStrin
 const QList<ConnectionTypeInfo>& connectionTypes()
 {
     static const QList<ConnectionTypeInfo> types = {
-        {QStringLiteral("http_call"), QStringLiteral("HTTP / API call"), QStringLiteral("#818cf8"), QStringLiteral("REST / GraphQL API call")},
-        {QStringLiteral("email_trigger"), QStringLiteral("Email (vía Resend)"), QStringLiteral("#bdc2ff"), QStringLiteral("Email notification via Resend")},
-        {QStringLiteral("deploy_trigger"), QStringLiteral("Deploy trigger"), QStringLiteral("#4ae176"), QStringLiteral("Trigger deployment on change")},
-        {QStringLiteral("data_flow"), QStringLiteral("Flujo de datos"), QStringLiteral("#46e3b7"), QStringLiteral("Continuous data stream")},
-        {QStringLiteral("database"), QStringLiteral("Base de datos"), QStringLiteral("#f59e0b"), QStringLiteral("Database connection")},
-        {QStringLiteral("auth"), QStringLiteral("Autenticación"), QStringLiteral("#facc15"), QStringLiteral("Authentication provider")},
-        {QStringLiteral("custom"), QStringLiteral("Custom"), QStringLiteral("#909097"), QStringLiteral("User-defined connection")},
+        {QStringLiteral("http_call"), QStringLiteral("HTTP / API call"), theme::cssHex(theme::color::accent),
+         QStringLiteral("REST / GraphQL API call")},
+        {QStringLiteral("email_trigger"), QStringLiteral("Email (vía Resend)"),
+         theme::cssHex(theme::color::accentLight), QStringLiteral("Email notification via Resend")},
+        {QStringLiteral("deploy_trigger"), QStringLiteral("Deploy trigger"),
+         theme::cssHex(theme::color::secondary), QStringLiteral("Trigger deployment on change")},
+        {QStringLiteral("data_flow"), QStringLiteral("Flujo de datos"),
+         theme::cssHex(theme::color::renderMint), QStringLiteral("Continuous data stream")},
+        {QStringLiteral("database"), QStringLiteral("Base de datos"), theme::cssHex(theme::color::warning),
+         QStringLiteral("Database connection")},
+        {QStringLiteral("auth"), QStringLiteral("Autenticación"), theme::cssHex(theme::color::caution),
+         QStringLiteral("Authentication provider")},
+        {QStringLiteral("custom"), QStringLiteral("Custom"), theme::cssHex(theme::color::outline),
+         QStringLiteral("User-defined connection")},
     };
     return types;
 }
@@ -424,7 +432,7 @@ QString connectionColour(const QString& type)
     for (const ConnectionTypeInfo& t : connectionTypes())
         if (t.key == key)
             return t.colour;
-    return QStringLiteral("#909097");
+    return theme::cssHex(theme::color::outline);
 }
 
 const QList<ResourceTypeInfo>& resourceTypes()
@@ -456,11 +464,14 @@ const ResourceTypeInfo& resourceType(const QString& key)
 QString providerColour(const QString& provider)
 {
     static const QHash<QString, QString> colours = {
-        {QStringLiteral("vercel"), QStringLiteral("#fff")},  {QStringLiteral("render"), QStringLiteral("#46e3b7")},
-        {QStringLiteral("resend"), QStringLiteral("#facc15")}, {QStringLiteral("koyeb"), QStringLiteral("#4ae176")},
-        {QStringLiteral("github"), QStringLiteral("#818cf8")}, {QStringLiteral("external"), QStringLiteral("#909097")},
+        {QStringLiteral("vercel"), theme::cssHex(theme::color::white)},
+        {QStringLiteral("render"), theme::cssHex(theme::color::renderMint)},
+        {QStringLiteral("resend"), theme::cssHex(theme::color::caution)},
+        {QStringLiteral("koyeb"), theme::cssHex(theme::color::secondary)},
+        {QStringLiteral("github"), theme::cssHex(theme::color::accent)},
+        {QStringLiteral("external"), theme::cssHex(theme::color::outline)},
     };
-    return colours.value(provider, QStringLiteral("#909097"));
+    return colours.value(provider, theme::cssHex(theme::color::outline));
 }
 
 } // namespace corvane

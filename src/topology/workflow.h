@@ -2,6 +2,7 @@
 // connection types, resource types and provider colours.
 #pragma once
 
+#include "core/colours.h"
 #include <QJsonObject>
 #include <QList>
 #include <QPointF>
@@ -30,7 +31,7 @@ struct WorkflowSettings {
     bool alertsEnabled = false;
     qint64 globalLatencyThresholdMs = 2000;
     QString layoutAlgorithm = QStringLiteral("manual"); // "dagre-lr", "dagre-tb", "manual"
-    QString color = QStringLiteral("#818cf8");
+    QString color = theme::cssHex(theme::color::accent);
     // Alert rules. The defaults behave as workflows always did, and a saved copy leaves a default out, so a
     // workflow that keeps them is saved exactly as before.
     int failuresToDown = 1;  // consecutive failed passes before a node is down

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(envTargetShort(QStringLiteral("preview")), QStringLiteral("Pr"));
         QCOMPARE(envTargetLabel(QStringLiteral("other")), QStringLiteral("Dev"));
         QCOMPARE(envTargetColour(QStringLiteral("other")), QString());
-        QCOMPARE(frameworkColour(QStringLiteral("nextjs")), QStringLiteral("#fff"));
+        QCOMPARE(frameworkColour(QStringLiteral("nextjs")), QStringLiteral("#ffffff"));
         QCOMPARE(frameworkColour(QStringLiteral("zola")), QStringLiteral("#909097"));
         QCOMPARE(frameworkOptions().size(), 14);
     }

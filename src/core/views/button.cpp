@@ -16,24 +16,41 @@ ButtonLook primary()
     ButtonLook l;
     l.fill = QColor::fromRgb(theme::color::accent);
     l.hoverFill = QColor::fromRgb(theme::color::primaryDark);
-    l.text = Qt::white;
+    l.text = QColor::fromRgb(theme::color::white);
     return l;
 }
 ButtonLook success()
 {
     ButtonLook l;
     l.fill = QColor::fromRgb(theme::color::success);
-    l.hoverFill = QColor(0x16, 0xa3, 0x4a);
-    l.text = Qt::white;
+    l.hoverFill = QColor::fromRgb(theme::color::renderDeep);
+    l.text = QColor::fromRgb(theme::color::white);
     return l;
 }
 ButtonLook secondary()
 {
     ButtonLook l;
     l.fill = Qt::transparent;
-    l.hoverFill = QColor(255, 255, 255, 10);
+    l.hoverFill = theme::withAlpha(theme::color::white, 10);
     l.text = QColor::fromRgb(theme::color::onSurfaceVariant);
     l.border = QColor::fromRgb(theme::color::buttonBorder);
+    return l;
+}
+ButtonLook toolbar(QColor text)
+{
+    ButtonLook l = secondary();
+    l.fill = theme::withAlpha(theme::color::buttonBorder, 102);
+    if (text.isValid()) l.text = text;
+    return l;
+}
+ButtonLook filterPill(bool selected)
+{
+    ButtonLook l;
+    l.fill = l.hoverFill = selected ? theme::withAlpha(theme::color::white, 20)
+                                    : theme::withAlpha(theme::color::buttonBorder, 77);
+    l.text =
+        selected ? QColor::fromRgb(theme::color::onSurface) : QColor::fromRgb(theme::color::outlineVariant);
+    l.radius = 11;
     return l;
 }
 ButtonLook ghost(QColor text, QColor hoverText)
@@ -58,8 +75,8 @@ ButtonLook tinted(QRgb colour, qreal fillAlpha, qreal borderAlpha)
 ButtonLook tab(bool selected, qreal fontPx, int padY)
 {
     ButtonLook l;
-    l.fill = selected ? QColor(255, 255, 255, 15) : QColor(Qt::transparent);
-    l.hoverFill = selected ? l.fill : QColor(255, 255, 255, 8);
+    l.fill = selected ? theme::withAlpha(theme::color::white, 15) : QColor(Qt::transparent);
+    l.hoverFill = selected ? l.fill : theme::withAlpha(theme::color::white, 8);
     l.text = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outlineVariant);
     l.hoverText = QColor::fromRgb(selected ? theme::color::onSurface : theme::color::outline);
     l.radius = 6;
@@ -73,7 +90,7 @@ ButtonLook tab(bool selected, qreal fontPx, int padY)
 ButtonLook closeIcon()
 {
     ButtonLook l = secondary();
-    l.fill = QColor(255, 255, 255, 13);
+    l.fill = theme::withAlpha(theme::color::white, 13);
     l.padX = 4;
     l.padY = 4;
     l.radius = 6;

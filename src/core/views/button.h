@@ -3,6 +3,7 @@
 #pragma once
 
 #include "animationdriver.h"
+#include "core/views/theme.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ namespace corvane {
 struct ButtonLook {
     QColor fill = Qt::transparent;
     QColor hoverFill = Qt::transparent;
-    QColor text = QColor(0xdd, 0xe3, 0xeb);
+    QColor text = QColor::fromRgb(theme::color::onSurface);
     QColor hoverText; // invalid: same as text
     QColor border = Qt::transparent;
     qreal radius = 8;
@@ -30,6 +31,12 @@ namespace buttonlook {
 ButtonLook primary();             // indigo fill, white text
 ButtonLook success();             // green fill, white text
 ButtonLook secondary();           // outlined, light text
+// A quiet button on a list's bar ("Refresh", "Cargar más", a menu): the outlined look on a faint fill, in
+// `text` (invalid: the outlined look's own).
+ButtonLook toolbar(QColor text = {});
+// One pill of a row of filters: light text on a faint white fill when selected, muted on a faint grey
+// otherwise; the size is the row's.
+ButtonLook filterPill(bool selected);
 ButtonLook ghost(QColor text, QColor hoverText);
 // A colour on its own faint tint with a faint border ("Reintentar", "New Project"); the hover tint is a little
 // stronger.

@@ -15,7 +15,7 @@ ExternalLink::ExternalLink(const QString& text, const QUrl& url, QWidget* parent
 {
     setTextFormat(Qt::PlainText);
     setFont(theme::sans(px, QFont::Medium));
-    setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(QColor::fromRgb(theme::color::accentLight))));
+    theme::styleText(this, QColor::fromRgb(theme::color::accentLight));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(url.toString());

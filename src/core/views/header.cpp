@@ -28,7 +28,7 @@ static ButtonLook iconButtonLook()
     ButtonLook l = buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface));
     l.padX = 8;
     l.padY = 8;
-    l.hoverFill = QColor(255, 255, 255, 12);
+    l.hoverFill = withAlpha(color::white, 12);
     return l;
 }
 
@@ -91,9 +91,8 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     avatar->setFixedSize(32, 32);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(sans(13, QFont::DemiBold));
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 16px;")
-                              .arg(css(alpha(color::accent, 0.15)), css(QColor::fromRgb(color::accentLight)),
-                                   css(alpha(color::accent, 0.3))));
+    styleChip(avatar, {QColor::fromRgb(color::accentLight), alpha(color::accent, 0.15),
+                       alpha(color::accent, 0.3), 16, 0, 0});
     row->addSpacing(4);
     row->addWidget(avatar);
 
@@ -115,7 +114,7 @@ void PageHeader::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), alpha(color::background, 0.8));
-    p.fillRect(QRect(0, height() - 1, width(), 1), QColor(69, 70, 77, 51));
+    p.fillRect(QRect(0, height() - 1, width(), 1), withAlpha(color::outlineVariant, 51));
 }
 
 namespace {
@@ -134,7 +133,7 @@ ButtonLook CommandPalette::rowLook(bool selected)
 {
     ButtonLook look;
     look.fill = selected ? alpha(color::accent, 0.14) : QColor(Qt::transparent);
-    look.hoverFill = selected ? alpha(color::accent, 0.18) : QColor(255, 255, 255, 10);
+    look.hoverFill = selected ? alpha(color::accent, 0.18) : withAlpha(color::white, 10);
     look.border = selected ? alpha(color::accent, 0.35) : QColor(Qt::transparent);
     look.radius = 8;
     return look;
@@ -196,7 +195,7 @@ CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& te
     line->addWidget(new IconWidget(QStringLiteral("search"), QColor::fromRgb(color::outline), 16, card));
     m_input = new QLineEdit(card);
     m_input->setPlaceholderText(QStringLiteral("Buscar deployments, servicios, emails..."));
-    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 4px 0; font-size: 14px; }"));
+    styleInput(m_input, InputLook::Bare);
     m_input->setText(text);
     m_input->installEventFilter(this);
     line->addWidget(m_input, 1);
@@ -209,7 +208,7 @@ CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& te
     col->addLayout(line);
     auto* rule = new QWidget(card);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #242b31;"));
+    styleFill(rule, QColor::fromRgb(color::line));
     col->addWidget(rule);
     auto* list = new QWidget;
     m_rows = new QVBoxLayout(list);
@@ -357,7 +356,7 @@ QString CommandPalette::message() const { return m_message->isHidden() ? QString
 void CommandPalette::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 153));
+    p.fillRect(rect(), withAlpha(color::black, 153));
 }
 
 void CommandPalette::keyPressEvent(QKeyEvent* e)

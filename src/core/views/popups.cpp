@@ -212,8 +212,7 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setFixedWidth(420);
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#dialogCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                              .arg(css(QColor::fromRgb(color::card)), css(QColor::fromRgb(color::buttonBorder))));
+    stylePanel(m_card, panel::dialogCard());
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
@@ -227,7 +226,7 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
     auto* title = new QLabel(options.title, m_card);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setFont(sans(16, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(color::onSurface))));
+    styleText(title, QColor::fromRgb(color::onSurface));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     layout->addWidget(title);
@@ -235,7 +234,7 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
     if (!options.text.isEmpty()) {
         auto* text = new QLabel(options.text, m_card);
         text->setFont(sans(13));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(color::onSurfaceVariant))));
+        styleText(text, QColor::fromRgb(color::onSurfaceVariant));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
@@ -251,7 +250,8 @@ ConfirmOverlay::ConfirmOverlay(const ConfirmOptions& options, QWidget* parent)
     ButtonLook confirmLook = buttonlook::primary();
     confirmLook.fill = options.confirmButtonColor;
     confirmLook.hoverFill = options.confirmButtonColor.darker(115);
-    confirmLook.text = options.confirmButtonColor.lightnessF() > 0.7 ? QColor::fromRgb(color::background) : Qt::white;
+    confirmLook.text = options.confirmButtonColor.lightnessF() > 0.7 ? QColor::fromRgb(color::background)
+                                                                     : QColor::fromRgb(color::white);
     m_confirm = new Button(options.confirmText, confirmLook, m_card);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
@@ -292,7 +292,7 @@ void ConfirmOverlay::resolve(bool confirmed)
 void ConfirmOverlay::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    p.fillRect(rect(), withAlpha(color::black, 128));
 }
 
 void ConfirmOverlay::resizeEvent(QResizeEvent* event)

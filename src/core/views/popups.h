@@ -4,6 +4,7 @@
 
 #include "animationdriver.h"
 #include "core/scheduler.h"
+#include "core/views/theme.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +30,7 @@ struct ConfirmOptions {
     QString icon = QStringLiteral("question"); // "success", "error", "warning", "info", "question"
     QString confirmText = QStringLiteral("Confirmar");
     QString cancelText = QStringLiteral("Cancelar");
-    QColor confirmButtonColor = QColor(0x81, 0x8c, 0xf8);
+    QColor confirmButtonColor = QColor::fromRgb(theme::color::accent);
 };
 
 struct ConfirmResult {

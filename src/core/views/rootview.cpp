@@ -1,4 +1,5 @@
 #include "rootview.h"
+#include "core/views/theme.h"
 
 #include "spinner.h"
 
@@ -22,7 +23,7 @@ QWidget* centred(QWidget* child)
 QWidget* placeholder(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color:#909097;font-size:13px;"));
+    theme::styleText(label, QColor::fromRgb(theme::color::outline), 13);
     return centred(label);
 }
 } // namespace
@@ -32,7 +33,7 @@ RootView::RootView(AnimationDriver* animations, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("root"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0e, 0x14, 0x1a));
+    pal.setColor(QPalette::Window, QColor::fromRgb(theme::color::background));
     setPalette(pal);
     m_stack->addWidget(centred(new Spinner(animations)));
     m_stack->addWidget(placeholder(QStringLiteral("Corvane")));

@@ -26,9 +26,9 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kCardFill(30, 41, 59, 140);       // rgba(30,41,59,0.55)
-const QColor kSelectedBorder(190, 198, 224, 64); // rgba(190,198,224,0.25)
-const QColor kIdleDashed(69, 70, 77, 89);      // rgba(69,70,77,0.35)
+const QColor kCardFill = withAlpha(color::surface2, 140);        // rgba(30,41,59,0.55)
+const QColor kSelectedBorder = withAlpha(color::primary, 64);    // rgba(190,198,224,0.25)
+const QColor kIdleDashed = withAlpha(color::outlineVariant, 89); // rgba(69,70,77,0.35)
 
 } // namespace
 
@@ -54,7 +54,7 @@ ProviderListCard::ProviderListCard(const ProviderInfo& info, MarkPainter mark, Q
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(2);
     m_dot = new DotWidget(6, this);
-    m_status = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(0xff94a3b8), this);
+    m_status = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(color::slate), this);
     m_login = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this);
     statusRow->addWidget(m_dot);
     statusRow->addWidget(m_status);
@@ -82,7 +82,7 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
     switch (status) {
     case ServiceStatus::Ok:
         m_dot->setColour(QColor::fromRgb(color::secondary), true);
-        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
+        setLabelColour(m_status, QColor::fromRgb(color::slate));
         break;
     case ServiceStatus::Error:
     case ServiceStatus::Unreachable:
@@ -91,11 +91,11 @@ void ProviderListCard::sync(ServiceStatus status, bool selected, const std::opti
         break;
     case ServiceStatus::Checking:
         m_dot->setColour(QColor::fromRgb(color::outline), false);
-        setLabelColour(m_status, QColor::fromRgb(0xff94a3b8));
+        setLabelColour(m_status, QColor::fromRgb(color::slate));
         break;
     case ServiceStatus::Idle:
         m_dot->setColour(alpha(color::outlineVariant, dim), false);
-        setLabelColour(m_status, QColor(0x94, 0xa3, 0xb8, int(115 * dim)));
+        setLabelColour(m_status, withAlpha(color::slate, int(115 * dim)));
         break;
     }
     setLabelColour(m_name, alpha(color::onSurface, dim));
@@ -366,7 +366,7 @@ QWidget* SettingsView::buildDetail()
 
     // Bottom row and the main button.
     auto* bottom = new QHBoxLayout;
-    ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor(0xff, 0xc9, 0xc2));
+    ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor::fromRgb(color::errorHover));
     danger.disabledOpacity = 0.3;
     m_delete = new Button(QStringLiteral("Delete Configuration"), danger, card);
     m_delete->setIconName(QStringLiteral("trash-2"));

@@ -87,7 +87,7 @@ QWidget* shellBanner(const QString& name, const QString& icon, QRgb iconColour, 
     auto* banner = new QWidget(parent);
     banner->setObjectName(name);
     banner->setAttribute(Qt::WA_StyledBackground);
-    banner->setStyleSheet(QStringLiteral("#%1 { background: #1b2229; border-bottom: 1px solid #2a323a; }").arg(name));
+    stylePanel(banner, panel::shellBanner());
     banner->setFixedHeight(30);
     auto* line = new QHBoxLayout(banner);
     line->setContentsMargins(32, 0, 32, 0);
@@ -98,9 +98,9 @@ QWidget* shellBanner(const QString& name, const QString& icon, QRgb iconColour, 
     return banner;
 }
 
-constexpr QRgb kRowText = 0xff64748b;
-constexpr QRgb kRowHover = 0xffcbd5e1;
-constexpr QRgb kBrandName = 0xfff1f5f9;
+constexpr QRgb kRowText = color::slateMuted;
+constexpr QRgb kRowHover = color::slateLight;
+constexpr QRgb kBrandName = color::brandName;
 } // namespace
 
 NavRow::NavRow(const NavItem& item, QWidget* parent)
@@ -236,7 +236,7 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     auto* pillRow = new QHBoxLayout(m_localPill);
     pillRow->setContentsMargins(8, 0, 8, 0);
     auto* pill = new Panel(m_localPill);
-    pill->setLook(QColor(74, 225, 118, 20), Qt::transparent, 9999);
+    pill->setLook(withAlpha(color::secondary, 20), Qt::transparent, 9999);
     auto* pillContent = new QHBoxLayout(pill);
     pillContent->setContentsMargins(8, 3, 10, 3);
     pillContent->setSpacing(5);
@@ -466,10 +466,11 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (ui.leaveDemo) {
-        m_demo = shellBanner(QStringLiteral("demo-banner"), QStringLiteral("play"), 0xfff59e0b,
+        m_demo = shellBanner(QStringLiteral("demo-banner"), QStringLiteral("play"), color::warning,
                              QStringLiteral("Modo demo — datos de ejemplo"), this);
         m_demo->setAccessibleName(QStringLiteral("Modo demo"));
-        auto* leave = new Button(QStringLiteral("Salir del modo demo"), buttonlook::tinted(0xfff59e0b, 0.12, 0.3), m_demo);
+        auto* leave = new Button(QStringLiteral("Salir del modo demo"),
+                                 buttonlook::tinted(color::warning, 0.12, 0.3), m_demo);
         leave->setFixedHeight(24);
         connect(leave, &QPushButton::clicked, this, [leaveDemo = ui.leaveDemo] { leaveDemo(); });
         m_demo->layout()->addWidget(leave);

@@ -1,4 +1,5 @@
 #include "spinner.h"
+#include "core/views/theme.h"
 
 #include <QPainter>
 
@@ -14,10 +15,10 @@ void Spinner::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(QColor(0x24, 0x2b, 0x31), 2));
+    p.setPen(QPen(QColor::fromRgb(theme::color::line), 2));
     p.drawEllipse(ring);
     // The top quarter of the ring, turned by the current angle (Qt angles run counter-clockwise).
-    p.setPen(QPen(QColor(0x81, 0x8c, 0xf8), 2, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(QColor::fromRgb(theme::color::accent), 2, Qt::SolidLine, Qt::FlatCap));
     const int start = static_cast<int>((135.0 - m_angle) * 16);
     p.drawArc(ring, start, -90 * 16);
 }

@@ -1,11 +1,18 @@
 #include "theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -20,6 +27,13 @@ QColor alpha(QRgb rgb, qreal opacity)
 {
     QColor c = QColor::fromRgb(rgb);
     c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor withAlpha(QRgb rgb, int alpha255)
+{
+    QColor c = QColor::fromRgb(rgb);
+    c.setAlpha(alpha255);
     return c;
 }
 
@@ -345,6 +359,198 @@ void paintSpinner(QPainter& p, const QRectF& rect, const QColor& colour, qint64 
     const int start = int(-360.0 * (ms % timing::kSpinTurnMs) / timing::kSpinTurnMs * 16) + 90 * 16;
     p.drawArc(r, start, -100 * 16);
     p.restore();
+}
+
+static QString rgb(QRgb token)
+{
+    return css(QColor::fromRgb(token));
+}
+
+namespace panel {
+PanelLook unfoldedDetail()
+{
+    return {alpha(color::surfaceContainerLow, 0.4), QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
+}
+PanelLook unfoldedCard()
+{
+    return {alpha(color::background, 0.6), QColor::fromRgb(color::line), PanelLook::Edge::Bottom, 12};
+}
+PanelLook stickyHeader()
+{
+    return {alpha(color::background, 0.8), QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
+}
+PanelLook headerRule()
+{
+    return {Qt::transparent, QColor::fromRgb(color::line), PanelLook::Edge::Bottom};
+}
+PanelLook counter(int radius)
+{
+    return {QColor::fromRgb(color::surfaceContainerLow), QColor::fromRgb(color::line), PanelLook::Edge::All,
+            radius};
+}
+PanelLook alert()
+{
+    return {alpha(color::error, 0.06), alpha(color::error, 0.25), PanelLook::Edge::All, 12};
+}
+PanelLook dialogCard()
+{
+    return {QColor::fromRgb(color::card), QColor::fromRgb(color::buttonBorder), PanelLook::Edge::All, 16};
+}
+PanelLook shellBanner()
+{
+    return {QColor::fromRgb(color::bannerFill), QColor::fromRgb(color::bannerLine), PanelLook::Edge::Bottom};
+}
+PanelLook sectionHeader()
+{
+    return {alpha(color::surfaceContainerLow, 0.5), QColor::fromRgb(color::line), PanelLook::Edge::Bottom, 15,
+            true};
+}
+} // namespace panel
+
+void stylePanel(QWidget* widget, const PanelLook& look)
+{
+    // Without an object name the rule names the class without its namespace, as the views wrote it by hand.
+    const QString className = QString::fromLatin1(widget->metaObject()->className());
+    const QString selector = widget->objectName().isEmpty() ? className.mid(className.lastIndexOf(u':') + 1)
+                                                            : u'#' + widget->objectName();
+    QString rules;
+    if (look.fill.alpha()) rules += QStringLiteral(" background: %1;").arg(css(look.fill));
+    if (look.edge == PanelLook::Edge::All)
+        rules += QStringLiteral(" border: 1px solid %1;").arg(css(look.border));
+    else if (look.edge == PanelLook::Edge::Bottom)
+        rules += QStringLiteral(" border-bottom: 1px solid %1;").arg(css(look.border));
+    if (look.radius > 0 && look.topCornersOnly)
+        rules +=
+            QStringLiteral(" border-top-left-radius: %1px; border-top-right-radius: %1px;").arg(look.radius);
+    else if (look.radius > 0)
+        rules += QStringLiteral(" border-radius: %1px;").arg(look.radius);
+    widget->setStyleSheet(selector + QStringLiteral(" {") + rules + QStringLiteral(" }"));
+}
+
+void styleFill(QWidget* widget, const QColor& colour)
+{
+    widget->setStyleSheet(colour.isValid() ? QStringLiteral("background: %1;").arg(css(colour)) : QString());
+}
+
+void styleText(QWidget* widget, const QColor& colour, int px)
+{
+    // The application style sheet sets a text colour; a local one wins over it. Setting one restyles the
+    // widget even when it is the same, so an unchanged look is left alone.
+    QString sheet = QStringLiteral("color: %1;").arg(css(colour));
+    if (px > 0) sheet += QStringLiteral(" font-size: %1px;").arg(px);
+    if (widget->styleSheet() == sheet) return;
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+    widget->setStyleSheet(sheet);
+}
+
+namespace chip {
+ChipLook tinted(const QColor& colour, qreal fillAlpha, qreal borderAlpha, int radius, int padY, int padX)
+{
+    QColor fill = colour, border = colour;
+    fill.setAlphaF(float(fillAlpha));
+    border.setAlphaF(float(borderAlpha));
+    return {colour, fill, border, radius, padY, padX};
+}
+ChipLook state(const QColor& text, const QColor& background, int padY, int padX)
+{
+    return {text, background, Qt::transparent, 4, padY, padX};
+}
+} // namespace chip
+
+void styleChip(QLabel* label, const ChipLook& look)
+{
+    // Colours from the logic modules' tables may be missing; a missing one is left out, as Qt drops an empty
+    // rule.
+    QString sheet;
+    if (look.text.isValid()) sheet += QStringLiteral("color: %1; ").arg(css(look.text));
+    if (look.fill.isValid()) sheet += QStringLiteral("background: %1; ").arg(css(look.fill));
+    sheet.chop(1);
+    if (look.border.isValid() && look.border.alpha())
+        sheet += QStringLiteral(" border: 1px solid %1;").arg(css(look.border));
+    sheet += QStringLiteral(" border-radius: %1px;").arg(look.radius);
+    if (look.padY || look.padX) sheet += QStringLiteral(" padding: %1px %2px;").arg(look.padY).arg(look.padX);
+    label->setStyleSheet(sheet);
+}
+
+void styleInput(QWidget* field, InputLook look)
+{
+    QString sheet;
+    switch (look) {
+    case InputLook::Filter:
+        sheet = QStringLiteral(
+                    "QLineEdit { background: %1; border: 1px solid %2; padding: 5px 8px; border-radius: 6px;"
+                    " font-size: 12px; }")
+                    .arg(css(alpha(color::line, 0.5)), rgb(color::buttonBorder));
+        break;
+    case InputLook::FormField:
+    case InputLook::Focused:
+        sheet =
+            QStringLiteral(
+                "QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: %3; }")
+                .arg(rgb(color::card), rgb(color::buttonBorder),
+                     look == InputLook::Focused ? QStringLiteral("7px 10px") : QStringLiteral("6px 10px"));
+        if (look == InputLook::Focused)
+            sheet += QStringLiteral("QLineEdit:focus { border-color: %1; }").arg(rgb(color::accent));
+        break;
+    case InputLook::Dialog:
+        sheet = QStringLiteral(
+                    "background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px;")
+                    .arg(rgb(color::inputBackground), rgb(color::onSurface), rgb(color::line));
+        break;
+    case InputLook::Search:
+        sheet = QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; padding: 6px "
+                               "10px; color: %4; }")
+                    .arg(field->objectName(), rgb(color::inputBackground),
+                         css(alpha(color::outlineVariant, 0.3)), rgb(color::onSurface));
+        break;
+    case InputLook::Bare:
+        sheet = QStringLiteral(
+            "QLineEdit { background: transparent; border: none; padding: 4px 0; font-size: 14px; }");
+        break;
+    case InputLook::Rename:
+        sheet = QStringLiteral("QLineEdit { border: 1px solid %1; }").arg(rgb(color::accent));
+        break;
+    }
+    field->setStyleSheet(sheet);
+}
+
+void styleFormFields(QWidget* host)
+{
+    host->setStyleSheet(
+        QStringLiteral("QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px;"
+                       " padding: 8px 12px; color: %3; font-size: 13px; }")
+            .arg(rgb(color::background), rgb(color::line), rgb(color::onSurface)));
+}
+
+void styleTextArea(QPlainTextEdit* area)
+{
+    area->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 4px 6px; selection-background-color: %4; }"
+                       "QPlainTextEdit:focus { border-color: %4; }")
+            .arg(rgb(color::inputBackground), rgb(color::onSurface), rgb(color::outlineVariant),
+                 rgb(color::accent)));
+}
+
+void styleMenu(QMenu* menu)
+{
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; min-width: 200px; }"
+                                       "QMenu::item:selected { color: %3; background: %4; }")
+                            .arg(rgb(color::card), rgb(color::onSurface), rgb(color::accentLight),
+                                 css(alpha(color::accent, 0.1))));
+}
+
+void styleSmallCheckBox(QCheckBox* box)
+{
+    box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-size: 11px; }").arg(rgb(color::slate)));
+}
+
+void styleTransparentArea(QAbstractScrollArea* area)
+{
+    area->setStyleSheet(
+        QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
 }
 
 } // namespace corvane::theme

@@ -2,6 +2,7 @@
 // Views name a style ("badge-ok", "metric-card") and never repeat its colours.
 #pragma once
 
+#include "core/colours.h"
 #include "core/statecolours.h"
 
 #include <QColor>
@@ -12,49 +13,21 @@
 class QPainter;
 class QApplication;
 class QPixmap;
+class QWidget;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QMenu;
+class QPlainTextEdit;
+class QCheckBox;
+class QAbstractScrollArea;
 
 namespace corvane::theme {
 
-// Colour tokens.
-namespace color {
-inline constexpr QRgb background = 0xff0e141a;
-inline constexpr QRgb surfaceContainerLow = 0xff161c22;
-inline constexpr QRgb surface0 = 0xff0f172a;
-inline constexpr QRgb surface1 = 0xff111827;
-inline constexpr QRgb surface2 = 0xff1e293b;
-inline constexpr QRgb surface3 = 0xff263347;
-inline constexpr QRgb onBackground = 0xffdde3eb;
-inline constexpr QRgb onSurface = 0xffdde3eb;
-inline constexpr QRgb onSurfaceVariant = 0xffc6c6cd;
-inline constexpr QRgb onSurfaceMuted = 0xff475569;
-inline constexpr QRgb primary = 0xffbec6e0;
-inline constexpr QRgb primaryDark = 0xff6366f1;
-inline constexpr QRgb secondary = 0xff4ae176;
-inline constexpr QRgb success = 0xff22c55e;
-inline constexpr QRgb warning = 0xfff59e0b;
-inline constexpr QRgb error = 0xffffb4ab;
-inline constexpr QRgb info = 0xff3b82f6;
-inline constexpr QRgb border = 0xff1e293b;
-inline constexpr QRgb borderStrong = 0xff334155;
-inline constexpr QRgb outline = 0xff909097;
-inline constexpr QRgb outlineVariant = 0xff45464d;
-inline constexpr QRgb vercel = 0xffe2e8f0;
-inline constexpr QRgb render = 0xff22c55e;
-inline constexpr QRgb resend = 0xff818cf8;
-inline constexpr QRgb koyeb = 0xfff97316;
-// Further colours.
-inline constexpr QRgb accent = 0xff818cf8;
-inline constexpr QRgb accentLight = 0xffbdc2ff;
-inline constexpr QRgb card = 0xff1a2026;
-inline constexpr QRgb line = 0xff242b31;
-inline constexpr QRgb buttonBorder = 0xff2f353c;
-inline constexpr QRgb inputBackground = 0xff080f14;
-inline constexpr QRgb page = 0xff0a0f16;
-inline constexpr QRgb bodyText = 0xffc6c6cd;
-} // namespace color
-
 // The colour at the given opacity.
 QColor alpha(QRgb rgb, qreal opacity);
+// The colour with an 8-bit alpha, for the looks specified as 0-255.
+QColor withAlpha(QRgb rgb, int alpha255);
 QString css(const QColor& colour); // "rgba(r,g,b,a)" for style sheets
 // The other way: "rgba(r,g,b,a)" or "#rrggbb" as a colour (for the logic modules' colour tables).
 QColor fromCss(const QString& text);
@@ -107,6 +80,71 @@ void paintPanel(QPainter& p, const QRectF& rect, const QColor& fill, const QColo
 void paintShadow(QPainter& p, const QRectF& rect, qreal radius, qreal offsetY, qreal spread, qreal opacity);
 // The spinner ring used by buttons and badges: one turn per second.
 void paintSpinner(QPainter& p, const QRectF& rect, const QColor& colour, qint64 ms, qreal width = 2);
+
+// Named looks for the widgets Qt draws itself. Each one is the only place its style sheet is written; a view
+// names the look and never a colour rule of its own.
+struct PanelLook {
+    QColor fill = Qt::transparent;
+    QColor border = Qt::transparent;
+    enum class Edge { None, All, Bottom } edge = Edge::None;
+    int radius = 0;
+    bool topCornersOnly = false;
+};
+namespace panel {
+PanelLook unfoldedDetail();    // a list row's detail under it: a faint fill, a line beneath
+PanelLook unfoldedCard();      // the same for a card grid: deeper fill, rounded
+PanelLook stickyHeader();      // a view's header over scrolled content
+PanelLook headerRule();        // only the line under a header
+PanelLook counter(int radius); // a small raised chip holding a dot or a count
+PanelLook alert();             // an error banner
+PanelLook dialogCard();
+PanelLook shellBanner();   // the thin strip under the title bar (demo, update)
+PanelLook sectionHeader(); // a section panel's heading strip
+} // namespace panel
+// Fills the widget (matched by its object name, or its class when it has none) with the look.
+void stylePanel(QWidget* widget, const PanelLook& look);
+// A plain fill: dividers, rules, the coloured edge of a card; an invalid colour clears it.
+void styleFill(QWidget* widget, const QColor& colour);
+
+// Text drawn by Qt in one colour; `px` > 0 also sets its size.
+void styleText(QWidget* widget, const QColor& colour, int px = 0);
+
+// A label drawn as a rounded chip or badge.
+struct ChipLook {
+    QColor text;
+    QColor fill = Qt::transparent;
+    QColor border = Qt::transparent; // transparent: no border
+    int radius = 4;
+    int padY = 2;
+    int padX = 6;
+};
+namespace chip {
+// The tone's colour on its own faint tint with a faint border.
+ChipLook tinted(const QColor& colour, qreal fillAlpha, qreal borderAlpha, int radius, int padY, int padX);
+// A state's chip from a logic module's text and background colours, no border.
+ChipLook state(const QColor& text, const QColor& background, int padY, int padX);
+} // namespace chip
+void styleChip(QLabel* label, const ChipLook& look);
+
+// Text fields. The program's base field look comes from the application style; these are the variants.
+enum class InputLook {
+    Filter,    // a list's small filter box on a raised bar
+    FormField, // a field inside an inline form on a card
+    Focused,   // a form field that shows its focus ring
+    Dialog,    // a field in a dialog on the page colour
+    Search,    // the history search
+    Bare,      // no frame at all: the text alone on its host
+    Rename,    // the canvas's inline rename, always outlined in the accent
+};
+void styleInput(QWidget* field, InputLook look);
+// A multi-line field with the base field look.
+void styleTextArea(QPlainTextEdit* area);
+// Every field and choice box inside `host` in the card form look.
+void styleFormFields(QWidget* host);
+void styleMenu(QMenu* menu);
+void styleSmallCheckBox(QCheckBox* box);
+// Clears a scroll area's own background so the page shows through.
+void styleTransparentArea(QAbstractScrollArea* area);
 
 namespace timing {
 inline constexpr int kSpinTurnMs = 1000;

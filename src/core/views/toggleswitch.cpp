@@ -28,7 +28,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const qreal d = height() - 6;
     const qreal x = isChecked() ? width() - 3 - d : 3;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(Qt::white));
+    p.setBrush(QColor::fromRgb(color::white));
     p.drawEllipse(QRectF(x, 3, d, d));
 }
 

@@ -64,7 +64,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(129, 140, 248, 13), 1));
+        p.setPen(QPen(withAlpha(color::accent, 13), 1));
         p.setBrush(Qt::NoBrush);
         const QPointF c = QRectF(rect()).center();
         const int sizes[] = {200, 320, 440};
@@ -125,10 +125,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(12, 12, 72, 72);
         QRadialGradient glow(tile.center(), 48);
-        glow.setColorAt(0.6, QColor(129, 140, 248, 40));
-        glow.setColorAt(1, QColor(129, 140, 248, 0));
+        glow.setColorAt(0.6, withAlpha(color::accent, 40));
+        glow.setColorAt(1, withAlpha(color::accent, 0));
         p.fillRect(rect(), glow);
-        paintPanel(p, tile, QColor(129, 140, 248, 26), QColor(129, 140, 248, 64), 18);
+        paintPanel(p, tile, withAlpha(color::accent, 26), withAlpha(color::accent, 64), 18);
         QSvgRenderer mark(QStringLiteral(":/icons/corvane.svg"));
         mark.render(&p, tile.adjusted(14, 14, -14, -14));
     }
@@ -146,7 +146,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         paintPanel(p, frame, QColor::fromRgb(color::card), QColor::fromRgb(color::buttonBorder), 12);
-        const QRgb lights[] = {0xffff5f57, 0xffffbd2e, 0xff28c840};
+        const QRgb lights[] = {color::windowClose, color::windowMinimise, color::windowZoom};
         for (int i = 0; i < 3; ++i) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor::fromRgb(lights[i]));
@@ -161,7 +161,7 @@ protected:
             p.setBrush(QColor::fromRgb(i == 0 ? color::accent : color::surface2));
             p.drawRoundedRect(QRectF(10, 46 + i * 18, i == 0 ? 44 : 36, 7), 3, 3);
         }
-        const QRgb dots[] = {0xffe2e8f0, 0xff46e3b7, 0xffbdc2ff, 0xff13c683};
+        const QRgb dots[] = {color::vercel, color::renderMint, color::accentLight, color::koyebMint};
         for (int i = 0; i < 4; ++i) {
             const QRectF card(78 + (i % 2) * 118, 46 + (i / 2) * 84, 110, 74);
             paintPanel(p, card, QColor::fromRgb(color::background), QColor::fromRgb(color::line), 8);
@@ -195,7 +195,8 @@ protected:
         QPainter p(this);
         if (m_hover)
             paintShadow(p, QRectF(rect()).adjusted(4, 4, -4, -4), 14, 0, 12, 0.25);
-        paintPanel(p, rect(), QColor(26, 32, 38, 204), m_hover ? QColor::fromRgb(m_colour) : QColor::fromRgb(color::line), 14);
+        paintPanel(p, rect(), withAlpha(color::card, 204),
+                   m_hover ? QColor::fromRgb(m_colour) : QColor::fromRgb(color::line), 14);
     }
 
 private:
@@ -420,8 +421,8 @@ void WelcomeView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgb(color::background));
     QRadialGradient glow(QRectF(rect()).center(), std::max(width(), height()) * 0.5);
-    glow.setColorAt(0, QColor(129, 140, 248, 18));
-    glow.setColorAt(1, QColor(129, 140, 248, 0));
+    glow.setColorAt(0, withAlpha(color::accent, 18));
+    glow.setColorAt(1, withAlpha(color::accent, 0));
     p.fillRect(rect(), glow);
 }
 
@@ -437,9 +438,9 @@ void WelcomeView::enterLocalMode()
         m_enter->setEnabled(false);
         m_enter->setText(QStringLiteral("Iniciando..."));
         ButtonLook busy = m_enter->look();
-        busy.fill = QColor(0x1a, 0x3a, 0x2a);
+        busy.fill = QColor::fromRgb(color::secondaryBusy);
         busy.hoverFill = busy.fill;
-        busy.text = QColor(0x4a, 0x8a, 0x5a);
+        busy.text = QColor::fromRgb(color::onSecondaryBusy);
         busy.glow = Qt::transparent;
         busy.disabledOpacity = 1;
         m_enter->setLook(busy);
@@ -484,7 +485,7 @@ QWidget* WelcomeView::slide0()
     col->addWidget(pill, 0, Qt::AlignHCenter);
     col->addSpacing(10);
     ButtonLook look = buttonlook::primary();
-    look.glow = QColor(129, 140, 248, 90);
+    look.glow = withAlpha(color::accent, 90);
     look.fontPx = 14;
     look.weight = QFont::DemiBold;
     m_start = new Button(QStringLiteral("Comenzar →"), look, slide);
@@ -652,9 +653,7 @@ QWidget* WelcomeView::slide3()
         auto* number = makeLabel(QString::number(i + 1), 14, QFont::Bold, QColor::fromRgb(color::accent), step);
         number->setFixedSize(40, 40);
         number->setAlignment(Qt::AlignCenter);
-        number->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 20px;")
-                                  .arg(css(QColor::fromRgb(color::accent)), css(alpha(color::accent, 0.1)),
-                                       css(alpha(color::accent, 0.3))));
+        styleChip(number, chip::tinted(QColor::fromRgb(color::accent), 0.1, 0.3, 20, 0, 0));
         s->addWidget(number, 0, Qt::AlignHCenter);
         s->addWidget(new IconWidget(QString::fromLatin1(steps[i].icon), QColor::fromRgb(color::accentLight), 20, step), 0,
                      Qt::AlignHCenter);
@@ -704,9 +703,9 @@ QWidget* WelcomeView::slide4()
     col->addSpacing(12);
     ButtonLook look;
     look.fill = QColor::fromRgb(color::secondary);
-    look.hoverFill = QColor(0x5c, 0xf0, 0x87);
+    look.hoverFill = QColor::fromRgb(color::secondaryHover);
     look.text = QColor::fromRgb(color::background);
-    look.glow = QColor(74, 225, 118, 90);
+    look.glow = withAlpha(color::secondary, 90);
     look.fontPx = 14;
     look.weight = QFont::DemiBold;
     m_enter = new Button(QStringLiteral("Entrar en modo local"), look, colBox);
@@ -739,8 +738,10 @@ QWidget* WelcomeView::slide4()
     col->addSpacing(8);
     auto* legal = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::buttonBorder), colBox);
     legal->setTextFormat(Qt::RichText);
-    legal->setText(QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:#45464d\">Términos de uso</span> y "
-                                  "<span style=\"color:#45464d\">Política de privacidad</span>"));
+    legal->setText(
+        QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:%1\">Términos de uso</span> y "
+                       "<span style=\"color:%1\">Política de privacidad</span>")
+            .arg(cssHex(color::outlineVariant)));
     legal->setAlignment(Qt::AlignCenter);
     col->addWidget(legal);
     col->addStretch();

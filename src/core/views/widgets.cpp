@@ -71,15 +71,7 @@ bool ElidedLabel::event(QEvent* e)
 
 void setLabelColour(QLabel* label, const QColor& colour)
 {
-    // The application style sheet sets a text colour; a local one wins over it. Setting one restyles the label
-    // even when it is the same, so an unchanged colour is left alone.
-    const QString sheet = QStringLiteral("color: %1;").arg(theme::css(colour));
-    if (label->styleSheet() == sheet)
-        return;
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    label->setStyleSheet(sheet);
+    theme::styleText(label, colour);
 }
 
 void makeTransparent(QAbstractScrollArea* area)
@@ -89,7 +81,7 @@ void makeTransparent(QAbstractScrollArea* area)
     // QScrollArea::setWidget turns the content's fill on; call this after it.
     if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
         scroll->widget()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
+    theme::styleTransparentArea(area);
 }
 
 IconWidget::IconWidget(const QString& name, const QColor& colour, int px, QWidget* parent)
@@ -292,7 +284,8 @@ void BarsWidget::paintEvent(QPaintEvent*)
     constexpr qreal kBaseline = 2;
     for (qsizetype i = 0; i < n; ++i) {
         const qreal h = height() * std::clamp(m_percents[i], 0, 100) / 100.0;
-        QColor colour = m_colours.value(i, m_colours.isEmpty() ? QColor(Qt::gray) : m_colours.last());
+        QColor colour = m_colours.value(i, m_colours.isEmpty() ? QColor::fromRgb(theme::color::outline)
+                                                               : m_colours.last());
         // A zero is a value too: every bar stands on a visible baseline, so an empty hour reads as none, not as
         // a missing bar.
         QColor base = colour;

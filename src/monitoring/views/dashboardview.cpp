@@ -32,13 +32,13 @@ QColor dashboardAccent(const ProviderInfo* info)
 QColor dashboardStatusColour(const QString& status)
 {
     const StateTone tone = toneOfStatus(status);
-    return tone == StateTone::Unknown ? QColor(0x45, 0x46, 0x4d) : stateColour(tone);
+    return tone == StateTone::Unknown ? QColor::fromRgb(color::outlineVariant) : stateColour(tone);
 }
 
 namespace {
 
-const QColor kErrorBorder(255, 180, 171, 64);
-const QColor kCardBorder(51, 65, 85, 128);
+const QColor kErrorBorder = withAlpha(color::error, 64);
+const QColor kCardBorder = withAlpha(color::borderStrong, 128);
 
 QString providerTitle(ProviderKey key)
 {
@@ -87,7 +87,7 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(12);
-        m_time = makeLabel(QString(), 11, QFont::Normal, QColor(0x45, 0x46, 0x4d), this, true);
+        m_time = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outlineVariant), this, true);
         // As wide as the longest stamp ("31/12 23:59") in its own face, whatever the font's metrics.
         m_time->setFixedWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00/00 00:00")) + 2);
         line->addWidget(m_time);
@@ -189,7 +189,7 @@ void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures&
     if (m_bars) {
         m_bars->setVisible(visual);
         QList<int> heights(figures.vercel.heights.begin(), figures.vercel.heights.end());
-        m_bars->setBars(heights, QList<QColor>(8, QColor(0x4a, 0xe1, 0x76)));
+        m_bars->setBars(heights, QList<QColor>(8, QColor::fromRgb(color::secondary)));
         m_bars->setTips(barSeries(QList<int>(figures.vercel.counts.begin(), figures.vercel.counts.end()), dayBucketLabels(8),
                                   QStringLiteral("deployment"), QStringLiteral("deployments"))
                             .tips);
@@ -199,7 +199,7 @@ void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures&
         const qreal share = figures.render.total > 0 ? std::round(figures.render.active * 100.0 / figures.render.total) : 0;
         const QColor fill = figures.render.status == CardState::Error  ? stateColour(StateTone::Unhealthy)
                             : figures.render.status == CardState::Warn ? stateColour(StateTone::Degraded)
-                                                                       : QColor(0x46, 0xe3, 0xb7);
+                                                                       : QColor::fromRgb(color::renderMint);
         m_share->setShare(share, fill, fill);
     }
     update();
@@ -253,25 +253,27 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("dashboard-header"));
     header->setFixedHeight(64);
-    header->setStyleSheet(QStringLiteral("#dashboard-header { background: rgba(14,20,26,0.8); border-bottom: 1px solid #242b31; }"));
+    stylePanel(header, panel::stickyHeader());
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(32, 0, 32, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* crumb = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outlineVariant), header);
     crumb->setTextFormat(Qt::RichText);
-    crumb->setText(QStringLiteral("ADMIN <span style=\"color:#45464d\">›</span> <span style=\"color:#4ae176\">DASHBOARD</span>"));
+    crumb->setText(
+        QStringLiteral("ADMIN <span style=\"color:%1\">›</span> <span style=\"color:%2\">DASHBOARD</span>")
+            .arg(cssHex(color::outlineVariant), cssHex(color::secondary)));
     titles->addWidget(crumb);
     titles->addWidget(makeLabel(QStringLiteral("System Overview"), 18, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
     auto* chip = new QWidget(header);
     chip->setObjectName(QStringLiteral("updated-chip"));
-    chip->setStyleSheet(QStringLiteral("#updated-chip { background: #161c22; border: 1px solid #242b31; border-radius: 8px; }"));
+    stylePanel(chip, panel::counter(8));
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(10, 6, 12, 6);
     chipRow->setSpacing(6);
-    chipRow->addWidget(new IconWidget(QStringLiteral("clock"), QColor(0x4a, 0xe1, 0x76), 14, chip));
+    chipRow->addWidget(new IconWidget(QStringLiteral("clock"), QColor::fromRgb(color::secondary), 14, chip));
     m_updated = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::bodyText), chip, true);
     chipRow->addWidget(m_updated);
     headerRow->addWidget(chip, 0, Qt::AlignVCenter);
@@ -298,25 +300,26 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     // Alert banner.
     m_banner = new QWidget(body);
     m_banner->setObjectName(QStringLiteral("alert-banner"));
-    m_banner->setStyleSheet(QStringLiteral("#alert-banner { background: rgba(255,180,171,0.06); border: 1px solid rgba(255,180,171,0.25); border-radius: 12px; }"));
+    stylePanel(m_banner, panel::alert());
     m_banner->setAttribute(Qt::WA_StyledBackground);
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 12, 16, 12);
     bannerRow->setSpacing(12);
-    bannerRow->addWidget(new IconWidget(QStringLiteral("triangle-alert"), QColor(0xff, 0xb4, 0xab), 20, m_banner));
+    bannerRow->addWidget(
+        new IconWidget(QStringLiteral("triangle-alert"), QColor::fromRgb(color::error), 20, m_banner));
     auto* bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(2);
-    m_bannerMessage = makeLabel(QString(), 14, QFont::DemiBold, QColor(0xff, 0xb4, 0xab), m_banner);
+    m_bannerMessage = makeLabel(QString(), 14, QFont::DemiBold, QColor::fromRgb(color::error), m_banner);
     m_bannerMessage->setWordWrap(true);
-    m_bannerDetail = makeLabel(QString(), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), m_banner);
+    m_bannerDetail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), m_banner);
     m_bannerDetail->setWordWrap(true);
     bannerTexts->addWidget(m_bannerMessage);
     bannerTexts->addWidget(m_bannerDetail);
     bannerRow->addLayout(bannerTexts, 1);
     ButtonLook seeNow = buttonlook::primary();
-    seeNow.fill = QColor(0xff, 0xb4, 0xab);
-    seeNow.hoverFill = QColor(0xff, 0xc4, 0xbd);
-    seeNow.text = QColor(0x69, 0x00, 0x05);
+    seeNow.fill = QColor::fromRgb(color::error);
+    seeNow.hoverFill = QColor::fromRgb(color::errorHover);
+    seeNow.text = QColor::fromRgb(color::onError);
     m_bannerButton = new Button(QStringLiteral("Ver ahora"), seeNow, m_banner);
     connect(m_bannerButton, &QPushButton::clicked, this, [this] {
         if (!m_bannerView.isEmpty())
@@ -368,7 +371,8 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     trafficColumn->setSpacing(10);
     auto* trafficHead = new QHBoxLayout;
     trafficHead->setSpacing(8);
-    trafficHead->addWidget(new IconWidget(QStringLiteral("chart-column"), QColor(0xbd, 0xc2, 0xff), 16, traffic));
+    trafficHead->addWidget(
+        new IconWidget(QStringLiteral("chart-column"), QColor::fromRgb(color::accentLight), 16, traffic));
     trafficHead->addWidget(makeLabel(QStringLiteral("Traffic Insights"), 15, QFont::DemiBold, QColor::fromRgb(color::onSurface), traffic));
     trafficHead->addStretch(1);
     trafficColumn->addLayout(trafficHead);
@@ -384,15 +388,16 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     trafficColumn->addLayout(axis);
     for (const char* label : {"Deployments activos", "Servicios totales", "Emails hoy"}) {
         auto* row = new QHBoxLayout;
-        row->addWidget(makeLabel(QString::fromUtf8(label), 12, QFont::Normal, QColor(0x90, 0x90, 0x97), traffic));
+        row->addWidget(
+            makeLabel(QString::fromUtf8(label), 12, QFont::Normal, QColor::fromRgb(color::outline), traffic));
         row->addStretch(1);
         auto* value = makeLabel(QStringLiteral("0"), 13, QFont::Medium, QColor::fromRgb(color::onSurface), traffic, true);
         row->addWidget(value);
         m_totals.append(value);
         trafficColumn->addLayout(row);
     }
-    ButtonLook allLook = buttonlook::tinted(0xff00b954, 0.15, 0.0);
-    allLook.text = QColor(0x4a, 0xe1, 0x76);
+    ButtonLook allLook = buttonlook::tinted(color::successDeep, 0.15, 0.0);
+    allLook.text = QColor::fromRgb(color::secondary);
     m_refreshAll = new Button(QStringLiteral(" Actualizar todo"), allLook, traffic);
     m_refreshAll->setIconName(QStringLiteral("refresh-cw"));
     connect(m_refreshAll, &QPushButton::clicked, this, &DashboardView::refreshAll);
@@ -460,8 +465,9 @@ void DashboardView::recompute()
 
     // Older days fade, but every bar stays readable against the panel.
     m_series->setBars(QList<int>(m_figures.series.begin(), m_figures.series.end()),
-                      {QColor(74, 225, 118, 102), QColor(74, 225, 118, 128), QColor(74, 225, 118, 153),
-                       QColor(74, 225, 118, 179), QColor(74, 225, 118, 204), QColor(0x4a, 0xe1, 0x76)});
+                      {withAlpha(color::secondary, 102), withAlpha(color::secondary, 128),
+                       withAlpha(color::secondary, 153), withAlpha(color::secondary, 179),
+                       withAlpha(color::secondary, 204), QColor::fromRgb(color::secondary)});
     const auto counts = trafficCounts(inputs.vercelDeployments, inputs.resendEmails, now);
     m_series->setTips(barSeries(QList<int>(counts.begin(), counts.end()), dayBucketLabels(6), QStringLiteral("evento"),
                                 QStringLiteral("eventos"))

@@ -68,20 +68,22 @@ public:
         const bool error = e.severity == u"error" && !e.resolved;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->fillRect(r, error ? QColor(255, 180, 171, hover ? 31 : 15) : hover ? QColor(47, 53, 60, 64) : QColor(Qt::transparent));
-        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(69, 70, 77, 38));
+        p->fillRect(r, error   ? withAlpha(color::error, hover ? 31 : 15)
+                       : hover ? withAlpha(color::buttonBorder, 64)
+                               : QColor(Qt::transparent));
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), withAlpha(color::outlineVariant, 38));
         if (option.state & QStyle::State_HasFocus)
             p->fillRect(QRect(r.left(), r.top(), 2, r.height()), QColor::fromRgb(color::primary));
 
         int x = r.left() + 16;
         p->setFont(theme::mono(12));
-        p->setPen(QColor(0xc6, 0xc6, 0xcd));
+        p->setPen(QColor::fromRgb(color::bodyText));
         p->drawText(QRect(x, r.top(), 88, r.height()), Qt::AlignLeft | Qt::AlignVCenter, historyTime(e.at, m_clock.nowMs()));
         x += 88 + 14;
 
         const SourceLook look = sourceLook(m_providers, e.source);
         const QRectF tile(x, r.top() + 12, 40, 40);
-        paintPanel(*p, tile, QColor(0x0e, 0x14, 0x1a), Qt::transparent, 8);
+        paintPanel(*p, tile, QColor::fromRgb(color::background), Qt::transparent, 8);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
         p->drawPixmap(QRectF(tile.left() + 10, tile.top() + 10, 20, 20),
                       icons::pixmap(look.icon, QColor::fromRgb(look.colour), 20, dpr), QRectF());
@@ -115,7 +117,7 @@ public:
         }
         const int textWidth = textLeftOf - 14 - x;
         const QRect line1(x, r.top() + 12, textWidth, 20);
-        p->setPen(QColor(0xdd, 0xe3, 0xeb));
+        p->setPen(QColor::fromRgb(color::onSurface));
         p->setFont(theme::sans(14, QFont::Bold));
         const QString name = sourceDisplayName(m_providers, e.source);
         const int nameWidth = std::min(textWidth, p->fontMetrics().horizontalAdvance(name) + 1);
@@ -126,7 +128,7 @@ public:
         p->drawText(QRect(line1.left() + nameWidth, line1.top(), restWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(QStringLiteral(" — ") + titleAfterDash(e.title), Qt::ElideRight, restWidth));
         p->setFont(theme::sans(12));
-        p->setPen(QColor(198, 198, 205, 166));
+        p->setPen(withAlpha(color::bodyText, 166));
         p->drawText(QRect(x, r.top() + 34, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(e.description, Qt::ElideRight, textWidth));
         p->restore();
@@ -150,7 +152,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor(30, 41, 59, 153), QColor(51, 65, 85, 128), 12);
+        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), withAlpha(color::surface2, 153),
+                   withAlpha(color::borderStrong, 128), 12);
     }
 };
 
@@ -173,7 +176,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("notifications-header"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#notifications-header { border-bottom: 1px solid #242b31; }"));
+    stylePanel(header, panel::headerRule());
     header->setFixedHeight(64);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(32, 0, 32, 0);
@@ -181,7 +184,8 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     // The breadcrumb's first step and the filter box give way on a narrow window; the buttons keep their words.
     headerRow->addWidget(makeElidedLabel(QStringLiteral("Infrastructure Monitoring"), 13, QFont::Normal, QColor::fromRgb(color::outline), header), 1);
     headerRow->addWidget(new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outline), 14, header));
-    headerRow->addWidget(makeLabel(QStringLiteral("Notifications"), 13, QFont::Medium, QColor(0xdd, 0xe3, 0xeb), header));
+    headerRow->addWidget(makeLabel(QStringLiteral("Notifications"), 13, QFont::Medium,
+                                   QColor::fromRgb(color::onSurface), header));
     headerRow->addSpacing(16);
     m_search = new QLineEdit(header);
     m_search->setObjectName(QStringLiteral("history-search"));
@@ -190,7 +194,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_search->setMaximumWidth(240);
     m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_search->setClearButtonEnabled(true);
-    m_search->setStyleSheet(QStringLiteral("#history-search { background: #080f14; border: 1px solid rgba(69,70,77,0.3); border-radius: 8px; padding: 6px 10px; color: #dde3eb; }"));
+    styleInput(m_search, InputLook::Search);
     connect(m_search, &QLineEdit::textChanged, this, &NotificationsView::refilter);
     headerRow->addWidget(m_search, 2);
     headerRow->addStretch(1);
@@ -218,24 +222,25 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
 
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->addWidget(makeLabel(QStringLiteral("Notifications History"), 24, QFont::DemiBold, QColor(0xdd, 0xe3, 0xeb), content));
+    titles->addWidget(makeLabel(QStringLiteral("Notifications History"), 24, QFont::DemiBold,
+                                QColor::fromRgb(color::onSurface), content));
     QLabel* subtitle = makeLabel(QStringLiteral("Real-time log of cross-platform deployment and infrastructure events."), 13,
                                  QFont::Normal, QColor::fromRgb(color::bodyText), content);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
-    for (QRgb dot : {0xff4ae176, 0xfff59e0b, 0xffffb4ab}) {
+    for (QRgb dot : {color::secondary, color::warning, color::error}) {
         auto* pill = new QWidget(content);
         pill->setObjectName(QStringLiteral("counter"));
         pill->setAttribute(Qt::WA_StyledBackground);
-        pill->setStyleSheet(QStringLiteral("#counter { background: #161c22; border: 1px solid #242b31; border-radius: 14px; }"));
+        stylePanel(pill, panel::counter(14));
         auto* pillRow = new QHBoxLayout(pill);
         pillRow->setContentsMargins(10, 4, 12, 4);
         pillRow->setSpacing(6);
         auto* d = new DotWidget(6, pill);
         d->setColour(QColor::fromRgb(dot), false);
         pillRow->addWidget(d);
-        auto* count = makeLabel(QString(), 12, QFont::Medium, QColor(0xdd, 0xe3, 0xeb), pill);
+        auto* count = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::onSurface), pill);
         pillRow->addWidget(count);
         m_counters.append(count);
         titleRow->addWidget(pill, 0, Qt::AlignVCenter);
@@ -270,11 +275,12 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_list->setObjectName(QStringLiteral("history-list"));
     m_list->setAccessibleName(QStringLiteral("Events"));
     cardColumn->addWidget(m_list, 1);
-    m_empty = makeLabel(QString(), 13, QFont::Normal, QColor(0x45, 0x46, 0x4d), card);
+    m_empty = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgb(color::outlineVariant), card);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(120);
     cardColumn->addWidget(m_empty);
-    ButtonLook clearLook = buttonlook::ghost(QColor(0x90, 0x90, 0x97), QColor(0xbe, 0xc6, 0xe0));
+    ButtonLook clearLook =
+        buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::primary));
     clearLook.fontPx = 11;
     m_clearAll = new Button(QStringLiteral("CLEAR ALL EVENTS"), clearLook, card);
     m_clearAll->setAccessibleName(QStringLiteral("Clear all events"));

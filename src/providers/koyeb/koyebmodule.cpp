@@ -1,4 +1,5 @@
 #include "koyebmodule.h"
+#include "core/colours.h"
 
 #include "core/appstore.h"
 #include "providers/kit/querykit.h"
@@ -25,11 +26,11 @@ const ProviderInfo& providerInfo()
         koyeb.refusedHint = QStringLiteral("Verifica el API token en Settings → API.");
         koyeb.sidebarIcon = QStringLiteral("cloud");
         koyeb.historyIcon = QStringLiteral("terminal");
-        koyeb.historyColour = 0xffffb4ab;
-        koyeb.dashboardAccent = 0xff13c683;
-        koyeb.paletteColour = 0xff13c683;
+        koyeb.historyColour = theme::color::error;
+        koyeb.dashboardAccent = theme::color::koyebMint;
+        koyeb.paletteColour = theme::color::koyebMint;
         koyeb.libraryIcon = QStringLiteral("git-branch");
-        koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), 0xff13c683,
+        koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), theme::color::koyebMint,
                                      QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")};
         return koyeb;
     }();

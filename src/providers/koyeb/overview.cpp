@@ -1,4 +1,5 @@
 #include "overview.h"
+#include "core/colours.h"
 
 #include "core/timetext.h"
 #include "providers/kit/listtext.h"
@@ -35,10 +36,10 @@ QString headLine(qsizetype apps, qsizetype services, bool moreApps, bool moreSer
 HeadBadge headBadge(const ServiceCounts& c)
 {
     if (c.degraded > 0)
-        return {QString::number(c.degraded) + QStringLiteral(" Degraded"), QStringLiteral("#facc15")};
-    if (c.provisioning > 0)
-        return {QStringLiteral("Provisioning"), QStringLiteral("#bdc2ff")};
-    return {QStringLiteral("Healthy"), QStringLiteral("#4ae176")};
+        return {QString::number(c.degraded) + QStringLiteral(" Degraded"),
+                theme::cssHex(theme::color::caution)};
+    if (c.provisioning > 0) return {QStringLiteral("Provisioning"), theme::cssHex(theme::color::accentLight)};
+    return {QStringLiteral("Healthy"), theme::cssHex(theme::color::secondary)};
 }
 
 QString typeLabel(const std::optional<QString>& type)
@@ -94,9 +95,8 @@ QString appLine(const AppSummary& s)
 
 QString healthColour(const AppSummary& s)
 {
-    if (s.degraded > 0)
-        return QStringLiteral("#FF5C35");
-    return s.healthy > 0 ? QStringLiteral("#4ae176") : QStringLiteral("#909097");
+    if (s.degraded > 0) return theme::cssHex(theme::color::koyebAccent);
+    return s.healthy > 0 ? theme::cssHex(theme::color::secondary) : theme::cssHex(theme::color::outline);
 }
 
 Overview deriveOverview(const QList<App>& apps, const QList<Service>& services)

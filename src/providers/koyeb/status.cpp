@@ -1,4 +1,5 @@
 #include "status.h"
+#include "core/colours.h"
 
 #include "providers/kit/providerhttp.h"
 
@@ -12,21 +13,29 @@ namespace corvane::koyeb {
 
 namespace {
 
-StatusLook look(const QString& label, const char* colour, const char* bg, const char* border, bool pulses = false)
+// A tone: its text colour, and the opacities of its fill and border (a border of 1 is the muted outline).
+struct Tone {
+    quint32 colour;
+    double fill;
+    double border;
+};
+constexpr Tone kGreen = {theme::color::secondary, 0.1, 0.2};
+constexpr Tone kYellow = {theme::color::caution, 0.1, 0.2};
+constexpr Tone kRed = {theme::color::error, 0.1, 0.2};
+constexpr Tone kIndigo = {theme::color::accentLight, 0.1, 0.2};
+constexpr Tone kPending = {theme::color::accentLight, 0.08, 0.15};
+
+StatusLook coloured(const QString& label, const Tone& t, bool pulses = false)
 {
-    return {label, QLatin1String(colour), QLatin1String(bg), QLatin1String(border), pulses};
+    return {label, theme::cssHex(t.colour), theme::cssRgba(t.colour, t.fill),
+            theme::cssRgba(t.colour, t.border), pulses};
 }
 
-const char* const kGreen[] = {"#4ae176", "rgba(74,225,118,0.1)", "rgba(74,225,118,0.2)"};
-const char* const kYellow[] = {"#facc15", "rgba(250,204,21,0.1)", "rgba(250,204,21,0.2)"};
-const char* const kRed[] = {"#ffb4ab", "rgba(255,180,171,0.1)", "rgba(255,180,171,0.2)"};
-const char* const kGrey[] = {"#909097", "rgba(47,53,60,0.4)", "#45464d"};
-const char* const kIndigo[] = {"#bdc2ff", "rgba(189,194,255,0.1)", "rgba(189,194,255,0.2)"};
-const char* const kPending[] = {"#bdc2ff", "rgba(189,194,255,0.08)", "rgba(189,194,255,0.15)"};
-
-StatusLook coloured(const QString& label, const char* const (&c)[3], bool pulses = false)
+// The grey of what is neither up nor down: a tint of the button border, outlined in the muted outline.
+StatusLook grey(const QString& label)
 {
-    return look(label, c[0], c[1], c[2], pulses);
+    return {label, theme::cssHex(theme::color::outline), theme::cssRgba(theme::color::buttonBorder, 0.4),
+            theme::cssHex(theme::color::outlineVariant), false};
 }
 
 } // namespace
@@ -46,9 +55,8 @@ StatusLook serviceLook(const QString& status)
         return coloured(status, kIndigo, true);
     if (status == u"PENDING")
         return coloured(status, kPending);
-    if (status.isEmpty())
-        return coloured(QStringLiteral("UNKNOWN"), kGrey);
-    return coloured(status, kGrey); // PAUSED, STOPPED, DELETING, DELETED and anything new, as it is
+    if (status.isEmpty()) return grey(QStringLiteral("UNKNOWN"));
+    return grey(status); // PAUSED, STOPPED, DELETING, DELETED and anything new, as it is
 }
 
 DeployGroup deployGroup(const QString& status)
@@ -76,7 +84,7 @@ StatusLook deploymentLook(const QString& status)
     case DeployGroup::Stopped:
     case DeployGroup::Other: break;
     }
-    return coloured(status, kGrey);
+    return grey(status);
 }
 
 bool deploymentFailed(const QString& status)
@@ -211,10 +219,10 @@ std::optional<Deployment> logDeployment(const QString& activeId, const QList<Dep
 std::pair<QString, QString> instanceColours(const QString& status)
 {
     if (status == u"HEALTHY")
-        return {QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)")};
+        return {theme::cssHex(theme::color::secondary), theme::cssRgba(theme::color::secondary, 0.1)};
     if (status == u"ERROR" || status == u"UNHEALTHY")
-        return {QStringLiteral("#ffb4ab"), QStringLiteral("rgba(255,180,171,0.1)")};
-    return {QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)")};
+        return {theme::cssHex(theme::color::error), theme::cssRgba(theme::color::error, 0.1)};
+    return {theme::cssHex(theme::color::warning), theme::cssRgba(theme::color::warning, 0.1)};
 }
 
 std::optional<QString> appNameProblem(const QString& name)

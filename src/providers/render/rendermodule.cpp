@@ -1,4 +1,5 @@
 #include "rendermodule.h"
+#include "core/colours.h"
 
 #include "core/appstore.h"
 #include "core/net/requestwithbackoff.h"
@@ -26,11 +27,11 @@ const ProviderInfo& providerInfo()
         render.refusedHint = QStringLiteral("Verifica el API key en Account Settings → API Keys.");
         render.sidebarIcon = QStringLiteral("layers");
         render.historyIcon = QStringLiteral("server");
-        render.historyColour = 0xfff59e0b;
-        render.dashboardAccent = 0xff46e3b7;
-        render.paletteColour = 0xff46e3b7;
+        render.historyColour = theme::color::warning;
+        render.dashboardAccent = theme::color::renderMint;
+        render.paletteColour = theme::color::renderMint;
         render.libraryIcon = QStringLiteral("server");
-        render.welcome = WelcomeEntry{QStringLiteral("Backend / APIs"), 0xff46e3b7,
+        render.welcome = WelcomeEntry{QStringLiteral("Backend / APIs"), theme::color::renderMint,
                                      QStringLiteral("Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.")};
         return render;
     }();

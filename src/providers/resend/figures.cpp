@@ -1,4 +1,5 @@
 #include "figures.h"
+#include "core/colours.h"
 
 #include "resendclient.h"
 
@@ -86,37 +87,61 @@ QStringList activityColours()
 {
     QStringList out;
     for (int i = 0; i < 6; ++i)
-        out.append(QStringLiteral("rgba(129,140,248,%1)").arg(0.1 + i / 6.0 * 0.3, 0, 'f', 2));
-    out.append(QStringLiteral("#818cf8"));
+        out.append(
+            theme::cssRgba(theme::color::accent, QString::number(0.1 + i / 6.0 * 0.3, 'f', 2).toDouble()));
+    out.append(theme::cssHex(theme::color::accent));
     return out;
 }
 
 namespace {
-const QString kGreen = QStringLiteral("#4ae176");
-const QString kAccent = QStringLiteral("#bdc2ff");
-const QString kRed = QStringLiteral("#ffb4ab");
-const QString kAmber = QStringLiteral("#f59e0b");
-const QString kIndigo = QStringLiteral("#818cf8");
-const QString kGrey = QStringLiteral("#909097");
-const QString kGreyBg = QStringLiteral("rgba(47,53,60,0.5)");
+const QString kGreen = theme::cssHex(theme::color::secondary);
+const QString kAccent = theme::cssHex(theme::color::accentLight);
+const QString kRed = theme::cssHex(theme::color::error);
+const QString kAmber = theme::cssHex(theme::color::warning);
+const QString kIndigo = theme::cssHex(theme::color::accent);
+const QString kGrey = theme::cssHex(theme::color::outline);
+const QString kGreyBg = theme::cssRgba(theme::color::buttonBorder, 0.5);
 } // namespace
 
 EventStyle eventStyle(const QString& event)
 {
     static const QHash<QString, EventStyle> table{
-        {QStringLiteral("delivered"), {QStringLiteral("Delivered"), kGreen, QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("rgba(74,225,118,0.15)"), QStringLiteral("circle-check"), true}},
-        {QStringLiteral("sent"), {QStringLiteral("Sent"), kAccent, QStringLiteral("rgba(189,194,255,0.1)"), QStringLiteral("rgba(189,194,255,0.1)"), QStringLiteral("send"), true}},
-        {QStringLiteral("bounced"), {QStringLiteral("Bounced"), kRed, QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.15)"), QStringLiteral("circle-x"), true}},
-        {QStringLiteral("complained"), {QStringLiteral("Complained"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("triangle-alert"), true}},
-        {QStringLiteral("opened"), {QStringLiteral("Opened"), kAccent, QStringLiteral("rgba(189,194,255,0.08)"), QStringLiteral("rgba(189,194,255,0.15)"), QStringLiteral("eye"), true}},
-        {QStringLiteral("clicked"), {QStringLiteral("Clicked"), kGreen, QStringLiteral("rgba(74,225,118,0.08)"), QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("mouse-pointer-click"), true}},
+        {QStringLiteral("delivered"),
+         {QStringLiteral("Delivered"), kGreen, theme::cssRgba(theme::color::secondary, 0.1),
+          theme::cssRgba(theme::color::secondary, 0.15), QStringLiteral("circle-check"), true}},
+        {QStringLiteral("sent"),
+         {QStringLiteral("Sent"), kAccent, theme::cssRgba(theme::color::accentLight, 0.1),
+          theme::cssRgba(theme::color::accentLight, 0.1), QStringLiteral("send"), true}},
+        {QStringLiteral("bounced"),
+         {QStringLiteral("Bounced"), kRed, theme::cssRgba(theme::color::error, 0.1),
+          theme::cssRgba(theme::color::error, 0.15), QStringLiteral("circle-x"), true}},
+        {QStringLiteral("complained"),
+         {QStringLiteral("Complained"), kAmber, theme::cssRgba(theme::color::warning, 0.1),
+          theme::cssRgba(theme::color::warning, 0.15), QStringLiteral("triangle-alert"), true}},
+        {QStringLiteral("opened"),
+         {QStringLiteral("Opened"), kAccent, theme::cssRgba(theme::color::accentLight, 0.08),
+          theme::cssRgba(theme::color::accentLight, 0.15), QStringLiteral("eye"), true}},
+        {QStringLiteral("clicked"),
+         {QStringLiteral("Clicked"), kGreen, theme::cssRgba(theme::color::secondary, 0.08),
+          theme::cssRgba(theme::color::secondary, 0.1), QStringLiteral("mouse-pointer-click"), true}},
         // The further events the API sends: waiting ones indigo, held back amber, lost red, withdrawn grey.
-        {QStringLiteral("queued"), {QStringLiteral("Queued"), kIndigo, QStringLiteral("rgba(129,140,248,0.1)"), QStringLiteral("rgba(129,140,248,0.15)"), QStringLiteral("clock"), true}},
-        {QStringLiteral("scheduled"), {QStringLiteral("Scheduled"), kIndigo, QStringLiteral("rgba(129,140,248,0.1)"), QStringLiteral("rgba(129,140,248,0.15)"), QStringLiteral("clock"), true}},
-        {QStringLiteral("delivery_delayed"), {QStringLiteral("Delayed"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("clock"), true}},
-        {QStringLiteral("suppressed"), {QStringLiteral("Suppressed"), kAmber, QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.15)"), QStringLiteral("shield"), true}},
-        {QStringLiteral("failed"), {QStringLiteral("Failed"), kRed, QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.15)"), QStringLiteral("circle-x"), true}},
-        {QStringLiteral("canceled"), {QStringLiteral("Canceled"), kGrey, kGreyBg, kGreyBg, QStringLiteral("x"), true}},
+        {QStringLiteral("queued"),
+         {QStringLiteral("Queued"), kIndigo, theme::cssRgba(theme::color::accent, 0.1),
+          theme::cssRgba(theme::color::accent, 0.15), QStringLiteral("clock"), true}},
+        {QStringLiteral("scheduled"),
+         {QStringLiteral("Scheduled"), kIndigo, theme::cssRgba(theme::color::accent, 0.1),
+          theme::cssRgba(theme::color::accent, 0.15), QStringLiteral("clock"), true}},
+        {QStringLiteral("delivery_delayed"),
+         {QStringLiteral("Delayed"), kAmber, theme::cssRgba(theme::color::warning, 0.1),
+          theme::cssRgba(theme::color::warning, 0.15), QStringLiteral("clock"), true}},
+        {QStringLiteral("suppressed"),
+         {QStringLiteral("Suppressed"), kAmber, theme::cssRgba(theme::color::warning, 0.1),
+          theme::cssRgba(theme::color::warning, 0.15), QStringLiteral("shield"), true}},
+        {QStringLiteral("failed"),
+         {QStringLiteral("Failed"), kRed, theme::cssRgba(theme::color::error, 0.1),
+          theme::cssRgba(theme::color::error, 0.15), QStringLiteral("circle-x"), true}},
+        {QStringLiteral("canceled"),
+         {QStringLiteral("Canceled"), kGrey, kGreyBg, kGreyBg, QStringLiteral("x"), true}},
     };
     if (const auto it = table.constFind(event); it != table.constEnd())
         return *it;
@@ -174,13 +199,17 @@ QString recipientsText(const Email& e) { return e.to.join(QStringLiteral(", "));
 
 StatusStyle domainStatus(const QString& status)
 {
-    const QString greyBg = QStringLiteral("rgba(47,53,60,0.4)");
-    const QString redBg = QStringLiteral("rgba(255,180,171,0.1)");
-    const QString amberBg = QStringLiteral("rgba(245,158,11,0.1)");
+    const QString greyBg = theme::cssRgba(theme::color::buttonBorder, 0.4);
+    const QString redBg = theme::cssRgba(theme::color::error, 0.1);
+    const QString amberBg = theme::cssRgba(theme::color::warning, 0.1);
     const QString clock = QStringLiteral("clock");
     if (status == u"verified")
-        return {status, kGreen, QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("circle-check"), kGreen,
-                QStringLiteral("rgba(74,225,118,0.1)")};
+        return {status,
+                kGreen,
+                theme::cssRgba(theme::color::secondary, 0.1),
+                QStringLiteral("circle-check"),
+                kGreen,
+                theme::cssRgba(theme::color::secondary, 0.1)};
     if (status == u"pending")
         return {status, kAmber, amberBg, clock, kAmber, amberBg};
     if (status == u"partially_verified")
@@ -190,7 +219,7 @@ StatusStyle domainStatus(const QString& status)
     if (status == u"partially_failed")
         return {QStringLiteral("Partially Failed"), kRed, redBg, QStringLiteral("circle-x"), kRed, redBg};
     const QString text = status == u"not_started" ? QStringLiteral("Not Started") : status;
-    return {text, QStringLiteral("#45464d"), greyBg, clock, kAmber, amberBg};
+    return {text, theme::cssHex(theme::color::outlineVariant), greyBg, clock, kAmber, amberBg};
 }
 
 QString memberCountText(const Audience& a)

@@ -1,4 +1,5 @@
 #include "resendmodule.h"
+#include "core/colours.h"
 
 #include "core/appstore.h"
 #include "core/net/requestwithbackoff.h"
@@ -26,11 +27,11 @@ const ProviderInfo& providerInfo()
         resend.refusedHint = QStringLiteral("Verifica el API key en el dashboard → API Keys.");
         resend.sidebarIcon = QStringLiteral("send");
         resend.historyIcon = QStringLiteral("mail");
-        resend.historyColour = 0xffbdc2ff;
-        resend.dashboardAccent = 0xffbdc2ff;
-        resend.paletteColour = 0xffbdc2ff;
+        resend.historyColour = theme::color::accentLight;
+        resend.dashboardAccent = theme::color::accentLight;
+        resend.paletteColour = theme::color::accentLight;
         resend.libraryIcon = QStringLiteral("mail");
-        resend.welcome = WelcomeEntry{QStringLiteral("Email"), 0xffbdc2ff,
+        resend.welcome = WelcomeEntry{QStringLiteral("Email"), theme::color::accentLight,
                                      QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")};
         return resend;
     }();

@@ -1,4 +1,5 @@
 #include "deployments.h"
+#include "core/colours.h"
 
 #include "overview.h"
 
@@ -44,20 +45,29 @@ QStringList targetOptions(const QList<Deployment>& deployments)
 StateStyle stateStyle(const QString& s)
 {
     if (s == u"READY")
-        return {s, QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"), QStringLiteral("rgba(74,225,118,0.2)"), false};
+        return {s, theme::cssHex(theme::color::secondary), theme::cssRgba(theme::color::secondary, 0.1),
+                theme::cssRgba(theme::color::secondary, 0.2), false};
     if (s == u"BUILDING")
-        return {s, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.2)"), true};
+        return {s, theme::cssHex(theme::color::warning), theme::cssRgba(theme::color::warning, 0.1),
+                theme::cssRgba(theme::color::warning, 0.2), true};
     if (s == u"ERROR")
-        return {s, QStringLiteral("#ffb4ab"), QStringLiteral("rgba(255,180,171,0.1)"), QStringLiteral("rgba(255,180,171,0.2)"), false};
+        return {s, theme::cssHex(theme::color::error), theme::cssRgba(theme::color::error, 0.1),
+                theme::cssRgba(theme::color::error, 0.2), false};
     // Getting ready to build is building as far as the reader is concerned: it moves and can be cancelled.
     if (s == u"INITIALIZING")
-        return {s, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"), QStringLiteral("rgba(245,158,11,0.2)"), true};
+        return {s, theme::cssHex(theme::color::warning), theme::cssRgba(theme::color::warning, 0.1),
+                theme::cssRgba(theme::color::warning, 0.2), true};
     if (s == u"CANCELED")
-        return {s, QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)"), QStringLiteral("#45464d"), false};
+        return {s, theme::cssHex(theme::color::outline), theme::cssRgba(theme::color::buttonBorder, 0.4),
+                theme::cssHex(theme::color::outlineVariant), false};
     // A deleted deployment is gone, not waiting: its own badge, greyed further.
     if (s == u"DELETED")
-        return {s, QStringLiteral("#45464d"), QStringLiteral("rgba(47,53,60,0.25)"), QStringLiteral("#2f353c"), false};
-    return {QStringLiteral("QUEUED"), QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)"), QStringLiteral("#45464d"), false};
+        return {s, theme::cssHex(theme::color::outlineVariant),
+                theme::cssRgba(theme::color::buttonBorder, 0.25), theme::cssHex(theme::color::buttonBorder),
+                false};
+    return {QStringLiteral("QUEUED"), theme::cssHex(theme::color::outline),
+            theme::cssRgba(theme::color::buttonBorder, 0.4), theme::cssHex(theme::color::outlineVariant),
+            false};
 }
 
 static QString capitalised(const QString& t) { return t.left(1).toUpper() + t.mid(1).toLower(); }
@@ -118,19 +128,24 @@ QList<DetailField> detailFields(const Deployment& d, qint64 now)
 {
     QList<DetailField> fields = {
         {QStringLiteral("State"), QString(), d.readyState, stateColour(d.readyState), QString()},
-        {QStringLiteral("Target"), QStringLiteral("globe"), d.target.value_or(QStringLiteral("—")), QStringLiteral("#bdc2ff"), QString()},
+        {QStringLiteral("Target"), QStringLiteral("globe"), d.target.value_or(QStringLiteral("—")),
+         theme::cssHex(theme::color::accentLight), QString()},
         {QStringLiteral("Created"), QStringLiteral("clock"),
-         d.createdAt.ms ? formatAgeShort(now - *d.createdAt.ms) + QStringLiteral(" ago") : QStringLiteral("—"),
-         QStringLiteral("#909097"), QString()},
-        {QStringLiteral("Duration"), QStringLiteral("clock"), buildDuration(d.buildingAt, d.readyAt), QStringLiteral("#c6c6cd"), QString()},
-        {QStringLiteral("URL"), QStringLiteral("globe"), d.url, QStringLiteral("#bdc2ff"), QStringLiteral("https://") + d.url},
-        {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.version.value_or(0)), QStringLiteral("#909097"),
-         QString()},
-        {QStringLiteral("Plan"), QString(), d.plan, QStringLiteral("#909097"), QString()},
+         d.createdAt.ms ? formatAgeShort(now - *d.createdAt.ms) + QStringLiteral(" ago")
+                        : QStringLiteral("—"),
+         theme::cssHex(theme::color::outline), QString()},
+        {QStringLiteral("Duration"), QStringLiteral("clock"), buildDuration(d.buildingAt, d.readyAt),
+         theme::cssHex(theme::color::bodyText), QString()},
+        {QStringLiteral("URL"), QStringLiteral("globe"), d.url, theme::cssHex(theme::color::accentLight),
+         QStringLiteral("https://") + d.url},
+        {QStringLiteral("Version"), QString(), QStringLiteral("v") + QString::number(d.version.value_or(0)),
+         theme::cssHex(theme::color::outline), QString()},
+        {QStringLiteral("Plan"), QString(), d.plan, theme::cssHex(theme::color::outline), QString()},
     };
     const QString creator = d.creator ? d.creator->username : QString();
     if (!creator.isEmpty())
-        fields.append({QStringLiteral("Creator"), QString(), creator, QStringLiteral("#c6c6cd"), QString()});
+        fields.append({QStringLiteral("Creator"), QString(), creator, theme::cssHex(theme::color::bodyText),
+                       QString()});
     return fields;
 }
 

@@ -1,4 +1,5 @@
 #include "overview.h"
+#include "core/colours.h"
 
 #include "core/timetext.h"
 #include "providers/kit/listtext.h"
@@ -131,21 +132,22 @@ QStringList activityLabels()
 RoleBadge roleBadge(const QString& role)
 {
     if (role == u"OWNER")
-        return {QStringLiteral("Owner"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)")};
+        return {QStringLiteral("Owner"), theme::cssHex(theme::color::secondary),
+                theme::cssRgba(theme::color::secondary, 0.1)};
     if (role == u"MEMBER")
-        return {QStringLiteral("Member"), QStringLiteral("#bdc2ff"), QStringLiteral("rgba(189,194,255,0.08)")};
-    return {role, QStringLiteral("#909097"), QStringLiteral("rgba(47,53,60,0.4)")};
+        return {QStringLiteral("Member"), theme::cssHex(theme::color::accentLight),
+                theme::cssRgba(theme::color::accentLight, 0.08)};
+    return {role, theme::cssHex(theme::color::outline), theme::cssRgba(theme::color::buttonBorder, 0.4)};
 }
 
 QString stateColour(const QString& readyState)
 {
-    if (readyState == u"ERROR")
-        return QStringLiteral("#ffb4ab");
+    if (readyState == u"ERROR") return theme::cssHex(theme::color::error);
     if (readyState == u"BUILDING" || readyState == u"INITIALIZING")
-        return QStringLiteral("#f59e0b");
-    if (readyState == u"READY")
-        return QStringLiteral("#4ae176");
-    return QStringLiteral("#909097"); // canceled, queued, initializing and the unknown: the grey of the state table
+        return theme::cssHex(theme::color::warning);
+    if (readyState == u"READY") return theme::cssHex(theme::color::secondary);
+    return theme::cssHex(
+        theme::color::outline); // canceled, queued, initializing and the unknown: the grey of the state table
 }
 
 } // namespace corvane::vercel

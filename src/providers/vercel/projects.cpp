@@ -1,4 +1,5 @@
 #include "projects.h"
+#include "core/colours.h"
 
 #include <algorithm>
 
@@ -20,13 +21,18 @@ QList<Project> filterProjects(const QList<Project>& projects, const QString& sea
 QString frameworkColour(const QString& f)
 {
     static const QHash<QString, QString> colours = {
-        {QStringLiteral("nextjs"), QStringLiteral("#fff")},        {QStringLiteral("nuxtjs"), QStringLiteral("#22c55e")},
-        {QStringLiteral("svelte"), QStringLiteral("#ffb4ab")},     {QStringLiteral("astro"), QStringLiteral("#f59e0b")},
-        {QStringLiteral("create-react-app"), QStringLiteral("#818cf8")}, {QStringLiteral("vue"), QStringLiteral("#4ae176")},
-        {QStringLiteral("gatsby"), QStringLiteral("#bdc2ff")},     {QStringLiteral("hexo"), QStringLiteral("#f97316")},
-        {QStringLiteral("remix"), QStringLiteral("#bdc2ff")},      {QStringLiteral("solidstart"), QStringLiteral("#4ae176")},
+        {QStringLiteral("nextjs"), theme::cssHex(theme::color::white)},
+        {QStringLiteral("nuxtjs"), theme::cssHex(theme::color::success)},
+        {QStringLiteral("svelte"), theme::cssHex(theme::color::error)},
+        {QStringLiteral("astro"), theme::cssHex(theme::color::warning)},
+        {QStringLiteral("create-react-app"), theme::cssHex(theme::color::accent)},
+        {QStringLiteral("vue"), theme::cssHex(theme::color::secondary)},
+        {QStringLiteral("gatsby"), theme::cssHex(theme::color::accentLight)},
+        {QStringLiteral("hexo"), theme::cssHex(theme::color::koyeb)},
+        {QStringLiteral("remix"), theme::cssHex(theme::color::accentLight)},
+        {QStringLiteral("solidstart"), theme::cssHex(theme::color::secondary)},
     };
-    return colours.value(f, QStringLiteral("#909097"));
+    return colours.value(f, theme::cssHex(theme::color::outline));
 }
 
 const QList<QPair<QString, QString>>& frameworkOptions()
@@ -155,12 +161,9 @@ QString envTargetLabel(const QString& target)
 
 QString envTargetColour(const QString& target)
 {
-    if (target == u"production")
-        return QStringLiteral("#4ae176");
-    if (target == u"preview")
-        return QStringLiteral("#f59e0b");
-    if (target == u"development")
-        return QStringLiteral("#818cf8");
+    if (target == u"production") return theme::cssHex(theme::color::secondary);
+    if (target == u"preview") return theme::cssHex(theme::color::warning);
+    if (target == u"development") return theme::cssHex(theme::color::accent);
     return {};
 }
 

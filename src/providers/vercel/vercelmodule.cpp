@@ -1,4 +1,5 @@
 #include "vercelmodule.h"
+#include "core/colours.h"
 
 #include "core/appstore.h"
 #include "providers/kit/querykit.h"
@@ -27,11 +28,11 @@ const ProviderInfo& providerInfo()
         vercel.refusedHint = QStringLiteral("Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
         vercel.sidebarIcon = QStringLiteral("triangle");
         vercel.historyIcon = QStringLiteral("cloud");
-        vercel.historyColour = 0xffbec6e0;
-        vercel.dashboardAccent = 0xff4ae176;
-        vercel.paletteColour = 0xffe2e8f0;
+        vercel.historyColour = theme::color::primary;
+        vercel.dashboardAccent = theme::color::secondary;
+        vercel.paletteColour = theme::color::vercel;
         vercel.libraryIcon = QStringLiteral("globe");
-        vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), 0xffe2e8f0,
+        vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), theme::color::vercel,
                                      QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")};
         return vercel;
     }();

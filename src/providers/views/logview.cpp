@@ -38,12 +38,9 @@ QColor textColour(const logtext::Line& l)
 
 QString statusColour(int code)
 {
-    if (code >= 500)
-        return QStringLiteral("#ffb4ab");
-    if (code >= 400)
-        return QStringLiteral("#f59e0b");
-    if (code >= 200)
-        return QStringLiteral("#4ae176");
+    if (code >= 500) return cssHex(color::error);
+    if (code >= 400) return cssHex(color::warning);
+    if (code >= 200) return cssHex(color::secondary);
     return {};
 }
 } // namespace
@@ -387,7 +384,7 @@ void LogPanel::applyState()
     const QString text = noMatch ? QStringLiteral("Ninguna línea coincide con el filtro") : m_stateText;
     if (m_state->text() != text)
         m_state->setText(text);
-    m_state->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor::fromRgb(m_stateFailure && !noMatch ? color::error : color::outline))));
+    styleText(m_state, QColor::fromRgb(m_stateFailure && !noMatch ? color::error : color::outline));
     m_state->setVisible(!text.isEmpty());
     m_view->setVisible(text.isEmpty());
 }

@@ -116,7 +116,7 @@ QWidget* ProviderPage::buildContent()
     col->setSpacing(0);
 
     auto* header = new Panel(content);
-    header->setLook(QColor(22, 28, 34, 153), Qt::transparent, 0);
+    header->setLook(withAlpha(color::surfaceContainerLow, 153), Qt::transparent, 0);
     header->setFixedHeight(64);
     // The header gives way as the window narrows, never pushing the page sideways.
     header->setMinimumWidth(0);
@@ -152,12 +152,10 @@ QWidget* ProviderPage::buildContent()
     m_filter->setPlaceholderText(QStringLiteral("Filter..."));
     m_filter->setFixedWidth(140);
     m_filter->addAction(icons::icon(u"search", QColor::fromRgb(color::outline), 14), QLineEdit::LeadingPosition);
-    m_filter->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(36,43,49,0.5); border: 1px solid #2f353c; padding: 5px 8px;"
-                                           " border-radius: 6px; font-size: 12px; }"));
+    styleInput(m_filter, InputLook::Filter);
     connect(m_filter, &QLineEdit::textChanged, this, &ProviderPage::filterChanged);
     h->addWidget(m_filter);
-    ButtonLook refreshLook = buttonlook::secondary();
-    refreshLook.fill = QColor(47, 53, 60, 102);
+    ButtonLook refreshLook = buttonlook::toolbar();
     refreshLook.padY = 6;
     refreshLook.fontPx = 12;
     refreshLook.spinTurnMs = 800;

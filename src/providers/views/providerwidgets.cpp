@@ -36,13 +36,7 @@ QLabel* makeChip(const QString& text, const QString& colour, const QString& back
 void setChip(QLabel* chip, const QString& text, const QString& colour, const QString& background, int radius, int padY, int padX)
 {
     chip->setText(text);
-    const QString style = QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
-                              .arg(colour, background)
-                              .arg(radius)
-                              .arg(padY)
-                              .arg(padX);
-    if (chip->styleSheet() != style)
-        chip->setStyleSheet(style);
+    styleChip(chip, {fromCss(colour), fromCss(background), Qt::transparent, radius, padY, padX});
 }
 
 CopyableId::CopyableId(QWidget* parent) : QWidget(parent)
@@ -451,7 +445,7 @@ bool ModalFrame::eventFilter(QObject* watched, QEvent* event)
 void ModalFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    p.fillRect(rect(), withAlpha(color::black, 128));
 }
 
 void ModalFrame::mousePressEvent(QMouseEvent* e)

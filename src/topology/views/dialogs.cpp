@@ -22,10 +22,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kLight(0xc6, 0xc6, 0xcd);
-const QColor kRed(0xff, 0xb4, 0xab);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
+const QColor kRed = QColor::fromRgb(theme::color::error);
 
 class MenuBox final : public QWidget {
 public:
@@ -38,8 +38,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(12, 4, -12, -20);
         theme::paintShadow(p, card, 12, 8, 24, 0.5);
-        p.setPen(QPen(QColor(0x2f, 0x35, 0x3c), 1));
-        p.setBrush(QColor(0x1a, 0x20, 0x26));
+        p.setPen(QPen(QColor::fromRgb(theme::color::buttonBorder), 1));
+        p.setBrush(QColor::fromRgb(theme::color::card));
         p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
@@ -76,7 +76,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || hasFocus()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(m_danger ? QColor(255, 180, 171, 20) : QColor(190, 198, 224, 15));
+            p.setBrush(m_danger ? theme::withAlpha(theme::color::error, 20)
+                                : theme::withAlpha(theme::color::primary, 15));
             p.drawRoundedRect(QRectF(rect()), 6, 6);
         }
         const QColor c = m_danger ? kRed : kLight;
@@ -106,7 +107,7 @@ MenuLayer::MenuLayer(QWidget* window, QPoint at, const QList<MenuEntry>& entries
     for (const MenuEntry& e : entries) {
         if (e.separator) {
             m_column->addSpacing(4);
-            m_column->addWidget(panelRule(m_box, QColor(0x2f, 0x35, 0x3c)));
+            m_column->addWidget(panelRule(m_box, QColor::fromRgb(theme::color::buttonBorder)));
             m_column->addSpacing(4);
             continue;
         }
@@ -203,7 +204,7 @@ namespace {
 void restyle(ModalFrame* frame, int width, qreal radius)
 {
     auto* panel = static_cast<Panel*>(frame->panel());
-    panel->setLook(QColor(0x1a, 0x20, 0x26), QColor(0x2f, 0x35, 0x3c), radius);
+    panel->setLook(QColor::fromRgb(theme::color::card), QColor::fromRgb(theme::color::buttonBorder), radius);
     panel->setFixedWidth(width);
     panel->move((frame->width() - width) / 2, panel->y());
 }
@@ -313,11 +314,12 @@ HelpDialog::HelpDialog(QWidget* window)
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         auto* tileBox = new Panel(content);
-        tileBox->setLook(QColor(129, 140, 248, 26), Qt::transparent, 8);
+        tileBox->setLook(theme::withAlpha(theme::color::accent, 26), Qt::transparent, 8);
         tileBox->setFixedSize(32, 32);
         auto* tileLayout = new QHBoxLayout(tileBox);
         tileLayout->setContentsMargins(8, 8, 8, 8);
-        tileLayout->addWidget(new IconWidget(QString::fromLatin1(icon), QColor(0x81, 0x8c, 0xf8), 16, tileBox));
+        tileLayout->addWidget(
+            new IconWidget(QString::fromLatin1(icon), QColor::fromRgb(theme::color::accent), 16, tileBox));
         row->addWidget(tileBox, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
@@ -329,14 +331,14 @@ HelpDialog::HelpDialog(QWidget* window)
         col->addLayout(row);
     }
     auto* tip = new Panel(content);
-    tip->setLook(QColor(129, 140, 248, 20), Qt::transparent, 10);
+    tip->setLook(theme::withAlpha(theme::color::accent, 20), Qt::transparent, 10);
     auto* tipRow = new QHBoxLayout(tip);
     tipRow->setContentsMargins(12, 10, 12, 10);
     auto* tipText = new QLabel(tip);
     tipText->setTextFormat(Qt::RichText);
     tipText->setWordWrap(true);
     tipText->setFont(theme::sans(12));
-    tipText->setStyleSheet(QStringLiteral("color: #818cf8;"));
+    theme::styleText(tipText, QColor::fromRgb(theme::color::accent));
     tipText->setText(QStringLiteral("<b>No recuerdas todo?</b> No te preocupes — puedes volver a esta guía cuando quieras desde "
                                     "el botón <b>?</b> en la barra superior, al lado de Refresh."));
     tipRow->addWidget(tipText);

@@ -34,8 +34,8 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kMuted(0x45, 0x46, 0x4d);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
 
 class TopBar final : public QWidget {
 public:
@@ -45,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x24, 0x2b, 0x31));
+        p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(theme::color::line));
     }
 };
 
@@ -57,14 +57,15 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(0, 0, 1, height()), QColor(0x24, 0x2b, 0x31));
+        p.fillRect(QRect(0, 0, 1, height()), QColor::fromRgb(theme::color::line));
     }
 };
 
 ButtonLook topLook()
 {
-    ButtonLook l = buttonlook::ghost(QColor(0xc6, 0xc6, 0xcd), QColor(0xdd, 0xe3, 0xeb));
-    l.hoverFill = QColor(255, 255, 255, 10);
+    ButtonLook l =
+        buttonlook::ghost(QColor::fromRgb(theme::color::bodyText), QColor::fromRgb(theme::color::onSurface));
+    l.hoverFill = theme::withAlpha(theme::color::white, 10);
     l.padX = 8;
     l.padY = 6;
     l.radius = 6;
@@ -77,7 +78,7 @@ ButtonLook savedLook(bool saved)
 {
     ButtonLook l = panels::filledLook();
     if (saved) {
-        l.fill = QColor(0x4a, 0xe1, 0x76);
+        l.fill = QColor::fromRgb(theme::color::secondary);
         l.hoverFill = l.fill;
     }
     return l;
@@ -86,7 +87,7 @@ ButtonLook savedLook(bool saved)
 ButtonLook unsavedLook()
 {
     ButtonLook l = panels::filledLook();
-    l.fill = QColor(0xff, 0xb4, 0xab);
+    l.fill = QColor::fromRgb(theme::color::error);
     l.hoverFill = l.fill.lighter(108);
     return l;
 }
@@ -132,7 +133,7 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     row->addWidget(makeLabel(QStringLiteral("Workflows"), 13, QFont::Normal, kMuted, bar));
     auto* divider = new QWidget(bar);
     divider->setFixedSize(1, 18);
-    divider->setStyleSheet(QStringLiteral("background: #2f353c;"));
+    theme::styleFill(divider, QColor::fromRgb(theme::color::buttonBorder));
     row->addSpacing(4);
     row->addWidget(divider);
     row->addSpacing(4);
@@ -152,14 +153,14 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     m_renameField = new QLineEdit(m_renameBox);
     m_renameField->setAccessibleName(QStringLiteral("Nombre"));
     m_renameField->setMinimumWidth(220);
-    m_renameField->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #818cf8; }"));
+    theme::styleInput(m_renameField, theme::InputLook::Rename);
     m_renameField->installEventFilter(this);
     renameRow->addWidget(m_renameField);
     ButtonLook okLook = topLook();
-    okLook.text = QColor(0x4a, 0xe1, 0x76);
+    okLook.text = QColor::fromRgb(theme::color::secondary);
     auto* ok = new Button(QStringLiteral("OK"), okLook, m_renameBox);
     ButtonLook cancelLook = topLook();
-    cancelLook.text = QColor(0x90, 0x90, 0x97);
+    cancelLook.text = QColor::fromRgb(theme::color::outline);
     auto* cancel = new Button(QStringLiteral("Cancel"), cancelLook, m_renameBox);
     renameRow->addWidget(ok);
     renameRow->addWidget(cancel);
@@ -177,8 +178,8 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     connect(refreshButton, &QPushButton::clicked, this, &EditorScreen::refresh);
     row->addWidget(refreshButton);
     ButtonLook helpLook = topLook();
-    helpLook.text = QColor(0x81, 0x8c, 0xf8);
-    helpLook.hoverText = QColor(0xbd, 0xc2, 0xff);
+    helpLook.text = QColor::fromRgb(theme::color::accent);
+    helpLook.hoverText = QColor::fromRgb(theme::color::accentLight);
     Button* helpButton = topButton(QStringLiteral("?"), QStringLiteral("circle-help"), QStringLiteral("Ayuda"), helpLook);
     helpButton->setToolTip(QStringLiteral("Ayuda"));
     connect(helpButton, &QPushButton::clicked, this, &EditorScreen::openHelp);
@@ -511,8 +512,9 @@ void EditorScreen::confirmDelete()
         return;
     WorkflowStore* store = &m_topology.workflows;
     const QString id = m_workflowId;
-    m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"), QStringLiteral("Eliminar"),
-                               QStringLiteral("Cancelar"), QColor(0xff, 0xb4, 0xab)},
+    m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"),
+                               QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                               QColor::fromRgb(theme::color::error)},
                               this, [store, id](ConfirmResult r) {
                                   if (!r.isConfirmed)
                                       return;

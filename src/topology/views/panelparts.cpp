@@ -35,11 +35,11 @@ void PanelSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(hasFocus() ? QPen(QColor(0x81, 0x8c, 0xf8), 1) : QPen(Qt::NoPen));
-    p.setBrush(m_on ? QColor(0x4a, 0xe1, 0x76) : QColor(0x2f, 0x35, 0x3c));
+    p.setPen(hasFocus() ? QPen(QColor::fromRgb(theme::color::accent), 1) : QPen(Qt::NoPen));
+    p.setBrush(m_on ? QColor::fromRgb(theme::color::secondary) : QColor::fromRgb(theme::color::buttonBorder));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(QColor::fromRgb(theme::color::white));
     p.drawEllipse(QRectF(m_on ? width() - 16 : 2, 2, 14, 14));
 }
 
@@ -121,7 +121,7 @@ RuleField::RuleField(const QString& label, const QString& placeholder, std::func
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     auto* row = new QHBoxLayout;
-    QLabel* name = makeLabel(label, 12, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), this);
+    QLabel* name = makeLabel(label, 12, QFont::Normal, QColor::fromRgb(theme::color::bodyText), this);
     name->setWordWrap(true);
     row->addWidget(name, 1);
     m_field = new QLineEdit(this);
@@ -130,7 +130,7 @@ RuleField::RuleField(const QString& label, const QString& placeholder, std::func
     m_field->setFixedWidth(fieldWidth);
     row->addWidget(m_field);
     col->addLayout(row);
-    m_error = makeLabel(QString(), 10, QFont::Normal, QColor(0xff, 0xb4, 0xab), this);
+    m_error = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(theme::color::error), this);
     m_error->setWordWrap(true);
     m_error->hide();
     col->addWidget(m_error);
@@ -168,7 +168,7 @@ SilencePicker::SilencePicker(const QString& label, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     auto* row = new QHBoxLayout;
-    row->addWidget(makeLabel(label, 12, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), this), 1);
+    row->addWidget(makeLabel(label, 12, QFont::Normal, QColor::fromRgb(theme::color::bodyText), this), 1);
     m_box = new QComboBox(this);
     m_box->setAccessibleName(label);
     m_box->addItem(QStringLiteral("No"), int(SilenceChoice::Off));
@@ -177,7 +177,7 @@ SilencePicker::SilencePicker(const QString& label, QWidget* parent)
     m_box->addItem(QStringLiteral("Hasta que lo reactive"), int(SilenceChoice::UntilReactivated));
     row->addWidget(m_box);
     col->addLayout(row);
-    m_state = makeLabel(QString(), 10, QFont::Normal, QColor(0xf5, 0x9e, 0x0b), this);
+    m_state = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(theme::color::warning), this);
     m_state->hide();
     col->addWidget(m_state);
     connect(m_box, &QComboBox::activated, this, [this](int index) { emit chosen(SilenceChoice(m_box->itemData(index).toInt())); });
@@ -203,7 +203,7 @@ namespace panels {
 Panel* tile(QWidget* parent)
 {
     auto* t = new Panel(parent);
-    t->setLook(QColor(0x0e, 0x14, 0x1a), QColor(0x24, 0x2b, 0x31), 8);
+    t->setLook(QColor::fromRgb(theme::color::background), QColor::fromRgb(theme::color::line), 8);
     return t;
 }
 
@@ -227,15 +227,18 @@ QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidge
 Panel* alertBox(QWidget* parent, QLabel** text)
 {
     auto* box = new Panel(parent);
-    box->setLook(QColor(255, 180, 171, 20), QColor(255, 180, 171, 51), 8);
+    box->setLook(theme::withAlpha(theme::color::error, 20), theme::withAlpha(theme::color::error, 51), 8);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(new IconWidget(QStringLiteral("triangle-alert"), QColor(0xff, 0xb4, 0xab), 16, box), 0, Qt::AlignTop);
+    row->addWidget(
+        new IconWidget(QStringLiteral("triangle-alert"), QColor::fromRgb(theme::color::error), 16, box), 0,
+        Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(makeLabel(QStringLiteral("Alerta activa"), 12, QFont::DemiBold, QColor(0xff, 0xb4, 0xab), box));
-    *text = makeLabel(QString(), 11, QFont::Normal, QColor(0xc6, 0xc6, 0xcd), box);
+    col->addWidget(makeLabel(QStringLiteral("Alerta activa"), 12, QFont::DemiBold,
+                             QColor::fromRgb(theme::color::error), box));
+    *text = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(theme::color::bodyText), box);
     (*text)->setWordWrap(true);
     col->addWidget(*text);
     row->addLayout(col, 1);
@@ -245,9 +248,9 @@ Panel* alertBox(QWidget* parent, QLabel** text)
 ButtonLook dangerLook()
 {
     ButtonLook l;
-    l.fill = QColor(255, 180, 171, 20);
-    l.hoverFill = QColor(255, 180, 171, 36);
-    l.text = QColor(0xff, 0xb4, 0xab);
+    l.fill = theme::withAlpha(theme::color::error, 20);
+    l.hoverFill = theme::withAlpha(theme::color::error, 36);
+    l.text = QColor::fromRgb(theme::color::error);
     l.fontPx = 12;
     l.weight = QFont::DemiBold;
     l.iconPx = 14;
@@ -257,9 +260,9 @@ ButtonLook dangerLook()
 ButtonLook filledLook()
 {
     ButtonLook l;
-    l.fill = QColor(0xbe, 0xc6, 0xe0);
-    l.hoverFill = QColor(0xd0, 0xd6, 0xea);
-    l.text = QColor(0x0e, 0x14, 0x1a);
+    l.fill = QColor::fromRgb(theme::color::primary);
+    l.hoverFill = QColor::fromRgb(theme::color::primaryHover);
+    l.text = QColor::fromRgb(theme::color::background);
     l.fontPx = 12;
     l.weight = QFont::DemiBold;
     l.iconPx = 14;
@@ -283,19 +286,18 @@ ButtonLook outlinedLook(QRgb colour)
 
 void styleTextArea(QPlainTextEdit* area)
 {
-    area->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #080f14; color: #dde3eb; border: 1px solid #45464d;"
-                                       " border-radius: 8px; padding: 4px 6px; selection-background-color: #818cf8; }"
-                                       "QPlainTextEdit:focus { border-color: #818cf8; }"));
+    theme::styleTextArea(area);
 }
 
 ButtonLook iconLook()
 {
-    ButtonLook l = buttonlook::ghost(QColor(0x90, 0x90, 0x97), QColor(0xdd, 0xe3, 0xeb));
+    ButtonLook l =
+        buttonlook::ghost(QColor::fromRgb(theme::color::outline), QColor::fromRgb(theme::color::onSurface));
     l.iconPx = 16;
     l.padX = 6;
     l.padY = 6;
     l.radius = 6;
-    l.hoverFill = QColor(255, 255, 255, 10);
+    l.hoverFill = theme::withAlpha(theme::color::white, 10);
     return l;
 }
 

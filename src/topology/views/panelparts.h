@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/views/button.h"
+#include "core/views/theme.h"
 #include "core/views/widgets.h"
 #include "topology/outages.h"
 
@@ -120,7 +121,8 @@ namespace panels {
 // The dark block with a thin border and radius 8.
 Panel* tile(QWidget* parent);
 // A small upper-case grey title, optionally after an icon.
-QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidget* parent, const QColor& colour = QColor(0x90, 0x90, 0x97));
+QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidget* parent,
+                      const QColor& colour = QColor::fromRgb(theme::color::outline));
 // The red-tinted box with a warning icon, "Alerta activa" and a text; `text` is updated by the caller.
 Panel* alertBox(QWidget* parent, QLabel** text);
 ButtonLook dangerLook();      // "#ffb4ab" on a faint red tint

@@ -24,9 +24,9 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
 
 // A folding group header: chevron, provider icon, key and count.
 class GroupHeader final : public QAbstractButton {
@@ -75,7 +75,7 @@ protected:
         p.drawText(QRectF(38 + w + 5, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("(%1)").arg(m_count));
         if (hasFocus()) {
-            p.setPen(QPen(QColor(0x81, 0x8c, 0xf8, 160), 1));
+            p.setPen(QPen(theme::withAlpha(theme::color::accent, 160), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         }
@@ -91,9 +91,9 @@ private:
 ButtonLook dashedLook()
 {
     ButtonLook l = buttonlook::secondary();
-    l.border = QColor(0x45, 0x46, 0x4d);
-    l.text = QColor(0x90, 0x90, 0x97);
-    l.hoverText = QColor(0xdd, 0xe3, 0xeb);
+    l.border = QColor::fromRgb(theme::color::outlineVariant);
+    l.text = QColor::fromRgb(theme::color::outline);
+    l.hoverText = QColor::fromRgb(theme::color::onSurface);
     l.fontPx = 11;
     l.iconPx = 13;
     l.padX = 10;
@@ -112,7 +112,7 @@ protected:
         Button::paintEvent(e);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(0x45, 0x46, 0x4d), 1, Qt::DashLine);
+        QPen pen(QColor::fromRgb(theme::color::outlineVariant), 1, Qt::DashLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -157,8 +157,8 @@ void ResourceRow::paintEvent(QPaintEvent*)
     if (m_used)
         p.setOpacity(0.4);
     if (!m_used && (m_hovered || hasFocus())) {
-        p.setPen(hasFocus() ? QPen(QColor(0x81, 0x8c, 0xf8, 140), 1) : QPen(Qt::NoPen));
-        p.setBrush(QColor(190, 198, 224, 13));
+        p.setPen(hasFocus() ? QPen(theme::withAlpha(theme::color::accent, 140), 1) : QPen(Qt::NoPen));
+        p.setBrush(theme::withAlpha(theme::color::primary, 13));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
     p.setPen(Qt::NoPen);
@@ -259,7 +259,7 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
 
-    col->addWidget(panelRule(this, QColor(0x24, 0x2b, 0x31)));
+    col->addWidget(panelRule(this, QColor::fromRgb(theme::color::line)));
     m_externalButton = new DashedButton(QStringLiteral("Externo — Agregar URL"), dashedLook(), this);
     m_externalButton->setIconName(QStringLiteral("external-link"));
     connect(m_externalButton, &QPushButton::clicked, this, &ResourceLibrary::openExternal);
@@ -279,7 +279,8 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     connect(addButton, &QPushButton::clicked, this, &ResourceLibrary::submitExternal);
     formRow->addWidget(addButton);
     formCol->addLayout(formRow);
-    m_externalError = makeLabel(QString(), 10, QFont::Normal, QColor(0xff, 0xb4, 0xab), m_externalForm);
+    m_externalError =
+        makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(theme::color::error), m_externalForm);
     m_externalError->setWordWrap(true);
     m_externalError->hide();
     formCol->addWidget(m_externalError);
@@ -431,7 +432,7 @@ QString ResourceLibrary::githubHint() const { return m_githubHint->isHidden() ? 
 void ResourceLibrary::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0x24, 0x2b, 0x31));
+    p.fillRect(QRect(width() - 1, 0, 1, height()), QColor::fromRgb(theme::color::line));
 }
 
 } // namespace corvane

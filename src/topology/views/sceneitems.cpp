@@ -15,7 +15,7 @@ using namespace canvas;
 
 namespace {
 constexpr qreal kMargin = 16; // room around a card for its glow, alert dot and handles
-const QColor kRim(0x0e, 0x14, 0x1a);
+const QColor kRim = QColor::fromRgb(theme::color::background);
 
 QColor withAlpha(QColor c, int alpha255)
 {
@@ -222,7 +222,7 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(card.adjusted(-2, -2, 2, 2), kNodeRadius + 2, kNodeRadius + 2);
     }
-    p.setPen(selected ? QPen(badge.border, 1.5) : QPen(QColor(51, 65, 85, 128), 1));
+    p.setPen(selected ? QPen(badge.border, 1.5) : QPen(theme::withAlpha(theme::color::borderStrong, 128), 1));
     p.setBrush(cardFill(selected));
     p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), kNodeRadius, kNodeRadius);
 
@@ -253,13 +253,13 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     const qreal textX = tile.right() + 10;
     const qreal textW = kNodeWidth - textX - kNodePadding - (m_silenced ? 18 : 0);
     if (m_silenced) {
-        const QPixmap bell = icons::pixmap(u"bell-off", QColor(0x90, 0x90, 0x97), 12, dpr);
+        const QPixmap bell = icons::pixmap(u"bell-off", QColor::fromRgb(theme::color::outline), 12, dpr);
         p.drawPixmap(QRectF(kNodeWidth - kNodePadding - 12, tile.top() + 1, 12, 12), bell, bell.rect());
     }
     QFont caption = theme::sans(9, QFont::DemiBold);
     caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     p.setFont(caption);
-    p.setPen(QColor(0x90, 0x90, 0x97));
+    p.setPen(QColor::fromRgb(theme::color::outline));
     p.drawText(QRectF(textX, tile.top() - 1, textW, 13), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(caption).elidedText(resourceCaption(m_node.resourceType), Qt::ElideRight, int(textW)));
     const QFont labelFont = theme::sans(13, QFont::DemiBold);
@@ -297,7 +297,8 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         const qreal left = pill.right() + 8;
         const qreal width = kNodeWidth - kNodePadding - left;
         p.setFont(f);
-        p.setPen(m_note.isEmpty() ? QColor(0xf5, 0x9e, 0x0b) : QColor(0x90, 0x90, 0x97));
+        p.setPen(m_note.isEmpty() ? QColor::fromRgb(theme::color::warning)
+                                  : QColor::fromRgb(theme::color::outline));
         const QString text = m_note.isEmpty() ? QStringLiteral("afectado por ") + m_affectedBy : m_note;
         p.drawText(QRectF(left, rowY, width, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetrics(f).elidedText(text, Qt::ElideRight, int(width)));
@@ -319,7 +320,7 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     if (showsAlertDot(m_node.health)) {
         const QPointF c(kNodeWidth - 1, 1);
         p.setPen(QPen(kRim, 2));
-        p.setBrush(QColor(0xff, 0xb4, 0xab));
+        p.setBrush(QColor::fromRgb(theme::color::error));
         p.drawEllipse(c, kAlertDot / 2, kAlertDot / 2);
         QPolygonF triangle({c + QPointF(0, -3.2), c + QPointF(3, 2.4), c + QPointF(-3, 2.4)});
         p.setPen(Qt::NoPen);
@@ -510,19 +511,19 @@ void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts, qreal pulseFactor
     if (!m_labelRect.isNull()) {
         const QColor type(connectionColour(m_edge.connectionType));
         p.setPen(QPen(withAlpha(type, 0x33), 1));
-        p.setBrush(QColor(14, 20, 26, 217));
+        p.setBrush(theme::withAlpha(theme::color::background, 217));
         p.drawRoundedRect(m_labelRect, 4, 4);
         qreal x = m_labelRect.left() + 6;
         if (!m_label.text.isEmpty()) {
             p.setFont(theme::sans(9));
-            p.setPen(QColor(0xdd, 0xe3, 0xeb));
+            p.setPen(QColor::fromRgb(theme::color::onSurface));
             const QSizeF size = m_labelText.size();
             p.drawStaticText(QPointF(x, m_labelRect.center().y() - size.height() / 2), m_labelText);
             x += size.width() + 6;
         }
         if (!m_label.latencies.isEmpty()) {
             p.setFont(theme::mono(9));
-            p.setPen(QColor(0xc6, 0xc6, 0xcd));
+            p.setPen(QColor::fromRgb(theme::color::bodyText));
             p.drawStaticText(QPointF(x, m_labelRect.center().y() - m_latencyText.size().height() / 2), m_latencyText);
         }
     }

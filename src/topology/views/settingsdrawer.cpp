@@ -26,11 +26,12 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kLight(0xc6, 0xc6, 0xcd);
-const QColor kRed(0xff, 0xb4, 0xab);
-const QStringList kSwatches = {QStringLiteral("#818cf8"), QStringLiteral("#4ae176"), QStringLiteral("#f59e0b"),
-                               QStringLiteral("#46e3b7"), QStringLiteral("#facc15"), QStringLiteral("#ffb4ab")};
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
+const QColor kRed = QColor::fromRgb(theme::color::error);
+const QStringList kSwatches = {theme::cssHex(theme::color::accent),  theme::cssHex(theme::color::secondary),
+                               theme::cssHex(theme::color::warning), theme::cssHex(theme::color::renderMint),
+                               theme::cssHex(theme::color::caution), theme::cssHex(theme::color::error)};
 
 class DrawerPanel final : public QWidget {
 public:
@@ -40,8 +41,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0x1a, 0x20, 0x26));
-        p.fillRect(QRect(0, 0, 1, height()), QColor(0x2f, 0x35, 0x3c));
+        p.fillRect(rect(), QColor::fromRgb(theme::color::card));
+        p.fillRect(QRect(0, 0, 1, height()), QColor::fromRgb(theme::color::buttonBorder));
     }
 };
 
@@ -75,7 +76,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c = QRectF(rect()).center();
         if (m_current || hasFocus()) {
-            p.setPen(QPen(m_current ? kText : QColor(0x81, 0x8c, 0xf8), 2));
+            p.setPen(QPen(m_current ? kText : QColor::fromRgb(theme::color::accent), 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(c, 15, 15);
         }
@@ -106,7 +107,36 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     auto* outer = new QVBoxLayout(m_drawer);
     outer->setContentsMargins(1, 0, 0, 0);
     outer->setSpacing(0);
+    buildHeader(outer);
 
+    auto* scroll = new QScrollArea(m_drawer);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(20, 16, 20, 24);
+    col->setSpacing(10);
+    scroll->setWidget(body);
+    makeTransparent(scroll);
+    outer->addWidget(scroll, 1);
+
+    buildGeneral(body, col, store.workflow(m_workflowId));
+    buildMonitoring(body, col);
+    buildAlerts(body, col);
+    buildAutoLayout(body, col);
+    buildDanger(body, col);
+    col->addStretch(1);
+
+    connect(&m_store, &WorkflowStore::changed, this, &SettingsDrawer::sync);
+    window->installEventFilter(this);
+    place();
+    sync();
+    show();
+    raise();
+    m_name->setFocus();
+}
+
+void SettingsDrawer::buildHeader(QVBoxLayout* outer)
+{
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 16, 16);
     header->setSpacing(8);
@@ -121,37 +151,32 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     connect(closeButton, &QPushButton::clicked, this, &SettingsDrawer::close);
     header->addWidget(closeButton);
     outer->addLayout(header);
-    outer->addWidget(panelRule(m_drawer, QColor(0x2f, 0x35, 0x3c)));
+    outer->addWidget(panelRule(m_drawer, QColor::fromRgb(theme::color::buttonBorder)));
+}
 
-    auto* scroll = new QScrollArea(m_drawer);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(20, 16, 20, 24);
-    col->setSpacing(10);
-    scroll->setWidget(body);
-    makeTransparent(scroll);
-    outer->addWidget(scroll, 1);
+void SettingsDrawer::addSection(QWidget* body, QVBoxLayout* col, const QString& title, const QColor& colour)
+{
+    col->addSpacing(8);
+    col->addWidget(panels::sectionTitle(title, QString(), 11, body, colour));
+}
 
-    const Workflow* w = store.workflow(m_workflowId);
-    const auto section = [&](const QString& title, const QColor& colour = QColor(0x90, 0x90, 0x97)) {
-        col->addSpacing(8);
-        col->addWidget(panels::sectionTitle(title, QString(), 11, body, colour));
-    };
-    const auto switchRow = [&](const QString& label, QWidget* parent, QVBoxLayout* into) {
-        auto* row = new QHBoxLayout;
-        QLabel* l = makeLabel(label, 12, QFont::Normal, kLight, parent);
-        l->setWordWrap(true);
-        row->addWidget(l, 1);
-        auto* s = new PanelSwitch(parent);
-        s->setAccessibleName(label);
-        row->addWidget(s);
-        into->addLayout(row);
-        m_toggles.insert(label, s);
-        return s;
-    };
+PanelSwitch* SettingsDrawer::switchRow(const QString& label, QWidget* parent, QVBoxLayout* into)
+{
+    auto* row = new QHBoxLayout;
+    QLabel* l = makeLabel(label, 12, QFont::Normal, kLight, parent);
+    l->setWordWrap(true);
+    row->addWidget(l, 1);
+    auto* s = new PanelSwitch(parent);
+    s->setAccessibleName(label);
+    row->addWidget(s);
+    into->addLayout(row);
+    m_toggles.insert(label, s);
+    return s;
+}
 
-    section(QStringLiteral("General"));
+void SettingsDrawer::buildGeneral(QWidget* body, QVBoxLayout* col, const Workflow* w)
+{
+    addSection(body, col, QStringLiteral("General"));
     col->addWidget(fieldLabel(QStringLiteral("Nombre"), body));
     m_name = new QLineEdit(w ? w->name : QString(), body);
     m_name->setAccessibleName(QStringLiteral("Nombre"));
@@ -174,8 +199,11 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     }
     swatches->addStretch(1);
     col->addLayout(swatches);
+}
 
-    section(QStringLiteral("Monitoreo"));
+void SettingsDrawer::buildMonitoring(QWidget* body, QVBoxLayout* col)
+{
+    addSection(body, col, QStringLiteral("Monitoreo"));
     col->addWidget(fieldLabel(QStringLiteral("Intervalo de refresh"), body));
     m_interval = new QComboBox(body);
     m_interval->setAccessibleName(QStringLiteral("Intervalo de refresh"));
@@ -189,8 +217,12 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.showLatencyLabels = on}); });
     connect(switchRow(QStringLiteral("Mostrar badges de salud en nodos"), body, col), &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.showHealthBadges = on}); });
+}
 
-    section(QStringLiteral("Alertas globales"));
+// The global alerts and the rules every node follows unless it has its own.
+void SettingsDrawer::buildAlerts(QWidget* body, QVBoxLayout* col)
+{
+    addSection(body, col, QStringLiteral("Alertas globales"));
     connect(switchRow(QStringLiteral("Activar alertas del sistema"), body, col), &PanelSwitch::toggleRequested, this,
             [this](bool on) { m_store.updateWorkflowSettings(m_workflowId, {.alertsEnabled = on}); });
     m_globalRows = new QWidget(body);
@@ -210,7 +242,7 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
     globalCol->addWidget(m_threshold);
     col->addWidget(m_globalRows);
 
-    section(QStringLiteral("Reglas de alerta"));
+    addSection(body, col, QStringLiteral("Reglas de alerta"));
     const auto passes = [](const QString& text) { return passesProblem(inspector::wholeFromField(text)); };
     m_failures = new RuleField(QStringLiteral("Fallos seguidos antes de marcar caído"), QString(), passes, 70, body);
     connect(m_failures, &RuleField::accepted, this, [this](const QString& text) {
@@ -231,8 +263,11 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
         m_store.updateWorkflowSettings(m_workflowId, {.silence = silenceFor(choice, m_clock.nowMs())});
     });
     col->addWidget(m_silence);
+}
 
-    section(QStringLiteral("Auto-layout"));
+void SettingsDrawer::buildAutoLayout(QWidget* body, QVBoxLayout* col)
+{
+    addSection(body, col, QStringLiteral("Auto-layout"));
     col->addWidget(fieldLabel(QStringLiteral("Algoritmo de layout"), body));
     m_layout = new QComboBox(body);
     m_layout->setAccessibleName(QStringLiteral("Algoritmo de layout"));
@@ -243,25 +278,29 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
         m_store.updateWorkflowSettings(m_workflowId, {.layoutAlgorithm = m_layout->itemData(index).toString()});
     });
     col->addWidget(m_layout);
-    auto* apply = new Button(QStringLiteral("Aplicar auto-layout ahora"), panels::outlinedLook(0xff818cf8), body);
+    auto* apply = new Button(QStringLiteral("Aplicar auto-layout ahora"),
+                             panels::outlinedLook(theme::color::accent), body);
     apply->setIconName(QStringLiteral("grid-3x3"));
     connect(apply, &QPushButton::clicked, this, [this] {
         if (m_actions.autoLayout)
             m_actions.autoLayout();
     });
     col->addWidget(apply);
+}
 
-    section(QStringLiteral("Peligro"), kRed);
-    auto* clear = new Button(QStringLiteral("Limpiar todos los nodos"), panels::outlinedLook(0xffffb4ab), body);
+void SettingsDrawer::buildDanger(QWidget* body, QVBoxLayout* col)
+{
+    addSection(body, col, QStringLiteral("Peligro"), kRed);
+    auto* clear = new Button(QStringLiteral("Limpiar todos los nodos"),
+                             panels::outlinedLook(theme::color::error), body);
     clear->setIconName(QStringLiteral("trash-2"));
     col->addWidget(clear);
     ButtonLook deleteLook = panels::filledLook();
     deleteLook.fill = kRed;
-    deleteLook.hoverFill = QColor(0xff, 0xc8, 0xc1);
+    deleteLook.hoverFill = QColor::fromRgb(theme::color::errorHover);
     auto* remove = new Button(QStringLiteral("Eliminar workflow"), deleteLook, body);
     remove->setIconName(QStringLiteral("trash-2"));
     col->addWidget(remove);
-    col->addStretch(1);
 
     connect(clear, &QPushButton::clicked, this, [this] {
         m_popups.confirmDialog({QStringLiteral("¿Limpiar todos los nodos y aristas?"), QString(), QStringLiteral("warning"),
@@ -289,14 +328,6 @@ SettingsDrawer::SettingsDrawer(QWidget* window, WorkflowStore& store, QString wo
                                        deleted();
                                });
     });
-
-    connect(&m_store, &WorkflowStore::changed, this, &SettingsDrawer::sync);
-    window->installEventFilter(this);
-    place();
-    sync();
-    show();
-    raise();
-    m_name->setFocus();
 }
 
 void SettingsDrawer::sync()
@@ -371,7 +402,7 @@ bool SettingsDrawer::eventFilter(QObject* watched, QEvent* event)
 void SettingsDrawer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRect(0, 0, width() - kWidth, height()), QColor(0, 0, 0, 102));
+    p.fillRect(QRect(0, 0, width() - kWidth, height()), theme::withAlpha(theme::color::black, 102));
 }
 
 void SettingsDrawer::mousePressEvent(QMouseEvent* e)

@@ -2,6 +2,8 @@
 // are kept until "Guardar"; every other control is stored at once.
 #pragma once
 
+#include "core/views/theme.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -9,6 +11,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -19,6 +22,7 @@ class RuleField;
 class SilencePicker;
 class PanelSwitch;
 class WorkflowStore;
+struct Workflow;
 
 class SettingsDrawer final : public QWidget {
     Q_OBJECT
@@ -60,6 +64,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildHeader(QVBoxLayout* outer);
+    void buildGeneral(QWidget* body, QVBoxLayout* col, const Workflow* w);
+    void buildMonitoring(QWidget* body, QVBoxLayout* col);
+    void buildAlerts(QWidget* body, QVBoxLayout* col);
+    void buildAutoLayout(QWidget* body, QVBoxLayout* col);
+    void buildDanger(QWidget* body, QVBoxLayout* col);
+    static void addSection(QWidget* body, QVBoxLayout* col, const QString& title,
+                           const QColor& colour = QColor::fromRgb(theme::color::outline));
+    PanelSwitch* switchRow(const QString& label, QWidget* parent, QVBoxLayout* into);
     void sync();
     void place();
 

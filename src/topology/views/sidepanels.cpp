@@ -26,10 +26,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
-const QColor kLight(0xc6, 0xc6, 0xcd);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
 
 // Header of a panel: dot, caption, title, subtitle and the close button.
 struct Header {
@@ -169,8 +169,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QColor colour(m_info.colour);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(hasFocus() ? QPen(QColor(0x81, 0x8c, 0xf8, 160), 1) : QPen(Qt::NoPen));
-        p.setBrush(m_current ? withAlpha(colour, 0x18) : underMouse() ? QColor(190, 198, 224, 15) : QColor(Qt::transparent));
+        p.setPen(hasFocus() ? QPen(theme::withAlpha(theme::color::accent, 160), 1) : QPen(Qt::NoPen));
+        p.setBrush(m_current      ? withAlpha(colour, 0x18)
+                   : underMouse() ? theme::withAlpha(theme::color::primary, 15)
+                                  : QColor(Qt::transparent));
         p.drawRoundedRect(r, 6, 6);
         p.setPen(Qt::NoPen);
         p.setBrush(m_current ? colour : kMuted);
@@ -202,7 +204,7 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
 
     m_pill = new StatusPill(this);
     col->addWidget(m_pill, 0, Qt::AlignLeft);
-    m_affected = makeLabel(QString(), 11, QFont::Medium, QColor(0xf5, 0x9e, 0x0b), this);
+    m_affected = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(theme::color::warning), this);
     m_affected->setWordWrap(true);
     m_affected->hide();
     col->addWidget(m_affected);
@@ -336,7 +338,7 @@ void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
     const bool history = n.latencyHistory.size() >= 2;
     m_historyTitle->setVisible(history);
     m_historyTile->setVisible(history);
-    m_spark->setValues(n.latencyHistory, QColor(0x4a, 0xe1, 0x76));
+    m_spark->setValues(n.latencyHistory, QColor::fromRgb(theme::color::secondary));
     const bool endpoint = n.healthEndpoint.has_value();
     m_endpointTitle->setVisible(endpoint);
     m_endpoint->setVisible(endpoint);
@@ -345,7 +347,8 @@ void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
                                             : n.healthEndpoint.value_or(QString()) + QStringLiteral("\n") + note.text);
     clearLayout(m_tags->layout());
     for (const QString& tag : n.tags)
-        m_tags->layout()->addWidget(makeChip(tag, QStringLiteral("#c6c6cd"), QStringLiteral("rgba(190,198,224,0.08)"), 10));
+        m_tags->layout()->addWidget(makeChip(tag, theme::cssHex(theme::color::bodyText),
+                                             theme::cssRgba(theme::color::primary, 0.08), 10));
     static_cast<QHBoxLayout*>(m_tags->layout())->addStretch(1);
     m_tagsTitle->setVisible(!n.tags.isEmpty());
     m_tags->setVisible(!n.tags.isEmpty());
@@ -546,7 +549,7 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
     health->setSpacing(6);
     for (auto [name, rgb] : {std::pair{"Healthy", 0xff4ae176u}, std::pair{"Degraded", 0xfff59e0bu}, std::pair{"Unhealthy", 0xffffb4abu}}) {
         auto* t = new Panel(this);
-        t->setLook(QColor(0x0e, 0x14, 0x1a), theme::alpha(rgb, 0.2), 8);
+        t->setLook(QColor::fromRgb(theme::color::background), theme::alpha(rgb, 0.2), 8);
         auto* c = new QVBoxLayout(t);
         c->setContentsMargins(10, 8, 10, 8);
         c->setSpacing(2);
@@ -574,9 +577,9 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
     col->addWidget(perf);
 
     ButtonLook exportLook = panels::dangerLook();
-    exportLook.fill = QColor(190, 198, 224, 20);
-    exportLook.hoverFill = QColor(190, 198, 224, 36);
-    exportLook.text = QColor(0xbe, 0xc6, 0xe0);
+    exportLook.fill = theme::withAlpha(theme::color::primary, 20);
+    exportLook.hoverFill = theme::withAlpha(theme::color::primary, 36);
+    exportLook.text = QColor::fromRgb(theme::color::primary);
     m_export = new Button(QStringLiteral("Export Report"), exportLook, this);
     m_export->setIconName(QStringLiteral("download"));
     connect(m_export, &QPushButton::clicked, this, [exportReport] {
@@ -630,7 +633,7 @@ StatusBar::StatusBar(QWidget* parent)
         if (i > 0) {
             auto* divider = new QWidget(this);
             divider->setFixedSize(1, 14);
-            divider->setStyleSheet(QStringLiteral("background: rgba(69,70,77,0.4);"));
+            theme::styleFill(divider, theme::alpha(theme::color::outlineVariant, 0.4));
             row->addWidget(divider);
         }
         if (items[i].icon.isEmpty()) {
@@ -675,7 +678,7 @@ StatusBar::StatusBar(QWidget* parent)
     auto* offline = new QHBoxLayout(m_offline);
     offline->setContentsMargins(0, 0, 0, 0);
     offline->setSpacing(6);
-    const QColor amber(0xf5, 0x9e, 0x0b);
+    const QColor amber = QColor::fromRgb(theme::color::warning);
     offline->addWidget(new IconWidget(QStringLiteral("wifi-off"), amber, 12, m_offline));
     offline->addWidget(makeLabel(QStringLiteral("sin conexión"), 10, QFont::DemiBold, amber, m_offline));
     m_offline->setToolTip(QStringLiteral("Sin red: la salud no se actualiza hasta que vuelva"));
@@ -753,8 +756,8 @@ QColor StatusBar::dotColour() const { return m_dot->colour(); }
 void StatusBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x08, 0x0f, 0x14));
-    p.fillRect(QRect(0, 0, width(), 1), QColor(69, 70, 77, 51));
+    p.fillRect(rect(), QColor::fromRgb(theme::color::inputBackground));
+    p.fillRect(QRect(0, 0, width(), 1), theme::withAlpha(theme::color::outlineVariant, 51));
 }
 
 } // namespace corvane

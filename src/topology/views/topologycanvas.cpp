@@ -71,14 +71,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_highlighted)
-            p.fillRect(rect(), QColor(129, 140, 248, 51));
+            p.fillRect(rect(), theme::withAlpha(theme::color::accent, 51));
         else if (underMouse())
-            p.fillRect(rect(), QColor(190, 198, 224, 15));
+            p.fillRect(rect(), theme::withAlpha(theme::color::primary, 15));
         if (hasFocus()) {
-            p.setPen(QPen(QColor(0x81, 0x8c, 0xf8, 160), 1));
+            p.setPen(QPen(theme::withAlpha(theme::color::accent, 160), 1));
             p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
         }
-        const QColor c = m_highlighted ? QColor(0x81, 0x8c, 0xf8) : QColor(0xc6, 0xc6, 0xcd);
+        const QColor c =
+            m_highlighted ? QColor::fromRgb(theme::color::accent) : QColor::fromRgb(theme::color::bodyText);
         p.drawPixmap(8, 8, icons::pixmap(m_icon, c, 16, devicePixelRatioF()));
     }
 
@@ -97,8 +98,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(51, 65, 85, 128), 1));
-        p.setBrush(QColor(30, 41, 59, 204));
+        p.setPen(QPen(theme::withAlpha(theme::color::borderStrong, 128), 1));
+        p.setBrush(theme::withAlpha(theme::color::surface2, 204));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
@@ -108,11 +109,11 @@ QImage dotTile()
     // One dot per 24 × 24 cell, drawn at four times the resolution for smooth scaling.
     constexpr int kScale = 4;
     QImage tile(int(kDotGap * kScale), int(kDotGap * kScale), QImage::Format_ARGB32_Premultiplied);
-    tile.fill(QColor(0x0e, 0x14, 0x1a));
+    tile.fill(QColor::fromRgb(theme::color::background));
     QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1e, 0x29, 0x3b));
+    p.setBrush(QColor::fromRgb(theme::color::surface2));
     p.drawEllipse(QPointF(kDotGap / 2, kDotGap / 2) * kScale, kDotSize / 2 * kScale, kDotSize / 2 * kScale);
     return tile;
 }
@@ -122,7 +123,7 @@ QImage dotTile()
 QImage dotTileAt(const QImage& cell, DotTiling tiling)
 {
     QImage tile(tiling.side, tiling.side, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(QColor(0x0e, 0x14, 0x1a));
+    tile.fill(QColor::fromRgb(theme::color::background));
     QPainter p(&tile);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal step = qreal(tiling.side) / tiling.dots;
@@ -414,7 +415,7 @@ QImage TopologyCanvas::renderPicture() const
     QImage picture((area.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};
-    picture.fill(QColor(0x0e, 0x14, 0x1a));
+    picture.fill(QColor::fromRgb(theme::color::background));
     QPainter p(&picture);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     p.scale(2, 2);
@@ -848,12 +849,15 @@ void Minimap::resizeEvent(QResizeEvent* event)
     refit();
 }
 
-void Minimap::drawBackground(QPainter* painter, const QRectF& rect) { painter->fillRect(rect, QColor(0x0e, 0x14, 0x1a)); }
+void Minimap::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    painter->fillRect(rect, QColor::fromRgb(theme::color::background));
+}
 
 void Minimap::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem[])
 {
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0x2f, 0x35, 0x3c));
+    painter->setBrush(QColor::fromRgb(theme::color::buttonBorder));
     for (int i = 0; i < numItems; ++i)
         if (items[i]->type() == NodeItem::Type) {
             auto* node = static_cast<NodeItem*>(items[i]);
@@ -868,7 +872,7 @@ void Minimap::drawForeground(QPainter* painter, const QRectF& rect)
     mask.setFillRule(Qt::OddEvenFill);
     mask.addRect(rect);
     mask.addRect(seen.intersected(rect));
-    painter->fillPath(mask, QColor(0, 0, 0, 153));
+    painter->fillPath(mask, theme::withAlpha(theme::color::black, 153));
 }
 
 void Minimap::mousePressEvent(QMouseEvent* event)

@@ -1,4 +1,5 @@
 #include "topologyscene.h"
+#include "core/views/theme.h"
 
 #include "sceneitems.h"
 #include "topology/canvasgeometry.h"
@@ -239,7 +240,7 @@ void TopologyScene::beginConnection(NodeItem* source, QPointF scenePos)
     m_connectFrom = source;
     if (!m_rubberEdge) {
         m_rubberEdge = new QGraphicsPathItem;
-        QPen pen(QColor(0x81, 0x8c, 0xf8), 2, Qt::DashLine);
+        QPen pen(QColor::fromRgb(theme::color::accent), 2, Qt::DashLine);
         m_rubberEdge->setPen(pen);
         m_rubberEdge->setZValue(2);
         addItem(m_rubberEdge);

@@ -26,10 +26,10 @@
 namespace corvane {
 
 namespace {
-const QColor kText(0xdd, 0xe3, 0xeb);
-const QColor kGrey(0x90, 0x90, 0x97);
-const QColor kMuted(0x45, 0x46, 0x4d);
-const QColor kLight(0xc6, 0xc6, 0xcd);
+const QColor kText = QColor::fromRgb(theme::color::onSurface);
+const QColor kGrey = QColor::fromRgb(theme::color::outline);
+const QColor kMuted = QColor::fromRgb(theme::color::outlineVariant);
+const QColor kLight = QColor::fromRgb(theme::color::bodyText);
 constexpr int kMoveMs = 220;
 
 class ProviderDot final : public QWidget {
@@ -113,7 +113,7 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     col->addLayout(services);
     auto* health = new QHBoxLayout;
     health->setSpacing(10);
-    m_healthy = makeLabel(QString(), 11, QFont::Medium, QColor(0x4a, 0xe1, 0x76), this);
+    m_healthy = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(theme::color::secondary), this);
     m_degraded = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgba(stateArgb(StateTone::Degraded)), this);
     m_unhealthy = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgba(stateArgb(StateTone::Unhealthy)), this);
     health->addWidget(m_healthy);
@@ -206,12 +206,12 @@ void WorkflowCard::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     const bool lit = m_hovered || hasFocus();
     if (lit) {
-        p.setPen(QPen(QColor(129, 140, 248, 38), 3));
+        p.setPen(QPen(theme::withAlpha(theme::color::accent, 38), 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 17, 17);
     }
-    p.setPen(QPen(lit ? QColor(0x81, 0x8c, 0xf8) : QColor(0x24, 0x2b, 0x31), 1));
-    p.setBrush(QColor(0x16, 0x1c, 0x22));
+    p.setPen(QPen(lit ? QColor::fromRgb(theme::color::accent) : QColor::fromRgb(theme::color::line), 1));
+    p.setBrush(QColor::fromRgb(theme::color::surfaceContainerLow));
     p.drawRoundedRect(r, 16, 16);
     p.setPen(Qt::NoPen);
     p.setBrush(m_colour);
@@ -281,7 +281,7 @@ WorkflowList::WorkflowList(UiContext& ui, TopologyContext& topology, QWidget* pa
     emptyCol->setSpacing(10);
     emptyCol->addStretch(1);
     auto* tile = new Panel(m_empty);
-    tile->setLook(QColor(255, 255, 255, 8), QColor(0x24, 0x2b, 0x31), 32);
+    tile->setLook(theme::withAlpha(theme::color::white, 8), QColor::fromRgb(theme::color::line), 32);
     tile->setFixedSize(64, 64);
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(18, 18, 18, 18);
@@ -429,7 +429,7 @@ void WorkflowList::resizeEvent(QResizeEvent* e)
 void WorkflowList::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRect(0, kHeaderHeight - 1, width(), 1), QColor(69, 70, 77, 77));
+    p.fillRect(QRect(0, kHeaderHeight - 1, width(), 1), theme::withAlpha(theme::color::outlineVariant, 77));
 }
 
 void WorkflowList::openCreate()
@@ -473,8 +473,9 @@ void WorkflowList::confirmDelete(const QString& id)
     if (!w)
         return;
     WorkflowStore* store = &m_topology.workflows;
-    m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"), QStringLiteral("Eliminar"),
-                               QStringLiteral("Cancelar"), QColor(0xff, 0xb4, 0xab)},
+    m_ui.popups.confirmDialog({inspector::deleteTitle(w->name), QString(), QStringLiteral("warning"),
+                               QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                               QColor::fromRgb(theme::color::error)},
                               this, [store, id](ConfirmResult r) {
                                   if (r.isConfirmed)
                                       store->deleteWorkflow(id);

@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(o.apps[1], AppSummary{});
         QCOMPARE(appLine(AppSummary{1, 1, 0}), QStringLiteral("1 healthy · 1 service"));
         QCOMPARE(appLine(o.apps[1]), QStringLiteral("0 healthy · 0 services"));
-        QCOMPARE(healthColour(o.apps[0]), QStringLiteral("#FF5C35"));
+        QCOMPARE(healthColour(o.apps[0]), QStringLiteral("#ff5c35"));
         QCOMPARE(healthColour(AppSummary{1, 1, 0}), QStringLiteral("#4ae176"));
         QCOMPARE(healthColour(AppSummary{2, 0, 0}), QStringLiteral("#909097")); // "0 HEALTHY" is no good news
         QCOMPARE(summarise(servicesOf(QStringLiteral("a1"), services)), o.apps[0]);

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(activityHeights(counts), (QList<int>{100, 0, 0, 0, 0, 50, 50}));
         QCOMPARE(activityHeights({}), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(activityColours().size(), 7);
-        QCOMPARE(activityColours().first(), QStringLiteral("rgba(129,140,248,0.10)"));
+        QCOMPARE(activityColours().first(), QStringLiteral("rgba(129,140,248,0.1)"));
         Q_UNUSED(kHour);
     }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "columns.h"
+#include "core/views/theme.h"
 #include "headings.h"
 #include "liststate.h"
 #include "rowdelegate.h"
@@ -29,7 +30,7 @@ public:
         QString emptyIcon;    // none: the empty state is its text alone
         int rowHeight = 56;
         int skeletonRowHeight = 0; // 0: as tall as the rows
-        HeadingLook headings = {34, QColor(22, 28, 34, 77), 1.0, true};
+        HeadingLook headings = {34, theme::withAlpha(theme::color::surfaceContainerLow, 77), 1.0, true};
         bool pointer = true; // a pointing hand over the rows
     };
     // The frame shows `model` (which it does not own) through `delegate` (which it takes).

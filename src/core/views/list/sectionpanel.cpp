@@ -22,8 +22,7 @@ SectionPanel::SectionPanel(const QString& label, QWidget* parent)
         m_headerStrip = new QWidget(this);
         m_headerStrip->setObjectName(QStringLiteral("panelHeader"));
         m_headerStrip->setAttribute(Qt::WA_StyledBackground);
-        m_headerStrip->setStyleSheet(QStringLiteral("#panelHeader { background: rgba(22,28,34,0.5); border-bottom: 1px solid #242b31;"
-                                                    " border-top-left-radius: 15px; border-top-right-radius: 15px; }"));
+        stylePanel(m_headerStrip, panel::sectionHeader());
         m_header = new QHBoxLayout(m_headerStrip);
         m_header->setContentsMargins(24, 12, 24, 12);
         m_header->setSpacing(8);
@@ -52,7 +51,7 @@ QString SectionPanel::title() const { return m_title ? m_title->text() : QString
 void SectionPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintPanel(p, rect(), QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 16);
+    paintPanel(p, rect(), withAlpha(color::card, 204), QColor::fromRgb(color::line), 16);
 }
 
 QWidget* panelRule(QWidget* parent, QColor colour)

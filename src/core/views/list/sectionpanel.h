@@ -2,6 +2,7 @@
 // label (and room for more on its right), then the body; and the one-pixel rule between its parts.
 #pragma once
 
+#include "core/views/theme.h"
 #include <QColor>
 #include <QWidget>
 
@@ -33,6 +34,6 @@ private:
 };
 
 // A thin separating line inside a panel.
-QWidget* panelRule(QWidget* parent, QColor colour = QColor(0x1a, 0x20, 0x26));
+QWidget* panelRule(QWidget* parent, QColor colour = QColor::fromRgb(theme::color::card));
 
 } // namespace corvane

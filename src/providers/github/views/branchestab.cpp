@@ -23,7 +23,7 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kSectionIcon(0xbe, 0xc6, 0xe0);
+const QColor kSectionIcon = QColor::fromRgb(color::primary);
 
 QColor faded(QRgb rgb)
 {
@@ -40,8 +40,7 @@ void BranchDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QM
         return;
     QPainter* p = &painter;
     const QRect row = paint.rect;
-    if (paint.hovered)
-        p->fillRect(row, QColor(47, 53, 60, 38));
+    if (paint.hovered) p->fillRect(row, withAlpha(color::buttonBorder, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->drawPixmap(row.left() + 20, row.top() + (row.height() - 14) / 2,
                   icons::pixmap(u"git-branch", kSectionIcon, 14, p->device()->devicePixelRatioF()));
@@ -57,7 +56,7 @@ void BranchDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QM
     drawElided(*p, QRect(left, row.top(), room, row.height()), Qt::AlignLeft | Qt::AlignVCenter, b->name);
     if (b->protected_) {
         const QRectF chip(left + fm.horizontalAdvance(name) + 10, row.top() + (row.height() - 18) / 2.0, badgeWidth, 18);
-        paintPanel(*p, chip, QColor(245, 158, 11, 26), Qt::transparent, 4);
+        paintPanel(*p, chip, withAlpha(color::warning, 26), Qt::transparent, 4);
         p->setFont(badgeFont);
         p->setPen(QColor::fromRgb(color::warning));
         p->drawText(chip, Qt::AlignCenter, badge);

@@ -26,10 +26,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool large = width() >= 48;
-        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor(0x24, 0x29, 0x2e),
+        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor::fromRgb(color::githubTile),
                    large ? QColor::fromRgb(color::borderStrong) : QColor(Qt::transparent), large ? 12 : 7);
         const int mark = large ? 24 : 16;
-        p.drawPixmap((width() - mark) / 2, (height() - mark) / 2, icons::pixmap(u"github", Qt::white, mark, devicePixelRatioF()));
+        p.drawPixmap((width() - mark) / 2, (height() - mark) / 2,
+                     icons::pixmap(u"github", QColor::fromRgb(color::white), mark, devicePixelRatioF()));
     }
 };
 

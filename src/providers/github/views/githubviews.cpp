@@ -1,4 +1,5 @@
 #include "githubviews.h"
+#include "core/views/theme.h"
 
 #include "githubview.h"
 #include "core/views/icons.h"
@@ -11,9 +12,9 @@ namespace {
 void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
 {
     const QPointF c = tile.center();
-    paintLogoTile(p, tile, size, QColor(0x24, 0x29, 0x2e), size == LogoSize::Large);
+    paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::githubTile), size == LogoSize::Large);
     const int s = size == LogoSize::Welcome ? 18 : size == LogoSize::Large ? 24 : 16;
-    p.drawPixmap(QPointF(c.x() - s / 2.0, c.y() - s / 2.0), icons::pixmap(u"github", Qt::white, s, p.device()->devicePixelRatioF()));
+    p.drawPixmap(QPointF(c.x() - s / 2.0, c.y() - s / 2.0), icons::pixmap(u"github", QColor::fromRgb(theme::color::white), s, p.device()->devicePixelRatioF()));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kSlate(0x94, 0xa3, 0xb8);
-const QColor kSectionIcon(0xbe, 0xc6, 0xe0);
+const QColor kSlate = QColor::fromRgb(color::slate);
+const QColor kSectionIcon = QColor::fromRgb(color::primary);
 constexpr int kPad = 20;
 } // namespace
 
@@ -48,7 +48,7 @@ void RepoDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QMod
     const QRect card = cardRect(paint.rect);
     const bool hovered = paint.hovered;
     const qreal dpr = p->device()->devicePixelRatioF();
-    paintPanel(*p, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), QColor(26, 32, 38, 204),
+    paintPanel(*p, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), withAlpha(color::card, 204),
                QColor::fromRgb(hovered ? color::buttonBorder : color::line), 12);
     p->drawPixmap(card.left() + kPad, card.top() + (card.height() - 18) / 2,
                   icons::pixmap(u"folder-git-2", QColor::fromRgb(color::accentLight), 18, dpr));

@@ -16,7 +16,7 @@ namespace corvane {
 using namespace theme;
 
 namespace {
-const QColor kSlate = QColor(0x94, 0xa3, 0xb8);
+const QColor kSlate = QColor::fromRgb(color::slate);
 } // namespace
 
 UserCard::UserCard(UiContext& ui, GitHubClient& client, const QString& token, QWidget* parent)
@@ -26,7 +26,9 @@ UserCard::UserCard(UiContext& ui, GitHubClient& client, const QString& token, QW
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
     // The avatar is drawn from the login's first letter: its picture lives on a host the program does not call.
-    m_avatar = new AvatarWidget(48, QColor(0x2f, 0x35, 0x3c), QColor(0x45, 0x46, 0x4d), QColor::fromRgb(color::onSurface), 18, this);
+    m_avatar =
+        new AvatarWidget(48, QColor::fromRgb(color::buttonBorder), QColor::fromRgb(color::outlineVariant),
+                         QColor::fromRgb(color::onSurface), 18, this);
     row->addWidget(m_avatar);
     auto* col = new QVBoxLayout;
     col->setSpacing(3);
@@ -67,7 +69,7 @@ void UserCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintPanel(p, rect(), QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 16);
+    paintPanel(p, rect(), withAlpha(color::card, 204), QColor::fromRgb(color::line), 16);
 }
 
 } // namespace corvane

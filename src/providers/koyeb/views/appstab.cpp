@@ -93,7 +93,7 @@ public:
     }
     std::function<void()> onClick;
     QColor fill = Qt::transparent;
-    QColor hoverFill = QColor(255, 255, 255, 5);
+    QColor hoverFill = withAlpha(color::white, 5);
     int edge = 0;
     QColor edgeColour;
 
@@ -130,7 +130,7 @@ public:
         name->addWidget(m_name);
         name->addWidget(m_type);
         row->addWidget(nameCell, int(kRowColumns[0] * 10));
-        m_regions = makeChip(QStringLiteral("—"), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_regions = makeChip(QStringLiteral("—"), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         QWidget* regions = cell(m_regions, this);
         new ColumnWhileWide(this, regions);
         row->addWidget(regions, int(kRowColumns[1] * 10));
@@ -187,10 +187,12 @@ public:
         m_resume->setVisible(a.resume);
         m_chevron->setIcon(selected ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
                            QColor::fromRgb(color::outlineVariant));
-        fill = selected ? QColor(255, 92, 53, 20) : s.status != u"HEALTHY" ? QColor(255, 180, 171, 5) : QColor(Qt::transparent);
-        hoverFill = selected ? fill : QColor(255, 92, 53, 10);
+        fill = selected                 ? withAlpha(color::koyebAccent, 20)
+               : s.status != u"HEALTHY" ? withAlpha(color::error, 5)
+                                        : QColor(Qt::transparent);
+        hoverFill = selected ? fill : withAlpha(color::koyebAccent, 10);
         edge = selected ? 2 : 0;
-        edgeColour = QColor(QLatin1String(kOrange));
+        edgeColour = QColor::fromRgb(color::koyebAccent);
         update();
     }
     const Service& service() const { return m_service; }
@@ -227,7 +229,7 @@ class AppCard final : public Panel {
 public:
     AppCard(UiContext& ui, KoyebAppsTab* tab, QWidget* parent) : Panel(parent), m_ui(ui), m_tab(tab)
     {
-        setLook(QColor(26, 32, 38, 179), QColor::fromRgb(color::line), 14);
+        setLook(withAlpha(color::card, 179), QColor::fromRgb(color::line), 14);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(4, 0, 0, 0);
         col->setSpacing(0);
@@ -308,7 +310,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_accent);
         p.drawRoundedRect(QRectF(0, 0, 8, height()), 4, 4);
-        p.fillRect(QRectF(4, 0, 4, height()), QColor(26, 32, 38));
+        p.fillRect(QRectF(4, 0, 4, height()), QColor::fromRgb(color::card));
     }
 
 private:
@@ -330,7 +332,7 @@ private:
         row->addLayout(text, 1);
         auto* right = new QVBoxLayout;
         right->setSpacing(3);
-        m_health = makeLabel(QString(), 12, QFont::Bold, QColor(0x4a, 0xe1, 0x76), head);
+        m_health = makeLabel(QString(), 12, QFont::Bold, QColor::fromRgb(color::secondary), head);
         m_health->setAlignment(Qt::AlignRight);
         m_count = makeLabel(QString(), 10, QFont::DemiBold, QColor::fromRgb(color::outline), head);
         m_count->setAlignment(Qt::AlignRight);
@@ -365,7 +367,7 @@ private:
     UiContext& m_ui;
     KoyebAppsTab* m_tab;
     App m_app;
-    QColor m_accent = QColor(0x4a, 0xe1, 0x76);
+    QColor m_accent = QColor::fromRgb(color::secondary);
     IconTile* m_tile = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_line = nullptr;
@@ -440,7 +442,7 @@ QLayout* KoyebAppsTab::buildTop()
     auto* top = new QHBoxLayout;
     m_title = makeLabel(QString(), 15, QFont::Bold, QColor::fromRgb(color::onSurface), this);
     top->addWidget(m_title, 1);
-    ButtonLook look = buttonlook::tinted(0xff818cf8, 0.12, 0.25);
+    ButtonLook look = buttonlook::tinted(color::accent, 0.12, 0.25);
     look.padY = 6;
     look.fontPx = 12;
     auto* add = new Button(QStringLiteral("New App"), look, this);
@@ -460,8 +462,7 @@ QWidget* KoyebAppsTab::buildForm()
     m_nameField = new QLineEdit(form);
     m_nameField->setPlaceholderText(QStringLiteral("my-app"));
     // Its own look drops the theme's focus border: it is given back, so the keyboard's place shows.
-    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 7px 10px; }"
-                                              "QLineEdit:focus { border-color: #818cf8; }"));
+    styleInput(m_nameField, InputLook::Focused);
     col->addWidget(m_nameField);
     // A failure is told by a toast and stays in the dialog, under the button.
     m_create = new ActionButton(QStringLiteral("Create App"), QStringLiteral("plus"), [this] { return createApp(); },
@@ -471,7 +472,7 @@ QWidget* KoyebAppsTab::buildForm()
     m_problem->setWordWrap(true);
     m_problem->hide();
     col->addWidget(m_problem);
-    m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), form);
+    m_formError = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::error), form);
     m_formError->setWordWrap(true);
     col->addWidget(m_formError);
     const auto check = [this] {

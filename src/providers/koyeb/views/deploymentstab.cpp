@@ -37,7 +37,10 @@ const ColumnGrid kGrid{{{QStringLiteral("Service"), 1.5},
                        24, 12, 120};
 enum Part { Cancel };
 
-QColor failedOrGreen(bool failed) { return failed ? QColor(0xff, 0xb4, 0xab) : QColor(0x4a, 0xe1, 0x76); }
+QColor failedOrGreen(bool failed)
+{
+    return failed ? QColor::fromRgb(color::error) : QColor::fromRgb(color::secondary);
+}
 } // namespace
 
 QRect KoyebDeploymentDelegate::cancelRect(const QRect& row)
@@ -56,10 +59,8 @@ void KoyebDeploymentDelegate::paintRow(QPainter& painter, const RowPaint& paint,
     const QRect row = paint.rect;
     const QList<QRect> cols = kGrid.rects(row);
     const bool failed = deploymentFailed(d->status);
-    if (failed)
-        p->fillRect(row, QColor(255, 180, 171, 8));
-    if (paint.hovered)
-        p->fillRect(row, QColor(47, 53, 60, 38));
+    if (failed) p->fillRect(row, withAlpha(color::error, 8));
+    if (paint.hovered) p->fillRect(row, withAlpha(color::buttonBorder, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->setPen(Qt::NoPen);
     p->setBrush(failedOrGreen(failed));

@@ -35,13 +35,15 @@ protected:
             p.setPen(QPen(QColor::fromRgb(color::borderStrong), 1));
             p.setBrush(QColor::fromRgb(color::card));
             p.drawRoundedRect(r, 12, 12);
-            p.drawPixmap(12, 12, icons::pixmap(u"layers", QColor(QLatin1String(koyebview::kOrange)), 24, devicePixelRatioF()));
+            p.drawPixmap(
+                12, 12,
+                icons::pixmap(u"layers", QColor::fromRgb(color::koyebAccent), 24, devicePixelRatioF()));
             return;
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(QLatin1String(koyebview::kOrange)));
+        p.setBrush(QColor::fromRgb(color::koyebAccent));
         p.drawRoundedRect(r, 6, 6);
-        p.drawPixmap(6, 6, icons::pixmap(u"globe", Qt::white, 16, devicePixelRatioF()));
+        p.drawPixmap(6, 6, icons::pixmap(u"globe", QColor::fromRgb(color::white), 16, devicePixelRatioF()));
     }
 
 private:
@@ -76,7 +78,7 @@ void KoyebView::buildCreateButton()
 {
     if (!headerExtras())
         return;
-    ButtonLook look = buttonlook::tinted(0xffff5c35, 0.1, 0.3);
+    ButtonLook look = buttonlook::tinted(color::koyebAccent, 0.1, 0.3);
     look.padY = 6;
     look.fontPx = 12;
     auto* create = new Button(QStringLiteral("Create App"), look, this);

@@ -30,9 +30,9 @@ void paintChevrons(QPainter& p, QPointF c, qreal side, const QColor& colour)
 
 void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
 {
-    const QColor green(0x13, 0xc6, 0x83);
+    const QColor green = QColor::fromRgb(theme::color::koyebMint);
     if (size == LogoSize::Welcome) {
-        paintLogoTile(p, tile, size, QColor(0x00, 0x05, 0x5c), false);
+        paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::resendTile), false);
         paintChevrons(p, tile.center(), 18, green);
         return;
     }

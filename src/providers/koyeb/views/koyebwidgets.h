@@ -12,7 +12,6 @@ class QPainter;
 namespace corvane {
 
 namespace koyebview {
-inline constexpr const char* kOrange = "#FF5C35";
 // The pill's size for a look.
 QSize pillSize(const koyeb::StatusLook& look, bool dot);
 // Paints the pill at `topLeft`; `dotOpacity` for the pulse.

@@ -46,7 +46,7 @@ public:
     {
         m_label->setText(t.label);
         m_count->setText(QString::number(t.count) + QStringLiteral(" (") + QString::number(t.percent) + QStringLiteral("%)"));
-        m_bar->setShare(t.percent, QColor(0xf9, 0x73, 0x16), QColor(0xea, 0x58, 0x0c));
+        m_bar->setShare(t.percent, QColor::fromRgb(color::koyeb), QColor::fromRgb(color::koyebDeep));
     }
     QString line() const { return m_label->text() + QLatin1Char(' ') + m_count->text(); }
 
@@ -76,9 +76,11 @@ public:
         m_name->setText(app.name);
         m_line->setText(appLine(s));
         if (s.degraded > 0)
-            m_dot->setColour(QColor(0xfa, 0xcc, 0x15), true);
+            m_dot->setColour(QColor::fromRgb(color::caution), true);
         else
-            m_dot->setColour(s.healthy > 0 ? QColor(0x4a, 0xe1, 0x76) : QColor::fromRgb(color::outlineVariant), false);
+            m_dot->setColour(s.healthy > 0 ? QColor::fromRgb(color::secondary)
+                                           : QColor::fromRgb(color::outlineVariant),
+                             false);
     }
     QString text() const { return m_name->text() + QStringLiteral(": ") + m_line->text(); }
 
@@ -93,14 +95,14 @@ class RegionCard final : public Panel {
 public:
     explicit RegionCard(QWidget* parent) : Panel(parent)
     {
-        setLook(QColor(22, 28, 34, 153), QColor::fromRgb(color::line), 10);
+        setLook(withAlpha(color::surfaceContainerLow, 153), QColor::fromRgb(color::line), 10);
         setMinimumWidth(200);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(14, 12, 14, 12);
         col->setSpacing(4);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        m_id = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_id = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         top->addWidget(m_id);
         m_name = makeLabel(QString(), 13, QFont::Bold, QColor::fromRgb(color::onSurface), this);
         top->addWidget(m_name, 1);
@@ -174,7 +176,8 @@ QWidget* KoyebOverviewTab::buildHead()
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(14);
     auto* avatar = new IconTile(40, 20, QStringLiteral("cpu"), 20, head);
-    avatar->setColours(QColor(0xf9, 0x73, 0x16), QColor(0xea, 0x58, 0x0c), Qt::white);
+    avatar->setColours(QColor::fromRgb(color::koyeb), QColor::fromRgb(color::koyebDeep),
+                       QColor::fromRgb(color::white));
     row->addWidget(avatar);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
@@ -182,7 +185,8 @@ QWidget* KoyebOverviewTab::buildHead()
     m_headLine = makeLabel(QStringLiteral("..."), 12, QFont::Normal, QColor::fromRgb(color::outline), head);
     text->addWidget(m_headLine);
     row->addLayout(text, 1);
-    m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"), 11, false, 8, 3, 10);
+    m_badge =
+        makeChip(QString(), cssHex(color::secondary), cssRgba(color::secondary, 0.1), 11, false, 8, 3, 10);
     row->addWidget(m_badge);
     head->body()->addLayout(row);
     return head;
@@ -197,19 +201,19 @@ QLayout* KoyebOverviewTab::buildStats()
         const char* icon;
         QRgb colour;
         bool edge;
-    } cards[] = {{"Total Apps", "globe", 0xffdde3eb, false},
-                 {"Healthy", "check", 0xff4ae176, true},
-                 {"Degraded/Unhealthy", "triangle-alert", 0xfffacc15, true},
-                 {"Stopped", "x", 0xff909097, false}};
+    } cards[] = {{"Total Apps", "globe", color::onSurface, false},
+                 {"Healthy", "check", color::secondary, true},
+                 {"Degraded/Unhealthy", "triangle-alert", color::caution, true},
+                 {"Stopped", "x", color::outline, false}};
     for (const auto& c : cards) {
         auto* card = new Panel(this);
-        card->setLook(QColor(26, 32, 38, 179), QColor::fromRgb(color::line), 14);
+        card->setLook(withAlpha(color::card, 179), QColor::fromRgb(color::line), 14);
         auto* outer = new QHBoxLayout(card);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(0);
         auto* edge = new QWidget(card);
         edge->setFixedWidth(3);
-        edge->setStyleSheet(c.edge ? QStringLiteral("background: %1;").arg(QColor::fromRgb(c.colour).name()) : QString());
+        styleFill(edge, c.edge ? QColor::fromRgb(c.colour) : QColor());
         outer->addWidget(edge);
         auto* col = new QVBoxLayout;
         col->setContentsMargins(20, 16, 20, 16);
@@ -259,7 +263,8 @@ QWidget* KoyebOverviewTab::buildLinks()
     for (const auto& [label, url] : links) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new IconWidget(QStringLiteral("external-link"), QColor(0xbd, 0xc2, 0xff), 14, panel));
+        row->addWidget(
+            new IconWidget(QStringLiteral("external-link"), QColor::fromRgb(color::accentLight), 14, panel));
         row->addWidget(new ExternalLink(QString::fromLatin1(label), QUrl(QString::fromLatin1(url)), panel), 1);
         col->addLayout(row);
     }
@@ -331,8 +336,7 @@ void KoyebOverviewTab::syncHead(bool loading)
     const HeadBadge badge = headBadge(c);
     const QColor tint(badge.colour);
     m_badge->setText(badge.text);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 3px 10px;")
-                               .arg(badge.colour, css(alpha(tint.rgb(), 0.1)), css(alpha(tint.rgb(), 0.2))));
+    styleChip(m_badge, chip::tinted(tint, 0.1, 0.2, 8, 3, 10));
     const int values[] = {int(apps), c.healthy, c.degraded, c.stopped};
     for (int i = 0; i < 4; ++i)
         m_statValue[i]->setText(listtext::figure(loading ? Count{} : Count{values[i], i == 0 ? moreApps : moreServices}));

@@ -86,15 +86,16 @@ void KoyebSecretDelegate::paintRow(QPainter& painter, const RowPaint& paint, con
         return;
     QPainter* p = &painter;
     const QRect row = paint.rect;
-    if (paint.hovered)
-        p->fillRect(row, QColor(47, 53, 60, 38));
+    if (paint.hovered) p->fillRect(row, withAlpha(color::buttonBorder, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     const QList<QRect> cells = grid().rects(row);
     const QRectF tile(cells[0].left(), row.center().y() - 16, 32, 32);
     p->setPen(Qt::NoPen);
-    p->setBrush(QColor(248, 113, 113, 26));
+    p->setBrush(withAlpha(color::danger, 26));
     p->drawRoundedRect(tile, 8, 8);
-    p->drawPixmap(int(tile.left()) + 8, int(tile.top()) + 8, icons::pixmap(u"key", QColor(0xf8, 0x71, 0x71), 16, p->device()->devicePixelRatioF()));
+    p->drawPixmap(
+        int(tile.left()) + 8, int(tile.top()) + 8,
+        icons::pixmap(u"key", QColor::fromRgb(color::danger), 16, p->device()->devicePixelRatioF()));
     const QRect name = cells[0].adjusted(44, 0, 0, 0);
     p->setFont(sans(13, QFont::Bold));
     p->setPen(QColor::fromRgb(color::onSurface));
@@ -115,7 +116,9 @@ void KoyebSecretDelegate::paintButtons(QPainter* p, const QRect& row, const Secr
     const QRect copy = partRect(row, Part::Copy);
     const bool copied = m_copied && *m_copied == s.id;
     p->drawPixmap(copy.center().x() - 7, copy.center().y() - 7,
-                  icons::pixmap(copied ? u"check" : u"copy", copied ? QColor(0x4a, 0xe1, 0x76) : QColor::fromRgb(color::outline), 14, dpr));
+                  icons::pixmap(copied ? u"check" : u"copy",
+                                copied ? QColor::fromRgb(color::secondary) : QColor::fromRgb(color::outline),
+                                14, dpr));
     const QString word = m_actions ? m_actions->wordOf(s.id) : QString();
     if (!word.isEmpty()) {
         RowActions::paintWordPill(*p, partRect(row, Part::Delete, true), word, color::error);
@@ -204,14 +207,13 @@ QWidget* KoyebSecretsTab::buildForm(QWidget* panel)
     form->setSpacing(8);
     auto* fields = new QHBoxLayout;
     fields->setSpacing(8);
-    const QString fieldStyle = QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 6px 10px; }");
     m_name = new QLineEdit(m_form);
     m_name->setPlaceholderText(QStringLiteral("Secret name"));
     m_value = new QLineEdit(m_form);
     m_value->setPlaceholderText(QStringLiteral("Secret value"));
     m_value->setEchoMode(QLineEdit::Password);
     for (QLineEdit* e : {m_name, m_value}) {
-        e->setStyleSheet(fieldStyle);
+        styleInput(e, InputLook::FormField);
         fields->addWidget(e, 1);
     }
     fields->addWidget(new ActionButton(QStringLiteral("Cancel"), QString(),
@@ -233,7 +235,7 @@ QWidget* KoyebSecretsTab::buildForm(QWidget* panel)
     check();
     fields->addWidget(create);
     form->addLayout(fields);
-    m_formError = makeLabel(QString(), 12, QFont::Normal, QColor(0xff, 0xb4, 0xab), m_form);
+    m_formError = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::error), m_form);
     m_formError->setWordWrap(true);
     form->addWidget(m_formError);
     return m_form;
@@ -312,10 +314,10 @@ void KoyebSecretsTab::sync()
     if (state.error)
         m_error->setFailure(state.error);
     findChild<QLabel*>(QStringLiteral("secretsTitle"))->setText(QStringLiteral("Secrets (") + listtext::total(secrets.size(), state.isPartial()) + QLatin1Char(')'));
-    ButtonLook look = m_formOpen ? buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface))
-                                 : buttonlook::tinted(0xfff87171, 0.15, 0.0);
-    if (m_formOpen)
-        look.fill = QColor(255, 255, 255, 15);
+    ButtonLook look =
+        m_formOpen ? buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface))
+                   : buttonlook::tinted(color::danger, 0.15, 0.0);
+    if (m_formOpen) look.fill = withAlpha(color::white, 15);
     look.padY = 5;
     look.fontPx = 12;
     m_toggle->setLook(look);

@@ -54,9 +54,9 @@ public:
         col->setSpacing(3);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        m_icon = new IconWidget(QStringLiteral("check"), Qt::green, 14, this);
+        m_icon = new IconWidget(QStringLiteral("check"), QColor::fromRgb(color::secondary), 14, this);
         top->addWidget(m_icon);
-        m_sha = makeLabel(QString(), 12, QFont::Bold, Qt::green, this, true);
+        m_sha = makeLabel(QString(), 12, QFont::Bold, QColor::fromRgb(color::secondary), this, true);
         top->addWidget(m_sha, 1);
         m_duration = makeLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::outline), this, true);
         top->addWidget(m_duration);
@@ -75,7 +75,7 @@ public:
     void set(const Deployment& d)
     {
         const bool failed = deploymentFailed(d.status);
-        const QColor c = failed ? QColor(0xff, 0xb4, 0xab) : QColor(0x4a, 0xe1, 0x76);
+        const QColor c = failed ? QColor::fromRgb(color::error) : QColor::fromRgb(color::secondary);
         const Git git = commitOf(d);
         m_icon->setIcon(failed ? QStringLiteral("circle-x") : QStringLiteral("circle-check"), c);
         m_sha->setText((git.sha.isEmpty() ? d.id : git.sha).left(7));
@@ -114,13 +114,16 @@ public:
     {
         m_name->setText(d.name);
         if (d.type == u"AUTOASSIGNED")
-            setChip(m_kind, QStringLiteral("auto"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.08)"));
+            setChip(m_kind, QStringLiteral("auto"), cssHex(color::secondary),
+                    cssRgba(color::secondary, 0.08));
         else
-            setChip(m_kind, QStringLiteral("custom"), QStringLiteral("#bdc2ff"), QStringLiteral("rgba(189,194,255,0.08)"));
+            setChip(m_kind, QStringLiteral("custom"), cssHex(color::accentLight),
+                    cssRgba(color::accentLight, 0.08));
         if (d.status == u"ACTIVE")
-            setChip(m_status, QStringLiteral("active"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"));
+            setChip(m_status, QStringLiteral("active"), cssHex(color::secondary),
+                    cssRgba(color::secondary, 0.1));
         else
-            setChip(m_status, d.status, QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"));
+            setChip(m_status, d.status, cssHex(color::warning), cssRgba(color::warning, 0.1));
     }
     QString line() const { return m_name->text() + QLatin1Char(' ') + m_kind->text() + QLatin1Char(' ') + m_status->text(); }
 
@@ -138,7 +141,7 @@ public:
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(6);
         row->addWidget(new IconWidget(QStringLiteral("map-pin"), QColor::fromRgb(color::outline), 12, this));
-        m_region = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+        m_region = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
         row->addWidget(m_region);
         row->addStretch();
         m_status = makeChip(QString(), QString(), QString(), 10);
@@ -174,7 +177,7 @@ KoyebServiceDetail::KoyebServiceDetail(UiContext& ui, KoyebClient& client, const
     m_domains = cache.use(domainsQuery(client, QString(), QString()));
     m_logs = cache.use(logsQuery(client, ui.app.clock, QString(), QString(), m_logType, 0, 0));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("KoyebServiceDetail { background: rgba(14,20,26,0.6); }"));
+    stylePanel(this, {alpha(color::background, 0.6)});
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 18, 24, 18);
     col->setSpacing(16);
@@ -200,7 +203,8 @@ QLayout* KoyebServiceDetail::buildHead()
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* tile = new IconTile(40, 10, QStringLiteral("cpu"), 20, this);
-    tile->setColours(QColor(255, 92, 53, 26), QColor(255, 92, 53, 26), QColor(QLatin1String(kOrange)));
+    tile->setColours(withAlpha(color::koyebAccent, 26), withAlpha(color::koyebAccent, 26),
+                     QColor::fromRgb(color::koyebAccent));
     row->addWidget(tile);
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
@@ -212,7 +216,7 @@ QLayout* KoyebServiceDetail::buildHead()
     line->addWidget(m_type);
     m_pill = new KoyebStatusPill(m_ui.animations, this);
     line->addWidget(m_pill);
-    m_version = makeChip(QString(), QStringLiteral("#c6c6cd"), QStringLiteral("#2f353c"), 10, true);
+    m_version = makeChip(QString(), cssHex(color::bodyText), cssHex(color::buttonBorder), 10, true);
     line->addWidget(m_version);
     m_id = new CopyableId(this);
     line->addWidget(m_id);
@@ -238,7 +242,7 @@ QWidget* KoyebServiceDetail::buildCells()
     row->setSpacing(12);
     for (const char* label : {"PORT", "SCALING", "REGIONS", "INSTANCES"}) {
         auto* cell = new Panel(m_cellsBox);
-        cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+        cell->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
         auto* col = new QVBoxLayout(cell);
         col->setContentsMargins(14, 10, 14, 10);
         col->setSpacing(4);
@@ -281,7 +285,7 @@ QWidget* KoyebServiceDetail::buildHistory()
 QWidget* KoyebServiceDetail::buildSide(const QString& icon, QLabel** title, QWidget** skeleton, QLabel** empty, QVBoxLayout** rows)
 {
     auto* panel = new Panel(this);
-    panel->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+    panel->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 10, 14, 10);
     col->setSpacing(4);
@@ -338,7 +342,7 @@ QWidget* KoyebServiceDetail::buildLists()
 QWidget* KoyebServiceDetail::buildLogs()
 {
     auto* panel = new Panel(this);
-    panel->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 10);
+    panel->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 10);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 10, 14, 12);
     col->setSpacing(8);

@@ -30,11 +30,6 @@ QWidget* labelled(const QString& label, QWidget* control, QWidget* parent)
     return box;
 }
 
-QString inputStyle()
-{
-    return QStringLiteral("background: #080f14; color: #dde3eb; border: 1px solid #242b31; border-radius: 8px; padding: 7px 10px;");
-}
-
 ButtonLook createLook(bool enabled)
 {
     ButtonLook l = buttonlook::primary();
@@ -105,7 +100,7 @@ QLineEdit* RenderCreateDialog::addText(const QString& label, const QString& name
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setPlaceholderText(placeholder);
-    edit->setStyleSheet(inputStyle());
+    theme::styleInput(edit, theme::InputLook::Dialog);
     connect(edit, &QLineEdit::textChanged, this, &RenderCreateDialog::syncFields);
     layout()->addWidget(labelled(label, edit, this));
     return edit;
@@ -116,7 +111,7 @@ QComboBox* RenderCreateDialog::addChoice(const QString& label, const QString& na
 {
     auto* box = new QComboBox;
     box->setObjectName(name);
-    box->setStyleSheet(inputStyle());
+    theme::styleInput(box, theme::InputLook::Dialog);
     for (const render::Choice& c : choices)
         box->addItem(c.label, c.key);
     connect(box, &QComboBox::currentIndexChanged, this, &RenderCreateDialog::syncFields);

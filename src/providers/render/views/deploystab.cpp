@@ -55,10 +55,8 @@ enum Part { Cancel };
 
 ButtonLook pillLook(bool selected)
 {
-    ButtonLook l;
-    l.fill = l.hoverFill = selected ? QColor(255, 255, 255, 20) : QColor(47, 53, 60, 77);
-    l.text = l.hoverText = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
-    l.radius = 11;
+    ButtonLook l = buttonlook::filterPill(selected);
+    l.hoverText = l.text;
     l.padX = 12;
     l.padY = 4;
     l.fontPx = 11;
@@ -242,8 +240,7 @@ void RenderDeploysTab::showMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: #1a2026; color: #dde3eb; min-width: 200px; }"
-                                       "QMenu::item:selected { color: #bdc2ff; background: rgba(129,140,248,0.1); }"));
+    styleMenu(menu);
     for (const Service& s : m_services->value<QList<Service>>()) {
         QAction* a = menu->addAction(s.name);
         const QString id = s.id;

@@ -68,7 +68,7 @@ public:
         top->setSpacing(8);
         m_name = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), this);
         top->addWidget(m_name);
-        m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 9);
+        m_badge = makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 9);
         m_badge->setParent(this);
         top->addWidget(m_badge);
         top->addStretch();
@@ -114,13 +114,13 @@ const Owner* firstOwner(const QueryHandle* owners)
 Panel* statCard(const QString& label, const QString& icon, QRgb colour, QLabel** value, QWidget* parent)
 {
     auto* card = new Panel(parent);
-    card->setLook(QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 12);
+    card->setLook(withAlpha(color::card, 204), QColor::fromRgb(color::line), 12);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 16, 0);
     row->setSpacing(14);
     auto* edge = new QWidget(card);
     edge->setFixedWidth(3);
-    edge->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgb(colour).name()));
+    styleFill(edge, QColor::fromRgb(colour));
     row->addWidget(edge);
     auto* col = new QVBoxLayout;
     col->setContentsMargins(0, 14, 0, 14);
@@ -178,11 +178,12 @@ RenderOverviewTab::~RenderOverviewTab() = default;
 QWidget* RenderOverviewTab::buildAccount()
 {
     auto* card = new Panel(this);
-    card->setLook(QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 16);
+    card->setLook(withAlpha(color::card, 204), QColor::fromRgb(color::line), 16);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
-    m_avatar = new AvatarWidget(40, QColor(0x22, 0xc5, 0x5e), QColor(0x16, 0xa3, 0x4a), Qt::white, 16, card);
+    m_avatar = new AvatarWidget(40, QColor::fromRgb(color::success), QColor::fromRgb(color::renderDeep),
+                                QColor::fromRgb(color::white), 16, card);
     row->addWidget(m_avatar);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
@@ -195,7 +196,8 @@ QWidget* RenderOverviewTab::buildAccount()
     line->addWidget(m_email, 1);
     text->addLayout(line);
     row->addLayout(text, 1);
-    m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 11, false, 8, 4, 10);
+    m_badge =
+        makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 11, false, 8, 4, 10);
     m_badge->setParent(card);
     row->addWidget(m_badge);
     return card;
@@ -256,7 +258,8 @@ QWidget* RenderOverviewTab::buildColumns()
     w->addLayout(nameRow);
     m_workspaceEmail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::outline), workspace);
     w->addWidget(m_workspaceEmail);
-    m_workspaceKind = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 10, false, 6, 2, 8);
+    m_workspaceKind =
+        makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 10, false, 6, 2, 8);
     m_workspaceKind->setParent(workspace);
     w->addWidget(m_workspaceKind, 0, Qt::AlignLeft);
     workspace->body()->addLayout(w);

@@ -1,4 +1,5 @@
 #include "renderviews.h"
+#include "core/views/theme.h"
 
 #include "renderview.h"
 #include <QPainter>
@@ -9,10 +10,10 @@ namespace {
 
 void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
 {
-    const QColor green(0x46, 0xe3, 0xb7);
+    const QColor green = QColor::fromRgb(theme::color::renderMint);
     const QPointF c = tile.center();
     if (size == LogoSize::Welcome) {
-        paintLogoTile(p, tile, size, QColor(0x46, 0xe3, 0xb7, 26), false);
+        paintLogoTile(p, tile, size, theme::withAlpha(theme::color::renderMint, 26), false);
         const qreal s = 7, gap = 3;
         for (int i = 0; i < 4; ++i) {
             const QRectF sq(c.x() - s - gap / 2 + (i % 2) * (s + gap), c.y() - s - gap / 2 + (i / 2) * (s + gap), s, s);
@@ -23,7 +24,7 @@ void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
         return;
     }
     const bool large = size == LogoSize::Large;
-    paintLogoTile(p, tile, size, Qt::black, large);
+    paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::black), large);
     const qreal s = large ? 22 : 14;
     p.setPen(Qt::NoPen);
     p.setBrush(green);

@@ -1,6 +1,7 @@
 // Small pieces the Render tabs share: the centred failure box and the state colours.
 #pragma once
 
+#include "core/views/theme.h"
 #include "host/result.h"
 
 #include "providers/render/overview.h"
@@ -13,11 +14,11 @@ class QLabel;
 namespace corvane {
 
 namespace rendercolour {
-inline constexpr QRgb kGreen = 0xff4ae176;
-inline constexpr QRgb kAmber = 0xfff59e0b;
-inline constexpr QRgb kRed = 0xffffb4ab;
-inline constexpr QRgb kIndigo = 0xff818cf8;
-inline constexpr QRgb kLink = 0xffbdc2ff;
+inline constexpr QRgb kGreen = theme::color::secondary;
+inline constexpr QRgb kAmber = theme::color::warning;
+inline constexpr QRgb kRed = theme::color::error;
+inline constexpr QRgb kIndigo = theme::color::accent;
+inline constexpr QRgb kLink = theme::color::accentLight;
 // Red for failed and canceled, amber while in progress, green otherwise.
 QRgb ofStatus(const QString& status);
 } // namespace rendercolour

@@ -156,7 +156,7 @@ public:
         m_link = new ExternalLink(QString(), QUrl(), this, 12);
         m_link->setFont(mono(11));
         row->addWidget(m_link, 1);
-        m_badge = makeChip(QString(), QStringLiteral("#4ae176"), QStringLiteral("transparent"), 10);
+        m_badge = makeChip(QString(), cssHex(color::secondary), QStringLiteral("transparent"), 10);
         m_badge->setParent(this);
         row->addWidget(m_badge);
         row->addWidget(new IconWidget(QStringLiteral("external-link"), QColor::fromRgb(color::outline), 12, this));
@@ -221,7 +221,7 @@ RenderServiceDetail::RenderServiceDetail(UiContext& ui, RenderClient& client, co
     m_modes = new QStackedWidget(this);
     outer->addWidget(m_modes);
     auto* body = new Panel(m_modes);
-    body->setLook(QColor(14, 20, 26, 153), Qt::transparent, 0);
+    body->setLook(withAlpha(color::background, 153), Qt::transparent, 0);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(24, 18, 24, 20);
     col->setSpacing(16);

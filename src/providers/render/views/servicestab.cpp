@@ -90,7 +90,7 @@ TypeStyle typeStyle(const QString& type)
         return {alpha(kRed, 0.1), QColor::fromRgb(kRed)};
     if (type == u"private_service")
         return {alpha(kLink, 0.08), QColor::fromRgb(kLink)};
-    return {QColor(47, 53, 60, 102), QColor::fromRgb(color::outline)};
+    return {withAlpha(color::buttonBorder, 102), QColor::fromRgb(color::outline)};
 }
 
 struct Pill {
@@ -158,10 +158,9 @@ void RenderServiceDelegate::paintRow(QPainter& painter, const RowPaint& paint, c
     const QRect row = paint.rect;
     QColor bg = state == ServiceState::Failed      ? alpha(kRed, 0.04)
                 : state == ServiceState::Suspended ? alpha(kAmber, 0.02)
-                : expanded                         ? QColor(66, 153, 225, 13)
+                : expanded                         ? withAlpha(color::sky, 13)
                                                    : QColor(Qt::transparent);
-    if (paint.hovered && !expanded)
-        bg = QColor(47, 53, 60, 51);
+    if (paint.hovered && !expanded) bg = withAlpha(color::buttonBorder, 51);
     p->fillRect(row, bg);
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     paintCells(p, row, *s, state);

@@ -36,11 +36,8 @@ const ColumnGrid kColumns{resendGrid({{QStringLiteral("Recipient"), 2}, {QString
 
 ButtonLook pillLook(bool selected)
 {
-    ButtonLook look;
-    look.fill = selected ? QColor(255, 255, 255, 20) : QColor(47, 53, 60, 77);
-    look.hoverFill = selected ? look.fill : QColor(47, 53, 60, 128);
-    look.text = selected ? QColor::fromRgb(color::onSurface) : QColor::fromRgb(color::outlineVariant);
-    look.radius = 11;
+    ButtonLook look = buttonlook::filterPill(selected);
+    if (!selected) look.hoverFill = withAlpha(color::buttonBorder, 128);
     look.padX = 10;
     look.padY = 3;
     look.fontPx = 10;
@@ -52,7 +49,7 @@ ButtonLook pillLook(bool selected)
 QWidget* detailCell(const QString& label, QLabel** value, QWidget* parent)
 {
     auto* cell = new Panel(parent);
-    cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 6);
+    cell->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 6);
     auto* col = new QVBoxLayout(cell);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(4);
@@ -74,7 +71,7 @@ EmailDetail::EmailDetail(const Email& e, qint64 nowMs, QWidget* parent) : QWidge
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("emailDetail"));
-    setStyleSheet(QStringLiteral("#emailDetail { background: rgba(22,28,34,0.4); border-bottom: 1px solid #242b31; }"));
+    stylePanel(this, panel::unfoldedDetail());
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(12);
@@ -234,11 +231,11 @@ void ResendEmailsTab::paintRow(QPainter& p, const RowPaint& row) const
     const EventStyle style = eventStyle(e.last_event);
     const QColor colour = fromCss(style.colour);
     if (e.last_event == u"bounced")
-        p.fillRect(row.rect, QColor(255, 180, 171, 8));
+        p.fillRect(row.rect, withAlpha(color::error, 8));
     else if (row.expanded)
-        p.fillRect(row.rect, QColor(66, 153, 225, 13));
+        p.fillRect(row.rect, withAlpha(color::sky, 13));
     else if (row.hovered)
-        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+        p.fillRect(row.rect, withAlpha(color::buttonBorder, 51));
     const QList<QRect> cells = kColumns.rects(row.rect);
     const QString recipient = recipientOf(e);
     const QRect avatar(cells[0].left(), cells[0].center().y() - 16, 32, 32);

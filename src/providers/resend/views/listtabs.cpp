@@ -116,8 +116,7 @@ void ResendDomainsTab::paintRow(QPainter& p, const RowPaint& row) const
 {
     const Domain& d = m_model->items().at(row.item);
     const StatusStyle s = domainStatus(d.status);
-    if (row.hovered)
-        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    if (row.hovered) p.fillRect(row.rect, withAlpha(color::buttonBorder, 51));
     const QList<QRect> cells = kDomainColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
     rowpaint::tile(p, tileRect, 6, fromCss(s.tileBackground), s.tileIcon, fromCss(s.tileColour), 16);
@@ -155,8 +154,7 @@ std::pair<qsizetype, qsizetype> ResendAudiencesTab::refilter()
 void ResendAudiencesTab::paintRow(QPainter& p, const RowPaint& row) const
 {
     const Audience& a = m_model->items().at(row.item);
-    if (row.hovered)
-        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+    if (row.hovered) p.fillRect(row.rect, withAlpha(color::buttonBorder, 51));
     const QList<QRect> cells = kAudienceColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 16, 32, 32);
     rowpaint::tile(p, tileRect, 8, alpha(color::accent, 0.1), QStringLiteral("user-plus"), QColor::fromRgb(color::accent), 14);
@@ -177,7 +175,7 @@ namespace {
 QWidget* keyCell(const QString& label, QLabel** value, bool monospace, QWidget* parent)
 {
     auto* cell = new Panel(parent);
-    cell->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 6);
+    cell->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 6);
     auto* col = new QVBoxLayout(cell);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(4);
@@ -198,7 +196,7 @@ KeyDetail::KeyDetail(UiContext& ui, const ApiKey& key, ClipboardWrite clipboard,
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("keyDetail"));
-    setStyleSheet(QStringLiteral("#keyDetail { background: rgba(22,28,34,0.4); border-bottom: 1px solid #242b31; }"));
+    stylePanel(this, panel::unfoldedDetail());
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(12);
@@ -238,7 +236,7 @@ QString KeyDetail::idText() const { return m_idText->text(); }
 void KeyDetail::showCopy(const QString& text, const QString& icon, QRgb colour, qreal fill)
 {
     ButtonLook look;
-    look.fill = fill > 0 ? alpha(colour, fill) : QColor(255, 255, 255, 13);
+    look.fill = fill > 0 ? alpha(colour, fill) : withAlpha(color::white, 13);
     look.hoverFill = look.fill;
     look.text = QColor::fromRgb(colour);
     look.radius = 6;
@@ -254,11 +252,11 @@ void KeyDetail::showCopy(const QString& text, const QString& icon, QRgb colour, 
 void KeyDetail::copy()
 {
     if (!m_clipboard || !m_clipboard(m_id)) {
-        showCopy(QStringLiteral("Copy failed"), QStringLiteral("circle-alert"), 0xffffb4ab, 0.15);
+        showCopy(QStringLiteral("Copy failed"), QStringLiteral("circle-alert"), color::error, 0.15);
         m_ui.popups.showToast({QStringLiteral("error"), QStringLiteral("Copy failed"),
                                QStringLiteral("The clipboard did not accept the key's ID.")});
     } else {
-        showCopy(QStringLiteral("Copied"), QStringLiteral("check"), 0xff4ae176, 0.15);
+        showCopy(QStringLiteral("Copied"), QStringLiteral("check"), color::secondary, 0.15);
     }
     // Each press keeps its own 2 s; the first to end brings "Copy ID" back.
     m_resets.push_back(m_ui.app.scheduler.schedule(kCopiedMs, [this] {
@@ -304,9 +302,9 @@ void ResendApiKeysTab::paintRow(QPainter& p, const RowPaint& row) const
 {
     const ApiKey& k = m_model->items().at(row.item);
     if (row.expanded)
-        p.fillRect(row.rect, QColor(66, 153, 225, 13));
+        p.fillRect(row.rect, withAlpha(color::sky, 13));
     else if (row.hovered)
-        p.fillRect(row.rect, QColor(47, 53, 60, 51));
+        p.fillRect(row.rect, withAlpha(color::buttonBorder, 51));
     const QList<QRect> cells = kKeyColumns.rects(row.rect);
     const QRect tileRect(cells[0].left(), cells[0].center().y() - 14, 28, 28);
     rowpaint::tile(p, tileRect, 6, alpha(color::accent, 0.1), QStringLiteral("key"), QColor::fromRgb(color::accent), 13);

@@ -25,8 +25,8 @@ using namespace theme;
 using namespace resend;
 
 namespace {
-constexpr QRgb kGreen = 0xff4ae176;
-constexpr QRgb kRed = 0xffffb4ab;
+constexpr QRgb kGreen = color::secondary;
+constexpr QRgb kRed = color::error;
 
 QLabel* smallCaps(const QString& text, QWidget* parent)
 {
@@ -53,15 +53,15 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawEllipse(rect());
-        rowpaint::tile(p, rect(), 20, Qt::transparent, QStringLiteral("mail"), Qt::white, 18);
+        rowpaint::tile(p, rect(), 20, Qt::transparent, QStringLiteral("mail"), QColor::fromRgb(color::white),
+                       18);
     }
 };
 
 void setBadge(QLabel* badge, const QString& text, QRgb colour)
 {
     badge->setText(text);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 10px;")
-                             .arg(QColor::fromRgb(colour).name(), css(alpha(colour, 0.08)), css(alpha(colour, 0.2))));
+    styleChip(badge, chip::tinted(QColor::fromRgb(colour), 0.08, 0.2, 6, 4, 10));
 }
 } // namespace
 
@@ -118,14 +118,14 @@ public:
         m_name->setText(name);
         m_right->setText(note);
         m_right->setFont(sans(11));
-        m_right->setStyleSheet(QStringLiteral("color: #45464d;"));
+        styleText(m_right, QColor::fromRgb(color::outlineVariant));
     }
     void setChip(const QString& name, const StatusStyle& s)
     {
         m_name->setText(name);
         m_right->setText(s.text.toUpper());
         m_right->setFont(sans(9, QFont::Bold));
-        m_right->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px;").arg(s.colour, s.background));
+        styleChip(m_right, chip::state(fromCss(s.colour), fromCss(s.background), 2, 8));
     }
 
 private:
@@ -274,7 +274,7 @@ QLayout* ResendOverviewTab::buildActivityAndLinks()
                                                  {QStringLiteral("Docs"), QStringLiteral("https://resend.com/docs")}};
     for (const auto& [text, url] : targets) {
         auto* link = new ExternalLink(QStringLiteral("↗ ") + text, QUrl(url), links, 12);
-        link->setStyleSheet(QStringLiteral("color: #bdc2ff;"));
+        styleText(link, QColor::fromRgb(color::accentLight));
         l->addWidget(link);
     }
     links->body()->addLayout(l);

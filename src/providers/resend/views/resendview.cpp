@@ -27,9 +27,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Qt::black, QColor(0x33, 0x33, 0x33), 6);
+        paintPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor::fromRgb(color::black),
+                   QColor::fromRgb(color::resendMarkBorder), 6);
         const QRectF env(7, 9, 14, 10);
-        p.setPen(QPen(QColor(0xf2, 0xf2, 0xf2), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(QColor::fromRgb(color::resendMark), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(env, 2, 2);
         QPainterPath v;

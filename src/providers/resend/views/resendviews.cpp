@@ -13,13 +13,13 @@ void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
 {
     if (size == LogoSize::Welcome) {
         const QPointF c = tile.center();
-        paintLogoTile(p, tile, size, Qt::black, false);
-        p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"mail", Qt::white, 18, p.device()->devicePixelRatioF()));
+        paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::black), false);
+        p.drawPixmap(QPointF(c.x() - 9, c.y() - 9), icons::pixmap(u"mail", QColor::fromRgb(theme::color::white), 18, p.device()->devicePixelRatioF()));
         return;
     }
     const bool large = size == LogoSize::Large;
     paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::card), large);
-    p.setPen(QColor(0xf1, 0xf5, 0xf9));
+    p.setPen(QColor::fromRgb(theme::color::brandName));
     p.setFont(theme::display(large ? 22 : 15));
     p.drawText(tile, Qt::AlignCenter, QStringLiteral("R"));
 }

@@ -33,7 +33,7 @@ class FieldCell final : public Panel {
 public:
     explicit FieldCell(QWidget* parent) : Panel(parent)
     {
-        setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 8);
+        setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 8);
         // Four to a line down to the narrowest window: a long value is cut, whole in its tooltip.
         setMinimumWidth(110);
         auto* col = new QVBoxLayout(this);
@@ -77,10 +77,10 @@ private:
 };
 
 namespace {
-ExternalLink* headLink(const QString& text, const QString& style, QWidget* parent)
+ExternalLink* headLink(const QString& text, const ChipLook& look, QWidget* parent)
 {
     auto* link = new ExternalLink(text, QUrl(), parent, 11);
-    link->setStyleSheet(style);
+    styleChip(link, look);
     return link;
 }
 } // namespace
@@ -96,7 +96,7 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
 {
     setObjectName(QStringLiteral("deployment-detail"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#deployment-detail { background: rgba(22,28,34,0.4); border-bottom: 1px solid #242b31; }"));
+    stylePanel(this, panel::unfoldedDetail());
     QueryCache& cache = ui.app.queries;
     m_deployment = cache.use(vercel::deploymentQuery(client, token, uid));
     m_events = cache.use(vercel::deploymentEventsQuery(client, token, uid));
@@ -133,8 +133,8 @@ DeploymentDetail::DeploymentDetail(UiContext& ui, VercelClient& client, const QS
     m_aliasChips = std::make_unique<WidgetPool<ExternalLink>>([this, aliases] {
         auto* chip = new ExternalLink(QString(), QUrl(), m_aliasRow, 11);
         chip->setFont(mono(11));
-        chip->setStyleSheet(QStringLiteral("color: #bdc2ff; background: rgba(129,140,248,0.08); border: 1px solid rgba(129,140,248,0.2);"
-                                           " border-radius: 4px; padding: 3px 8px;"));
+        styleChip(chip, {QColor::fromRgb(color::accentLight), alpha(color::accent, 0.08),
+                         alpha(color::accent, 0.2), 4, 3, 8});
         aliases->insertWidget(aliases->count() - 1, chip);
         return chip;
     });
@@ -158,7 +158,7 @@ QLayout* DeploymentDetail::buildHead(std::function<void()> close)
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     auto* tile = new Panel(this);
-    tile->setLook(QColor(26, 32, 38, 204), QColor::fromRgb(color::line), 8);
+    tile->setLook(withAlpha(color::card, 204), QColor::fromRgb(color::line), 8);
     tile->setFixedSize(36, 36);
     auto* tl = new QHBoxLayout(tile);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -172,11 +172,13 @@ QLayout* DeploymentDetail::buildHead(std::function<void()> close)
     names->addWidget(m_uidLabel);
     head->addLayout(names, 1);
     m_preview = headLink(QStringLiteral("Preview"),
-                         QStringLiteral("color: #bdc2ff; background: rgba(129,140,248,0.1); border: 1px solid rgba(129,140,248,0.25);"
-                                        " border-radius: 6px; padding: 5px 10px;"), this);
+                         {QColor::fromRgb(color::accentLight), alpha(color::accent, 0.1),
+                          alpha(color::accent, 0.25), 6, 5, 10},
+                         this);
     m_inspector = headLink(QStringLiteral("Inspector ↗"),
-                           QStringLiteral("color: #c6c6cd; background: rgba(255,255,255,0.05); border: 1px solid #2f353c;"
-                                          " border-radius: 6px; padding: 5px 10px;"), this);
+                           {QColor::fromRgb(color::bodyText), alpha(color::white, 0.05),
+                            QColor::fromRgb(color::buttonBorder), 6, 5, 10},
+                           this);
     head->addWidget(m_preview);
     head->addWidget(m_inspector);
     auto* closeButton = new Button(QString(), buttonlook::closeIcon(), this);
@@ -193,7 +195,7 @@ QLayout* DeploymentDetail::buildHead(std::function<void()> close)
 QWidget* DeploymentDetail::buildCommit()
 {
     auto* box = new Panel(this);
-    box->setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 8);
+    box->setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 8);
     m_commit = box;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(14, 10, 14, 10);

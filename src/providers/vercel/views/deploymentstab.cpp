@@ -89,11 +89,11 @@ void DeploymentDelegate::paintRowBackground(QPainter* p, const QRect& row, const
     const bool error = d.readyState == u"ERROR";
     QColor bg = Qt::transparent;
     if (error)
-        bg = QColor(255, 180, 171, hover && !expanded ? 15 : 8);
+        bg = withAlpha(color::error, hover && !expanded ? 15 : 8);
     else if (expanded)
-        bg = QColor(129, 140, 248, 13);
+        bg = withAlpha(color::accent, 13);
     else if (hover)
-        bg = QColor(47, 53, 60, 38);
+        bg = withAlpha(color::buttonBorder, 38);
     p->fillRect(row, bg);
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     if (d.readyState != u"BUILDING")
@@ -103,9 +103,9 @@ void DeploymentDelegate::paintRowBackground(QPainter* p, const QRect& row, const
     const qreal span = row.width() * 2.0;
     const qreal x = row.left() - span + t * (span + row.width());
     QLinearGradient g(QPointF(x, 0), QPointF(x + span, 0));
-    g.setColorAt(0, QColor(245, 158, 11, 0));
-    g.setColorAt(0.5, QColor(245, 158, 11, 102));
-    g.setColorAt(1, QColor(245, 158, 11, 0));
+    g.setColorAt(0, withAlpha(color::warning, 0));
+    g.setColorAt(0.5, withAlpha(color::warning, 102));
+    g.setColorAt(1, withAlpha(color::warning, 0));
     p->fillRect(QRect(row.left(), row.bottom() - 3, row.width(), 3), g);
 }
 
@@ -142,7 +142,7 @@ void DeploymentDelegate::paintTexts(QPainter* p, const QList<QRect>& cols, const
     // Target and age.
     const QString target = d.target.value_or(QString());
     p->setFont(mono(10, QFont::DemiBold));
-    p->setPen(QColor(target == u"production" ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff")));
+    p->setPen(QColor::fromRgb(target == u"production" ? color::secondary : color::accentLight));
     drawElided(*p, cols[3], Qt::AlignVCenter | Qt::AlignLeft, target.isEmpty() ? QStringLiteral("—") : target.toUpper());
     p->setFont(mono(11));
     p->setPen(QColor::fromRgb(color::outlineVariant));
@@ -227,7 +227,7 @@ namespace {
 ButtonLook pillLook(bool selected, const QString& text, const QColor& border, const QColor& fill)
 {
     ButtonLook l;
-    l.fill = selected ? fill : QColor(47, 53, 60, 77);
+    l.fill = selected ? fill : withAlpha(color::buttonBorder, 77);
     l.hoverFill = l.fill;
     l.text = selected ? QColor(text) : QColor::fromRgb(color::outlineVariant);
     l.hoverText = selected ? l.text : QColor::fromRgb(color::outline);
@@ -242,17 +242,20 @@ ButtonLook pillLook(bool selected, const QString& text, const QColor& border, co
 
 ButtonLook statePillLook(const QString& state, bool selected)
 {
-    const QString text = state == u"ERROR" ? QStringLiteral("#ffb4ab") : state == u"BUILDING" ? QStringLiteral("#f59e0b")
-                         : state == u"READY"                             ? QStringLiteral("#4ae176")
-                                                                         : QStringLiteral("#dde3eb");
-    QColor border = state == u"ERROR" ? QColor(0xff, 0xb4, 0xab, 0x22) : state == u"BUILDING" ? QColor(0xf5, 0x9e, 0x0b, 0x22)
-                                                                                              : QColor(0x45, 0x46, 0x4d, 0x44);
-    return pillLook(selected, text, border, QColor(255, 255, 255, 20));
+    const QString text = state == u"ERROR"      ? cssHex(color::error)
+                         : state == u"BUILDING" ? cssHex(color::warning)
+                         : state == u"READY"    ? cssHex(color::secondary)
+                                                : cssHex(color::onSurface);
+    QColor border = state == u"ERROR"      ? withAlpha(color::error, 0x22)
+                    : state == u"BUILDING" ? withAlpha(color::warning, 0x22)
+                                           : withAlpha(color::outlineVariant, 0x44);
+    return pillLook(selected, text, border, withAlpha(color::white, 20));
 }
 
 ButtonLook targetPillLook(bool selected)
 {
-    return pillLook(selected, QStringLiteral("#bdc2ff"), QColor(129, 140, 248, 64), QColor(129, 140, 248, 31));
+    return pillLook(selected, cssHex(color::accentLight), withAlpha(color::accent, 64),
+                    withAlpha(color::accent, 31));
 }
 
 QStringList statesWithAll()
@@ -309,7 +312,7 @@ QWidget* DeploymentsTab::buildPills()
     }
     auto* divider = new QWidget(row);
     divider->setFixedSize(1, 18);
-    divider->setStyleSheet(QStringLiteral("background: #242b31;"));
+    styleFill(divider, QColor::fromRgb(color::line));
     pills->addWidget(divider);
     // "All targets" and the first two targets met; their texts follow the loaded deployments.
     for (int i = 0; i < 3; ++i) {
@@ -348,16 +351,14 @@ ListFrame* DeploymentsTab::buildTable()
 QWidget* DeploymentsTab::buildFooter(QWidget* parent)
 {
     auto* footer = new Panel(parent);
-    footer->setLook(QColor(22, 28, 34, 77), Qt::transparent, 0);
+    footer->setLook(withAlpha(color::surfaceContainerLow, 77), Qt::transparent, 0);
     m_footer = footer;
     auto* foot = new QHBoxLayout(footer);
     foot->setContentsMargins(24, 10, 24, 10);
     m_footerText = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::outlineVariant), footer, true);
     foot->addWidget(m_footerText);
     foot->addStretch();
-    ButtonLook more = buttonlook::secondary();
-    more.fill = QColor(47, 53, 60, 102);
-    more.text = QColor::fromRgb(color::outline);
+    ButtonLook more = buttonlook::toolbar(QColor::fromRgb(color::outline));
     more.fontPx = 11;
     more.weight = QFont::DemiBold;
     more.padY = 6;
@@ -473,7 +474,7 @@ void DeploymentsTab::pressAction(const QString& uid)
             ask.text = vercel::rollbackQuestion(d, m_ui.app.clock.nowMs());
             ask.icon = QStringLiteral("warning");
             ask.confirmText = QStringLiteral("Redeploy a producción");
-            ask.confirmButtonColor = QColor(0xf5, 0x9e, 0x0b);
+            ask.confirmButtonColor = QColor::fromRgb(color::warning);
             m_ui.popups.confirmDialog(ask, this, [run](ConfirmResult r) {
                 if (r.isConfirmed)
                     run();

@@ -66,8 +66,7 @@ void EnvVarDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QM
     QPainter* p = &painter;
     const QRect row = paint.rect;
     const QList<QRect> cols = kGrid.rects(row);
-    if (paint.hovered)
-        p->fillRect(row, QColor(47, 53, 60, 38));
+    if (paint.hovered) p->fillRect(row, withAlpha(color::buttonBorder, 38));
     p->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor::fromRgb(color::card));
     p->setFont(mono(13, QFont::DemiBold));
     p->setPen(QColor::fromRgb(color::onSurface));
@@ -81,7 +80,9 @@ void EnvVarDelegate::paintRow(QPainter& painter, const RowPaint& paint, const QM
 void EnvVarDelegate::paintType(QPainter* p, const QRect& cell, const QString& type) const
 {
     const QString icon = type == u"secret" ? QStringLiteral("shield") : type == u"encrypted" ? QStringLiteral("eye-off") : QStringLiteral("key");
-    const QColor colour(type == u"secret" ? QStringLiteral("#f87171") : type == u"encrypted" ? QStringLiteral("#f59e0b") : QStringLiteral("#909097"));
+    const QColor colour(type == u"secret"      ? cssHex(color::danger)
+                        : type == u"encrypted" ? cssHex(color::warning)
+                                               : cssHex(color::outline));
     p->drawPixmap(cell.left(), cell.center().y() - 6, icons::pixmap(icon, colour, 12, p->device()->devicePixelRatioF()));
     p->setFont(sans(10, QFont::DemiBold));
     p->setPen(colour);
@@ -240,9 +241,7 @@ QLayout* EnvVarsTab::buildHeader(QWidget* panel)
                                    },
                                    ActionVariant::Primary, false, &m_ui.animations, &m_ui.popups, panel);
     head->addWidget(m_addButton);
-    ButtonLook menuLook = buttonlook::secondary();
-    menuLook.fill = QColor(47, 53, 60, 102);
-    menuLook.text = QColor::fromRgb(color::onSurfaceVariant);
+    ButtonLook menuLook = buttonlook::toolbar(QColor::fromRgb(color::onSurfaceVariant));
     menuLook.radius = 6;
     menuLook.padX = 12;
     menuLook.padY = 5;
@@ -285,7 +284,6 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     form->addWidget(makeLabel(QStringLiteral("Nueva variable"), 12, QFont::DemiBold, QColor::fromRgb(color::onSurface), m_form));
     // The fields wrap onto a second line on a narrow window.
     auto* fields = new FlowLayout(nullptr, 8);
-    const QString fieldStyle = QStringLiteral("QLineEdit { background: #1a2026; border: 1px solid #2f353c; border-radius: 6px; padding: 6px 10px; }");
     m_key = new QLineEdit(m_form);
     m_key->setPlaceholderText(QStringLiteral("KEY"));
     m_key->setFixedWidth(140);
@@ -294,7 +292,7 @@ QWidget* EnvVarsTab::buildForm(QWidget* panel)
     m_value->setFixedWidth(200);
     for (QLineEdit* e : {m_key, m_value}) {
         e->setFont(mono(12));
-        e->setStyleSheet(fieldStyle);
+        styleInput(e, InputLook::FormField);
     }
     m_target = new QComboBox(m_form);
     m_target->addItem(QStringLiteral("Production"), QStringLiteral("production"));
@@ -335,7 +333,7 @@ QWidget* EnvVarsTab::buildTable(QWidget* panel)
     headings->setFixedHeight(30);
     headings->setAutoFillBackground(true);
     QPalette hp = headings->palette();
-    hp.setColor(QPalette::Window, QColor(22, 28, 34, 77));
+    hp.setColor(QPalette::Window, withAlpha(color::surfaceContainerLow, 77));
     headings->setPalette(hp);
     auto* hl = new QHBoxLayout(headings);
     hl->setContentsMargins(kGrid.padX, 0, kGrid.padX + kGrid.trailing + kGrid.gap, 0);
@@ -501,9 +499,9 @@ void EnvVarsTab::syncMenu()
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const bool selected = shown[i].id == m_project;
         ButtonLook look;
-        look.fill = selected ? QColor(129, 140, 248, 26) : QColor(Qt::transparent);
-        look.hoverFill = selected ? look.fill : QColor(255, 255, 255, 8);
-        look.text = QColor(selected ? QStringLiteral("#bdc2ff") : QStringLiteral("#c6c6cd"));
+        look.fill = selected ? withAlpha(color::accent, 26) : QColor(Qt::transparent);
+        look.hoverFill = selected ? look.fill : withAlpha(color::white, 8);
+        look.text = QColor::fromRgb(selected ? color::accentLight : color::bodyText);
         look.radius = 0;
         look.padX = 12;
         look.padY = 10;

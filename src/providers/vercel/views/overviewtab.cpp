@@ -31,9 +31,9 @@ using vercel::TeamMember;
 namespace {
 const QString kDashboard = QStringLiteral("https://vercel.com/dashboard");
 const QString kTokens = QStringLiteral("https://vercel.com/account/tokens");
-constexpr QRgb kGreen = 0xff4ae176;
-constexpr QRgb kRed = 0xffffb4ab;
-constexpr QRgb kLink = 0xffbdc2ff;
+constexpr QRgb kGreen = color::secondary;
+constexpr QRgb kRed = color::error;
+constexpr QRgb kLink = color::accentLight;
 
 QString teamUrl(const QString& slug) { return QStringLiteral("https://vercel.com/") + slug; }
 // A team without a name goes by its slug.
@@ -79,7 +79,7 @@ protected:
     {
         if (underMouse()) {
             QPainter p(this);
-            p.fillRect(rect(), QColor(47, 53, 60, 38));
+            p.fillRect(rect(), withAlpha(color::buttonBorder, 38));
         }
     }
 };
@@ -127,8 +127,7 @@ public:
         setLabelColour(m_name, d.readyState == u"ERROR" ? QColor(colour) : QColor::fromRgb(color::onSurface));
         m_badge->setText(d.readyState.toUpper());
         m_badge->setFont(sans(9, QFont::Bold));
-        m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                                   .arg(colour, style.background));
+        styleChip(m_badge, chip::state(fromCss(colour), fromCss(style.background), 1, 6));
         m_badge->setVisible(!d.readyState.isEmpty());
         QString second = d.meta.ref();
         if (!d.meta.message().isEmpty())
@@ -251,7 +250,8 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(8, 6, 8, 6);
         line->setSpacing(8);
-        m_avatar = new AvatarWidget(24, QColor(189, 194, 255, 38), QColor(189, 194, 255, 38), QColor::fromRgb(kLink), 10, this);
+        m_avatar = new AvatarWidget(24, withAlpha(color::accentLight, 38), withAlpha(color::accentLight, 38),
+                                    QColor::fromRgb(kLink), 10, this);
         line->addWidget(m_avatar);
         m_name = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::onSurface), this);
         line->addWidget(m_name);
@@ -271,7 +271,7 @@ public:
         m_email->setText(m.email);
         const vercel::RoleBadge role = vercel::roleBadge(m.role);
         m_role->setText(role.text.toUpper());
-        m_role->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;").arg(role.colour, role.background));
+        styleChip(m_role, chip::state(fromCss(role.colour), fromCss(role.background), 2, 6));
     }
 
 private:
@@ -349,7 +349,8 @@ QWidget* VercelOverviewTab::buildAccount()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(14);
-    m_avatar = new AvatarWidget(40, QColor::fromRgb(color::accent), QColor::fromRgb(color::primaryDark), Qt::white, 16, account);
+    m_avatar = new AvatarWidget(40, QColor::fromRgb(color::accent), QColor::fromRgb(color::primaryDark),
+                                QColor::fromRgb(color::white), 16, account);
     row->addWidget(m_avatar);
     auto* who = new QVBoxLayout;
     who->setSpacing(3);
@@ -507,7 +508,7 @@ QWidget* VercelOverviewTab::buildTeams()
     });
     // The members of the unfolded team, moved under its row.
     m_memberBlock = new Panel(m_teamsPanel);
-    m_memberBlock->setLook(QColor(14, 20, 26, 102), Qt::transparent, 0);
+    m_memberBlock->setLook(withAlpha(color::background, 102), Qt::transparent, 0);
     auto* b = new QVBoxLayout(m_memberBlock);
     b->setContentsMargins(24, 8, 24, 12);
     b->setSpacing(4);

@@ -24,8 +24,8 @@ using namespace theme;
 namespace projects {
 
 namespace {
-const QString kFaint = QStringLiteral("rgba(255,255,255,0.04)");
-const QString kMuted = QStringLiteral("#45464d");
+const QString kFaint = cssRgba(color::white, 0.04);
+const QString kMuted = cssHex(color::outlineVariant);
 
 // Chips that follow a list of texts, reused in place.
 class ChipList final : public QWidget {
@@ -62,7 +62,7 @@ class InfoChip final : public Panel {
 public:
     InfoChip(const QString& icon, const QString& label, QWidget* parent) : Panel(parent)
     {
-        setLook(QColor(26, 32, 38, 153), QColor::fromRgb(color::line), 8);
+        setLook(withAlpha(color::card, 153), QColor::fromRgb(color::line), 8);
         auto* r = new QHBoxLayout(this);
         r->setContentsMargins(12, 6, 12, 6);
         r->setSpacing(6);
@@ -177,9 +177,10 @@ public:
         m_branch->setVisible(d.gitBranch.has_value() && !d.gitBranch->isEmpty());
         setChip(m_branch, d.gitBranch.value_or(QString()), kMuted, kFaint);
         if (d.verified)
-            setChip(m_state, QStringLiteral("verified"), QStringLiteral("#4ae176"), QStringLiteral("rgba(74,225,118,0.1)"));
+            setChip(m_state, QStringLiteral("verified"), cssHex(color::secondary),
+                    cssRgba(color::secondary, 0.1));
         else
-            setChip(m_state, QStringLiteral("pending"), QStringLiteral("#f59e0b"), QStringLiteral("rgba(245,158,11,0.1)"));
+            setChip(m_state, QStringLiteral("pending"), cssHex(color::warning), cssRgba(color::warning, 0.1));
         m_link->setUrl(QUrl(QStringLiteral("https://") + d.name));
     }
 
@@ -216,8 +217,9 @@ public:
         QList<std::array<QString, 3>> chips;
         for (const QString& t : e.target) {
             const bool production = t == u"production";
-            chips.append({vercel::envTargetShort(t).toUpper(), production ? QStringLiteral("#4ae176") : QStringLiteral("#bdc2ff"),
-                          production ? QStringLiteral("rgba(74,225,118,0.08)") : QStringLiteral("rgba(189,194,255,0.08)")});
+            chips.append({vercel::envTargetShort(t).toUpper(),
+                          production ? cssHex(color::secondary) : cssHex(color::accentLight),
+                          production ? cssRgba(color::secondary, 0.08) : cssRgba(color::accentLight, 0.08)});
         }
         m_targets->set(chips);
     }
@@ -237,7 +239,7 @@ public:
         row->setContentsMargins(14, 8, 14, 8);
         row->setSpacing(6);
         auto* dot = new DotWidget(6, this);
-        dot->setColour(QColor::fromRgb(0xff4ae176), false);
+        dot->setColour(QColor::fromRgb(color::secondary), false);
         row->addWidget(dot);
         // The address gives way to the event chips; cut, it is whole in its tooltip.
         m_url = makeElidedLabel(QString(), 11, QFont::Normal, QColor::fromRgb(color::onSurfaceVariant), this, true);
@@ -283,7 +285,7 @@ ProjectDetail::ProjectDetail(UiContext& ui, VercelClient& client, const QString&
 {
     setObjectName(QStringLiteral("project-detail"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#project-detail { background: rgba(14,20,26,0.6); border-bottom: 1px solid #242b31; border-radius: 12px; }"));
+    stylePanel(this, panel::unfoldedCard());
     QueryCache& cache = ui.app.queries;
     m_project = cache.use(vercel::projectQuery(client, token, id));
     m_domains = cache.use(vercel::projectDomainsQuery(client, token, id));
@@ -322,7 +324,9 @@ QLayout* ProjectDetail::buildHead(std::function<void()> close)
 {
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    auto* tile = new AvatarWidget(40, QColor::fromRgb(color::buttonBorder), QColor::fromRgb(color::outlineVariant), Qt::white, 1, this);
+    auto* tile =
+        new AvatarWidget(40, QColor::fromRgb(color::buttonBorder), QColor::fromRgb(color::outlineVariant),
+                         QColor::fromRgb(color::white), 1, this);
     auto* tileIcon = new IconWidget(QStringLiteral("folder-kanban"), QColor::fromRgb(color::accentLight), 18, tile);
     tileIcon->move(11, 11);
     head->addWidget(tile);
@@ -332,7 +336,7 @@ QLayout* ProjectDetail::buildHead(std::function<void()> close)
     names->addWidget(m_name);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
-    m_framework = makeChip(QString(), kMuted, QStringLiteral("rgba(255,255,255,0.05)"), 10);
+    m_framework = makeChip(QString(), kMuted, cssRgba(color::white, 0.05), 10);
     chips->addWidget(m_framework);
     m_node = makeChip(QString(), kMuted, kFaint, 9, true);
     chips->addWidget(m_node);
@@ -397,7 +401,7 @@ void ProjectDetail::syncHead(const QueryState& s, const vercel::Project* p)
     m_name->setText(s.isLoading() ? QStringLiteral("Loading...") : p && !p->name.isEmpty() ? p->name : QStringLiteral("Project"));
     const QString framework = p ? p->framework.value_or(QString()) : QString();
     m_framework->setVisible(!framework.isEmpty());
-    setChip(m_framework, framework, vercel::frameworkColour(framework), QStringLiteral("rgba(255,255,255,0.05)"));
+    setChip(m_framework, framework, vercel::frameworkColour(framework), cssRgba(color::white, 0.05));
     const QString node = p ? p->nodeVersion.value_or(QString()) : QString();
     m_node->setVisible(!node.isEmpty());
     setChip(m_node, QStringLiteral("Node ") + node, kMuted, kFaint);
@@ -413,14 +417,15 @@ void ProjectDetail::syncInfo(const vercel::Project* p)
     if (!p)
         return;
     if (p->link)
-        m_source->set(vercel::sourceText(*p->link), QStringLiteral("#dde3eb"), vercel::sourceUrl(*p->link));
+        m_source->set(vercel::sourceText(*p->link), cssHex(color::onSurface), vercel::sourceUrl(*p->link));
     if (const auto production = vercel::productionChip(p->targets)) {
         m_production->setVisible(true);
-        m_production->set(*production, QStringLiteral("#4ae176"));
+        m_production->set(*production, cssHex(color::secondary));
     }
     const qint64 now = m_ui.app.clock.nowMs();
-    m_updated->set((p->updatedAt.ms ? vercel::formatAgeShort(now - *p->updatedAt.ms) : QStringLiteral("—")) + QStringLiteral(" ago"),
-                   QStringLiteral("#c6c6cd"));
+    m_updated->set((p->updatedAt.ms ? vercel::formatAgeShort(now - *p->updatedAt.ms) : QStringLiteral("—")) +
+                       QStringLiteral(" ago"),
+                   cssHex(color::bodyText));
 }
 
 void ProjectDetail::syncLatest(const vercel::Project* p)

@@ -30,10 +30,6 @@ using namespace theme;
 
 namespace {
 
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: #0e141a; border: 1px solid #242b31; border-radius: 8px; padding: 8px 12px;"
-    " color: #dde3eb; font-size: 13px; }");
-
 QLabel* fieldLabel(const QString& text) { return makeLabel(text, 11, QFont::DemiBold, QColor::fromRgb(color::outline)); }
 
 // Refills a list with a first entry, an optional unselectable status entry and the entries; the chosen value stays
@@ -78,7 +74,7 @@ public:
         m_chevron = new IconWidget(QStringLiteral("chevron-right"), QColor::fromRgb(color::outlineVariant), 14, this);
         top->addWidget(m_chevron);
         col->addLayout(top);
-        m_rule = panelRule(this, QColor(69, 70, 77, 64));
+        m_rule = panelRule(this, withAlpha(color::outlineVariant, 64));
         col->addWidget(m_rule);
         m_more = makeLabel(QStringLiteral("Click to view full detail — domains, env vars, webhooks & recent deploys"), 11,
                            QFont::Normal, QColor::fromRgb(color::outline), this);
@@ -108,9 +104,10 @@ protected:
     {
         QPainter p(this);
         if (m_expanded)
-            paintPanel(p, rect(), QColor(129, 140, 248, 15), QColor(129, 140, 248, 77), 16);
+            paintPanel(p, rect(), withAlpha(color::accent, 15), withAlpha(color::accent, 77), 16);
         else
-            paintPanel(p, rect(), QColor(26, 32, 38, 204), QColor::fromRgb(underMouse() ? color::buttonBorder : color::line), 16);
+            paintPanel(p, rect(), withAlpha(color::card, 204),
+                       QColor::fromRgb(underMouse() ? color::buttonBorder : color::line), 16);
     }
 
 private:
@@ -134,7 +131,7 @@ NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QStrin
     , m_createMutation(create)
     , m_githubQuery(std::move(githubRepos))
 {
-    setStyleSheet(kFieldStyle);
+    styleFormFields(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(14);
@@ -149,7 +146,7 @@ NewProjectForm::NewProjectForm(UiContext& ui, VercelClient& client, const QStrin
 
     if (!ui.app.store.state().tokens.value(github::kKey).isEmpty()) {
         m_useGithub = new QCheckBox(QStringLiteral("Use GitHub PAT to list repos"));
-        m_useGithub->setStyleSheet(QStringLiteral("QCheckBox { color: #94a3b8; font-size: 11px; }"));
+        styleSmallCheckBox(m_useGithub);
         connect(m_useGithub, &QCheckBox::toggled, this, [this] {
             m_namespace->setCurrentIndex(0);
             m_repo->setCurrentIndex(0);

@@ -42,9 +42,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
+        p.setBrush(QColor::fromRgb(color::white));
         p.drawRoundedRect(rect(), m_radius, m_radius);
-        paintTriangle(p, QRectF(rect()).center() + QPointF(0, m_mark * 0.05), m_mark, Qt::black);
+        paintTriangle(p, QRectF(rect()).center() + QPointF(0, m_mark * 0.05), m_mark,
+                      QColor::fromRgb(color::black));
     }
 
 private:

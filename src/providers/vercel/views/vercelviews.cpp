@@ -1,4 +1,5 @@
 #include "vercelviews.h"
+#include "core/views/theme.h"
 
 #include "vercelview.h"
 #include "core/views/providerlogo.h"
@@ -11,8 +12,8 @@ namespace {
 void paintMark(QPainter& p, const QRectF& tile, LogoSize size)
 {
     const bool welcome = size == LogoSize::Welcome;
-    paintLogoTile(p, tile, size, Qt::white, size == LogoSize::Large);
-    paintTriangle(p, tile.center() + QPointF(0, 1), welcome ? 18 : size == LogoSize::Large ? 22 : 14, Qt::black);
+    paintLogoTile(p, tile, size, QColor::fromRgb(theme::color::white), size == LogoSize::Large);
+    paintTriangle(p, tile.center() + QPointF(0, 1), welcome ? 18 : size == LogoSize::Large ? 22 : 14, QColor::fromRgb(theme::color::black));
 }
 
 } // namespace
