@@ -8,6 +8,7 @@
 #include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
+#include "entrysteps.h"
 #include "metrics.h"
 #include "host/credentialsdirectory.h"
 #include "host/localstorage.h"
@@ -29,7 +30,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QNetworkProxyFactory>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -78,10 +78,7 @@ void buildTransports(Transports& t, bool demoMode, const AppSettings& config, Sc
         t.status = std::make_unique<ManualNetworkStatus>();
         return;
     }
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    t.network.emplace(config.trustedCaCertificates);
-    if (config.proxy)
-        t.network->setProxy(*config.proxy);
+    setUpNetwork(t.network, config);
     t.status = std::make_unique<SystemNetworkStatus>();
 }
 
@@ -111,16 +108,60 @@ int runStatus(const AppSettings& config, bool demoMode, bool json)
     return code;
 }
 
+// The service runs alone on its profile, the window program included. False when another holds it.
+bool claimProfile(std::optional<SingleInstance>& instance, bool demoMode)
+{
+    if (demoMode)
+        return true;
+    instance.emplace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (instance->claim() == SingleInstance::Claim::Owner)
+        return true;
+    std::fprintf(stderr, "corvane: another Corvane runs with this profile; the service does not start\n");
+    return false;
+}
+
+// On quit the cache copy, the workflows and the event log are written and the profile is let go.
+void saveOnQuit(Runtime& runtime, QueryPersister& persister, std::optional<SingleInstance>& instance)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &runtime.events, [&runtime] {
+        (void)runtime.workflows.saveNow();
+        runtime.events.flush();
+    });
+    if (instance)
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);
+}
+
+QByteArray currentMetrics(const FeedSources& feed, const ProbeObserver& probes, const Clock& clock)
+{
+    MetricsInputs in;
+    for (ProviderKey key : kFeedProviders)
+        in.statuses.insert(key, feed.status(key));
+    in.lists = feed.inputs();
+    in.emailsToday = dashboardFigures(feed, clock.nowMs()).resendToday;
+    in.nodes = probes.nodes();
+    return metricsText(in);
+}
+
+// False when the asked address cannot be listened on; nothing asked, nothing served.
+bool serveMetrics(MetricsServer& metrics, const std::optional<ListenAddress>& at)
+{
+    if (!at)
+        return true;
+    if (const Status listening = metrics.listen(*at); !listening) {
+        std::fprintf(stderr, "corvane: %s\n", qPrintable(listening.error().message));
+        return false;
+    }
+    std::fprintf(stderr, "corvane: metrics on http://%s:%u/metrics\n", qPrintable(at->address.toString()),
+                 unsigned(metrics.port()));
+    return true;
+}
+
 int runService(const AppSettings& config, bool demoMode, const std::optional<ListenAddress>& metricsAt)
 {
     std::optional<SingleInstance> instance;
-    if (!demoMode) {
-        instance.emplace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        if (instance->claim() != SingleInstance::Claim::Owner) {
-            std::fprintf(stderr, "corvane: another Corvane runs with this profile; the service does not start\n");
-            return EXIT_FAILURE;
-        }
-    }
+    if (!claimProfile(instance, demoMode))
+        return EXIT_FAILURE;
     // SIGTERM (systemctl stop) quits the loop the ordinary way: the cache copy and the event log are written.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, qApp, [] { QCoreApplication::quit(); });
@@ -130,10 +171,8 @@ int runService(const AppSettings& config, bool demoMode, const std::optional<Lis
     Transports t;
     buildTransports(t, demoMode, config, scheduler, clock);
     Profile profile = openProfile(demoMode, config, FileLocalStorage::Access::ReadWrite);
-    const QString eventLogPath =
-        demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
     Runtime runtime({config, clock, scheduler, *profile.storage, std::move(profile.secrets), t.transport(), *t.status,
-                     nullptr, eventLogPath});
+                     nullptr, profileEventLog(demoMode)});
     runtime.request.setJitter(RequestWithBackoff::randomJitter());
     // The service sends to the channels saved from the window program; it never saves any itself.
     runtime.startChannels(QString());
@@ -141,38 +180,16 @@ int runService(const AppSettings& config, bool demoMode, const std::optional<Lis
     cacheWriter.setMaxThreadCount(1);
     QueryPersister persister(runtime.queries, *profile.storage, scheduler, clock, &cacheWriter);
     persister.restore();
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &runtime.events, [&runtime] {
-        (void)runtime.workflows.saveNow();
-        runtime.events.flush();
-    });
-    if (instance)
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);
+    saveOnQuit(runtime, persister, instance);
     if (demoMode)
         demo::addExampleWorkflow(runtime.workflows, QStringLiteral("Producción"), 0, true);
 
     FeedSources feed(runtime.queries, runtime.store, runtime.dashboardQueries(), runtime.dayQueries());
     EventRecorder recorder(feed, runtime.store, runtime.events, clock);
     ProbeObserver probes(runtime.workflows);
-    MetricsServer metrics(
-        [&feed, &probes, &clock] {
-            MetricsInputs in;
-            for (ProviderKey key : kFeedProviders)
-                in.statuses.insert(key, feed.status(key));
-            in.lists = feed.inputs();
-            in.emailsToday = dashboardFigures(feed, clock.nowMs()).resendToday;
-            in.nodes = probes.nodes();
-            return metricsText(in);
-        },
-        scheduler);
-    if (metricsAt) {
-        if (const Status listening = metrics.listen(*metricsAt); !listening) {
-            std::fprintf(stderr, "corvane: %s\n", qPrintable(listening.error().message));
-            return EXIT_FAILURE;
-        }
-        std::fprintf(stderr, "corvane: metrics on http://%s:%u/metrics\n", qPrintable(metricsAt->address.toString()),
-                     unsigned(metrics.port()));
-    }
+    MetricsServer metrics([&feed, &probes, &clock] { return currentMetrics(feed, probes, clock); }, scheduler);
+    if (!serveMetrics(metrics, metricsAt))
+        return EXIT_FAILURE;
     QCoro::connect(startUserInterface(runtime.store, *profile.storage, runtime.vault), &runtime.events,
                    [&runtime] { runtime.watchWorkflows(); });
     std::fprintf(stderr, "corvane: running headless\n");

@@ -11,7 +11,6 @@
 #include "core/appcontext.h"
 #include "core/appstore.h"
 #include "core/clock.h"
-#include "monitoring/eventrecorder.h"
 #include "monitoring/views/channelsettings.h"
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
@@ -36,6 +35,7 @@
 #include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
+#include "desktopruntime.h"
 #include "program.h"
 #include "host/net/qttransport.h"
 #ifndef _WIN32
@@ -284,6 +284,350 @@ void driveResend(ResendView* resend, const QString& tab, bool expand)
         keys->toggle(keys->shown().first().id);
     settle(300);
 }
+// Every option of the tool, read once; `set` and `value` answer for one of them.
+struct LookOptions {
+    const QCommandLineOption view{QStringLiteral("view"), QStringLiteral("View id to render."), QStringLiteral("id")};
+    const QCommandLineOption welcome{QStringLiteral("welcome"), QStringLiteral("Welcome slide 0-4 to render."), QStringLiteral("n")};
+    const QCommandLineOption out{QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file")};
+    const QCommandLineOption tokens{QStringLiteral("tokens"), QStringLiteral("Every provider configured, on the demo account as it starts.")};
+    const QCommandLineOption unread{QStringLiteral("unread"), QStringLiteral("Add N unread notifications."), QStringLiteral("n")};
+    const QCommandLineOption toast{QStringLiteral("toast"), QStringLiteral("Show a toast.")};
+    const QCommandLineOption confirm{QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog.")};
+    const QCommandLineOption error{QStringLiteral("auth-error"), QStringLiteral("Show a refused token test.")};
+    const QCommandLineOption tab{QStringLiteral("tab"), QStringLiteral("Vercel, Render, Koyeb, Resend or GitHub tab to select."), QStringLiteral("key")};
+    const QCommandLineOption repo{QStringLiteral("repo"), QStringLiteral("GitHub: choose this repository (its branches)."), QStringLiteral("full name")};
+    const QCommandLineOption palette{QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text")};
+    const QCommandLineOption expand{QStringLiteral("expand"), QStringLiteral("Unfold the first deployment (Resend: the first e-mail or key).")};
+    const QCommandLineOption live{QStringLiteral("live"), QStringLiteral("Read the APIs of the user settings file (the validating mocks, say) with the stored tokens.")};
+    const QCommandLineOption runtime{QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs.")};
+    const QCommandLineOption team{QStringLiteral("team"), QStringLiteral("Overview: unfold the first team.")};
+    const QCommandLineOption dialog{QStringLiteral("dialog"), QStringLiteral("Projects: open \"New Vercel Project\".")};
+    const QCommandLineOption act{QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env; Koyeb with --dialog: bad-name."), QStringLiteral("action")};
+    const QCommandLineOption workspace{QStringLiteral("workspace"), QStringLiteral("Vercel Workspace ID (team)."), QStringLiteral("id")};
+    const QCommandLineOption update{QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version")};
+    const QCommandLineOption progress{QStringLiteral("update-progress"), QStringLiteral("Show the update downloading at N %."), QStringLiteral("n")};
+    const QCommandLineOption updateError{QStringLiteral("update-error"), QStringLiteral("Show a failed update with this text."), QStringLiteral("text")};
+    const QCommandLineOption autostart{QStringLiteral("autostart"), QStringLiteral("Offer the start-at-login switch, turned on.")};
+    const QCommandLineOption workflows{QStringLiteral("workflows"), QStringLiteral("Topology: N made-up workflows in the list."), QStringLiteral("n")};
+    const QCommandLineOption editor{QStringLiteral("editor"), QStringLiteral("Topology: open a made-up workflow in the editor.")};
+    const QCommandLineOption select{QStringLiteral("select"), QStringLiteral("Topology: select a node or an edge."), QStringLiteral("what")};
+    const QCommandLineOption minimap{QStringLiteral("minimap"), QStringLiteral("Topology: show the minimap.")};
+    const QCommandLineOption resources{QStringLiteral("resources"), QStringLiteral("Topology: fill the resource library (implies --tokens).")};
+    const QCommandLineOption topoSettings{QStringLiteral("settings"), QStringLiteral("Topology: open the workflow settings.")};
+    const QCommandLineOption menu{QStringLiteral("menu"), QStringLiteral("Topology: open the editor menu (or a card menu in the list).")};
+    const QCommandLineOption help{QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog.")};
+    const QCommandLineOption noPanels{QStringLiteral("no-panels"), QStringLiteral("Topology: hide the side panels.")};
+    const QCommandLineOption create{QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog.")};
+    const QCommandLineOption refuse{QStringLiteral("refuse"), QStringLiteral("With --tokens: every provider refuses its token.")};
+    const QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size")};
+    const QCommandLineOption offline{QStringLiteral("offline"), QStringLiteral("The machine has no network.")};
+    const QCommandLineOption outage{QStringLiteral("outage"), QStringLiteral("Topology: an outage explained upstream and a silenced node.")};
+    const QCommandLineOption zoom{QStringLiteral("zoom"), QStringLiteral("Topology: the canvas's zoom, e.g. 1.5."), QStringLiteral("factor")};
+    const QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."), QStringLiteral("minutes")};
+    const QCommandLineOption check{QStringLiteral("check-layout"), QStringLiteral("Also list what the geometry says is wrong (overlaps, cut texts...); exit 3 if any.")};
+    const QCommandLineOption channels{QStringLiteral("channels"), QStringLiteral("Settings: two notification channels, one test sent, and the form open.")};
+    QCommandLineParser cli;
+
+    explicit LookOptions(QApplication& app)
+    {
+        cli.addHelpOption();
+        cli.addOptions({refuse, size, offline, outage, zoom, demo, check, channels});
+        cli.addOptions({view, welcome, out, tokens, unread, toast, confirm, error, tab, expand, palette, update, progress, updateError, autostart, workflows, editor, select, minimap, resources, topoSettings, menu, help, create, noPanels, live, runtime, team, dialog, act, workspace, repo});
+        cli.process(app);
+    }
+    bool set(const QCommandLineOption& o) const { return cli.isSet(o); }
+    QString value(const QCommandLineOption& o) const { return cli.value(o); }
+    int number(const QCommandLineOption& o) const { return cli.value(o).toInt(); }
+    // Every provider configured on the demo account (a filled resource library needs them).
+    bool madeUpTokens() const { return set(tokens) || set(resources); }
+    // How long a page's reads take: at once from the made-up account, a while from real APIs.
+    int wait() const { return set(live) ? 2500 : 300; }
+};
+
+// The transport the programme reads through: the made-up account answering at once, the demo simulator on its own
+// time (`--demo N`), or the APIs of the user settings file (`--live`).
+class LookTransports {
+public:
+    LookTransports(const LookOptions& o, const AppSettings& settings, Scheduler& scheduler, const Clock& clock)
+        : m_simulator(1, clock.nowMs() - o.value(o.demo).toLongLong() * 60000, demoAccounts())
+        , m_madeUp(o.madeUpTokens() ? &m_simulator : nullptr, clock.nowMs(), o.set(o.refuse))
+        , m_demo(m_simulator, scheduler, clock)
+        , m_real(settings.trustedCaCertificates)
+        , m_active(o.set(o.live) ? static_cast<Transport&>(m_real) : o.set(o.demo) ? static_cast<Transport&>(m_demo) : m_madeUp)
+    {
+        network.setOnline(!o.set(o.offline));
+    }
+    Transport& active() { return m_active; }
+    ManualNetworkStatus network;
+
+private:
+    DemoSimulator m_simulator;
+    LookTransport m_madeUp;
+    DemoTransport m_demo;
+    QtTransport m_real;
+    Transport& m_active;
+};
+
+std::unique_ptr<SecretBackend> lookSecrets(const LookOptions& o, const AppSettings& settings)
+{
+    std::unique_ptr<SecretBackend> backend = o.madeUpTokens() || o.set(o.demo) ? demoSecrets(settings.productName)
+                                                                             : std::make_unique<MemorySecretBackend>();
+#ifndef _WIN32
+    if (o.set(o.live) && !o.madeUpTokens()) // with --tokens, made-up tokens (a validating mock takes any)
+        backend = std::make_unique<SecretServiceBackend>();
+#endif
+    return backend;
+}
+
+void addMadeUpChannels(ChannelStore& channels)
+{
+    ChannelConfig slack;
+    slack.kind = ChannelKind::Slack;
+    slack.name = QStringLiteral("#ops");
+    slack.events = {ChannelEvent::ProviderError, ChannelEvent::Suspension, ChannelEvent::WorkflowOutage};
+    channels.save(slack, {QStringLiteral("https://hooks.slack.com/services/T0/B0/made-up"), {}, {}}, [](const QString&) {});
+    ChannelConfig mail;
+    mail.kind = ChannelKind::Email;
+    mail.name = QStringLiteral("Guardia");
+    mail.from = QStringLiteral("alertas@example.com");
+    mail.to = {QStringLiteral("ops@example.com"), QStringLiteral("dev@example.com")};
+    mail.events = {ChannelEvent::WorkflowOutage, ChannelEvent::WorkflowRecovery, ChannelEvent::Bounce};
+    channels.save(mail, {}, [](const QString&) {});
+}
+
+// The user, the workspace, the workflows and the channels the picture shows.
+void fillMadeUpState(const LookOptions& o, Program& program, MemoryLocalStorage& storage)
+{
+    AppStore& store = program.store;
+    if (o.set(o.workspace))
+        store.setWorkspaceId(vercel::kKey, o.value(o.workspace));
+    store.setUser(LocalUser{});
+    if (o.madeUpTokens())
+        store.setGithubUser(QStringLiteral("octo-team"));
+    WorkflowStore& workflows = program.workflows;
+    if (!o.set(o.help))
+        storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
+    for (int i = 0; i < o.number(o.workflows); ++i) {
+        const char* names[] = {"Producción", "Staging", "Marketing site", "Data pipeline", "Internal tools"};
+        demo::addExampleWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
+    }
+    if (o.set(o.editor))
+        demo::addExampleWorkflow(workflows, QStringLiteral("Producción"), 0, o.set(o.demo));
+    else
+        workflows.setActiveWorkflow(std::nullopt);
+    if (o.set(o.channels))
+        addMadeUpChannels(program.channelStore);
+}
+
+// The window at its default (or the asked) size with the view context, the offered update and the start-at-login
+// switch the options ask for.
+struct LookScreen {
+    QWidget window;
+    AnimationDriver animations;
+    PopupHost popups;
+    UiContext ui;
+    LookUpdates updates;
+    UpdateNotice updateNotice;
+    MemoryAutostart autostart;
+    SettingsView* settingsView = nullptr;
+
+    LookScreen(const LookOptions& o, const AppSettings& settings, Program& program, Scheduler& scheduler, const Clock& clock)
+        : animations(scheduler, clock)
+        , popups(sized(window, o, settings), scheduler, clock, animations)
+        , ui(program.uiContext(animations, popups))
+        , updateNotice(updates)
+    {
+        updates.version = o.value(o.update);
+        updates.progress = o.number(o.progress);
+        updates.failure = o.value(o.updateError);
+        if (o.set(o.update))
+            ui.updates = &updateNotice;
+        autostart.enabled = true;
+        if (o.set(o.autostart))
+            ui.autostart = &autostart;
+    }
+
+    // Sized before the popups cover it.
+    static QWidget* sized(QWidget& window, const LookOptions& o, const AppSettings& settings)
+    {
+        window.resize(settings.window.initialSize);
+        if (const QStringList wh = o.value(o.size).split(u'x'); wh.size() == 2)
+            window.resize(wh[0].toInt(), wh[1].toInt());
+        window.setAutoFillBackground(true);
+        return &window;
+    }
+
+    // The welcome slide or the shell on the asked view, filling the window.
+    void showContent(const LookOptions& o, Program& program)
+    {
+        QWidget* content = nullptr;
+        if (o.set(o.welcome)) {
+            program.store.setUser(std::nullopt);
+            auto* welcome = new WelcomeView(ui, &window);
+            welcome->showSlideNow(o.number(o.welcome));
+            content = welcome;
+        } else {
+            program.store.setActiveView(o.value(o.view));
+            content = new Shell(ui, [this, &program](const QString& v, QWidget* parent) -> QWidget* {
+                QWidget* view = program.createView(v, ui, parent);
+                if (auto* s = qobject_cast<SettingsView*>(view))
+                    settingsView = s;
+                return view;
+            }, &window);
+        }
+        content->setGeometry(window.rect());
+        window.show();
+    }
+};
+
+// The settings view: a test sent on every channel and the form open; a refused token test.
+void driveSettings(LookScreen& screen, const LookOptions& o, Program& program)
+{
+    if (!screen.settingsView)
+        return;
+    if (auto* channels = screen.settingsView->findChild<ChannelSettings*>(); channels && o.set(o.channels)) {
+        for (const ChannelConfig& c : program.channelStore.channels())
+            program.channelSender.sendTest(c.id);
+        channels->addButton()->click();
+        channels->setFormKind(ChannelKind::Ntfy);
+        settle(400);
+    }
+}
+
+void addUnread(AppStore& store, int count)
+{
+    for (int i = 0; i < count; ++i)
+        store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
+                               QStringLiteral("web-app — production")});
+}
+
+void testRefusedToken(SettingsView* settingsView)
+{
+    settingsView->model().select(render::kKey);
+    settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
+    settingsView->model().test();
+}
+
+// "New Vercel Project" with --repo: the GitHub list, that repository chosen.
+void chooseProjectRepo(QWidget& window, const LookOptions& o)
+{
+    auto* form = window.findChild<NewProjectForm*>();
+    if (!form || !form->isVisible() || !form->githubBox() || !o.set(o.repo))
+        return;
+    form->githubBox()->setChecked(true);
+    settle(o.wait());
+    form->githubRepoBox()->setCurrentIndex(std::max(0, form->githubRepoBox()->findData(o.value(o.repo))));
+}
+
+// Each provider's page, as the options ask, whichever the shell shows.
+void driveProviderPages(QWidget& window, const LookOptions& o)
+{
+    if (auto* vercel = window.findChild<VercelView*>())
+        driveVercel(vercel, {o.value(o.tab), o.set(o.expand), o.set(o.runtime), o.set(o.team), o.set(o.dialog), o.value(o.act), o.wait()});
+    chooseProjectRepo(window, o);
+    if (auto* github = window.findChild<GitHubView*>()) {
+        if (o.set(o.tab))
+            github->selectTab(o.value(o.tab));
+        if (o.set(o.repo))
+            github->chooseRepo(o.value(o.repo));
+        settle(o.wait());
+    }
+    if (auto* koyeb = window.findChild<KoyebView*>())
+        driveKoyeb(koyeb, {o.value(o.tab), o.set(o.expand), false, false, o.set(o.dialog), o.value(o.act), o.wait()});
+    if (auto* render = window.findChild<RenderView*>())
+        driveRender(render, {o.value(o.tab), o.set(o.expand), false, false, o.set(o.dialog), {}, o.wait()});
+    if (auto* resend = window.findChild<ResendView*>())
+        driveResend(resend, o.value(o.tab), o.set(o.expand));
+}
+
+// billing-worker is down and takes the mail domain it feeds with it; the database is silenced.
+const Workflow* showOutage(WorkflowStore& workflows, const Workflow* w)
+{
+    if (w->nodes.size() < 5)
+        return w;
+    const QString worker = w->nodes[2].id, mail = w->nodes[4].id, db = w->nodes[3].id;
+    workflows.updateNodeHealth(w->id, worker, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
+    workflows.updateNodeHealth(w->id, mail, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
+    workflows.updateNodeAffectedBy(w->id, mail, worker);
+    workflows.updateNodeAlerts(w->id, db, {.silence = Silence{true, std::nullopt}});
+    return workflows.workflow(w->id);
+}
+
+void selectOnCanvas(EditorScreen* editor, const Workflow* w, const QString& what)
+{
+    // "node" is the second node; "node4" the fifth.
+    if (what.startsWith(u"node"))
+        editor->select(w->nodes[std::clamp<qsizetype>(what.size() > 4 ? what.mid(4).toInt() : 1, 0, w->nodes.size() - 1)].id,
+                       std::nullopt);
+    else if (what == u"edge")
+        editor->select(std::nullopt, w->edges[1].id);
+    if (editor->selectedNode())
+        editor->canvas()->scene()->selectOnly(*editor->selectedNode(), {});
+    if (editor->selectedEdge())
+        editor->canvas()->scene()->selectOnly({}, *editor->selectedEdge());
+}
+
+void driveEditor(EditorScreen* editor, const LookOptions& o, WorkflowStore& workflows)
+{
+    const Workflow* w = workflows.workflow(editor->workflowId());
+    if (o.set(o.outage))
+        w = showOutage(workflows, w);
+    if (o.set(o.select))
+        selectOnCanvas(editor, w, o.value(o.select));
+    editor->canvas()->setMinimapShown(o.set(o.minimap));
+    if (o.set(o.zoom)) {
+        settle(100);
+        editor->canvas()->view()->setZoom(o.value(o.zoom).toDouble());
+    }
+    if (o.set(o.noPanels))
+        editor->setSidePanelsShown(false);
+    if (o.set(o.topoSettings))
+        editor->openSettings();
+    if (o.set(o.menu))
+        editor->openMenu();
+}
+
+void driveTopology(TopologyView* view, const LookOptions& o, WorkflowStore& workflows)
+{
+    if (EditorScreen* editor = view->editor()) {
+        driveEditor(editor, o, workflows);
+    } else {
+        if (o.set(o.create))
+            view->list()->openCreate();
+        if (o.set(o.menu) && !view->list()->cards().isEmpty())
+            view->list()->openMenu(view->list()->cards().first()->workflowId(), QPoint(620, 240));
+    }
+    settle(300);
+}
+
+void showPopups(PopupHost& popups, const LookOptions& o)
+{
+    if (o.set(o.toast))
+        popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
+                          QStringLiteral("web-app se está desplegando de nuevo.")});
+    if (o.set(o.confirm))
+        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"),
+                              QStringLiteral("Esta acción no se puede deshacer."), QStringLiteral("warning"),
+                              QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
+                              QColor::fromRgb(theme::color::error)},
+                             nullptr, {});
+}
+
+// 0 with the picture written; 1 when it could not be; 3 when the geometry check found something wrong.
+int savePicture(QWidget& window, const LookOptions& o)
+{
+    const bool saved = window.grab().save(o.value(o.out));
+    if (!saved)
+        std::fprintf(stderr, "corvane-look: could not write %s\n", qPrintable(o.value(o.out)));
+    if (saved && o.set(o.check)) {
+        const QStringList problems = layoutProblems(&window);
+        for (const QString& p : problems)
+            std::fprintf(stderr, "layout %dx%d: %s\n", window.width(), window.height(), qPrintable(p));
+        if (!problems.isEmpty())
+            return 3;
+    }
+    return saved ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,73 +636,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     theme::apply(app);
-
-    QCommandLineParser cli;
-    cli.addHelpOption();
-    const QCommandLineOption viewOpt(QStringLiteral("view"), QStringLiteral("View id to render."), QStringLiteral("id"));
-    const QCommandLineOption welcomeOpt(QStringLiteral("welcome"), QStringLiteral("Welcome slide 0-4 to render."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
-    const QCommandLineOption tokensOpt(QStringLiteral("tokens"), QStringLiteral("Every provider configured, on the demo account as it starts."));
-    const QCommandLineOption unreadOpt(QStringLiteral("unread"), QStringLiteral("Add N unread notifications."), QStringLiteral("n"));
-    const QCommandLineOption toastOpt(QStringLiteral("toast"), QStringLiteral("Show a toast."));
-    const QCommandLineOption confirmOpt(QStringLiteral("confirm"), QStringLiteral("Show a confirmation dialog."));
-    const QCommandLineOption errorOpt(QStringLiteral("auth-error"), QStringLiteral("Show a refused token test."));
-    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Vercel, Render, Koyeb, Resend or GitHub tab to select."), QStringLiteral("key"));
-    const QCommandLineOption repoOpt(QStringLiteral("repo"), QStringLiteral("GitHub: choose this repository (its branches)."), QStringLiteral("full name"));
-    const QCommandLineOption paletteOpt(QStringLiteral("palette"), QStringLiteral("Open the command palette with a text."), QStringLiteral("text"));
-    const QCommandLineOption expandOpt(QStringLiteral("expand"), QStringLiteral("Unfold the first deployment (Resend: the first e-mail or key)."));
-    const QCommandLineOption liveOpt(QStringLiteral("live"),
-                                     QStringLiteral("Read the APIs of the user settings file (the validating mocks, say) with the stored tokens."));
-    const QCommandLineOption runtimeOpt(QStringLiteral("runtime"), QStringLiteral("With --expand on deployments: show the runtime logs."));
-    const QCommandLineOption teamOpt(QStringLiteral("team"), QStringLiteral("Overview: unfold the first team."));
-    const QCommandLineOption dialogOpt(QStringLiteral("dialog"), QStringLiteral("Projects: open \"New Vercel Project\"."));
-    const QCommandLineOption actOpt(QStringLiteral("act"), QStringLiteral("Vercel: redeploy, cancel, create-project, add-env or delete-env; Koyeb with --dialog: bad-name."),
-                                    QStringLiteral("action"));
-    const QCommandLineOption workspaceOpt(QStringLiteral("workspace"), QStringLiteral("Vercel Workspace ID (team)."), QStringLiteral("id"));
-    const QCommandLineOption updateOpt(QStringLiteral("update"), QStringLiteral("Offer this update version in the sidebar."), QStringLiteral("version"));
-    const QCommandLineOption progressOpt(QStringLiteral("update-progress"), QStringLiteral("Show the update downloading at N %."), QStringLiteral("n"));
-    const QCommandLineOption updateErrorOpt(QStringLiteral("update-error"), QStringLiteral("Show a failed update with this text."), QStringLiteral("text"));
-    const QCommandLineOption autostartOpt(QStringLiteral("autostart"), QStringLiteral("Offer the start-at-login switch, turned on."));
-    const QCommandLineOption workflowsOpt(QStringLiteral("workflows"), QStringLiteral("Topology: N made-up workflows in the list."), QStringLiteral("n"));
-    const QCommandLineOption editorOpt(QStringLiteral("editor"), QStringLiteral("Topology: open a made-up workflow in the editor."));
-    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Topology: select a node or an edge."), QStringLiteral("what"));
-    const QCommandLineOption minimapOpt(QStringLiteral("minimap"), QStringLiteral("Topology: show the minimap."));
-    const QCommandLineOption resourcesOpt(QStringLiteral("resources"), QStringLiteral("Topology: fill the resource library (implies --tokens)."));
-    const QCommandLineOption topoSettingsOpt(QStringLiteral("settings"), QStringLiteral("Topology: open the workflow settings."));
-    const QCommandLineOption menuOpt(QStringLiteral("menu"), QStringLiteral("Topology: open the editor menu (or a card menu in the list)."));
-    const QCommandLineOption helpOpt(QStringLiteral("help-dialog"), QStringLiteral("Topology: show the help dialog."));
-    const QCommandLineOption noPanelsOpt(QStringLiteral("no-panels"), QStringLiteral("Topology: hide the side panels."));
-    const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Topology: open the creation dialog."));
-    const QCommandLineOption refuseOpt(QStringLiteral("refuse"), QStringLiteral("With --tokens: every provider refuses its token."));
-    const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"));
-    const QCommandLineOption offlineOpt(QStringLiteral("offline"), QStringLiteral("The machine has no network."));
-    const QCommandLineOption outageOpt(QStringLiteral("outage"),
-                                       QStringLiteral("Topology: an outage explained upstream and a silenced node."));
-    const QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Topology: the canvas's zoom, e.g. 1.5."), QStringLiteral("factor"));
-    const QCommandLineOption demoOpt(QStringLiteral("demo"),
-                                     QStringLiteral("Every provider answered by the demo simulator, N minutes after its start."),
-                                     QStringLiteral("minutes"));
-    const QCommandLineOption checkOpt(QStringLiteral("check-layout"),
-                                      QStringLiteral("Also list what the geometry says is wrong (overlaps, cut texts...); exit 3 if any."));
-    const QCommandLineOption channelsOpt(QStringLiteral("channels"),
-                                         QStringLiteral("Settings: two notification channels, one test sent, and the form open."));
-    cli.addOptions({refuseOpt, sizeOpt, offlineOpt, outageOpt, zoomOpt, demoOpt, checkOpt, channelsOpt});
-    cli.addOptions({viewOpt, welcomeOpt, outOpt, tokensOpt, unreadOpt, toastOpt, confirmOpt, errorOpt, tabOpt, expandOpt, paletteOpt,
-                    updateOpt, progressOpt, updateErrorOpt, autostartOpt, workflowsOpt, editorOpt, selectOpt, minimapOpt,
-                    resourcesOpt, topoSettingsOpt, menuOpt, helpOpt, createOpt, noPanelsOpt, liveOpt, runtimeOpt, teamOpt,
-                    dialogOpt, actOpt, workspaceOpt, repoOpt});
-    cli.process(app);
-    const bool tokens = cli.isSet(tokensOpt) || cli.isSet(resourcesOpt);
-    if (!cli.isSet(outOpt) || (!cli.isSet(viewOpt) && !cli.isSet(welcomeOpt))) {
+    const LookOptions o(app);
+    if (!o.set(o.out) || (!o.set(o.view) && !o.set(o.welcome))) {
         std::fprintf(stderr, "corvane-look: give --out and either --view or --welcome\n");
         return 2;
     }
-
-    const bool live = cli.isSet(liveOpt);
-    if (live)
+    if (o.set(o.live))
         QCoreApplication::setApplicationName(QStringLiteral("Corvane")); // the program's own settings file
-    auto settings = buildSettings(live ? defaultUserSettingsPath() : QString());
+    auto settings = buildSettings(o.set(o.live) ? defaultUserSettingsPath() : QString());
     if (!settings) {
         std::fprintf(stderr, "%s\n", qPrintable(settings.error().message));
         return 1;
@@ -366,212 +651,33 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtScheduler scheduler;
     MemoryLocalStorage storage;
-    const bool demoMode = cli.isSet(demoOpt);
-    std::unique_ptr<SecretBackend> backend = tokens || demoMode ? demoSecrets(settings.value().productName)
-                                                                : std::make_unique<MemorySecretBackend>();
-#ifndef _WIN32
-    if (live && !tokens) // with --tokens, made-up tokens (a validating mock takes any)
-        backend = std::make_unique<SecretServiceBackend>();
-#endif
-    DemoSimulator simulator(1, clock.nowMs() - cli.value(demoOpt).toLongLong() * 60000, demoAccounts());
-    LookTransport madeUp(tokens ? &simulator : nullptr, clock.nowMs(), cli.isSet(refuseOpt));
-    DemoTransport demoTransport(simulator, scheduler, clock);
-    QtTransport real(settings.value().trustedCaCertificates);
-    ManualNetworkStatus network;
-    network.setOnline(!cli.isSet(offlineOpt));
-    Transport& transport = live ? static_cast<Transport&>(real) : demoMode ? static_cast<Transport&>(demoTransport) : madeUp;
-    Program program({settings.value(), clock, scheduler, storage, std::move(backend), transport, network});
-    AppStore& store = program.store;
+    std::unique_ptr<SecretBackend> secrets = lookSecrets(o, settings.value());
+    LookTransports transports(o, settings.value(), scheduler, clock);
+    Program program({settings.value(), clock, scheduler, storage, std::move(secrets), transports.active(), transports.network});
     // The history lists the event log, which the running program fills from the providers' lists.
-    std::unique_ptr<FeedSources> historyFeed;
-    std::unique_ptr<EventRecorder> recorder;
-    if (cli.value(viewOpt) == u"notifications") {
-        historyFeed = std::make_unique<FeedSources>(program.queries, store, program.dashboardQueries());
-        recorder = std::make_unique<EventRecorder>(*historyFeed, store, program.events, clock);
-    }
-    if (cli.isSet(workspaceOpt))
-        store.setWorkspaceId(vercel::kKey, cli.value(workspaceOpt));
-    store.setUser(LocalUser{});
-    if (tokens)
-        store.setGithubUser(QStringLiteral("octo-team"));
-    WorkflowStore& workflows = program.workflows;
-    if (!cli.isSet(helpOpt))
-        storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
-    for (int i = 0; i < cli.value(workflowsOpt).toInt(); ++i) {
-        const char* names[] = {"Producción", "Staging", "Marketing site", "Data pipeline", "Internal tools"};
-        demo::addExampleWorkflow(workflows, QString::fromUtf8(names[i % 5]), i);
-    }
-    if (cli.isSet(editorOpt))
-        demo::addExampleWorkflow(workflows, QStringLiteral("Producción"), 0, demoMode);
-    else
-        workflows.setActiveWorkflow(std::nullopt);
+    std::optional<DesktopRuntime> history;
+    if (o.value(o.view) == u"notifications")
+        history.emplace(program, clock, scheduler, DesktopRuntime::Parts{.cacheStorage = nullptr, .dayFigures = false});
+    fillMadeUpState(o, program, storage);
 
-    if (cli.isSet(channelsOpt)) {
-        ChannelConfig slack;
-        slack.kind = ChannelKind::Slack;
-        slack.name = QStringLiteral("#ops");
-        slack.events = {ChannelEvent::ProviderError, ChannelEvent::Suspension, ChannelEvent::WorkflowOutage};
-        program.channelStore.save(slack, {QStringLiteral("https://hooks.slack.com/services/T0/B0/made-up"), {}, {}}, [](const QString&) {});
-        ChannelConfig mail;
-        mail.kind = ChannelKind::Email;
-        mail.name = QStringLiteral("Guardia");
-        mail.from = QStringLiteral("alertas@example.com");
-        mail.to = {QStringLiteral("ops@example.com"), QStringLiteral("dev@example.com")};
-        mail.events = {ChannelEvent::WorkflowOutage, ChannelEvent::WorkflowRecovery, ChannelEvent::Bounce};
-        program.channelStore.save(mail, {}, [](const QString&) {});
-    }
-
-    QWidget window;
-    window.resize(settings.value().window.initialSize);
-    if (const QStringList wh = cli.value(sizeOpt).split(u'x'); wh.size() == 2)
-        window.resize(wh[0].toInt(), wh[1].toInt());
-    window.setAutoFillBackground(true);
-    AnimationDriver animations(scheduler, clock);
-    PopupHost popups(&window, scheduler, clock, animations);
-    UiContext ui = program.uiContext(animations, popups);
-    LookUpdates updates;
-    updates.version = cli.value(updateOpt);
-    updates.progress = cli.value(progressOpt).toInt();
-    updates.failure = cli.value(updateErrorOpt);
-    UpdateNotice updateNotice(updates);
-    if (cli.isSet(updateOpt))
-        ui.updates = &updateNotice;
-    MemoryAutostart autostart;
-    autostart.enabled = true;
-    if (cli.isSet(autostartOpt))
-        ui.autostart = &autostart;
-
-    QWidget* content = nullptr;
-    SettingsView* settingsView = nullptr;
-    if (cli.isSet(welcomeOpt)) {
-        store.setUser(std::nullopt);
-        auto* welcome = new WelcomeView(ui, &window);
-        welcome->showSlideNow(cli.value(welcomeOpt).toInt());
-        content = welcome;
-    } else {
-        const QString id = cli.value(viewOpt);
-        store.setActiveView(id);
-        content = new Shell(ui, [&ui, &settingsView, &program](const QString& v, QWidget* parent) -> QWidget* {
-            QWidget* view = program.createView(v, ui, parent);
-            if (auto* s = qobject_cast<SettingsView*>(view))
-                settingsView = s;
-            return view;
-        }, &window);
-    }
-    content->setGeometry(window.rect());
-    window.show();
-    settle(live ? 3000 : cli.isSet(refuseOpt) ? 3600 : 400); // a refused token is told after two retries
-    if (cli.isSet(channelsOpt) && settingsView) {
-        if (auto* channels = settingsView->findChild<ChannelSettings*>()) {
-            for (const ChannelConfig& c : program.channelStore.channels())
-                program.channelSender.sendTest(c.id);
-            channels->addButton()->click();
-            channels->setFormKind(ChannelKind::Ntfy);
-            settle(400);
-        }
-    }
-
-    for (int i = 0; i < cli.value(unreadOpt).toInt(); ++i)
-        store.addNotification({QStringLiteral("vercel"), QStringLiteral("error"), QStringLiteral("Deploy fallido"),
-                               QStringLiteral("web-app — production")});
+    LookScreen screen(o, settings.value(), program, scheduler, clock);
+    screen.showContent(o, program);
+    settle(o.set(o.live) ? 3000 : o.set(o.refuse) ? 3600 : 400); // a refused token is told after two retries
+    driveSettings(screen, o, program);
+    addUnread(program.store, o.number(o.unread));
     program.events.flush();
-    if (settingsView && cli.isSet(errorOpt)) {
-        settingsView->model().select(render::kKey);
-        settingsView->model().setDraft(QStringLiteral("rnd_not-a-real-key"));
-        settingsView->model().test();
-    }
-    if (auto* vercel = window.findChild<VercelView*>()) {
-        const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), cli.isSet(runtimeOpt), cli.isSet(teamOpt),
-                                cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300};
-        driveVercel(vercel, steps);
-    }
-    // "New Vercel Project" with --repo: the GitHub list, that repository chosen.
-    if (auto* form = window.findChild<NewProjectForm*>(); form && form->isVisible() && form->githubBox() && cli.isSet(repoOpt)) {
-        form->githubBox()->setChecked(true);
-        settle(live ? 2500 : 300);
-        form->githubRepoBox()->setCurrentIndex(std::max(0, form->githubRepoBox()->findData(cli.value(repoOpt))));
-    }
-    if (auto* github = window.findChild<GitHubView*>()) {
-        if (cli.isSet(tabOpt))
-            github->selectTab(cli.value(tabOpt));
-        if (cli.isSet(repoOpt))
-            github->chooseRepo(cli.value(repoOpt));
-        settle(live ? 2500 : 300);
-    }
-    if (auto* koyeb = window.findChild<KoyebView*>())
-        driveKoyeb(koyeb, VercelSteps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), cli.value(actOpt), live ? 2500 : 300});
-    if (auto* render = window.findChild<RenderView*>()) {
-        const VercelSteps steps{cli.value(tabOpt), cli.isSet(expandOpt), false, false, cli.isSet(dialogOpt), {}, live ? 2500 : 300};
-        driveRender(render, steps);
-    }
-    if (auto* resend = window.findChild<ResendView*>())
-        driveResend(resend, cli.value(tabOpt), cli.isSet(expandOpt));
-    if (auto* header = window.findChild<PageHeader*>(); header && cli.isSet(paletteOpt)) {
+    if (screen.settingsView && o.set(o.error))
+        testRefusedToken(screen.settingsView);
+    driveProviderPages(screen.window, o);
+    if (auto* header = screen.window.findChild<PageHeader*>(); header && o.set(o.palette)) {
         header->togglePalette();
-        header->palette()->input()->setText(cli.value(paletteOpt));
+        header->palette()->input()->setText(o.value(o.palette));
     }
-    if (cli.isSet(updateOpt) && (cli.isSet(progressOpt) || cli.isSet(updateErrorOpt)))
-        updateNotice.install();
-    if (auto* view = window.findChild<TopologyView*>()) {
-        if (EditorScreen* editor = view->editor()) {
-            const Workflow* w = workflows.workflow(editor->workflowId());
-            if (cli.isSet(outageOpt) && w->nodes.size() >= 5) {
-                // billing-worker is down and takes the mail domain it feeds with it; the database is silenced.
-                const QString worker = w->nodes[2].id, mail = w->nodes[4].id, db = w->nodes[3].id;
-                workflows.updateNodeHealth(w->id, worker, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
-                workflows.updateNodeHealth(w->id, mail, QStringLiteral("unhealthy"), std::nullopt, QStringLiteral("2026-01-01T00:00:00.000Z"));
-                workflows.updateNodeAffectedBy(w->id, mail, worker);
-                workflows.updateNodeAlerts(w->id, db, {.silence = Silence{true, std::nullopt}});
-                w = workflows.workflow(editor->workflowId());
-            }
-            // "node" is the second node; "node4" the fifth.
-            if (const QString what = cli.value(selectOpt); what.startsWith(u"node"))
-                editor->select(w->nodes[std::clamp<qsizetype>(what.size() > 4 ? what.mid(4).toInt() : 1, 0, w->nodes.size() - 1)].id,
-                               std::nullopt);
-            else if (cli.value(selectOpt) == u"edge")
-                editor->select(std::nullopt, w->edges[1].id);
-            if (cli.isSet(selectOpt) && editor->selectedNode())
-                editor->canvas()->scene()->selectOnly(*editor->selectedNode(), {});
-            if (cli.isSet(selectOpt) && editor->selectedEdge())
-                editor->canvas()->scene()->selectOnly({}, *editor->selectedEdge());
-            editor->canvas()->setMinimapShown(cli.isSet(minimapOpt));
-            if (cli.isSet(zoomOpt)) {
-                settle(100);
-                editor->canvas()->view()->setZoom(cli.value(zoomOpt).toDouble());
-            }
-            if (cli.isSet(noPanelsOpt))
-                editor->setSidePanelsShown(false);
-            if (cli.isSet(topoSettingsOpt))
-                editor->openSettings();
-            if (cli.isSet(menuOpt))
-                editor->openMenu();
-        } else {
-            if (cli.isSet(createOpt))
-                view->list()->openCreate();
-            if (cli.isSet(menuOpt) && !view->list()->cards().isEmpty())
-                view->list()->openMenu(view->list()->cards().first()->workflowId(), QPoint(620, 240));
-        }
-        settle(300);
-    }
-    if (cli.isSet(toastOpt))
-        popups.showToast({QStringLiteral("success"), QStringLiteral("Redeploy iniciado"),
-                          QStringLiteral("web-app se está desplegando de nuevo.")});
-    if (cli.isSet(confirmOpt))
-        popups.confirmDialog({QStringLiteral("¿Eliminar el workflow?"),
-                              QStringLiteral("Esta acción no se puede deshacer."), QStringLiteral("warning"),
-                              QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
-                              QColor::fromRgb(theme::color::error)},
-                             nullptr, {});
+    if (o.set(o.update) && (o.set(o.progress) || o.set(o.updateError)))
+        screen.updateNotice.install();
+    if (auto* view = screen.window.findChild<TopologyView*>())
+        driveTopology(view, o, program.workflows);
+    showPopups(screen.popups, o);
     settle(500);
-    const bool saved = window.grab().save(cli.value(outOpt));
-    if (!saved)
-        std::fprintf(stderr, "corvane-look: could not write %s\n", qPrintable(cli.value(outOpt)));
-    if (saved && cli.isSet(checkOpt)) {
-        const QStringList problems = layoutProblems(&window);
-        for (const QString& p : problems)
-            std::fprintf(stderr, "layout %dx%d: %s\n", window.width(), window.height(), qPrintable(p));
-        if (!problems.isEmpty())
-            return 3;
-    }
-    return saved ? 0 : 1;
+    return savePicture(screen.window, o);
 }

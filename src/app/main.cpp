@@ -3,7 +3,6 @@
 #include "core/offload.h"
 #include "core/stallmonitor.h"
 #include "core/query/networkstatus.h"
-#include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
 #include "core/updatenotice.h"
@@ -21,8 +20,6 @@
 #include "host/platform/processguard.h"
 #include "host/residentmemory.h"
 #include "host/singleinstance.h"
-#include "monitoring/dashboard.h"
-#include "monitoring/eventrecorder.h"
 #include "host/net/qttransport.h"
 #ifdef _WIN32
 #include "host/platform/windows/wincredbackend.h"
@@ -33,11 +30,12 @@
 #include "host/settings.h"
 #include "host/views/mainwindow.h"
 #include "monitoring/feedsources.h"
-#include "monitoring/newerrors.h"
 #include "topology/library.h"
 #include "exampleworkflow.h"
 #include "demoaccounts.h"
 #include "demo/demosimulator.h"
+#include "desktopruntime.h"
+#include "entrysteps.h"
 #include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
@@ -47,10 +45,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QNetworkProxyFactory>
-#include <QPointer>
 #include <QProcess>
-#include <QSessionManager>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -74,6 +69,344 @@ int fail(const QString& message)
     return EXIT_FAILURE;
 }
 
+void offscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "corvane: no display found, running with the offscreen platform\n");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+QIcon nameApplication(QApplication& app, const AppSettings& config)
+{
+    QApplication::setApplicationVersion(config.version);
+    QApplication::setApplicationDisplayName(config.productName);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
+    QApplication::setWindowIcon(appIcon);
+    QGuiApplication::setDesktopFileName(config.applicationId);
+    theme::apply(app);
+    return appIcon;
+}
+
+struct Options {
+    bool startupProbe = false;
+    QString snapshot;
+    bool hidden = false;
+    bool demo = false;
+    bool loadedProbe = false;
+    int demoLists = 0;
+    std::optional<int> idleSeconds;
+
+    bool probing() const { return startupProbe || loadedProbe || idleSeconds; }
+};
+
+Options parseOptions(QApplication& app, const AppSettings& config)
+{
+    QCommandLineParser cli;
+    cli.setApplicationDescription(config.description);
+    cli.addHelpOption();
+    cli.addVersionOption();
+    const QCommandLineOption probeOption(QStringLiteral("startup-probe"),
+                                         QStringLiteral("Print the milliseconds to the first painted frame and exit."));
+    const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
+                                            QStringLiteral("With --startup-probe: save the first frame as a PNG."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption hiddenOption(hiddenStartOption(), QStringLiteral("Start in the tray with the window hidden."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Try the program on a simulated account of every provider: no tokens, "
+                                                       "no network, nothing kept."));
+    const QCommandLineOption loadedProbeOption(
+        QStringLiteral("loaded-probe"),
+        QStringLiteral("Print the milliseconds until every provider has answered, and the resident memory then, and exit."));
+    const QCommandLineOption demoListsOption(
+        QStringLiteral("demo-lists"), QStringLiteral("With --demo: every list of the simulated account holds this many items."),
+        QStringLiteral("length"));
+    const QCommandLineOption idleProbeOption(
+        QStringLiteral("idle-probe"),
+        QStringLiteral("Minimise the window after its first frame, settle, then print how often the program woke up in "
+                       "this many seconds, per minute, and exit."),
+        QStringLiteral("seconds"));
+    cli.addOptions({probeOption, snapshotOption, hiddenOption, demoOption, loadedProbeOption, demoListsOption, idleProbeOption});
+    cli.process(app);
+    Options o{cli.isSet(probeOption), cli.value(snapshotOption), cli.isSet(hiddenOption), cli.isSet(demoOption),
+              cli.isSet(loadedProbeOption), cli.value(demoListsOption).toInt(), std::nullopt};
+    if (cli.isSet(idleProbeOption))
+        o.idleSeconds = std::max(1, cli.value(idleProbeOption).toInt());
+    return o;
+}
+
+// One program per profile: a second start brings the first one's window forward and ends. The demo opens no
+// profile and may run beside it. An exit code when this start ends here.
+std::optional<int> claimProfile(std::optional<SingleInstance>& instance, bool demo)
+{
+    if (demo)
+        return std::nullopt;
+    instance.emplace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (instance->claim()) {
+    case SingleInstance::Claim::Owner:
+        break;
+    case SingleInstance::Claim::Forwarded:
+        std::fprintf(stderr, "corvane: already running with this profile; its window was brought forward\n");
+        return EXIT_SUCCESS;
+    case SingleInstance::Claim::Held:
+        return fail(QStringLiteral("Corvane ya está abierto con este perfil y no responde; ciérralo antes de volver a abrirlo."));
+    }
+    return std::nullopt;
+}
+
+// A second start brings this window forward, until the program ends.
+void answerSecondStarts(SingleInstance& instance, QApplication& app, MainWindow& window)
+{
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::present);
+}
+
+// Demo mode keeps everything in memory: the person's own storage and credentials are never opened.
+Profile openProfile(bool demo, const AppSettings& config, NoticeBoard& notices)
+{
+    return chooseProfile(
+        demo, config.productName,
+        [&notices] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory(), &notices); },
+        []() -> std::unique_ptr<SecretBackend> {
+#ifdef _WIN32
+            static wincred::SystemCredentialApi credentialManager;
+            return std::make_unique<WinCredBackend>(credentialManager);
+#else
+            return std::make_unique<SecretServiceBackend>();
+#endif
+        });
+}
+
+void startProgram(Program& program, const Options& options, const AppSettings& config)
+{
+    program.startChannels(options.demo ? QString() : config.userSettingsPath);
+    // Requests that met a rate limit together come back spread out.
+    program.request.setJitter(RequestWithBackoff::randomJitter());
+}
+
+// The demo reaches no network: neither the network stack nor the system's network watch is set up for it. A
+// health address the person types is probed for real, also in the demo: the network stack is set up then, and only
+// then.
+class Transports {
+public:
+    Transports(const AppSettings& config, const Options& options, Scheduler& scheduler, const Clock& clock)
+        : m_simulator(quint32(clock.nowMs() / 1000), clock.nowMs(), demoAccounts())
+        , m_demo(m_simulator, scheduler, clock, [this, &config]() -> Transport* {
+            if (!m_demoOutside)
+                setUpNetwork(m_demoOutside, config);
+            return &*m_demoOutside;
+        })
+    {
+        if (!options.demo)
+            setUpNetwork(m_network, config);
+        m_demo.setListLength(options.demoLists);
+        if (options.demo)
+            m_status = std::make_unique<ManualNetworkStatus>();
+        else
+            m_status = std::make_unique<SystemNetworkStatus>();
+    }
+
+    Transport& active() { return m_network ? static_cast<Transport&>(*m_network) : m_demo; }
+    // Null in the demo, which asks nothing of the network, updates included.
+    QtTransport* network() { return m_network ? &*m_network : nullptr; }
+    NetworkStatus& status() { return *m_status; }
+
+private:
+    std::optional<QtTransport> m_network;
+    DemoSimulator m_simulator;
+    std::optional<QtTransport> m_demoOutside;
+    DemoTransport m_demo;
+    std::unique_ptr<NetworkStatus> m_status;
+};
+
+struct Updates {
+    std::optional<Updater> updater;
+    std::optional<UpdateNotice> notice;
+
+    Updates(QtTransport* network, const AppSettings& config, UpdateInstaller& installer)
+    {
+        if (!network)
+            return;
+        updater.emplace(updaterConfig(config), *network, installer);
+        notice.emplace(*updater);
+    }
+};
+
+// In the window before the popups cover it.
+RootView* placed(MainWindow& window, RootView* root)
+{
+    window.setContent(root);
+    return root;
+}
+
+// The window, the root view its pages change in, and the view context of both.
+struct Screen {
+    MainWindow window;
+    AnimationDriver animations;
+    RootView* root;
+    PopupHost popups;
+    // Files kept aside and saves refused, told once each in the window.
+    NoticePresenter noticePresenter;
+    UiContext ui;
+
+    Screen(const AppSettings& config, Program& program, Scheduler& scheduler, const Clock& clock, NoticeBoard& notices)
+        : window(config.window)
+        , animations(scheduler, clock)
+        , root(placed(window, new RootView(&animations)))
+        , popups(root, scheduler, clock, animations)
+        , noticePresenter(notices, popups)
+        , ui(program.uiContext(animations, popups))
+    {
+        QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
+        // Retries wait while the window is hidden or minimised; refreshes go on.
+        QObject::connect(&window, &MainWindow::visibilityChanged, &program.queries, &QueryCache::setPageVisible);
+    }
+};
+
+// Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
+void offerDemoSwitch(UiContext& ui, Program& program, bool demo)
+{
+    const auto restartWith = [](const QStringList& arguments) {
+        if (QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+            QCoreApplication::exit(0);
+    };
+    if (demo) {
+        ui.leaveDemo = [restartWith] { restartWith({}); };
+        demo::addExampleWorkflow(program.workflows, QStringLiteral("Producción"), 0, true);
+    } else {
+        ui.tryDemo = [restartWith] { restartWith({QStringLiteral("--demo")}); };
+    }
+}
+
+// Closing the window hides it in the tray where there is one, and ends the program where there is none.
+void closeToTray(QApplication& app, TrayController& tray, MainWindow& window, LocalStorage& storage)
+{
+    QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    window.setHideOnClose(tray.install());
+    tray.remindOnFirstHide(storage);
+    if (!window.hideOnClose())
+        QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool) {
+            if (!window.isVisible())
+                QCoreApplication::exit(0);
+        });
+}
+
+// What the benchmarks measure: the first frame, the loaded program and an idle one (bench/startup.sh, all.sh).
+class StartupProbes {
+public:
+    StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart)
+        : m_options(options)
+        , m_app(app)
+        , m_screen(screen)
+        , m_sinceStart(sinceStart)
+        , m_firstFrame(&screen.window, screen.root, [this] { firstFrame(); })
+    {
+        if (options.probing())
+            app.installEventFilter(&m_firstFrame);
+    }
+
+    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
+    // library. The longest the window's thread went unserved counts from the first frame on.
+    void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
+    {
+        if (!m_options.loadedProbe)
+            return;
+        m_stalls.emplace(scheduler, clock);
+        ResourceSource& library = program.topology.resources;
+        m_libraryLists = library.keepInUse();
+        const auto report = [this, &feedWatch, &library, printed = std::make_shared<bool>(false)] {
+            for (ProviderKey key : kFeedProviders)
+                if (*printed || feedWatch.status(key).updatedAt <= 0)
+                    return;
+            const QList<ResourceEntry> entries = library.entries();
+            if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
+                return;
+            *printed = true;
+            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()),
+                        residentKb(), static_cast<long long>(m_stalls->meter().longestMs()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        };
+        QObject::connect(&feedWatch, &FeedSources::changed, &m_app, report);
+        QObject::connect(&library, &ResourceSource::changed, &m_app, report);
+    }
+
+private:
+    void firstFrame()
+    {
+        if (m_stalls)
+            m_stalls->reset();
+        if (m_options.idleSeconds)
+            countIdleWakeups(*m_options.idleSeconds);
+        if (!m_options.startupProbe)
+            return;
+        std::printf("first-frame-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
+        std::printf("page %s\n", m_screen.root->page() == RootView::Page::Shell ? "shell" : "welcome");
+        std::printf("rss-kb %lld\n", residentKb());
+        std::fflush(stdout);
+        const bool saved = m_options.snapshot.isEmpty() || m_screen.window.grab().save(m_options.snapshot);
+        QCoreApplication::exit(saved ? 0 : 1);
+    }
+
+    // Counted from a settled start: what the first seconds bring (the tokens, the first checks) is no idling.
+    void countIdleWakeups(int seconds)
+    {
+        m_screen.window.showMinimized();
+        QTimer::singleShot(2000, &m_app, [this, seconds] {
+            m_wakeups = std::make_unique<WakeupCount>();
+            QTimer::singleShot(seconds * 1000, &m_app, [this, seconds] {
+                // The wake-up that ends the count is the probe's own.
+                std::printf("idle-wakeups-per-minute %.1f\n", std::max(0, m_wakeups->count() - 1) * 60.0 / seconds);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        });
+    }
+
+    const Options& m_options;
+    QApplication& m_app;
+    Screen& m_screen;
+    const QElapsedTimer& m_sinceStart;
+    std::optional<StallMonitor> m_stalls;
+    std::shared_ptr<void> m_libraryLists;
+    std::unique_ptr<WakeupCount> m_wakeups;
+    FirstFrameWatch m_firstFrame;
+};
+
+// The shell is built when it is first needed: it loads the tokens a second time as it mounts. Before there is a
+// user, the welcome.
+void showUserInterface(Screen& screen, Program& program, LocalStorage& storage, TrayController& tray)
+{
+    UiContext& ui = screen.ui;
+    RootView* root = screen.root;
+    MainWindow& window = screen.window;
+    auto showShell = [&ui, &tray, &window, root, &program] {
+        if (root->page() == RootView::Page::Shell)
+            return;
+        // Made inside the root view, so nothing is restyled as it moves in.
+        auto* shell = new Shell(ui, [&ui, &program](const QString& id, QWidget* parent) {
+            return program.createView(id, ui, parent);
+        }, root);
+        DesktopRuntime::reportToTray(*shell, tray, window);
+        root->setShell(shell);
+        root->showPage(RootView::Page::Shell);
+    };
+    program.store.watch(root, [](const AppState& s) { return s.user.has_value(); }, [showShell](bool hasUser) {
+        if (hasUser)
+            showShell();
+    });
+    QCoro::connect(startUserInterface(program.store, storage, program.vault), root, [&ui, root, showShell] {
+        if (ui.app.store.state().user) {
+            showShell();
+        } else {
+            root->setWelcome(new WelcomeView(ui));
+            root->showPage(RootView::Page::Welcome);
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,12 +418,7 @@ int main(int argc, char** argv)
     sinceStart.start();
     // Before any token is read: a crash must not leave them in a core file.
     disableCoreDumps();
-
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "corvane: no display found, running with the offscreen platform\n");
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    offscreenWithoutDisplay();
 
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     // The application object first: reading CA certificates sets up TLS, which connects to it, and a settings
@@ -100,64 +428,12 @@ int main(int argc, char** argv)
     if (!settings)
         return fail(settings.error().message);
     const AppSettings& config = settings.value();
+    const QIcon appIcon = nameApplication(app, config);
+    const Options options = parseOptions(app, config);
 
-    QApplication::setApplicationVersion(config.version);
-    QApplication::setApplicationDisplayName(config.productName);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
-    QApplication::setWindowIcon(appIcon);
-    QGuiApplication::setDesktopFileName(config.applicationId);
-    theme::apply(app);
-
-    QCommandLineParser cli;
-    cli.setApplicationDescription(config.description);
-    cli.addHelpOption();
-    cli.addVersionOption();
-    const QCommandLineOption probeOption(QStringLiteral("startup-probe"),
-                                         QStringLiteral("Print the milliseconds to the first painted frame and exit."));
-    cli.addOption(probeOption);
-    const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
-                                            QStringLiteral("With --startup-probe: save the first frame as a PNG."),
-                                            QStringLiteral("file"));
-    cli.addOption(snapshotOption);
-    const QCommandLineOption hiddenOption(hiddenStartOption(), QStringLiteral("Start in the tray with the window hidden."));
-    cli.addOption(hiddenOption);
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Try the program on a simulated account of every provider: no tokens, "
-                                                       "no network, nothing kept."));
-    cli.addOption(demoOption);
-    const QCommandLineOption loadedProbeOption(
-        QStringLiteral("loaded-probe"),
-        QStringLiteral("Print the milliseconds until every provider has answered, and the resident memory then, and exit."));
-    cli.addOption(loadedProbeOption);
-    const QCommandLineOption demoListsOption(
-        QStringLiteral("demo-lists"), QStringLiteral("With --demo: every list of the simulated account holds this many items."),
-        QStringLiteral("length"));
-    cli.addOption(demoListsOption);
-    const QCommandLineOption idleProbeOption(
-        QStringLiteral("idle-probe"),
-        QStringLiteral("Minimise the window after its first frame, settle, then print how often the program woke up in "
-                       "this many seconds, per minute, and exit."),
-        QStringLiteral("seconds"));
-    cli.addOption(idleProbeOption);
-    cli.process(app);
-    const bool demoMode = cli.isSet(demoOption);
-
-    // One program per profile: a second start brings the first one's window forward and ends. The demo opens no
-    // profile and may run beside it.
     std::optional<SingleInstance> instance;
-    if (!demoMode) {
-        instance.emplace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        switch (instance->claim()) {
-        case SingleInstance::Claim::Owner:
-            break;
-        case SingleInstance::Claim::Forwarded:
-            std::fprintf(stderr, "corvane: already running with this profile; its window was brought forward\n");
-            return EXIT_SUCCESS;
-        case SingleInstance::Claim::Held:
-            return fail(QStringLiteral("Corvane ya está abierto con este perfil y no responde; ciérralo antes de volver a abrirlo."));
-        }
-    }
+    if (const std::optional<int> exitCode = claimProfile(instance, options.demo))
+        return *exitCode;
     // Logout, shutdown or `kill` end the program like "Salir": whatever waits to be saved is saved.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
@@ -165,230 +441,33 @@ int main(int argc, char** argv)
     SystemClock clock;
     QtScheduler scheduler;
     NoticeBoard notices;
-    // Demo mode keeps everything in memory: the person's own storage and credentials are never opened.
-    Profile profile = chooseProfile(
-        demoMode, config.productName,
-        [&notices] { return std::make_unique<FileLocalStorage>(FileLocalStorage::defaultDirectory(), &notices); },
-        []() -> std::unique_ptr<SecretBackend> {
-#ifdef _WIN32
-            static wincred::SystemCredentialApi credentialManager;
-            return std::make_unique<WinCredBackend>(credentialManager);
-#else
-            return std::make_unique<SecretServiceBackend>();
-#endif
-        });
-    std::unique_ptr<LocalStorage> storageOwner = std::move(profile.storage);
-    std::unique_ptr<SecretBackend> secrets = std::move(profile.secrets);
-    LocalStorage& storage = *storageOwner;
-    // The demo reaches no network: neither the network stack nor the system's network watch is set up for it.
-    std::optional<QtTransport> networkTransport;
-    if (!demoMode) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        networkTransport.emplace(config.trustedCaCertificates);
-        if (config.proxy)
-            networkTransport->setProxy(*config.proxy);
-    }
-    DemoSimulator simulator(quint32(clock.nowMs() / 1000), clock.nowMs(), demoAccounts());
-    // A health address the person types is probed for real, also in the demo: the network stack is set up then,
-    // and only then.
-    std::optional<QtTransport> demoOutside;
-    DemoTransport demoTransport(simulator, scheduler, clock, [&demoOutside, &config]() -> Transport* {
-        if (!demoOutside) {
-            QNetworkProxyFactory::setUseSystemConfiguration(true);
-            demoOutside.emplace(config.trustedCaCertificates);
-            if (config.proxy)
-                demoOutside->setProxy(*config.proxy);
-        }
-        return &*demoOutside;
-    });
-    demoTransport.setListLength(cli.value(demoListsOption).toInt());
-    Transport& transport = demoMode ? static_cast<Transport&>(demoTransport) : *networkTransport;
+    Profile profile = openProfile(options.demo, config, notices);
+    LocalStorage& storage = *profile.storage;
+    Transports transports(config, options, scheduler, clock);
     // Answers are read into records on these threads, never on the window's.
     QThreadPool readers;
     readers.setMaxThreadCount(2);
     setOffloadPool(&readers);
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
-    // The demo asks nothing of the network, updates included.
-    std::optional<Updater> updater;
-    std::optional<UpdateNotice> updateNotice;
-    if (networkTransport) {
-        updater.emplace(updaterConfig(config), *networkTransport, *desktop.installer);
-        updateNotice.emplace(*updater);
-    }
-    std::unique_ptr<NetworkStatus> networkOwner = demoMode ? std::unique_ptr<NetworkStatus>(std::make_unique<ManualNetworkStatus>())
-                                                           : std::make_unique<SystemNetworkStatus>();
-    NetworkStatus& network = *networkOwner;
-    const QString eventLogPath =
-        demoMode ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/events.sqlite");
-    Program program({config, clock, scheduler, storage, std::move(secrets), transport, network, nullptr, eventLogPath, &notices});
-    program.startChannels(demoMode ? QString() : config.userSettingsPath);
-    // Requests that met a rate limit together come back spread out.
-    program.request.setJitter(RequestWithBackoff::randomJitter());
-    AppStore& store = program.store;
-    QueryCache& queries = program.queries;
-    QThreadPool cacheWriter;
-    cacheWriter.setMaxThreadCount(1);
-    QueryPersister persister(queries, storage, scheduler, clock, &cacheWriter);
-    // Read and decoded beside the window, which opens meanwhile; a view shows the stored data once it is in.
-    persister.restoreInBackground(&cacheWriter);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &persister, &QueryPersister::flush);
+    Updates updates(transports.network(), config, *desktop.installer);
+    Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
+                     nullptr, profileEventLog(options.demo), &notices});
+    startProgram(program, options, config);
+    DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage});
+    runtime.saveOnExit(app);
+    Screen screen(config, program, scheduler, clock, notices);
+    screen.ui.updates = updates.notice ? &*updates.notice : nullptr;
+    screen.ui.autostart = options.demo ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
+    offerDemoSwitch(screen.ui, program, options.demo);
     if (instance)
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &*instance, &SingleInstance::stopListening);
-    // The session manager asks before it ends the session: everything waiting is written then, in case the end
-    // comes harder than a signal.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &persister, [&persister, &program](QSessionManager&) {
-        persister.flush();
-        (void)program.workflows.saveNow();
-        program.events.flush();
-    });
-
-    MainWindow window(config.window);
-    AnimationDriver animations(scheduler, clock);
-    auto* root = new RootView(&animations);
-    window.setContent(root);
-    PopupHost popups(root, scheduler, clock, animations);
-    // Files kept aside and saves refused, told once each in the window.
-    NoticePresenter noticePresenter(notices, popups);
-    UiContext ui = program.uiContext(animations, popups);
-    ui.updates = updateNotice ? &*updateNotice : nullptr;
-    ui.autostart = demoMode ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
-    // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
-    const auto restartWith = [](const QStringList& arguments) {
-        if (QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
-            QCoreApplication::exit(0);
-    };
-    if (demoMode) {
-        ui.leaveDemo = [restartWith] { restartWith({}); };
-        demo::addExampleWorkflow(program.workflows, QStringLiteral("Producción"), 0, true);
-    } else {
-        ui.tryDemo = [restartWith] { restartWith({QStringLiteral("--demo")}); };
-    }
-    QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
-
-    // Retries wait while the window is hidden or minimised; refreshes go on.
-    QObject::connect(&window, &MainWindow::visibilityChanged, &queries,
-                     &QueryCache::setPageVisible);
-
-    if (instance)
-        QObject::connect(&*instance, &SingleInstance::activationRequested, &window, &MainWindow::present);
-    TrayController tray(config.tray, appIcon, &window);
-    QObject::connect(&tray, &TrayController::quitRequested, &app, [] { QCoreApplication::exit(0); });
-    window.setHideOnClose(tray.install());
-    tray.remindOnFirstHide(storage);
-    if (!window.hideOnClose())
-        QObject::connect(&window, &MainWindow::visibilityChanged, &app, [&window](bool) {
-            if (!window.isVisible())
-                QCoreApplication::exit(0);
-        });
-
-    // Every event is kept in the log; a failure that appears while the window is hidden or minimised reaches the
-    // desktop, once.
-    FeedSources feedWatch(queries, store, program.dashboardQueries(), program.dayQueries());
-    EventRecorder recorder(feedWatch, store, program.events, clock);
-    NewErrorEvents newErrors;
-    // The tray's tool tip says what the dashboard and the bell say, from the same figures.
-    const auto summarise = [&feedWatch, &tray, &clock, &store] {
-        tray.setSummary(trayTooltip(dashboardFigures(feedWatch, clock.nowMs()), store.state().unreadCount()));
-    };
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, summarise);
-    store.watch(&tray, [](const AppState& s) { return s.unreadCount(); }, [summarise](int) { summarise(); });
-    QObject::connect(&feedWatch, &FeedSources::changed, &tray, [&feedWatch, &newErrors, &tray, &window] {
-        QSet<ProviderKey> answered;
-        for (ProviderKey key : kFeedProviders)
-            if (feedWatch.status(key).updatedAt > 0)
-                answered.insert(key);
-        for (const FeedEvent& e : newErrors.take(deriveFeed(feedWatch.inputs()), answered))
-            if (!window.isVisible() || window.isMinimized())
-                tray.showMessage(e.title, e.description, e.severity);
-    });
-
-    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource library.
-    // The longest the window's thread went unserved counts from the first frame on.
-    std::optional<StallMonitor> stalls;
-    std::shared_ptr<void> libraryLists;
-    if (cli.isSet(loadedProbeOption)) {
-        stalls.emplace(scheduler, clock);
-        ResourceSource& library = program.topology.resources;
-        libraryLists = library.keepInUse();
-        const auto report = [&feedWatch, &library, &sinceStart, &stalls, printed = std::make_shared<bool>(false)] {
-            for (ProviderKey key : kFeedProviders)
-                if (*printed || feedWatch.status(key).updatedAt <= 0)
-                    return;
-            const QList<ResourceEntry> entries = library.entries();
-            if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
-                return;
-            *printed = true;
-            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(sinceStart.elapsed()),
-                        residentKb(), static_cast<long long>(stalls->meter().longestMs()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        };
-        QObject::connect(&feedWatch, &FeedSources::changed, &app, report);
-        QObject::connect(&library, &ResourceSource::changed, &app, report);
-    }
-    std::unique_ptr<WakeupCount> wakeups;
-    FirstFrameWatch firstFrame(&window, root, [&] {
-        if (stalls)
-            stalls->reset();
-        if (cli.isSet(idleProbeOption)) {
-            // Counted from a settled start: what the first seconds bring (the tokens, the first checks) is no idling.
-            window.showMinimized();
-            const int seconds = std::max(1, cli.value(idleProbeOption).toInt());
-            QTimer::singleShot(2000, &app, [&wakeups, &app, seconds] {
-                wakeups = std::make_unique<WakeupCount>();
-                QTimer::singleShot(seconds * 1000, &app, [&wakeups, seconds] {
-                    // The wake-up that ends the count is the probe's own.
-                    std::printf("idle-wakeups-per-minute %.1f\n", std::max(0, wakeups->count() - 1) * 60.0 / seconds);
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                });
-            });
-        }
-        if (!cli.isSet(probeOption))
-            return;
-        std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
-        std::printf("page %s\n", root->page() == RootView::Page::Shell ? "shell" : "welcome");
-        std::printf("rss-kb %lld\n", residentKb());
-        std::fflush(stdout);
-        const QString snapshot = cli.value(snapshotOption);
-        const bool saved = snapshot.isEmpty() || window.grab().save(snapshot);
-        QCoreApplication::exit(saved ? 0 : 1);
-    });
-    if (cli.isSet(probeOption) || cli.isSet(loadedProbeOption) || cli.isSet(idleProbeOption))
-        app.installEventFilter(&firstFrame);
-
-    if (!cli.isSet(hiddenOption) || !window.hideOnClose())
-        window.show();
-
-    // The shell is built when it is first needed: it loads the tokens a second time as it mounts.
-    auto showShell = [&ui, &tray, &window, root, &program] {
-        if (root->page() == RootView::Page::Shell)
-            return;
-        // Made inside the root view, so nothing is restyled as it moves in.
-        auto* shell = new Shell(ui, [&ui, &program](const QString& id, QWidget* parent) {
-            return program.createView(id, ui, parent);
-        }, root);
-        // With the window in the tray, a new notification also reaches the desktop.
-        QObject::connect(shell, &Shell::notificationShown, &tray, [&tray, &window](const Notification& n) {
-            if (!window.isVisible() || window.isMinimized())
-                tray.showMessage(n.title, n.body, n.severity);
-        });
-        root->setShell(shell);
-        root->showPage(RootView::Page::Shell);
-    };
-    store.watch(root, [](const AppState& s) { return s.user.has_value(); }, [showShell](bool hasUser) {
-        if (hasUser)
-            showShell();
-    });
-
-    QCoro::connect(startUserInterface(store, storage, program.vault), root, [&ui, root, showShell] {
-        if (ui.app.store.state().user) {
-            showShell();
-        } else {
-            root->setWelcome(new WelcomeView(ui));
-            root->showPage(RootView::Page::Welcome);
-        }
-    });
-
+        answerSecondStarts(*instance, app, screen.window);
+    TrayController tray(config.tray, appIcon, &screen.window);
+    closeToTray(app, tray, screen.window, storage);
+    runtime.reportToTray(tray, screen.window);
+    StartupProbes probes(options, app, screen, sinceStart);
+    probes.watchLoading(program, runtime.feedWatch(), scheduler, clock);
+    if (!options.hidden || !screen.window.hideOnClose())
+        screen.window.show();
+    showUserInterface(screen, program, storage, tray);
     return app.exec();
 }

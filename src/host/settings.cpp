@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -193,11 +194,12 @@ Status applyUpdater(AppSettings& s, const QJsonValue& value)
     return success();
 }
 
-Status applyUserSettings(AppSettings& s, const QString& path)
+// The file's top object; a missing file reads as an empty one (nothing overridden).
+Result<QJsonObject> readSettingsObject(const QString& path)
 {
     const RegularFileRead read = readRegularFile(path, kMaxSettingsFileBytes);
     if (read.refusal == RegularFileRead::Refusal::Missing)
-        return success();
+        return QJsonObject{};
     if (auto refused = refusalText(read, path))
         return Error{*refused};
     QJsonParseError parseError{};
@@ -215,72 +217,97 @@ Status applyUserSettings(AppSettings& s, const QString& path)
                                    QStringLiteral("eventLogRetentionDays"), QStringLiteral("notificationChannels")},
                                   QString()))
         return Error{QStringLiteral("%1: %2").arg(path, *unknown)};
+    return root;
+}
 
-    if (root.contains(QLatin1String("apiBaseUrls"))) {
-        const QJsonValue value = root.value(QLatin1String("apiBaseUrls"));
-        if (!value.isObject())
-            return Error{QStringLiteral("apiBaseUrls must be an object of provider names to addresses")};
-        const auto bases = value.toObject();
-        for (auto it = bases.begin(); it != bases.end(); ++it) {
-            if (!s.apiBaseUrls.contains(it.key()))
-                return Error{QStringLiteral("apiBaseUrls.%1 names no provider").arg(it.key())};
-            auto text = textAt(it.value(), QStringLiteral("apiBaseUrls.") + it.key());
-            if (!text)
-                return text.error();
-            const QUrl url(text.value(), QUrl::StrictMode);
-            if (auto problem = checkBaseUrl(it.key(), url))
-                return Error{*problem};
-            s.apiBaseUrls[it.key()] = url;
-        }
-    }
-
-    if (root.contains(QLatin1String("updater"))) {
-        if (auto applied = applyUpdater(s, root.value(QLatin1String("updater"))); !applied)
-            return applied;
-    }
-    if (root.contains(QLatin1String("proxy"))) {
-        auto text = textAt(root.value(QLatin1String("proxy")), QStringLiteral("proxy"));
+Status applyApiBases(AppSettings& s, const QJsonValue& value)
+{
+    if (!value.isObject())
+        return Error{QStringLiteral("apiBaseUrls must be an object of provider names to addresses")};
+    const auto bases = value.toObject();
+    for (auto it = bases.begin(); it != bases.end(); ++it) {
+        if (!s.apiBaseUrls.contains(it.key()))
+            return Error{QStringLiteral("apiBaseUrls.%1 names no provider").arg(it.key())};
+        auto text = textAt(it.value(), QStringLiteral("apiBaseUrls.") + it.key());
         if (!text)
             return text.error();
-        auto proxy = parseProxySetting(text.value());
-        if (!proxy)
-            return proxy.error();
-        s.proxy = proxy.value();
+        const QUrl url(text.value(), QUrl::StrictMode);
+        if (auto problem = checkBaseUrl(it.key(), url))
+            return Error{*problem};
+        s.apiBaseUrls[it.key()] = url;
     }
+    return success();
+}
 
-    if (root.contains(QLatin1String("eventLogRetentionDays"))) {
-        const QJsonValue days = root.value(QLatin1String("eventLogRetentionDays"));
-        const double n = days.toDouble(-1);
-        if (!days.isDouble() || n != std::floor(n) || n < 1 || n > kMaxEventLogRetentionDays)
-            return Error{QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to %1")
-                             .arg(kMaxEventLogRetentionDays)};
-        s.eventLogRetentionDays = int(n);
-    }
+Status applyProxy(AppSettings& s, const QJsonValue& value)
+{
+    auto text = textAt(value, QStringLiteral("proxy"));
+    if (!text)
+        return text.error();
+    auto proxy = parseProxySetting(text.value());
+    if (!proxy)
+        return proxy.error();
+    s.proxy = proxy.value();
+    return success();
+}
 
-    if (root.contains(QLatin1String("notificationChannels"))) {
-        const QJsonValue channels = root.value(QLatin1String("notificationChannels"));
-        if (!channels.isArray())
-            return Error{QStringLiteral("notificationChannels must be a list of channels")};
-        s.notificationChannels = channels.toArray();
-    }
+Status applyRetention(AppSettings& s, const QJsonValue& days)
+{
+    const double n = days.toDouble(-1);
+    if (!days.isDouble() || n != std::floor(n) || n < 1 || n > kMaxEventLogRetentionDays)
+        return Error{QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to %1")
+                         .arg(kMaxEventLogRetentionDays)};
+    s.eventLogRetentionDays = int(n);
+    return success();
+}
 
-    if (root.contains(QLatin1String("trustedCaCertificates"))) {
-        auto names = textListAt(root.value(QLatin1String("trustedCaCertificates")), QStringLiteral("trustedCaCertificates"));
-        if (!names)
-            return names.error();
-        const QDir base = QFileInfo(path).absoluteDir();
-        for (qsizetype i = 0; i < names.value().size(); ++i) {
-            const auto file = containedPath(base, names.value()[i]);
-            if (!file)
-                return Error{QStringLiteral("trustedCaCertificates[%1] must name a file inside the settings folder (%2)")
-                                 .arg(i)
-                                 .arg(QDir::toNativeSeparators(base.absolutePath()))};
-            auto certs = readCertificates(*file);
-            if (!certs)
-                return certs.error();
-            s.trustedCaCertificates += certs.value();
-        }
+Status applyChannels(AppSettings& s, const QJsonValue& channels)
+{
+    if (!channels.isArray())
+        return Error{QStringLiteral("notificationChannels must be a list of channels")};
+    s.notificationChannels = channels.toArray();
+    return success();
+}
+
+// The files are named relative to the settings folder, and none outside it.
+Status applyCertificates(AppSettings& s, const QJsonValue& value, const QString& path)
+{
+    auto names = textListAt(value, QStringLiteral("trustedCaCertificates"));
+    if (!names)
+        return names.error();
+    const QDir base = QFileInfo(path).absoluteDir();
+    for (qsizetype i = 0; i < names.value().size(); ++i) {
+        const auto file = containedPath(base, names.value()[i]);
+        if (!file)
+            return Error{QStringLiteral("trustedCaCertificates[%1] must name a file inside the settings folder (%2)")
+                             .arg(i)
+                             .arg(QDir::toNativeSeparators(base.absolutePath()))};
+        auto certs = readCertificates(*file);
+        if (!certs)
+            return certs.error();
+        s.trustedCaCertificates += certs.value();
     }
+    return success();
+}
+
+Status applyUserSettings(AppSettings& s, const QString& path)
+{
+    const auto root = readSettingsObject(path);
+    if (!root)
+        return root.error();
+    // In this order: the first fault is the one told.
+    const std::pair<const char*, std::function<Status(const QJsonValue&)>> steps[] = {
+        {"apiBaseUrls", [&s](const QJsonValue& v) { return applyApiBases(s, v); }},
+        {"updater", [&s](const QJsonValue& v) { return applyUpdater(s, v); }},
+        {"proxy", [&s](const QJsonValue& v) { return applyProxy(s, v); }},
+        {"eventLogRetentionDays", [&s](const QJsonValue& v) { return applyRetention(s, v); }},
+        {"notificationChannels", [&s](const QJsonValue& v) { return applyChannels(s, v); }},
+        {"trustedCaCertificates", [&s, &path](const QJsonValue& v) { return applyCertificates(s, v, path); }},
+    };
+    for (const auto& [key, apply] : steps)
+        if (root.value().contains(QLatin1String(key)))
+            if (Status applied = apply(root.value().value(QLatin1String(key))); !applied)
+                return applied;
     return success();
 }
 

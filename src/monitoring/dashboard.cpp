@@ -11,6 +11,7 @@
 #include "providers/vercel/overview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include "providers/koyeb/key.h"
@@ -273,13 +274,17 @@ static QString displayName(ProviderKey key)
     return name;
 }
 
-DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, const DayFigures& day)
+static QString failureMessage(const SourceStatus& s)
 {
-    DashboardFigures f;
+    return providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+}
+
+// Each provider's summary and today's counts, from its list (or its own count for today where it has one).
+static void summarise(DashboardFigures& f, const FeedInputs& inputs, const SourceStatuses& statuses, qint64 now,
+                      qint64 midnight, const DayFigures& day)
+{
     auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
     auto configured = [&](ProviderKey key) { return status(key).state != SourceState::NotConfigured; };
-
     // A figure is known once its list (or the provider's own count) has been read: before that it is "—".
     const auto read = [&](ProviderKey key, bool ownCount) {
         return ownCount || status(key).updatedAt > 0 || status(key).state == SourceState::Ready;
@@ -300,64 +305,82 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     }
     if (configured(koyeb::kKey))
         f.koyeb = koyebSummary(inputs.koyebServices);
+}
 
-    ProviderCardText texts[4] = {vercelCard(configured(vercel::kKey), f.vercel, now),
-                                 renderCard(configured(render::kKey), f.render),
-                                 resendCard(configured(resend::kKey), f.resend),
-                                 koyebCard(configured(koyeb::kKey), f.koyeb)};
+// The cards' texts in the order of kFeedProviders, as the summaries say them.
+static std::array<ProviderCardText, 4> cardTexts(const DashboardFigures& f, const SourceStatuses& statuses, qint64 now)
+{
+    auto configured = [&statuses](ProviderKey key) { return statuses.value(key).state != SourceState::NotConfigured; };
+    auto partial = [&statuses](ProviderKey key) { return statuses.value(key).partial; };
+    std::array<ProviderCardText, 4> texts = {vercelCard(configured(vercel::kKey), f.vercel, now),
+                                             renderCard(configured(render::kKey), f.render),
+                                             resendCard(configured(resend::kKey), f.resend),
+                                             koyebCard(configured(koyeb::kKey), f.koyeb)};
     // Today's counts as the providers' own views show them: "—" until read, "20+" when a part ends inside today.
     if (configured(vercel::kKey))
         texts[0].headline = listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
     if (configured(resend::kKey))
         texts[2].headline = listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
     // Counted over a part of the services, the counts are lower bounds.
-    if (configured(render::kKey) && status(render::kKey).partial)
+    if (configured(render::kKey) && partial(render::kKey))
         texts[1].headline = listtext::total(f.render.active, true) + QStringLiteral(" / ") + listtext::total(f.render.total, true) +
                             QStringLiteral(" activos");
-    if (configured(koyeb::kKey) && status(koyeb::kKey).partial)
+    if (configured(koyeb::kKey) && partial(koyeb::kKey))
         texts[3].headline = listtext::total(f.koyeb.healthy, true) + QStringLiteral(" servicios healthy");
-    const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
+    return texts;
+}
 
+// One card as its source stands: failed, loading, or showing its summary.
+static void fillCard(DashboardCard& card, ProviderKey key, const SourceStatus& s, const ProviderCardText& text,
+                     CardState state, qint64 now)
+{
+    card.key = key;
+    card.configured = s.state != SourceState::NotConfigured;
+    card.loading = s.state == SourceState::Loading;
+    card.failed = s.state == SourceState::Error;
+    if (card.failed) {
+        card.status = QStringLiteral("error");
+        const QString why = failureMessage(s);
+        if (s.updatedAt > 0) {
+            // The figures last read stay, said to be old, under the failure.
+            card.text = text;
+            card.text.label = QStringLiteral("Error");
+            card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
+            card.text.errorDisplay = true;
+        } else {
+            card.text = failedCard(why);
+        }
+    } else if (card.loading) {
+        card.status = QStringLiteral("loading");
+        card.text = text;
+        card.text.label = QStringLiteral("Cargando...");
+        card.text.age.reset();
+    } else {
+        card.status = card.configured ? cardStateName(state) : QStringLiteral("idle");
+        card.text = text;
+    }
+}
+
+DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
+                                  qint64 now, qint64 midnight, const DayFigures& day)
+{
+    DashboardFigures f;
+    summarise(f, inputs, statuses, now, midnight, day);
+    const std::array<ProviderCardText, 4> texts = cardTexts(f, statuses, now);
+    const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
     std::optional<ProviderKey> firstFailed;
     for (int i = 0; i < 4; ++i) {
         const ProviderKey key = kFeedProviders[i];
-        const SourceStatus s = status(key);
         DashboardCard& card = f.cards[std::size_t(i)];
-        card.key = key;
-        card.configured = s.state != SourceState::NotConfigured;
-        card.loading = s.state == SourceState::Loading;
-        card.failed = s.state == SourceState::Error;
-        if (card.failed) {
-            card.status = QStringLiteral("error");
-            const QString why = providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
-            if (s.updatedAt > 0) {
-                // The figures last read stay, said to be old, under the failure.
-                card.text = texts[i];
-                card.text.label = QStringLiteral("Error");
-                card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
-                card.text.errorDisplay = true;
-            } else {
-                card.text = failedCard(why);
-            }
-            if (!firstFailed)
-                firstFailed = key;
-        } else if (card.loading) {
-            card.status = QStringLiteral("loading");
-            card.text = texts[i];
-            card.text.label = QStringLiteral("Cargando...");
-            card.text.age.reset();
-        } else {
-            card.status = card.configured ? cardStateName(states[i]) : QStringLiteral("idle");
-            card.text = texts[i];
-        }
+        fillCard(card, key, statuses.value(key), texts[std::size_t(i)], states[i], now);
+        if (card.failed && !firstFailed)
+            firstFailed = key;
     }
 
     f.alert = dashboardAlert(f.render, f.vercel, f.resend);
     if (!f.alert && firstFailed)
         f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
-                                 providerErrorMessage(status(*firstFailed).refusedHint, status(*firstFailed).failure ? status(*firstFailed).failure
-                                                                                                 : std::optional<Error>(Error{status(*firstFailed).error})),
-                                 providerKeyName(*firstFailed)};
+                                 failureMessage(statuses.value(*firstFailed)), providerKeyName(*firstFailed)};
     f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
     f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
     f.totals.activeDeployments = int(f.vercelToday.value.value_or(0)) + f.render.active;

@@ -8,40 +8,57 @@
 
 namespace corvane {
 
-QList<int> layoutLevels(const Workflow& w)
+namespace {
+
+using Successors = std::vector<std::vector<int>>;
+// Per successor list, whether that edge closes a cycle.
+using BackEdges = std::vector<std::vector<char>>;
+
+// Successor lists in edge order; edges to or from nodes that do not exist are ignored.
+Successors successors(const Workflow& w)
 {
     const int n = int(w.nodes.size());
     QHash<QString, int> index;
     index.reserve(n);
     for (int i = 0; i < n; ++i)
         index.insert(w.nodes[i].id, i);
-
-    // Successor lists in edge order; edges to or from nodes that do not exist are ignored.
-    std::vector<std::vector<int>> succ(n);
-    std::vector<int> predecessors(n, 0);
+    Successors succ(n);
     for (const WorkflowEdge& e : w.edges) {
         const auto s = index.constFind(e.source);
         const auto t = index.constFind(e.target);
-        if (s == index.constEnd() || t == index.constEnd())
-            continue;
-        succ[*s].push_back(*t);
-        ++predecessors[*t];
+        if (s != index.constEnd() && t != index.constEnd())
+            succ[*s].push_back(*t);
     }
+    return succ;
+}
 
+// The nodes nothing leads to, in node order; a graph that is one cycle starts from its first node.
+std::vector<int> startNodes(const Successors& succ)
+{
+    const int n = int(succ.size());
+    std::vector<int> predecessors(n, 0);
+    for (const std::vector<int>& targets : succ)
+        for (int t : targets)
+            ++predecessors[t];
     std::vector<int> roots;
     for (int i = 0; i < n; ++i)
         if (predecessors[i] == 0)
             roots.push_back(i);
     if (roots.empty() && n > 0)
         roots.push_back(0);
+    return roots;
+}
 
-    // Cycles: a depth-first search from the roots (in node order), then from every node not yet reached, marks
-    // the edges that close a cycle (edges back to a node still on the search path). Ignoring those leaves a graph
-    // without cycles, whose longest paths are the levels. Without cycles no edge is ignored, so the levels are
-    // exactly the longest-path levels. Iterative, so deep chains cannot exhaust the stack.
+// Cycles: a depth-first search from the roots (in node order), then from every node not yet reached, marks the
+// edges that close a cycle (edges back to a node still on the search path). Ignoring those leaves a graph without
+// cycles, whose longest paths are the levels. Without cycles no edge is ignored, so the levels are exactly the
+// longest-path levels. Iterative, so deep chains cannot exhaust the stack.
+BackEdges cycleClosingEdges(const Successors& succ)
+{
+    const int n = int(succ.size());
     enum : char { Unseen, OnPath, Done };
     std::vector<char> mark(n, Unseen);
-    std::vector<std::vector<char>> back(n);
+    BackEdges back(n);
     for (int i = 0; i < n; ++i)
         back[i].assign(succ[i].size(), 0);
     std::vector<std::pair<int, std::size_t>> stack;
@@ -67,12 +84,17 @@ QList<int> layoutLevels(const Workflow& w)
             }
         }
     };
-    for (int r : roots)
+    for (int r : startNodes(succ))
         search(r);
     for (int i = 0; i < n; ++i)
         search(i);
+    return back;
+}
 
-    // Longest paths over the remaining edges, in topological order (Kahn).
+// Longest paths over the edges that close no cycle, in topological order (Kahn).
+std::vector<int> longestPaths(const Successors& succ, const BackEdges& back)
+{
+    const int n = int(succ.size());
     std::vector<int> indegree(n, 0);
     for (int i = 0; i < n; ++i)
         for (std::size_t k = 0; k < succ[i].size(); ++k)
@@ -95,6 +117,15 @@ QList<int> layoutLevels(const Workflow& w)
                 queue.push_back(t);
         }
     }
+    return level;
+}
+
+} // namespace
+
+QList<int> layoutLevels(const Workflow& w)
+{
+    const Successors succ = successors(w);
+    const std::vector<int> level = longestPaths(succ, cycleClosingEdges(succ));
     return QList<int>(level.begin(), level.end());
 }
 

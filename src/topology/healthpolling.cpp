@@ -306,34 +306,39 @@ void HealthPoller::applyPass(const Workflow& snapshot, quint64 number, const QLi
     writePass(*w, fresh, freshAnswers);
 }
 
-void HealthPoller::writePass(const Workflow& current, const QList<QString>& probed, const QList<ProbeAnswer>& answers)
-{
-    WorkflowStore& store = m_workflows;
-    // Copies: the store's updates replace the records these would point into.
-    const Workflow w = current;
-    const WorkflowStore::Batch batch(store);
-    const qint64 now = m_clock.nowMs();
+namespace {
 
-    QStringList nodeIds;
-    for (const WorkflowNode& n : w.nodes)
-        nodeIds.append(n.id);
-    QList<GraphEdge> graph;
-    for (const WorkflowEdge& e : w.edges)
-        graph.append({e.source, e.target});
-    // A silence that has run out is switched off, so the panels and the canvas stop showing it.
+// A silence that has run out is switched off, so the panels and the canvas stop showing it.
+void endRunOutSilences(WorkflowStore& store, const Workflow& w, qint64 now)
+{
     if (w.settings.silence.on && !silenceActive(w.settings.silence, now))
         store.updateWorkflowSettings(w.id, {.silence = Silence{}});
     for (const WorkflowNode& n : w.nodes)
         if (n.silence.on && !silenceActive(n.silence, now))
             store.updateNodeAlerts(w.id, n.id, {.silence = Silence{}});
+}
+
+// The rules in force for each node, and the nodes silenced now (all of them with the workflow silenced).
+struct PassRules {
     QHash<QString, AlertRules> rules;
     QSet<QString> silenced;
+};
+
+PassRules passRules(const Workflow& w, qint64 now)
+{
+    PassRules r;
     const bool workflowSilenced = silenceActive(w.settings.silence, now);
     for (const WorkflowNode& n : w.nodes) {
-        rules.insert(n.id, alertRulesFor(w, n));
+        r.rules.insert(n.id, alertRulesFor(w, n));
         if (workflowSilenced || silenceActive(n.silence, now))
-            silenced.insert(n.id);
+            r.silenced.insert(n.id);
     }
+    return r;
+}
+
+QList<ProbeOutcome> outcomesOf(const Workflow& w, const QList<QString>& probed, const QList<ProbeAnswer>& answers,
+                               const QHash<QString, AlertRules>& rules)
+{
     QList<ProbeOutcome> outcomes;
     for (qsizetype i = 0; i < probed.size(); ++i) {
         if (!w.node(probed[i]))
@@ -345,9 +350,13 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
                             (rules.value(probed[i]).slowAboveMs || classifyLatency(a.latencyMs) != u"unhealthy");
         outcomes.append({probed[i], usable ? a.latencyMs : kFailedProbe, a.status});
     }
-    const PassVerdict verdict = m_tracker.pass(
-        nodeIds, graph, outcomes, [&rules](const QString& id) { return rules.value(id); }, silenced, now);
+    return outcomes;
+}
 
+void writeNodeHealth(WorkflowStore& store, const Workflow& w, const QList<QString>& probed,
+                     const QList<ProbeAnswer>& answers, const QHash<QString, AlertRules>& rules,
+                     const PassVerdict& verdict, qint64 now)
+{
     const QString checkedAt = isoUtcMs(now);
     for (qsizetype i = 0; i < probed.size(); ++i) {
         const WorkflowNode* n = w.node(probed[i]);
@@ -372,11 +381,15 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
         const QString root = rules.value(n.id).rootCauseOnly ? verdict.affectedBy.value(n.id) : QString();
         store.updateNodeAffectedBy(w.id, n.id, root.isEmpty() ? std::nullopt : std::optional<QString>(root));
     }
+}
 
+// Each edge from its ends' new health. False when the workflow went away meanwhile.
+bool writeEdgeStatus(WorkflowStore& store, const Workflow& w)
+{
     for (const WorkflowEdge& edge : w.edges) {
         const Workflow* now = store.workflow(w.id);
         if (!now)
-            return;
+            return false;
         const WorkflowNode* source = now->node(edge.source);
         const WorkflowNode* target = now->node(edge.target);
         if (!source || !target)
@@ -386,33 +399,69 @@ void HealthPoller::writePass(const Workflow& current, const QList<QString>& prob
         const std::optional<qint64> targetLatency = target->latencyMs;
         store.updateEdgeStatus(w.id, edge.id, status, sourceLatency, targetLatency);
     }
+    return true;
+}
 
+// "Workflow: name", and for an outage the nodes it takes down with it.
+QString outageBody(const Workflow& w, const OutageNotice& notice, const PassVerdict& verdict,
+                   const QHash<QString, AlertRules>& rules)
+{
+    QString body = QStringLiteral("Workflow: ") + w.name;
+    if (notice.kind != OutageNotice::Kind::Down)
+        return body;
+    QStringList affected;
+    for (auto it = verdict.affectedBy.cbegin(); it != verdict.affectedBy.cend(); ++it)
+        if (it.value() == notice.nodeId && rules.value(it.key()).rootCauseOnly)
+            affected.append(inspector::nodeName(w, it.key()));
+    affected.sort();
+    if (!affected.isEmpty())
+        body += QStringLiteral(" · afecta a ") + affected.join(QStringLiteral(", "));
+    return body;
+}
+
+void tellOutages(AppStore& app, const Workflow& w, const PassVerdict& verdict, const QHash<QString, AlertRules>& rules)
+{
     const QSet<QString> alerting = alertingNodes(w);
-    const auto nameOf = [&w](const QString& id) { return inspector::nodeName(w, id); };
     for (const OutageNotice& notice : verdict.notices) {
         const WorkflowNode* n = w.node(notice.nodeId);
         if (!n)
             continue;
         // With its alerts off an outage still reaches the history, quietly: no toast, no desktop notification.
         const bool alerts = notice.kind == OutageNotice::Kind::Slow || alerting.contains(notice.nodeId);
-        QString body = QStringLiteral("Workflow: ") + w.name;
-        if (notice.kind == OutageNotice::Kind::Down) {
-            QStringList affected;
-            for (auto it = verdict.affectedBy.cbegin(); it != verdict.affectedBy.cend(); ++it)
-                if (it.value() == notice.nodeId && rules.value(it.key()).rootCauseOnly)
-                    affected.append(nameOf(it.key()));
-            affected.sort();
-            if (!affected.isEmpty())
-                body += QStringLiteral(" · afecta a ") + affected.join(QStringLiteral(", "));
-        }
         const QString severity = notice.kind == OutageNotice::Kind::Down  ? QStringLiteral("error")
                                  : notice.kind == OutageNotice::Kind::Slow ? QStringLiteral("warning")
                                                                            : QStringLiteral("info");
         const bool outage = notice.kind != OutageNotice::Kind::Slow;
-        m_app.addNotification({n->provider, severity, outageText(notice, nameOf(notice.nodeId)), body,
-                               outage ? outageTopic(w.id, n->id) : QString(), notice.kind == OutageNotice::Kind::Recovered,
-                               !alerts});
+        app.addNotification({n->provider, severity, outageText(notice, inspector::nodeName(w, notice.nodeId)),
+                             outageBody(w, notice, verdict, rules), outage ? outageTopic(w.id, n->id) : QString(),
+                             notice.kind == OutageNotice::Kind::Recovered, !alerts});
     }
+}
+
+} // namespace
+
+void HealthPoller::writePass(const Workflow& current, const QList<QString>& probed, const QList<ProbeAnswer>& answers)
+{
+    WorkflowStore& store = m_workflows;
+    // Copies: the store's updates replace the records these would point into.
+    const Workflow w = current;
+    const WorkflowStore::Batch batch(store);
+    const qint64 now = m_clock.nowMs();
+
+    QStringList nodeIds;
+    for (const WorkflowNode& n : w.nodes)
+        nodeIds.append(n.id);
+    QList<GraphEdge> graph;
+    for (const WorkflowEdge& e : w.edges)
+        graph.append({e.source, e.target});
+    endRunOutSilences(store, w, now);
+    const PassRules r = passRules(w, now);
+    const PassVerdict verdict = m_tracker.pass(
+        nodeIds, graph, outcomesOf(w, probed, answers, r.rules),
+        [&r](const QString& id) { return r.rules.value(id); }, r.silenced, now);
+    writeNodeHealth(store, w, probed, answers, r.rules, verdict, now);
+    if (writeEdgeStatus(store, w))
+        tellOutages(m_app, w, verdict, r.rules);
 }
 
 } // namespace corvane

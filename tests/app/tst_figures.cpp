@@ -1,7 +1,10 @@
 // One account, every view: a figure shown in several places reads the same in each.
 #include "app/demoaccounts.h"
 #include "demo/demosimulator.h"
+#include "app/desktopruntime.h"
 #include "core/timetext.h"
+#include "host/views/mainwindow.h"
+#include "host/views/traycontroller.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/views/dashboardview.h"
 #include "providers/resend/views/emailstab.h"
@@ -99,6 +102,11 @@ private slots:
     {
         QFETCH(QString, figure);
         Account a;
+        // The tray as the window program wires it, before any view: its own watch of the lists, not the dashboard's.
+        DesktopRuntime runtime(a.program, a.time, a.time, {});
+        MainWindow window(a.settings.window);
+        TrayController trayIcon(a.settings.tray, QIcon(), &window);
+        runtime.reportToTray(trayIcon, window);
         const auto make = [&a](const char* id) {
             QWidget* view = a.program.createView(QString::fromLatin1(id), a.ui);
             view->setParent(&a.window);
@@ -113,8 +121,7 @@ private slots:
         QWidget* koyeb = make("koyeb");
         a.settle();
 
-        const qint64 now = a.time.nowMs();
-        const QString tray = trayTooltip(dashboardFigures(dashboard->sources(), now), 0);
+        const QString tray = trayIcon.summary();
         const auto headline = [dashboard](ProviderKey key) { return dashboard->card(key)->headline()->text(); };
         QMap<QString, QString> shown;
         qint64 held = 0;

@@ -109,6 +109,66 @@ template <class R> QJsonObject recordToObject(const R& r)
     return o;
 }
 
+template <class T> T integerFromJson(const QJsonValue& v)
+{
+    const auto n = readInteger(v);
+    if (!n)
+        return 0;
+    if constexpr (std::is_same_v<T, int>)
+        return *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min() ? 0 : int(*n);
+    else
+        return *n;
+}
+
+// A single text counts as a list of one (providers send a recipient either way).
+inline QStringList textListFromJson(const QJsonValue& v)
+{
+    if (v.isString())
+        return QStringList{v.toString()};
+    QStringList out;
+    if (v.isArray())
+        for (const QJsonValue& item : v.toArray())
+            if (item.isString())
+                out.append(item.toString());
+    return out;
+}
+
+// Whether a present value has the shape an optional's item needs: any other reads as absent, not as the item's
+// empty value.
+template <class Item> bool fitsOptional(const QJsonValue& v, Read read)
+{
+    if constexpr (std::is_same_v<Item, QString>)
+        return v.isString() || (read == Read::NumberAsText && readInteger(v).has_value());
+    else if constexpr (std::is_same_v<Item, bool>)
+        return v.isBool();
+    else if constexpr (std::is_same_v<Item, qint64> || std::is_same_v<Item, int> || std::is_same_v<Item, double>)
+        return v.isDouble() && std::isfinite(v.toDouble()) && (std::is_same_v<Item, double> || readInteger(v).has_value());
+    else if constexpr (IsRecord<Item>::value)
+        return v.isObject();
+    else
+        return true;
+}
+
+template <class T> T listFromJson(const QJsonValue& v, Read read)
+{
+    using Item = typename IsList<T>::Item;
+    T out;
+    if (!v.isArray())
+        return out;
+    const QJsonArray a = v.toArray();
+    out.reserve(a.size());
+    for (const QJsonValue& item : a) {
+        if constexpr (IsRecord<Item>::value) {
+            // An entry that is not an object is no record: left out rather than shown blank.
+            if (item.isObject())
+                out.append(recordFromObject<Item>(item.toObject()));
+        } else {
+            out.append(fromJson<Item>(item, read));
+        }
+    }
+    return out;
+}
+
 template <class T> T fromJson(const QJsonValue& v, Read read)
 {
     if constexpr (std::is_same_v<T, QString>) {
@@ -121,13 +181,7 @@ template <class T> T fromJson(const QJsonValue& v, Read read)
     } else if constexpr (std::is_same_v<T, bool>) {
         return v.isBool() && v.toBool();
     } else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>) {
-        const auto n = readInteger(v);
-        if (!n)
-            return 0;
-        if constexpr (std::is_same_v<T, int>)
-            return *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min() ? 0 : int(*n);
-        else
-            return *n;
+        return integerFromJson<T>(v);
     } else if constexpr (std::is_same_v<T, double>) {
         return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : 0.0;
     } else if constexpr (std::is_same_v<T, Instant>) {
@@ -135,51 +189,14 @@ template <class T> T fromJson(const QJsonValue& v, Read read)
     } else if constexpr (IsCustom<T>::value) {
         return T::fromJsonValue(v);
     } else if constexpr (std::is_same_v<T, QStringList>) {
-        // A single text counts as a list of one (providers send a recipient either way).
-        if (v.isString())
-            return QStringList{v.toString()};
-        QStringList out;
-        if (v.isArray())
-            for (const QJsonValue& item : v.toArray())
-                if (item.isString())
-                    out.append(item.toString());
-        return out;
+        return textListFromJson(v);
     } else if constexpr (IsOptional<T>::value) {
         using Item = typename IsOptional<T>::Item;
-        if (v.isUndefined() || v.isNull())
+        if (v.isUndefined() || v.isNull() || !fitsOptional<Item>(v, read))
             return std::nullopt;
-        if constexpr (std::is_same_v<Item, QString>) {
-            if (!v.isString() && !(read == Read::NumberAsText && readInteger(v)))
-                return std::nullopt;
-        } else if constexpr (std::is_same_v<Item, bool>) {
-            if (!v.isBool())
-                return std::nullopt;
-        } else if constexpr (std::is_same_v<Item, qint64> || std::is_same_v<Item, int> || std::is_same_v<Item, double>) {
-            if (!v.isDouble() || !std::isfinite(v.toDouble()) ||
-                ((!std::is_same_v<Item, double>) && !readInteger(v)))
-                return std::nullopt;
-        } else if constexpr (IsRecord<Item>::value) {
-            if (!v.isObject())
-                return std::nullopt;
-        }
         return fromJson<Item>(v, read);
     } else if constexpr (IsList<T>::value) {
-        using Item = typename IsList<T>::Item;
-        T out;
-        if (!v.isArray())
-            return out;
-        const QJsonArray a = v.toArray();
-        out.reserve(a.size());
-        for (const QJsonValue& item : a) {
-            if constexpr (IsRecord<Item>::value) {
-                // An entry that is not an object is no record: left out rather than shown blank.
-                if (item.isObject())
-                    out.append(recordFromObject<Item>(item.toObject()));
-            } else {
-                out.append(fromJson<Item>(item, read));
-            }
-        }
-        return out;
+        return listFromJson<T>(v, read);
     } else {
         static_assert(IsRecord<T>::value, "unsupported record field type");
         return recordFromObject<T>(v.toObject());

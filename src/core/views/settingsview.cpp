@@ -457,7 +457,14 @@ void SettingsView::sync()
     for (ProviderListCard* card : std::as_const(m_cards))
         card->sync(state.serviceStatus.value(card->key()), card->key() == m.selected(), state.githubUser,
                    globalTestLine(m.globalResults(), card->key()));
+    syncTitle(state, m, info);
+    syncTokenForm(m, info);
+    syncHelp(m, info);
+    syncActions(m);
+}
 
+void SettingsView::syncTitle(const AppState& state, const IntegrationSettings& m, const ProviderInfo& info)
+{
     if (m_logoOf != info.key) {
         m_logoOf = info.key;
         m_logo->setMark(m_ui.markOf(info.key));
@@ -484,7 +491,10 @@ void SettingsView::sync()
         m_badge->setDashed(true);
         break;
     }
+}
 
+void SettingsView::syncTokenForm(const IntegrationSettings& m, const ProviderInfo& info)
+{
     const bool showError = m.status() == CardStatus::Error && m.errorMessage();
     m_errorBox->setVisible(showError);
     // Titled by what happened: no answer is not a refused token.
@@ -505,7 +515,10 @@ void SettingsView::sync()
     m_workspace->setVisible(!info.hideWorkspaceId);
     if (!m_workspaceInput->hasFocus() && m_workspaceInput->text() != m.workspaceId())
         m_workspaceInput->setText(m.workspaceId());
+}
 
+void SettingsView::syncHelp(const IntegrationSettings& m, const ProviderInfo& info)
+{
     m_helpToggle->setText(QStringLiteral("How to get your ") + info.name + QStringLiteral(" token"));
     m_helpToggle->setIconName(m.helpOpen() ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"));
     m_help->setVisible(m.helpOpen());
@@ -515,7 +528,10 @@ void SettingsView::sync()
     m_helpSteps->setText(steps.join(u'\n'));
     m_helpLink->setText(QStringLiteral("Open ") + info.name + QStringLiteral(" tokens page"));
     m_helpLink->setUrl(QUrl(info.docsUrl));
+}
 
+void SettingsView::syncActions(const IntegrationSettings& m)
+{
     m_delete->setEnabled(m.canDelete());
     m_delete->setBusy(m.deleting(), &m_ui.animations);
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace corvane {
 
+struct ProviderInfo;
 class BadgeWidget;
 class Button;
 class DotWidget;
@@ -86,6 +87,11 @@ protected:
 
 private:
     void sync();
+    // The parts of sync(), each over the selected provider.
+    void syncTitle(const AppState& state, const IntegrationSettings& m, const ProviderInfo& info);
+    void syncTokenForm(const IntegrationSettings& m, const ProviderInfo& info);
+    void syncHelp(const IntegrationSettings& m, const ProviderInfo& info);
+    void syncActions(const IntegrationSettings& m);
     void fitColumns();
     QWidget* buildDetail();
     QWidget* buildFooter();
