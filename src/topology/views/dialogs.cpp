@@ -345,10 +345,12 @@ QWidget* buildGuideTip(QWidget* content)
 HelpDialog::HelpDialog(QWidget* window)
     : QObject(window)
 {
-    auto* content = buildContent();
+    QWidget* content = buildContent();
+    QWidget* footer = buildFooter(content);
+    content->layout()->addWidget(footer);
     m_frame = new ModalFrame(window, QStringLiteral("Bienvenido a Workflow Topology"), content);
     // On a short window the guide scrolls and "Entendido" stays in view under it.
-    m_frame->setFooter(m_done->parentWidget());
+    m_frame->setFooter(footer);
     restyle(m_frame, 540, 20);
     connect(m_frame, &ModalFrame::closeRequested, this, &HelpDialog::close);
     connect(m_done, &QPushButton::clicked, this, &HelpDialog::close);
@@ -369,7 +371,6 @@ QWidget* HelpDialog::buildContent()
     for (const auto& [icon, title, text] : kGuideItems)
         addGuideItem(col, content, icon, title, text);
     col->addWidget(buildGuideTip(content));
-    col->addWidget(buildFooter(content));
     return content;
 }
 
