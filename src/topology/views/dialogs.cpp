@@ -275,61 +275,56 @@ void CreateWorkflowDialog::close()
     deleteLater();
 }
 
-HelpDialog::HelpDialog(QWidget* window)
-    : QObject(window)
+namespace {
+
+constexpr std::tuple<const char*, const char*, const char*> kGuideItems[] = {
+    {"server", "Nodos (Servicios)",
+     "Cada servicio — Vercel, Render, Koyeb, Resend, externos o GitHub — es un nodo en el canvas. Arrástralos desde el panel "
+     "izquierdo o haz doble-click en el canvas para crear uno nuevo."},
+    {"git-branch", "Conexiones entre servicios",
+     "Arrastra desde el círculo derecho de un nodo al círculo izquierdo de otro para crear una conexión. Cada conexión tiene un "
+     "tipo (HTTP, Email, Base de datos, etc.) que puedes cambiar desde el inspector de la derecha."},
+    {"globe", "Panel izquierdo — Recursos",
+     "Lista todos tus servicios disponibles agrupados por proveedor. Arrastra uno al canvas para agregarlo al workflow. Los "
+     "recursos ya usados aparecen atenuados."},
+    {"mouse-pointer", "Panel derecho — Inspector",
+     "Haz click en un nodo para ver su estado, latencia, histórico y tags. Haz click en una conexión para configurar alertas, "
+     "umbrales y cambiar el tipo de conexión."},
+    {"activity", "Monitoreo de salud",
+     "El sistema verifica automáticamente la latencia de cada nodo. Los estados se reflejan en colores: verde (healthy), "
+     "amarillo (degraded) y rojo (unhealthy). La barra inferior muestra el resumen global."},
+    {"bell", "Alertas",
+     "Activa alertas por nodo o por conexión. Define umbrales de latencia y recibe notificaciones cuando algo falla. Las "
+     "alertas globales se configuran en Ajustes del workflow."},
+    {"grid-3x3", "Auto-layout",
+     "Usa el botón Auto-layout en la esquina superior derecha del canvas para organizar automáticamente todos los nodos. "
+     "Puedes elegir entre layout horizontal (izquierda a derecha) o vertical en los ajustes."},
+};
+
+void addGuideItem(QVBoxLayout* col, QWidget* content, const char* icon, const char* title, const char* text)
 {
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
-    QLabel* intro = makeLabel(QStringLiteral("Visualiza cómo se conectan tus servicios en un mapa interactivo. Arma pipelines, "
-                                             "monitorea salud y configura alertas desde un solo lugar."),
-                              13, QFont::Normal, kLight, content);
-    intro->setWordWrap(true);
-    col->addWidget(intro);
-    const std::tuple<const char*, const char*, const char*> items[] = {
-        {"server", "Nodos (Servicios)",
-         "Cada servicio — Vercel, Render, Koyeb, Resend, externos o GitHub — es un nodo en el canvas. Arrástralos desde el panel "
-         "izquierdo o haz doble-click en el canvas para crear uno nuevo."},
-        {"git-branch", "Conexiones entre servicios",
-         "Arrastra desde el círculo derecho de un nodo al círculo izquierdo de otro para crear una conexión. Cada conexión tiene un "
-         "tipo (HTTP, Email, Base de datos, etc.) que puedes cambiar desde el inspector de la derecha."},
-        {"globe", "Panel izquierdo — Recursos",
-         "Lista todos tus servicios disponibles agrupados por proveedor. Arrastra uno al canvas para agregarlo al workflow. Los "
-         "recursos ya usados aparecen atenuados."},
-        {"mouse-pointer", "Panel derecho — Inspector",
-         "Haz click en un nodo para ver su estado, latencia, histórico y tags. Haz click en una conexión para configurar alertas, "
-         "umbrales y cambiar el tipo de conexión."},
-        {"activity", "Monitoreo de salud",
-         "El sistema verifica automáticamente la latencia de cada nodo. Los estados se reflejan en colores: verde (healthy), "
-         "amarillo (degraded) y rojo (unhealthy). La barra inferior muestra el resumen global."},
-        {"bell", "Alertas",
-         "Activa alertas por nodo o por conexión. Define umbrales de latencia y recibe notificaciones cuando algo falla. Las "
-         "alertas globales se configuran en Ajustes del workflow."},
-        {"grid-3x3", "Auto-layout",
-         "Usa el botón Auto-layout en la esquina superior derecha del canvas para organizar automáticamente todos los nodos. "
-         "Puedes elegir entre layout horizontal (izquierda a derecha) o vertical en los ajustes."},
-    };
-    for (const auto& [icon, title, text] : items) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto* tileBox = new Panel(content);
-        tileBox->setLook(theme::withAlpha(theme::color::accent, 26), Qt::transparent, 8);
-        tileBox->setFixedSize(32, 32);
-        auto* tileLayout = new QHBoxLayout(tileBox);
-        tileLayout->setContentsMargins(8, 8, 8, 8);
-        tileLayout->addWidget(
-            new IconWidget(QString::fromLatin1(icon), QColor::fromRgb(theme::color::accent), 16, tileBox));
-        row->addWidget(tileBox, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(makeLabel(QString::fromUtf8(title), 13, QFont::DemiBold, kText, content));
-        QLabel* body = makeLabel(QString::fromUtf8(text), 12, QFont::Normal, kGrey, content);
-        body->setWordWrap(true);
-        texts->addWidget(body);
-        row->addLayout(texts, 1);
-        col->addLayout(row);
-    }
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* tileBox = new Panel(content);
+    tileBox->setLook(theme::withAlpha(theme::color::accent, 26), Qt::transparent, 8);
+    tileBox->setFixedSize(32, 32);
+    auto* tileLayout = new QHBoxLayout(tileBox);
+    tileLayout->setContentsMargins(8, 8, 8, 8);
+    tileLayout->addWidget(
+        new IconWidget(QString::fromLatin1(icon), QColor::fromRgb(theme::color::accent), 16, tileBox));
+    row->addWidget(tileBox, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(makeLabel(QString::fromUtf8(title), 13, QFont::DemiBold, kText, content));
+    QLabel* body = makeLabel(QString::fromUtf8(text), 12, QFont::Normal, kGrey, content);
+    body->setWordWrap(true);
+    texts->addWidget(body);
+    row->addLayout(texts, 1);
+    col->addLayout(row);
+}
+
+QWidget* buildGuideTip(QWidget* content)
+{
     auto* tip = new Panel(content);
     tip->setLook(theme::withAlpha(theme::color::accent, 20), Qt::transparent, 10);
     auto* tipRow = new QHBoxLayout(tip);
@@ -342,16 +337,17 @@ HelpDialog::HelpDialog(QWidget* window)
     tipText->setText(QStringLiteral("<b>No recuerdas todo?</b> No te preocupes — puedes volver a esta guía cuando quieras desde "
                                     "el botón <b>?</b> en la barra superior, al lado de Refresh."));
     tipRow->addWidget(tipText);
-    col->addWidget(tip);
-    auto* footer = new QWidget(content);
-    auto* buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    m_done = new Button(QStringLiteral("Entendido"), panels::filledLook(), footer);
-    m_done->setIconName(QStringLiteral("arrow-right"));
-    buttons->addWidget(m_done);
-    col->addWidget(footer);
+    return tip;
+}
 
+} // namespace
+
+HelpDialog::HelpDialog(QWidget* window)
+    : QObject(window)
+{
+    QWidget* content = buildContent();
+    QWidget* footer = buildFooter(content);
+    content->layout()->addWidget(footer);
     m_frame = new ModalFrame(window, QStringLiteral("Bienvenido a Workflow Topology"), content);
     // On a short window the guide scrolls and "Entendido" stays in view under it.
     m_frame->setFooter(footer);
@@ -359,6 +355,35 @@ HelpDialog::HelpDialog(QWidget* window)
     connect(m_frame, &ModalFrame::closeRequested, this, &HelpDialog::close);
     connect(m_done, &QPushButton::clicked, this, &HelpDialog::close);
     m_frame->setDefaultButton(m_done);
+}
+
+QWidget* HelpDialog::buildContent()
+{
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    QLabel* intro = makeLabel(QStringLiteral("Visualiza cómo se conectan tus servicios en un mapa interactivo. Arma pipelines, "
+                                             "monitorea salud y configura alertas desde un solo lugar."),
+                              13, QFont::Normal, kLight, content);
+    intro->setWordWrap(true);
+    col->addWidget(intro);
+    for (const auto& [icon, title, text] : kGuideItems)
+        addGuideItem(col, content, icon, title, text);
+    col->addWidget(buildGuideTip(content));
+    return content;
+}
+
+QWidget* HelpDialog::buildFooter(QWidget* content)
+{
+    auto* footer = new QWidget(content);
+    auto* buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    m_done = new Button(QStringLiteral("Entendido"), panels::filledLook(), footer);
+    m_done->setIconName(QStringLiteral("arrow-right"));
+    buttons->addWidget(m_done);
+    return footer;
 }
 
 HelpDialog::~HelpDialog() { delete m_frame; }

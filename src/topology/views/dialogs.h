@@ -95,6 +95,9 @@ signals:
     void closed();
 
 private:
+    QWidget* buildContent();
+    QWidget* buildFooter(QWidget* content);
+
     ModalFrame* m_frame;
     Button* m_done;
 };

@@ -110,24 +110,42 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     , m_topology(topology)
     , m_workflowId(std::move(workflowId))
 {
-    WorkflowStore& store = topology.workflows;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    col->addWidget(buildTopBar());
+    col->addLayout(buildBody(), 1);
+    col->addWidget(buildStatusBar());
+    buildShortcuts();
 
+    WorkflowStore& store = topology.workflows;
+    connect(&m_topology.poller, &HealthPoller::offlineChanged, this, &EditorScreen::syncPanels);
+    connect(&store, &WorkflowStore::saveStateChanged, this, &EditorScreen::syncSaveButton);
+    connect(&store, &WorkflowStore::changed, this, [this] {
+        if (!m_pendingPanels.isPending())
+            m_pendingPanels = m_ui.app.scheduler.schedule(0, [this] { onStoreChanged(); });
+    });
+    onStoreChanged();
+    syncSaveButton();
+}
+
+Button* EditorScreen::addTopButton(QWidget* bar, const QString& text, const QString& icon, const QString& name, const ButtonLook& look)
+{
+    auto* b = new Button(text, look, bar);
+    b->setIconName(icon);
+    b->setAccessibleName(name);
+    m_topButtons.append(b);
+    return b;
+}
+
+QWidget* EditorScreen::buildTopBar()
+{
     auto* bar = new TopBar(this);
     bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 14, 1);
     row->setSpacing(6);
-    const auto topButton = [&](const QString& text, const QString& icon, const QString& name, ButtonLook look = topLook()) {
-        auto* b = new Button(text, look, bar);
-        b->setIconName(icon);
-        b->setAccessibleName(name);
-        m_topButtons.append(b);
-        return b;
-    };
-    m_backButton = topButton(QString(), QStringLiteral("arrow-left"), QStringLiteral("Volver"));
+    m_backButton = addTopButton(bar, QString(), QStringLiteral("arrow-left"), QStringLiteral("Volver"), topLook());
     connect(m_backButton, &QPushButton::clicked, this, &EditorScreen::back);
     row->addWidget(m_backButton);
     row->addWidget(makeLabel(QStringLiteral("Workflows"), 13, QFont::Normal, kMuted, bar));
@@ -137,6 +155,14 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     row->addSpacing(4);
     row->addWidget(divider);
     row->addSpacing(4);
+    buildNameControls(bar, row);
+    row->addStretch(1);
+    buildTopActions(bar, row);
+    return bar;
+}
+
+void EditorScreen::buildNameControls(QWidget* bar, QHBoxLayout* row)
+{
     ButtonLook nameLook = topLook();
     nameLook.text = kText;
     nameLook.fontPx = 14;
@@ -169,47 +195,66 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     connect(ok, &QPushButton::clicked, this, [this] { finishRename(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { finishRename(false); });
     connect(m_renameField, &QLineEdit::returnPressed, this, [this] { finishRename(true); });
-    row->addStretch(1);
+}
 
-    m_moreButton = topButton(QString(), QStringLiteral("ellipsis"), QStringLiteral("Más"));
+void EditorScreen::buildTopActions(QWidget* bar, QHBoxLayout* row)
+{
+    m_moreButton = addTopButton(bar, QString(), QStringLiteral("ellipsis"), QStringLiteral("Más"), topLook());
     connect(m_moreButton, &QPushButton::clicked, this, &EditorScreen::openMenu);
     row->addWidget(m_moreButton);
-    Button* refreshButton = topButton(QStringLiteral("Refresh"), QStringLiteral("refresh-cw"), QStringLiteral("Refresh"));
+    Button* refreshButton = addTopButton(bar, QStringLiteral("Refresh"), QStringLiteral("refresh-cw"), QStringLiteral("Refresh"), topLook());
     connect(refreshButton, &QPushButton::clicked, this, &EditorScreen::refresh);
     row->addWidget(refreshButton);
     ButtonLook helpLook = topLook();
     helpLook.text = QColor::fromRgb(theme::color::accent);
     helpLook.hoverText = QColor::fromRgb(theme::color::accentLight);
-    Button* helpButton = topButton(QStringLiteral("?"), QStringLiteral("circle-help"), QStringLiteral("Ayuda"), helpLook);
+    Button* helpButton = addTopButton(bar, QStringLiteral("?"), QStringLiteral("circle-help"), QStringLiteral("Ayuda"), helpLook);
     helpButton->setToolTip(QStringLiteral("Ayuda"));
     connect(helpButton, &QPushButton::clicked, this, &EditorScreen::openHelp);
     row->addWidget(helpButton);
-    m_panelsButton = topButton(QString(), QStringLiteral("maximize-2"), QStringLiteral("Paneles"));
+    m_panelsButton = addTopButton(bar, QString(), QStringLiteral("maximize-2"), QStringLiteral("Paneles"), topLook());
     connect(m_panelsButton, &QPushButton::clicked, this, [this] { setSidePanelsShown(!m_panelsShown); });
     row->addWidget(m_panelsButton);
-    m_saveButton = topButton(QStringLiteral("Guardar"), QStringLiteral("save"), QStringLiteral("Guardar"), savedLook(false));
+    m_saveButton = addTopButton(bar, QStringLiteral("Guardar"), QStringLiteral("save"), QStringLiteral("Guardar"), savedLook(false));
     connect(m_saveButton, &QPushButton::clicked, this, &EditorScreen::save);
     row->addWidget(m_saveButton);
-    col->addWidget(bar);
+}
 
+QHBoxLayout* EditorScreen::buildBody()
+{
+    WorkflowStore& store = m_topology.workflows;
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_library = new ResourceLibrary(topology.resources, store, m_workflowId, [this](const ResourceEntry& e) { addResource(e); }, this);
+    m_library = new ResourceLibrary(m_topology.resources, store, m_workflowId, [this](const ResourceEntry& e) { addResource(e); }, this);
     body->addWidget(m_library);
-    CanvasPrompts prompts = topology.prompts.askText ? topology.prompts : systemPrompts(this);
+    CanvasPrompts prompts = m_topology.prompts.askText ? m_topology.prompts : systemPrompts(this);
     m_canvas = new TopologyCanvas(
-        store, m_workflowId, m_undo, ui.app.scheduler, ui.animations, prompts,
+        store, m_workflowId, m_undo, m_ui.app.scheduler, m_ui.animations, prompts,
         [this](const std::optional<QString>& node, const std::optional<QString>& edge) { select(node, edge); },
         [this](bool dragging) { m_topology.poller.setDragging(dragging); }, this);
     body->addWidget(m_canvas, 1);
+    body->addWidget(buildSideColumn());
+    return body;
+}
 
+QWidget* EditorScreen::buildSideColumn()
+{
     auto* side = new SideColumn(this);
     side->setFixedWidth(kSidePanelWidth);
     auto* sideCol = new QVBoxLayout(side);
     sideCol->setContentsMargins(1, 0, 0, 0);
     m_side = new QScrollArea(side);
     m_side->setWidgetResizable(true);
+    m_side->setWidget(buildSidePanels());
+    makeTransparent(m_side);
+    sideCol->addWidget(m_side);
+    return side;
+}
+
+QWidget* EditorScreen::buildSidePanels()
+{
+    WorkflowStore& store = m_topology.workflows;
     auto* panels = new QWidget;
     auto* panelCol = new QVBoxLayout(panels);
     panelCol->setContentsMargins(0, 0, 0, 0);
@@ -233,34 +278,27 @@ EditorScreen::EditorScreen(UiContext& ui, TopologyContext& topology, QString wor
     panelCol->addWidget(m_nodePanel);
     panelCol->addWidget(m_edgePanel);
     panelCol->addWidget(m_summary);
-    m_side->setWidget(panels);
-    makeTransparent(m_side);
-    sideCol->addWidget(m_side);
-    body->addWidget(side);
-    col->addLayout(body, 1);
+    return panels;
+}
 
+QWidget* EditorScreen::buildStatusBar()
+{
     m_statusBar = new StatusBar(this);
     connect(m_statusBar, &StatusBar::alertsOnRequested, this, [this] {
         if (const Workflow* w = m_topology.workflows.workflow(m_workflowId))
             m_topology.workflows.updateWorkflowSettings(m_workflowId, inspector::alertsOnPatch(*w));
     });
-    col->addWidget(m_statusBar);
+    return m_statusBar;
+}
 
+void EditorScreen::buildShortcuts()
+{
     auto* undo = new QShortcut(QKeySequence::Undo, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(undo, &QShortcut::activated, this, [this] { m_undo.undo(); });
     auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(redo, &QShortcut::activated, this, [this] { m_undo.redo(); });
     auto* redoY = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(redoY, &QShortcut::activated, this, [this] { m_undo.redo(); });
-
-    connect(&m_topology.poller, &HealthPoller::offlineChanged, this, &EditorScreen::syncPanels);
-    connect(&store, &WorkflowStore::saveStateChanged, this, &EditorScreen::syncSaveButton);
-    connect(&store, &WorkflowStore::changed, this, [this] {
-        if (!m_pendingPanels.isPending())
-            m_pendingPanels = m_ui.app.scheduler.schedule(0, [this] { onStoreChanged(); });
-    });
-    onStoreChanged();
-    syncSaveButton();
 }
 
 void EditorScreen::startPolling() { m_topology.poller.open(m_workflowId); }

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -22,6 +23,7 @@ class QScrollArea;
 namespace corvane {
 
 class Button;
+struct ButtonLook;
 class EdgePanel;
 class HelpDialog;
 class MenuLayer;
@@ -86,6 +88,15 @@ public:
     void addResource(const ResourceEntry& entry);
 
 private:
+    QWidget* buildTopBar();
+    void buildNameControls(QWidget* bar, QHBoxLayout* row);
+    void buildTopActions(QWidget* bar, QHBoxLayout* row);
+    Button* addTopButton(QWidget* bar, const QString& text, const QString& icon, const QString& name, const ButtonLook& look);
+    QHBoxLayout* buildBody();
+    QWidget* buildSideColumn();
+    QWidget* buildSidePanels();
+    QWidget* buildStatusBar();
+    void buildShortcuts();
     void onStoreChanged();
     void syncPanels();
     // "Guardar", "Guardado" for a moment after a save, or "Sin guardar" while the last write failed.

@@ -239,13 +239,35 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     col->setContentsMargins(12, 14, 12, 12);
     col->setSpacing(10);
     col->addWidget(makeLabel(QStringLiteral("Resource Library"), 13, QFont::DemiBold, kText, this));
+    buildSearch(col);
+    buildList(col);
+    col->addWidget(panelRule(this, QColor::fromRgb(theme::color::line)));
+    buildExternal(col);
+    buildGithub(col);
+
+    connect(&source, &ResourceSource::changed, this, [this] {
+        m_entries = m_source.entries();
+        rebuild();
+    });
+    connect(&store, &WorkflowStore::changed, this, &ResourceLibrary::onStoreChanged);
+    m_entries = source.entries();
+    if (const Workflow* w = store.workflow(m_workflowId))
+        m_used = library::usedResourceIds(*w);
+    rebuild();
+}
+
+void ResourceLibrary::buildSearch(QVBoxLayout* col)
+{
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Buscar recursos..."));
     m_search->setAccessibleName(QStringLiteral("Buscar recursos"));
     m_search->addAction(icons::icon(u"search", kGrey, 14), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &ResourceLibrary::rebuild);
     col->addWidget(m_search);
+}
 
+void ResourceLibrary::buildList(QVBoxLayout* col)
+{
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_list = new QWidget;
@@ -258,8 +280,10 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     m_empty = makeLabel(QString(), 11, QFont::Normal, kMuted, this);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
+}
 
-    col->addWidget(panelRule(this, QColor::fromRgb(theme::color::line)));
+void ResourceLibrary::buildExternal(QVBoxLayout* col)
+{
     m_externalButton = new DashedButton(QStringLiteral("Externo — Agregar URL"), dashedLook(), this);
     m_externalButton->setIconName(QStringLiteral("external-link"));
     connect(m_externalButton, &QPushButton::clicked, this, &ResourceLibrary::openExternal);
@@ -286,7 +310,10 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     formCol->addWidget(m_externalError);
     m_externalForm->hide();
     col->addWidget(m_externalForm);
+}
 
+void ResourceLibrary::buildGithub(QVBoxLayout* col)
+{
     m_githubButton = new DashedButton(QStringLiteral("GitHub — Agregar repo"), dashedLook(), this);
     m_githubButton->setIconName(QStringLiteral("git-branch"));
     col->addWidget(m_githubButton);
@@ -294,30 +321,23 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     m_githubHint->setWordWrap(true);
     m_githubHint->hide();
     col->addWidget(m_githubHint);
-    // GitHub repositories already come from the catalogue: the button leads to their group, or says how to get one.
-    connect(m_githubButton, &QPushButton::clicked, this, [this] {
-        m_search->clear();
-        m_folded.remove(QStringLiteral("github"));
-        rebuild();
-        for (auto* header : m_list->findChildren<QAbstractButton*>())
-            if (header->text() == u"github") {
-                m_scroll->ensureWidgetVisible(header, 0, 0);
-                m_scroll->verticalScrollBar()->setValue(header->y());
-                header->setFocus();
-                return;
-            }
-        m_githubHint->show();
-    });
+    connect(m_githubButton, &QPushButton::clicked, this, &ResourceLibrary::showGithubGroup);
+}
 
-    connect(&source, &ResourceSource::changed, this, [this] {
-        m_entries = m_source.entries();
-        rebuild();
-    });
-    connect(&store, &WorkflowStore::changed, this, &ResourceLibrary::onStoreChanged);
-    m_entries = source.entries();
-    if (const Workflow* w = store.workflow(m_workflowId))
-        m_used = library::usedResourceIds(*w);
+// GitHub repositories already come from the catalogue: the button leads to their group, or says how to get one.
+void ResourceLibrary::showGithubGroup()
+{
+    m_search->clear();
+    m_folded.remove(QStringLiteral("github"));
     rebuild();
+    for (auto* header : m_list->findChildren<QAbstractButton*>())
+        if (header->text() == u"github") {
+            m_scroll->ensureWidgetVisible(header, 0, 0);
+            m_scroll->verticalScrollBar()->setValue(header->y());
+            header->setFocus();
+            return;
+        }
+    m_githubHint->show();
 }
 
 void ResourceLibrary::onStoreChanged()

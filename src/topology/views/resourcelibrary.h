@@ -78,6 +78,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void buildSearch(QVBoxLayout* col);
+    void buildList(QVBoxLayout* col);
+    void buildExternal(QVBoxLayout* col);
+    void buildGithub(QVBoxLayout* col);
+    void showGithubGroup();
     void rebuild();
     void onStoreChanged();
 

@@ -215,7 +215,27 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
 {
     const BadgeStyle badge = badgeStyle(m_node.health);
     const QRectF card(0, 0, kNodeWidth, m_height);
+    paintFrame(p, card, badge, selected);
+    paintHandles(p, badge);
 
+    // Far out, the words are too small to read: the card's frame and colours carry the state.
+    if (lod < kCardDetailZoom) {
+        p.fillRect(QRectF(kNodePadding, kNodePadding, 30, 30), iconTileFill(m_node.health));
+        p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
+        return;
+    }
+    const qreal dpr = std::max<qreal>(1, lod * (p.device() ? p.device()->devicePixelRatioF() : 1));
+    paintHeader(p, badge, dpr);
+    const qreal rowY = kNodePadding + kHeaderHeight + kRowGap;
+    paintStatusRow(p, badge, rowY, dpr);
+    if (hasSparkline(m_node))
+        paintSparkline(p, badge, rowY);
+    if (showsAlertDot(m_node.health))
+        paintAlertDot(p);
+}
+
+void NodeItem::paintFrame(QPainter& p, const QRectF& card, const BadgeStyle& badge, bool selected) const
+{
     paintGlow(p, card, badge.glow, selected ? 8 : 6, 1.5);
     if (selected) {
         p.setPen(QPen(withAlpha(badge.border, 0x44), 2));
@@ -225,24 +245,21 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     p.setPen(selected ? QPen(badge.border, 1.5) : QPen(theme::withAlpha(theme::color::borderStrong, 128), 1));
     p.setBrush(cardFill(selected));
     p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), kNodeRadius, kNodeRadius);
+}
 
-    // Handles.
+void NodeItem::paintHandles(QPainter& p, const BadgeStyle& badge) const
+{
     p.setOpacity(0.9);
     p.setPen(QPen(kRim, 2));
     p.setBrush(badge.colour);
     p.drawEllipse(QPointF(0, m_height / 2), kHandleSize / 2, kHandleSize / 2);
     p.drawEllipse(QPointF(kNodeWidth, m_height / 2), kHandleSize / 2, kHandleSize / 2);
     p.setOpacity(1);
+}
 
-    // Far out, the words are too small to read: the card's frame and colours carry the state.
-    if (lod < kCardDetailZoom) {
-        p.fillRect(QRectF(kNodePadding, kNodePadding, 30, 30), iconTileFill(m_node.health));
-        p.fillRect(QRectF(kNodePadding, kNodePadding + kHeaderHeight + kRowGap, 90, kStatusHeight), badge.background);
-        return;
-    }
-    const qreal dpr = std::max<qreal>(1, lod * (p.device() ? p.device()->devicePixelRatioF() : 1));
-
-    // Header: icon tile, caption, label.
+// The icon tile, the resource's caption and the node's label.
+void NodeItem::paintHeader(QPainter& p, const BadgeStyle& badge, qreal dpr) const
+{
     const QRectF tile(kNodePadding, kNodePadding, 30, 30);
     p.setPen(QPen(withAlpha(badge.border, 0x33), 1));
     p.setBrush(iconTileFill(m_node.health));
@@ -267,9 +284,11 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
     p.setPen(nodeLabelColour(m_node.health));
     p.drawText(QRectF(textX, tile.top() + 12, textW, 19), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(labelFont).elidedText(m_node.label, Qt::ElideRight, int(textW)));
+}
 
-    // Status row: the badge pill on the left, the latency on the right.
-    const qreal rowY = kNodePadding + kHeaderHeight + kRowGap;
+// The badge pill on the left; the latency, or else the note or the upstream fault, on the right.
+void NodeItem::paintStatusRow(QPainter& p, const BadgeStyle& badge, qreal rowY, qreal dpr) const
+{
     const QFont pillFont = theme::sans(9, QFont::Bold);
     const qreal pillW = QFontMetricsF(pillFont).horizontalAdvance(badge.label) + 8 + 6 + 12;
     const QRectF pill(kNodePadding, rowY, pillW, kStatusHeight);
@@ -303,30 +322,32 @@ void NodeItem::paintCard(QPainter& p, bool selected, qreal lod)
         p.drawText(QRectF(left, rowY, width, kStatusHeight), Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetrics(f).elidedText(text, Qt::ElideRight, int(width)));
     }
+}
 
-    // Sparkline of the latency history, aligned right.
-    if (hasSparkline(m_node)) {
-        const QPointF origin(kNodeWidth - kNodePadding - kSparkWidth, rowY + kStatusHeight + 6);
-        const QList<QPointF> points = sparklinePoints(m_node.latencyHistory, kSparkWidth, kSparkHeight);
-        QPolygonF line;
-        for (const QPointF& pt : points)
-            line << origin + pt;
-        p.setPen(QPen(badge.colour, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
-    }
+// The latency history, aligned right under the status row.
+void NodeItem::paintSparkline(QPainter& p, const BadgeStyle& badge, qreal rowY) const
+{
+    const QPointF origin(kNodeWidth - kNodePadding - kSparkWidth, rowY + kStatusHeight + 6);
+    const QList<QPointF> points = sparklinePoints(m_node.latencyHistory, kSparkWidth, kSparkHeight);
+    QPolygonF line;
+    for (const QPointF& pt : points)
+        line << origin + pt;
+    p.setPen(QPen(badge.colour, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(line);
+}
 
-    // Alert dot overhanging the top-right corner.
-    if (showsAlertDot(m_node.health)) {
-        const QPointF c(kNodeWidth - 1, 1);
-        p.setPen(QPen(kRim, 2));
-        p.setBrush(QColor::fromRgb(theme::color::error));
-        p.drawEllipse(c, kAlertDot / 2, kAlertDot / 2);
-        QPolygonF triangle({c + QPointF(0, -3.2), c + QPointF(3, 2.4), c + QPointF(-3, 2.4)});
-        p.setPen(Qt::NoPen);
-        p.setBrush(kRim);
-        p.drawPolygon(triangle);
-    }
+// Overhangs the top-right corner.
+void NodeItem::paintAlertDot(QPainter& p) const
+{
+    const QPointF c(kNodeWidth - 1, 1);
+    p.setPen(QPen(kRim, 2));
+    p.setBrush(QColor::fromRgb(theme::color::error));
+    p.drawEllipse(c, kAlertDot / 2, kAlertDot / 2);
+    QPolygonF triangle({c + QPointF(0, -3.2), c + QPointF(3, 2.4), c + QPointF(-3, 2.4)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRim);
+    p.drawPolygon(triangle);
 }
 
 const LabelTexts::Text& LabelTexts::get(const QString& text, bool mono)
@@ -466,36 +487,50 @@ void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts, qreal pulseFactor
         return;
     p.setRenderHint(QPainter::Antialiasing);
     const EdgeStroke s = edgeStroke(m_edge, isSelected());
-    // Far out a curve is a hairline: a one-pixel cosmetic stroke in the same colour, without glow, dashes or
-    // label, costs a fraction of the full stroke and looks the same at that size.
     if (detail == EdgeDetail::Hairline) {
-        if (!(parts & LinePart))
-            return;
-        QPen hair(s.colour, 1);
-        hair.setCosmetic(true);
-        p.setOpacity(s.opacity);
-        p.setPen(hair);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(m_path);
-        p.setPen(Qt::NoPen);
-        p.setBrush(arrowColour(m_edge.connectionType));
-        p.drawPolygon(m_arrow);
-        p.setOpacity(1);
+        if (parts & LinePart)
+            drawHairline(p, s);
         return;
     }
-    if (s.glow && (parts & GlowPart)) {
-        // The glow holds the pulse's middle opacity: a wide soft stroke repainted ten times a second would cost
-        // most of every frame.
-        p.setOpacity(0.2 * 0.8);
-        p.setPen(QPen(*s.glow, 6, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(m_path);
-    }
+    if (s.glow && (parts & GlowPart))
+        drawGlow(p, *s.glow);
     if (!(parts & LinePart)) {
         p.setOpacity(1);
         return;
     }
-    const qreal pulse = s.pulses ? pulseFactor : 1;
+    drawLine(p, s, pulseFactor);
+    if (!m_labelRect.isNull())
+        drawLabel(p);
+}
+
+// Far out a curve is a hairline: a one-pixel cosmetic stroke in the same colour, without glow, dashes or
+// label, costs a fraction of the full stroke and looks the same at that size.
+void EdgeItem::drawHairline(QPainter& p, const EdgeStroke& s) const
+{
+    QPen hair(s.colour, 1);
+    hair.setCosmetic(true);
+    p.setOpacity(s.opacity);
+    p.setPen(hair);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(m_path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(arrowColour(m_edge.connectionType));
+    p.drawPolygon(m_arrow);
+    p.setOpacity(1);
+}
+
+// The glow holds the pulse's middle opacity: a wide soft stroke repainted ten times a second would cost
+// most of every frame.
+void EdgeItem::drawGlow(QPainter& p, const QColor& glow) const
+{
+    p.setOpacity(0.2 * 0.8);
+    p.setPen(QPen(glow, 6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(m_path);
+}
+
+void EdgeItem::drawLine(QPainter& p, const EdgeStroke& s, qreal pulse) const
+{
     p.setOpacity(s.pulses ? pulse : s.opacity);
     QPen pen(s.colour, s.width, Qt::SolidLine, Qt::FlatCap);
     if (s.dashed)
@@ -507,25 +542,27 @@ void EdgeItem::draw(QPainter& p, EdgeDetail detail, int parts, qreal pulseFactor
     p.setBrush(arrowColour(m_edge.connectionType));
     p.drawPolygon(m_arrow);
     p.setOpacity(1);
+}
 
-    if (!m_labelRect.isNull()) {
-        const QColor type(connectionColour(m_edge.connectionType));
-        p.setPen(QPen(withAlpha(type, 0x33), 1));
-        p.setBrush(theme::withAlpha(theme::color::background, 217));
-        p.drawRoundedRect(m_labelRect, 4, 4);
-        qreal x = m_labelRect.left() + 6;
-        if (!m_label.text.isEmpty()) {
-            p.setFont(theme::sans(9));
-            p.setPen(QColor::fromRgb(theme::color::onSurface));
-            const QSizeF size = m_labelText.size();
-            p.drawStaticText(QPointF(x, m_labelRect.center().y() - size.height() / 2), m_labelText);
-            x += size.width() + 6;
-        }
-        if (!m_label.latencies.isEmpty()) {
-            p.setFont(theme::mono(9));
-            p.setPen(QColor::fromRgb(theme::color::bodyText));
-            p.drawStaticText(QPointF(x, m_labelRect.center().y() - m_latencyText.size().height() / 2), m_latencyText);
-        }
+// The connection's type and latencies in a chip at the curve's middle.
+void EdgeItem::drawLabel(QPainter& p) const
+{
+    const QColor type(connectionColour(m_edge.connectionType));
+    p.setPen(QPen(withAlpha(type, 0x33), 1));
+    p.setBrush(theme::withAlpha(theme::color::background, 217));
+    p.drawRoundedRect(m_labelRect, 4, 4);
+    qreal x = m_labelRect.left() + 6;
+    if (!m_label.text.isEmpty()) {
+        p.setFont(theme::sans(9));
+        p.setPen(QColor::fromRgb(theme::color::onSurface));
+        const QSizeF size = m_labelText.size();
+        p.drawStaticText(QPointF(x, m_labelRect.center().y() - size.height() / 2), m_labelText);
+        x += size.width() + 6;
+    }
+    if (!m_label.latencies.isEmpty()) {
+        p.setFont(theme::mono(9));
+        p.setPen(QColor::fromRgb(theme::color::bodyText));
+        p.drawStaticText(QPointF(x, m_labelRect.center().y() - m_latencyText.size().height() / 2), m_latencyText);
     }
 }
 

@@ -80,6 +80,12 @@ protected:
 
 private:
     void pictureOutOfDate();
+    void paintFrame(QPainter& p, const QRectF& card, const canvas::BadgeStyle& badge, bool selected) const;
+    void paintHandles(QPainter& p, const canvas::BadgeStyle& badge) const;
+    void paintHeader(QPainter& p, const canvas::BadgeStyle& badge, qreal dpr) const;
+    void paintStatusRow(QPainter& p, const canvas::BadgeStyle& badge, qreal rowY, qreal dpr) const;
+    void paintSparkline(QPainter& p, const canvas::BadgeStyle& badge, qreal rowY) const;
+    void paintAlertDot(QPainter& p) const;
 
     WorkflowNode m_node;
     QString m_affectedBy;
@@ -139,6 +145,10 @@ protected:
 private:
     // Where the edge was or now is must be drawn anew in the cached background.
     void backgroundChanged() const;
+    void drawHairline(QPainter& p, const canvas::EdgeStroke& s) const;
+    void drawGlow(QPainter& p, const QColor& glow) const;
+    void drawLine(QPainter& p, const canvas::EdgeStroke& s, qreal pulse) const;
+    void drawLabel(QPainter& p) const;
 
     WorkflowEdge m_edge;
     NodeItem* m_source;

@@ -209,6 +209,23 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     m_affected->hide();
     col->addWidget(m_affected);
 
+    buildFacts(col);
+    buildLatency(col);
+    buildDetails(col);
+    buildRules(col);
+
+    m_remove = new Button(QStringLiteral("Quitar del workflow"), panels::dangerLook(), this);
+    m_remove->setIconName(QStringLiteral("trash-2"));
+    connect(m_remove, &QPushButton::clicked, this, [remove] {
+        if (remove)
+            remove();
+    });
+    col->addWidget(m_remove);
+    col->addStretch(1);
+}
+
+void NodePanel::buildFacts(QVBoxLayout* col)
+{
     Panel* facts = panels::tile(this);
     auto* grid = new QGridLayout(facts);
     grid->setContentsMargins(12, 10, 12, 10);
@@ -222,7 +239,10 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     col->addWidget(facts);
+}
 
+void NodePanel::buildLatency(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Latencia"), QStringLiteral("activity"), 10, this));
     Panel* latency = panels::tile(this);
     auto* latencyRow = new QHBoxLayout(latency);
@@ -240,7 +260,11 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     historyRow->addWidget(m_spark);
     historyRow->addStretch(1);
     col->addWidget(m_historyTile);
+}
 
+// The endpoint, the tags and the alert box.
+void NodePanel::buildDetails(QVBoxLayout* col)
+{
     m_endpointTitle = panels::sectionTitle(QStringLiteral("Health Endpoint"), QString(), 10, this);
     col->addWidget(m_endpointTitle);
     m_endpoint = makeLabel(QString(), 10, QFont::Normal, kLight, this, true);
@@ -258,8 +282,11 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
 
     m_alert = panels::alertBox(this, &m_alertText);
     col->addWidget(m_alert);
+}
 
-    // The node's own rules; an empty threshold follows the workflow's.
+// The node's own rules; an empty threshold follows the workflow's.
+void NodePanel::buildRules(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Alertas del nodo"), QStringLiteral("bell"), 10, this));
     Panel* rules = panels::tile(this);
     auto* rulesCol = new QVBoxLayout(rules);
@@ -293,15 +320,6 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     connect(m_silence, &SilencePicker::chosen, this, [this, patch](SilenceChoice choice) {
         patch({.silence = silenceFor(choice, m_shownAt)});
     });
-
-    m_remove = new Button(QStringLiteral("Quitar del workflow"), panels::dangerLook(), this);
-    m_remove->setIconName(QStringLiteral("trash-2"));
-    connect(m_remove, &QPushButton::clicked, this, [remove] {
-        if (remove)
-            remove();
-    });
-    col->addWidget(m_remove);
-    col->addStretch(1);
 }
 
 void NodePanel::display(const Workflow& w, const WorkflowNode& n, qint64 nowMs)
@@ -377,6 +395,28 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
     m_title = h.title;
     m_ends = h.subtitle;
 
+    buildLatency(col);
+    col->addWidget(panels::sectionTitle(QStringLiteral("Estado"), QString(), 10, this));
+    m_pill = new StatusPill(this);
+    col->addWidget(m_pill, 0, Qt::AlignLeft);
+
+    buildTypes(col);
+    buildAlerts(col);
+
+    m_alert = panels::alertBox(this, &m_alertText);
+    col->addWidget(m_alert);
+    m_remove = new Button(QStringLiteral("Eliminar arista"), panels::dangerLook(), this);
+    m_remove->setIconName(QStringLiteral("trash-2"));
+    connect(m_remove, &QPushButton::clicked, this, [remove] {
+        if (remove)
+            remove();
+    });
+    col->addWidget(m_remove);
+    col->addStretch(1);
+}
+
+void EdgePanel::buildLatency(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Latencia combinada"), QStringLiteral("activity"), 10, this));
     Panel* sparkTile = panels::tile(this);
     auto* sparkRow = new QHBoxLayout(sparkTile);
@@ -393,11 +433,10 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
     m_source = factPair(grid, 0, 0, QStringLiteral("Source"), ends);
     m_target = factPair(grid, 0, 1, QStringLiteral("Target"), ends);
     col->addWidget(ends);
+}
 
-    col->addWidget(panels::sectionTitle(QStringLiteral("Estado"), QString(), 10, this));
-    m_pill = new StatusPill(this);
-    col->addWidget(m_pill, 0, Qt::AlignLeft);
-
+void EdgePanel::buildTypes(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Tipo de conexión"), QString(), 10, this));
     Panel* types = panels::tile(this);
     auto* typeCol = new QVBoxLayout(types);
@@ -413,7 +452,11 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
         m_types.append(b);
     }
     col->addWidget(types);
+}
 
+// The switch, the threshold and the downtime rule, each stored as it is changed.
+void EdgePanel::buildAlerts(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Alertas"), QStringLiteral("bell"), 10, this));
     Panel* alerts = panels::tile(this);
     auto* alertCol = new QVBoxLayout(alerts);
@@ -453,17 +496,6 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
         if (m_shown)
             m_store.updateEdgeAlerts(m_shown->workflowId, m_shown->id, {.latencyThresholdMs = inspector::wholeFromField(text)});
     });
-
-    m_alert = panels::alertBox(this, &m_alertText);
-    col->addWidget(m_alert);
-    m_remove = new Button(QStringLiteral("Eliminar arista"), panels::dangerLook(), this);
-    m_remove->setIconName(QStringLiteral("trash-2"));
-    connect(m_remove, &QPushButton::clicked, this, [remove] {
-        if (remove)
-            remove();
-    });
-    col->addWidget(m_remove);
-    col->addStretch(1);
 }
 
 void EdgePanel::display(const Workflow& workflow, const WorkflowEdge& e)
@@ -525,6 +557,26 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
     m_description->setWordWrap(true);
     col->addWidget(m_description);
 
+    buildCounts(col);
+    buildHealth(col);
+    buildPerformance(col);
+
+    ButtonLook exportLook = panels::dangerLook();
+    exportLook.fill = theme::withAlpha(theme::color::primary, 20);
+    exportLook.hoverFill = theme::withAlpha(theme::color::primary, 36);
+    exportLook.text = QColor::fromRgb(theme::color::primary);
+    m_export = new Button(QStringLiteral("Export Report"), exportLook, this);
+    m_export->setIconName(QStringLiteral("download"));
+    connect(m_export, &QPushButton::clicked, this, [exportReport] {
+        if (exportReport)
+            exportReport();
+    });
+    col->addWidget(m_export);
+    col->addStretch(1);
+}
+
+void SummaryPanel::buildCounts(QVBoxLayout* col)
+{
     auto* counts = new QHBoxLayout;
     counts->setSpacing(8);
     for (auto [name, icon] : {std::pair{"Services", "server"}, std::pair{"Connections", "share-2"}}) {
@@ -543,7 +595,10 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
         counts->addWidget(t, 1);
     }
     col->addLayout(counts);
+}
 
+void SummaryPanel::buildHealth(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Node Health"), QStringLiteral("check"), 10, this));
     auto* health = new QHBoxLayout;
     health->setSpacing(6);
@@ -560,7 +615,10 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
         health->addWidget(t, 1);
     }
     col->addLayout(health);
+}
 
+void SummaryPanel::buildPerformance(QVBoxLayout* col)
+{
     col->addWidget(panels::sectionTitle(QStringLiteral("Performance"), QStringLiteral("activity"), 10, this));
     Panel* perf = panels::tile(this);
     auto* rows = new QVBoxLayout(perf);
@@ -575,19 +633,6 @@ SummaryPanel::SummaryPanel(std::function<void()> exportReport, QWidget* parent)
         rows->addLayout(r);
     }
     col->addWidget(perf);
-
-    ButtonLook exportLook = panels::dangerLook();
-    exportLook.fill = theme::withAlpha(theme::color::primary, 20);
-    exportLook.hoverFill = theme::withAlpha(theme::color::primary, 36);
-    exportLook.text = QColor::fromRgb(theme::color::primary);
-    m_export = new Button(QStringLiteral("Export Report"), exportLook, this);
-    m_export->setIconName(QStringLiteral("download"));
-    connect(m_export, &QPushButton::clicked, this, [exportReport] {
-        if (exportReport)
-            exportReport();
-    });
-    col->addWidget(m_export);
-    col->addStretch(1);
 }
 
 void SummaryPanel::display(const Workflow& w)

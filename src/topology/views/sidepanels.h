@@ -47,6 +47,11 @@ public:
     SilencePicker* silencePicker() const { return m_silence; }
 
 private:
+    void buildFacts(QVBoxLayout* col);
+    void buildLatency(QVBoxLayout* col);
+    void buildDetails(QVBoxLayout* col);
+    void buildRules(QVBoxLayout* col);
+
     WorkflowStore& m_store;
     std::optional<WorkflowNode> m_shown;
     WorkflowSettings m_shownSettings;
@@ -95,6 +100,10 @@ public:
     Button* removeButton() const { return m_remove; }
 
 private:
+    void buildLatency(QVBoxLayout* col);
+    void buildTypes(QVBoxLayout* col);
+    void buildAlerts(QVBoxLayout* col);
+
     void restyleTypes();
 
     WorkflowStore& m_store;
@@ -129,6 +138,10 @@ public:
     Button* exportButton() const { return m_export; }
 
 private:
+    void buildCounts(QVBoxLayout* col);
+    void buildHealth(QVBoxLayout* col);
+    void buildPerformance(QVBoxLayout* col);
+
     QLabel* m_name;
     QLabel* m_description;
     QHash<QString, QLabel*> m_values;

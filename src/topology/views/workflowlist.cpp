@@ -76,6 +76,21 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 16, 12, 14);
     col->setSpacing(6);
+    col->addLayout(buildTop());
+    QHBoxLayout* services = buildServices();
+    col->addLayout(services);
+    col->addLayout(buildHealth());
+    // On the count's line, which has room to spare, so a card with every health count still shows it whole.
+    services->addWidget(buildAlertsOff());
+    col->addStretch(1);
+    m_updated = makeLabel(QString(), 10, QFont::Normal, kMuted, this);
+    col->addWidget(m_updated);
+    refresh(w, nowMs);
+}
+
+// Room for the colour dot, the name over the description, and the menu button.
+QHBoxLayout* WorkflowCard::buildTop()
+{
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     auto* dotBox = new QWidget(this);
@@ -99,7 +114,11 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
         emit menuRequested(m_id, m_more->mapTo(window(), QPoint(0, m_more->height())));
     });
     top->addWidget(m_more, 0, Qt::AlignTop);
-    col->addLayout(top);
+    return top;
+}
+
+QHBoxLayout* WorkflowCard::buildServices()
+{
     auto* services = new QHBoxLayout;
     services->setSpacing(6);
     m_services = makeLabel(QString(), 11, QFont::Normal, kLight, this);
@@ -110,7 +129,11 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     dots->setSpacing(4);
     services->addWidget(m_dots);
     services->addStretch(1);
-    col->addLayout(services);
+    return services;
+}
+
+QHBoxLayout* WorkflowCard::buildHealth()
+{
     auto* health = new QHBoxLayout;
     health->setSpacing(10);
     m_healthy = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(theme::color::secondary), this);
@@ -120,8 +143,12 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
     health->addWidget(m_degraded);
     health->addWidget(m_unhealthy);
     health->addStretch(1);
-    col->addLayout(health);
-    // A workflow whose nodes can raise no alert says so, with the switch that turns them on.
+    return health;
+}
+
+// A workflow whose nodes can raise no alert says so, with the switch that turns them on.
+QWidget* WorkflowCard::buildAlertsOff()
+{
     m_alertsOff = new QWidget(this);
     auto* alertsOff = new QHBoxLayout(m_alertsOff);
     alertsOff->setContentsMargins(0, 0, 0, 0);
@@ -135,12 +162,7 @@ WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
             emit alertsOnRequested(m_id);
     });
     alertsOff->addWidget(m_alertsOn);
-    // On the count's line, which has room to spare, so a card with every health count still shows it whole.
-    services->addWidget(m_alertsOff);
-    col->addStretch(1);
-    m_updated = makeLabel(QString(), 10, QFont::Normal, kMuted, this);
-    col->addWidget(m_updated);
-    refresh(w, nowMs);
+    return m_alertsOff;
 }
 
 void WorkflowCard::refresh(const Workflow& w, qint64 nowMs)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -52,6 +53,11 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
+    QHBoxLayout* buildTop();
+    QHBoxLayout* buildServices();
+    QHBoxLayout* buildHealth();
+    QWidget* buildAlertsOff();
+
     QString m_id;
     QString m_key;
     QColor m_colour;
