@@ -27,6 +27,8 @@ DesktopRuntime::DesktopRuntime(Program& program, const Clock& clock, Scheduler& 
                   parts.dayFigures ? program.dayQueries() : DashboardQueryFor{})
     , m_recorder(m_feedWatch, program.store, program.events, clock)
 {
+    // The tray's line names a failed module's card too.
+    m_feedWatch.setCards(program.dashboardCards());
     if (!parts.cacheStorage)
         return;
     m_cacheWriter.setMaxThreadCount(1);

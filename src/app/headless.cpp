@@ -5,8 +5,9 @@
 #include "core/query/querypersister.h"
 #include "core/qtscheduler.h"
 #include "core/startup.h"
-#include "demodata.h"
-#include "demosimulator.h"
+#include "exampleworkflow.h"
+#include "demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "entrysteps.h"
 #include "metrics.h"
 #include "host/credentialsdirectory.h"
@@ -72,7 +73,7 @@ void buildTransports(Transports& t, bool demoMode, const AppSettings& config, Sc
 {
     if (demoMode) {
         // The demo account answers everything it owns; an address of the person's own is refused, not probed.
-        t.simulator.emplace(quint32(clock.nowMs() / 1000), clock.nowMs());
+        t.simulator.emplace(quint32(clock.nowMs() / 1000), clock.nowMs(), demoAccounts());
         t.demo.emplace(*t.simulator, scheduler, clock);
         t.status = std::make_unique<ManualNetworkStatus>();
         return;

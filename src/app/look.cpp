@@ -32,8 +32,9 @@
 #include "host/net/httpgateway.h"
 #include "host/settings.h"
 #include "host/vaultservice.h"
-#include "demodata.h"
-#include "demosimulator.h"
+#include "exampleworkflow.h"
+#include "demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "desktopruntime.h"
 #include "program.h"
 #include "host/net/qttransport.h"
@@ -348,7 +349,7 @@ struct LookOptions {
 class LookTransports {
 public:
     LookTransports(const LookOptions& o, const AppSettings& settings, Scheduler& scheduler, const Clock& clock)
-        : m_simulator(1, clock.nowMs() - o.value(o.demo).toLongLong() * 60000)
+        : m_simulator(1, clock.nowMs() - o.value(o.demo).toLongLong() * 60000, demoAccounts())
         , m_madeUp(o.madeUpTokens() ? &m_simulator : nullptr, clock.nowMs(), o.set(o.refuse))
         , m_demo(m_simulator, scheduler, clock)
         , m_real(settings.trustedCaCertificates)

@@ -31,8 +31,9 @@
 #include "host/views/mainwindow.h"
 #include "monitoring/feedsources.h"
 #include "topology/library.h"
-#include "demodata.h"
-#include "demosimulator.h"
+#include "exampleworkflow.h"
+#include "demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "desktopruntime.h"
 #include "entrysteps.h"
 #include "probes.h"
@@ -191,7 +192,7 @@ void startProgram(Program& program, const Options& options, const AppSettings& c
 class Transports {
 public:
     Transports(const AppSettings& config, const Options& options, Scheduler& scheduler, const Clock& clock)
-        : m_simulator(quint32(clock.nowMs() / 1000), clock.nowMs())
+        : m_simulator(quint32(clock.nowMs() / 1000), clock.nowMs(), demoAccounts())
         , m_demo(m_simulator, scheduler, clock, [this, &config]() -> Transport* {
             if (!m_demoOutside)
                 setUpNetwork(m_demoOutside, config);

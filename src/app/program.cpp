@@ -53,6 +53,7 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
     UiContext ui{context, animations, popups, {}};
     ui.paletteSources = [this] { return paletteSources(); };
     ui.providerMark = [this](const ProviderKey& key) { return mark(key); };
+    ui.dashboardCard = dashboardCards();
     ui.notificationSettings = [this](UiContext& context) -> QWidget* {
         return new ChannelSettings(context, channelStore, channelSender);
     };

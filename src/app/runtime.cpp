@@ -158,4 +158,12 @@ DashboardQueryFor Runtime::dayQueries() const
     };
 }
 
+DashboardCardFor Runtime::dashboardCards() const
+{
+    return [this](const ProviderKey& key, const QueryState* list, bool configured, qint64 now) -> std::optional<CardFace> {
+        const ProviderModule* m = module(key);
+        return m ? m->dashboardCard(list, configured, now) : std::nullopt;
+    };
+}
+
 } // namespace corvane

@@ -114,6 +114,8 @@ public:
     DashboardQueryFor dashboardQueries() const;
     // Each provider's figures for today, where it offers them.
     DashboardQueryFor dayQueries() const;
+    // Each provider's card on the dashboard, through its module.
+    DashboardCardFor dashboardCards() const;
 
 private:
     void setUpPoller(HealthPoller& poller);

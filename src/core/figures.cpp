@@ -21,4 +21,15 @@ BarSeries barSeries(const QList<int>& counts, const QStringList& labels, const Q
     return s;
 }
 
+template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts)
+{
+    const int largest = std::max(1, *std::max_element(counts.begin(), counts.end()));
+    std::array<int, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = int(roundHalfUp(counts[i] * 100.0 / largest));
+    return out;
+}
+template std::array<int, 6> toPercentages(const std::array<int, 6>&);
+template std::array<int, 8> toPercentages(const std::array<int, 8>&);
+
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace corvane {
@@ -45,5 +46,9 @@ struct BarSeries {
 };
 // `unit` singular and plural ("deployment", "deployments"); `labels` one per count.
 BarSeries barSeries(const QList<int>& counts, const QStringList& labels, const QString& one, const QString& many);
+
+
+// Counts into percentages of the largest bucket (or of 1 when all are 0), halves rounded up.
+template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts);
 
 } // namespace corvane

@@ -21,111 +21,7 @@
 
 namespace corvane {
 
-QString cardStateName(CardState state)
-{
-    switch (state) {
-    case CardState::Ok: return QStringLiteral("ok");
-    case CardState::Warn: return QStringLiteral("warn");
-    case CardState::Error: return QStringLiteral("error");
-    case CardState::Idle: return QStringLiteral("idle");
-    }
-    return QStringLiteral("idle");
-}
-
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
-
-template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts)
-{
-    const int largest = std::max(1, *std::max_element(counts.begin(), counts.end()));
-    std::array<int, N> out{};
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = int(roundHalfUp(counts[i] * 100.0 / largest));
-    return out;
-}
-template std::array<int, 6> toPercentages(const std::array<int, 6>&);
-template std::array<int, 8> toPercentages(const std::array<int, 8>&);
-
-VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now)
-{
-    VercelSummary s;
-    bool anyError = false;
-    bool anyBuilding = false;
-    std::array<int, 8> buckets{};
-    for (const vercel::Deployment& d : deployments) {
-        const auto created = d.createdAt.ms;
-        if (!created)
-            continue;
-        if (!s.newestCreatedAt || *created > *s.newestCreatedAt) {
-            s.newestCreatedAt = created;
-            s.newestName = d.name;
-        }
-        if (*created >= now - kDayMs) {
-            ++s.count;
-            const QString& state = d.readyState;
-            anyError |= state == u"ERROR";
-            anyBuilding |= state == u"BUILDING";
-        }
-        const qint64 age = now - *created;
-        if (age >= 0 && age < 8 * kDayMs)
-            ++buckets[7 - std::size_t(age / kDayMs)];
-    }
-    s.status = anyError ? CardState::Error : anyBuilding ? CardState::Warn : CardState::Ok;
-    s.counts = buckets;
-    s.heights = toPercentages(buckets);
-    return s;
-}
-
-RenderSummary renderSummary(const QList<render::Service>& services)
-{
-    RenderSummary s;
-    s.total = int(services.size());
-    s.active = render::activeServices(services);
-    for (const render::Service& service : services) {
-        s.billing += service.suspendedForBilling() ? 1 : 0;
-        s.alerting += service.isSuspended() && !service.suspendedByUser() ? 1 : 0;
-    }
-    s.suspended = s.total - s.active;
-    // A service the user suspended is a choice, not a fault, but it is not running either: never "ok".
-    s.status = s.alerting > 0    ? CardState::Error
-               : s.suspended > 0 ? CardState::Warn
-               : s.total == 0    ? CardState::Idle
-                                 : CardState::Ok;
-    return s;
-}
-
-ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight)
-{
-    resend::TodayTotals today;
-    for (const resend::Email& e : emails) {
-        const auto created = e.created_at.ms;
-        if (!created || *created < midnight)
-            continue;
-        ++today.sent;
-        today.bounced += e.last_event == u"bounced" ? 1 : 0;
-    }
-    return resendSummary(today);
-}
-
-ResendSummary resendSummary(const resend::TodayTotals& today)
-{
-    ResendSummary s;
-    s.sent = int(std::min<qint64>(today.sent, std::numeric_limits<int>::max()));
-    s.bounceRate = today.sent > 0 ? double(today.bounced) * 100.0 / double(today.sent) : 0;
-    s.status = s.bounceRate > 2 ? CardState::Warn : CardState::Ok;
-    return s;
-}
-
-KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
-{
-    // The Koyeb overview's own counts: the card and the overview never disagree on what "healthy" is.
-    const koyeb::ServiceCounts counts = koyeb::countServices(services);
-    KoyebSummary s;
-    s.total = counts.total;
-    s.healthy = counts.healthy;
-    s.degraded = counts.degraded;
-    s.status = s.degraded > 0 ? CardState::Warn : s.healthy == 0 ? CardState::Idle : CardState::Ok;
-    return s;
-}
 
 std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
                                              const ResendSummary& resend)
@@ -195,76 +91,47 @@ QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now)
     return rows;
 }
 
-static ProviderCardText notConfigured(const char* what)
-{
-    return {QStringLiteral("Not configured"), QStringLiteral("Connect in Settings"),
-            QStringLiteral("Add your ") + QLatin1String(what) + QStringLiteral(" to get started."), true, std::nullopt};
-}
-
-ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
-{
-    if (!configured)
-        return notConfigured("Vercel API token");
-    ProviderCardText c;
-    c.label = s.status == CardState::Ok ? QStringLiteral("Healthy")
-              : s.status == CardState::Error ? QStringLiteral("Error")
-                                             : QStringLiteral("Building");
-    c.headline = QString::number(s.count) + QStringLiteral(" deployments hoy");
-    if (s.newestCreatedAt) {
-        c.detail = QStringLiteral("Último: ") + s.newestName.value_or(QString()) + QStringLiteral(" · ") +
-                   formatTimeAgoEs(*s.newestCreatedAt, now);
-        c.age = formatTimeAgoEs(*s.newestCreatedAt, now);
-    } else {
-        c.detail = QStringLiteral("Sin deployments recientes");
-    }
-    return c;
-}
-
-ProviderCardText renderCard(bool configured, const RenderSummary& s)
-{
-    if (!configured)
-        return notConfigured("Render API key");
-    ProviderCardText c;
-    c.label = s.suspended > 0 ? QStringLiteral("Suspended") : QStringLiteral("Live");
-    c.headline = QString::number(s.active) + QStringLiteral(" / ") + QString::number(s.total) + QStringLiteral(" activos");
-    c.detail = s.billing > 0     ? QString::number(s.billing) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
-               : s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s)")
-                                 : QStringLiteral("Todos los servicios operando correctamente");
-    c.errorDisplay = s.status == CardState::Error;
-    return c;
-}
-
-ProviderCardText resendCard(bool configured, const ResendSummary& s)
-{
-    if (!configured)
-        return notConfigured("Resend API key");
-    ProviderCardText c;
-    c.label = s.bounceRate > 2 ? QStringLiteral("Warning") : QStringLiteral("Operational");
-    c.headline = QString::number(s.sent) + QStringLiteral(" emails enviados");
-    // Resend tells no remaining credits, so the card shows none.
-    c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + oneDecimal(s.bounceRate) + QStringLiteral("%")
-                                : QStringLiteral("Sin rebotes detectados hoy");
-    return c;
-}
-
-ProviderCardText koyebCard(bool configured, const KoyebSummary& s)
-{
-    if (!configured)
-        return notConfigured("Koyeb API token");
-    ProviderCardText c;
-    c.label = s.degraded > 0 ? QStringLiteral("Warning") : s.healthy == 0 ? QStringLiteral("Unknown") : QStringLiteral("Healthy");
-    c.headline = QString::number(s.healthy) + QStringLiteral(" servicios healthy");
-    c.detail = s.degraded > 0 ? QString::number(s.degraded) + QStringLiteral(" servicio(s) degradado(s) o unhealthy")
-                              : QStringLiteral("Todas las instancias operando con normalidad");
-    return c;
-}
-
 ProviderCardText failedCard(const QString& message)
 {
     return {QStringLiteral("Error"), QStringLiteral("Sin datos"),
             message.isEmpty() ? QStringLiteral("La consulta falló.") : message, true, std::nullopt};
 }
 
+static QString failureMessage(const SourceStatus& s)
+{
+    return providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
+}
+
+DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& s, const CardFace& face, qint64 now)
+{
+    DashboardCard card;
+    card.key = key;
+    card.configured = s.state != SourceState::NotConfigured;
+    card.loading = s.state == SourceState::Loading;
+    card.failed = s.state == SourceState::Error;
+    if (card.failed) {
+        card.status = QStringLiteral("error");
+        const QString why = failureMessage(s);
+        if (s.updatedAt > 0) {
+            // The figures last read stay, said to be old, under the failure.
+            card.text = face.text;
+            card.text.label = QStringLiteral("Error");
+            card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
+            card.text.errorDisplay = true;
+        } else {
+            card.text = failedCard(why);
+        }
+    } else if (card.loading) {
+        card.status = QStringLiteral("loading");
+        card.text = face.text;
+        card.text.label = QStringLiteral("Cargando...");
+        card.text.age.reset();
+    } else {
+        card.status = card.configured ? cardStateName(face.state) : QStringLiteral("idle");
+        card.text = face.text;
+    }
+    return card;
+}
 
 static QString displayName(ProviderKey key)
 {
@@ -272,11 +139,6 @@ static QString displayName(ProviderKey key)
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     return name;
-}
-
-static QString failureMessage(const SourceStatus& s)
-{
-    return providerErrorMessage(s.refusedHint, s.failure ? s.failure : std::optional<Error>(Error{s.error}));
 }
 
 // Each provider's summary and today's counts, from its list (or its own count for today where it has one).
@@ -330,37 +192,6 @@ static std::array<ProviderCardText, 4> cardTexts(const DashboardFigures& f, cons
     return texts;
 }
 
-// One card as its source stands: failed, loading, or showing its summary.
-static void fillCard(DashboardCard& card, ProviderKey key, const SourceStatus& s, const ProviderCardText& text,
-                     CardState state, qint64 now)
-{
-    card.key = key;
-    card.configured = s.state != SourceState::NotConfigured;
-    card.loading = s.state == SourceState::Loading;
-    card.failed = s.state == SourceState::Error;
-    if (card.failed) {
-        card.status = QStringLiteral("error");
-        const QString why = failureMessage(s);
-        if (s.updatedAt > 0) {
-            // The figures last read stay, said to be old, under the failure.
-            card.text = text;
-            card.text.label = QStringLiteral("Error");
-            card.text.detail = why + QStringLiteral(" · datos de ") + formatTimeAgoEs(s.updatedAt, now);
-            card.text.errorDisplay = true;
-        } else {
-            card.text = failedCard(why);
-        }
-    } else if (card.loading) {
-        card.status = QStringLiteral("loading");
-        card.text = text;
-        card.text.label = QStringLiteral("Cargando...");
-        card.text.age.reset();
-    } else {
-        card.status = card.configured ? cardStateName(state) : QStringLiteral("idle");
-        card.text = text;
-    }
-}
-
 DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
                                   qint64 now, qint64 midnight, const DayFigures& day)
 {
@@ -371,9 +202,8 @@ DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, co
     std::optional<ProviderKey> firstFailed;
     for (int i = 0; i < 4; ++i) {
         const ProviderKey key = kFeedProviders[i];
-        DashboardCard& card = f.cards[std::size_t(i)];
-        fillCard(card, key, statuses.value(key), texts[std::size_t(i)], states[i], now);
-        if (card.failed && !firstFailed)
+        f.cards.append(dashboardCard(key, statuses.value(key), CardFace{states[i], texts[std::size_t(i)]}, now));
+        if (f.cards.constLast().failed && !firstFailed)
             firstFailed = key;
     }
 
@@ -395,7 +225,18 @@ DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now)
     SourceStatuses statuses;
     for (ProviderKey key : kFeedProviders)
         statuses.insert(key, sources.status(key));
-    return dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
+    DashboardFigures f = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
+    // The cards in the modules' order, each module's own where it gives one.
+    QList<DashboardCard> cards;
+    for (const ProviderKey& key : sources.cardKeys()) {
+        const auto known = std::find_if(f.cards.cbegin(), f.cards.cend(), [&key](const DashboardCard& c) { return c.key == key; });
+        if (known != f.cards.cend())
+            cards.append(*known);
+        else if (const std::optional<CardFace> face = sources.card(key, now))
+            cards.append(dashboardCard(key, sources.status(key), *face, now));
+    }
+    f.cards = std::move(cards);
+    return f;
 }
 
 QString trayTooltip(const DashboardFigures& f, int unreadAlerts)

@@ -5,6 +5,7 @@
 #include "eventfeed.h"
 #include "feedsources.h"
 
+#include "core/cardface.h"
 #include "core/figures.h"
 
 #include <QJsonArray>
@@ -12,50 +13,13 @@
 
 #include <array>
 #include <optional>
+#include "providers/koyeb/dashboardcard.h"
+#include "providers/render/dashboardcard.h"
+#include "providers/resend/dashboardcard.h"
+#include "providers/vercel/dashboardcard.h"
 #include "providers/vercel/key.h"
 
 namespace corvane {
-
-enum class CardState { Ok, Warn, Error, Idle };
-QString cardStateName(CardState state); // "ok", "warn", "error", "idle"
-
-struct VercelSummary {
-    int count = 0; // deployments of the last 24 hours, which the status looks at (the card counts today's)
-    CardState status = CardState::Ok;
-    std::array<int, 8> counts{};  // deployments per day bucket, index 7 the last 24 hours
-    std::array<int, 8> heights{}; // percentages of the largest bucket
-    std::optional<QString> newestName;
-    std::optional<qint64> newestCreatedAt;
-};
-VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now);
-
-struct RenderSummary {
-    int total = 0;
-    int active = 0;
-    int suspended = 0;
-    int billing = 0;  // suspended for billing: the only suspension that speaks of the quota
-    int alerting = 0; // suspended other than by the user alone
-    CardState status = CardState::Idle; // a suspension is never "ok": warn when the user chose it, else error
-};
-RenderSummary renderSummary(const QList<render::Service>& services);
-
-struct ResendSummary {
-    int sent = 0;
-    double bounceRate = 0; // percent
-    CardState status = CardState::Ok;
-};
-// `midnight`: the start of today in local time (see localMidnight()); an unreadable time is never today's.
-ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight);
-// From today's totals (the account's metrics, or the e-mails counted since midnight).
-ResendSummary resendSummary(const resend::TodayTotals& today);
-
-struct KoyebSummary {
-    int total = 0;
-    int healthy = 0;
-    int degraded = 0;
-    CardState status = CardState::Idle;
-};
-KoyebSummary koyebSummary(const QList<koyeb::Service>& services);
 
 struct DashboardAlert {
     QString message;
@@ -93,20 +57,6 @@ struct RecentRow {
 // `now`: a row from another day shows its date too.
 QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now);
 
-// What a provider card says; `configured` false gives the "Not configured" card.
-struct ProviderCardText {
-    QString label;
-    QString headline;
-    QString detail;
-    bool errorDisplay = false;
-    std::optional<QString> age; // top right, Vercel only
-    bool operator==(const ProviderCardText&) const = default;
-};
-ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now);
-ProviderCardText renderCard(bool configured, const RenderSummary& s);
-ProviderCardText resendCard(bool configured, const ResendSummary& s);
-ProviderCardText koyebCard(bool configured, const KoyebSummary& s);
-
 // One card as the view draws it: the status name ("ok", "warn", "error", "idle" or "loading") and its texts. A
 // failed query shows as an error card with the failure text, never as its last figures or as zeros.
 struct DashboardCard {
@@ -119,7 +69,9 @@ struct DashboardCard {
     bool operator==(const DashboardCard&) const = default;
 };
 ProviderCardText failedCard(const QString& message);
-
+// The card as its provider's status leaves it: failed (with the last figures said to be old, when there are
+// any), loading, or the face the provider gives.
+DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& status, const CardFace& face, qint64 now);
 
 struct DashboardFigures {
     // Today's figures as every view shows them (see vercel::deploymentsToday, resend::sentToday); none for a
@@ -130,7 +82,14 @@ struct DashboardFigures {
     RenderSummary render;
     ResendSummary resend;
     KoyebSummary koyeb;
-    std::array<DashboardCard, 4> cards; // Vercel, Render, Resend, Koyeb
+    QList<DashboardCard> cards; // in the modules' order
+    const DashboardCard* card(const ProviderKey& key) const
+    {
+        for (const DashboardCard& c : cards)
+            if (c.key == key)
+                return &c;
+        return nullptr;
+    }
     std::optional<DashboardAlert> alert;
     std::array<int, 6> series{};
     TrafficTotals totals;
@@ -151,8 +110,5 @@ QString trayTooltip(const DashboardFigures& figures, int unreadAlerts);
 
 // "5.0": fixed point with one decimal.
 QString oneDecimal(double value);
-
-// Counts into percentages of the largest bucket (or of 1 when all are 0), halves rounded up.
-template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, N>& counts);
 
 } // namespace corvane

@@ -1,6 +1,8 @@
 #include "feedsources.h"
 
 #include "core/appstore.h"
+
+#include <algorithm>
 #include "providers/koyeb/key.h"
 #include "providers/render/key.h"
 #include "providers/resend/key.h"
@@ -60,9 +62,26 @@ void FeedSources::bind(Handles& handles, ProviderKey key, std::optional<QueryOpt
     handles.emplace(key, std::move(handle));
 }
 
+static bool isFeedProvider(const ProviderKey& key)
+{
+    return std::find(std::begin(kFeedProviders), std::end(kFeedProviders), key) != std::end(kFeedProviders);
+}
+
+// The store's providers in its order, then any of the four it does not list.
+static QList<ProviderKey> providerKeys(const AppStore& store)
+{
+    QList<ProviderKey> keys;
+    for (const ProviderInfo& info : store.providers())
+        keys.append(info.key);
+    for (const ProviderKey& key : kFeedProviders)
+        if (!keys.contains(key))
+            keys.append(key);
+    return keys;
+}
+
 void FeedSources::rebind()
 {
-    for (ProviderKey key : kFeedProviders) {
+    for (const ProviderKey& key : providerKeys(m_store)) {
         const QString token = m_store.state().tokens.value(key);
         bind(m_handles, key, m_queryFor(key, token));
         if (m_dayFor)
@@ -112,6 +131,24 @@ SourceStatus FeedSources::status(ProviderKey key) const
     if (const ProviderInfo* info = m_store.provider(key))
         s.refusedHint = info->refusedHint;
     return s;
+}
+
+QList<ProviderKey> FeedSources::cardKeys() const
+{
+    QList<ProviderKey> keys;
+    for (const ProviderKey& key : providerKeys(m_store))
+        if (isFeedProvider(key) || (m_cardFor && m_cardFor(key, nullptr, false, 0)))
+            keys.append(key);
+    return keys;
+}
+
+std::optional<CardFace> FeedSources::card(const ProviderKey& key, qint64 now) const
+{
+    if (!m_cardFor)
+        return std::nullopt;
+    const auto it = m_handles.find(key);
+    const QueryState* list = it == m_handles.end() || !it->second->state().hasData ? nullptr : &it->second->state();
+    return m_cardFor(key, list, status(key).state != SourceState::NotConfigured, now);
 }
 
 bool FeedSources::anyFetching() const

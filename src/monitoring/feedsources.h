@@ -4,6 +4,7 @@
 
 #include "eventfeed.h"
 
+#include "core/cardface.h"
 #include "core/query/querycache.h"
 
 #include <QObject>
@@ -66,6 +67,12 @@ public:
     SourceStatus status(ProviderKey key) const;
     bool anyFetching() const;
 
+    // The cards the modules give beyond the lists above, from their dashboard lists; none set: those four only.
+    void setCards(DashboardCardFor cardFor) { m_cardFor = std::move(cardFor); }
+    // The providers with a card, in the modules' order (the four above always).
+    QList<ProviderKey> cardKeys() const;
+    std::optional<CardFace> card(const ProviderKey& key, qint64 now) const;
+
 signals:
     // Something a view shows may differ: a list, a status, a fetching flag, a token.
     void changed();
@@ -80,6 +87,7 @@ private:
 
     DashboardQueryFor m_queryFor;
     DashboardQueryFor m_dayFor;
+    DashboardCardFor m_cardFor;
     Handles m_handles;
     Handles m_dayHandles;
 };

@@ -1,4 +1,6 @@
-#include "app/demosimulator.h"
+#include "app/demoaccounts.h"
+#include "demo/demosimulator.h"
+#include "demo/routetable.h"
 #include "app/program.h"
 #include "core/query/networkstatus.h"
 #include "core/manualscheduler.h"
@@ -79,29 +81,76 @@ QStringList vercelStates(DemoSimulator& sim, qint64 at)
             states << d[QStringLiteral("readyState")].toString();
     return states;
 }
+
+// Answers with which row took the request and what its `*` segments were.
+struct Rows {
+    HttpResponse first(const demo::Call& call) { return said("first", call); }
+    HttpResponse second(const demo::Call& call) { return said("second", call); }
+    HttpResponse rest(const demo::Call& call) { return said("rest", call); }
+    static HttpResponse said(const char* row, const demo::Call& call)
+    {
+        HttpResponse r;
+        r.body = QByteArray(row) + ' ' + call.args.join(u',').toUtf8();
+        return r;
+    }
+};
 } // namespace
 
 class TestDemoSimulator : public QObject {
     Q_OBJECT
 private slots:
+    // The first row whose method and pattern fit answers; `*` takes one segment, a final `**` any rest, even none.
+    void routeTableTakesTheFirstFittingRow_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("literal") << QByteArray("GET") << QStringLiteral("/v1/things") << QByteArray("first ");
+        QTest::newRow("one segment") << QByteArray("POST") << QStringLiteral("/v1/things/t-1/runs/r-2/cancel") << QByteArray("second t-1,r-2");
+        QTest::newRow("a star is never empty") << QByteArray("POST") << QStringLiteral("/v1/things//runs/r-2/cancel") << QByteArray("rest ");
+        QTest::newRow("method decides") << QByteArray("GET") << QStringLiteral("/v1/things/t-1/runs/r-2/cancel") << QByteArray("rest ");
+        QTest::newRow("longer than the pattern") << QByteArray("GET") << QStringLiteral("/v1/things/t-1") << QByteArray("rest ");
+        QTest::newRow("rest may be none") << QByteArray("DELETE") << QStringLiteral("/") << QByteArray("rest ");
+        QTest::newRow("nothing fits") << QByteArray("PUT") << QStringLiteral("/v2") << QByteArray();
+    }
+    void routeTableTakesTheFirstFittingRow()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        const demo::RouteTable<Rows> table{
+            {"GET", "/v1/things", &Rows::first},
+            {"POST", "/v1/things/*/runs/*/cancel", &Rows::second},
+            {"GET", "/v1/things", &Rows::second},
+            {"*", "/v1/**", &Rows::rest},
+            {"DELETE", "/**", &Rows::rest},
+        };
+        Rows rows;
+        HttpRequest r;
+        r.method = method;
+        r.url = QUrl(QStringLiteral("https://api.example.test") + path);
+        const std::optional<HttpResponse> got = table.answer(rows, r, 0);
+        QCOMPARE(got ? got->body : QByteArray(), answer);
+    }
+
     // The same seed gives the same account at the same virtual times, however often it is asked in between.
     void seededRunsAgree()
     {
-        DemoSimulator a(7, kStart);
-        DemoSimulator b(7, kStart);
+        DemoSimulator a(7, kStart, demoAccounts());
+        DemoSimulator b(7, kStart, demoAccounts());
         for (qint64 m = 0; m <= 40; m += 3)
             vercelStates(a, kStart + m * kMinute);
         QCOMPARE(vercelStates(a, kStart + 41 * kMinute), vercelStates(b, kStart + 41 * kMinute));
         QVERIFY(vercelStates(b, kStart + 41 * kMinute).size() >= 7);
-        DemoSimulator other(8, kStart);
-        QVERIFY(vercelStates(other, kStart + 41 * kMinute) != vercelStates(b, kStart + 41 * kMinute) ||
-                other.vercelDeployments(kStart + 41 * kMinute).constFirst().owner != b.vercelDeployments(kStart + 41 * kMinute).constFirst().owner);
+        DemoSimulator other(8, kStart, demoAccounts());
+        const auto deployments = [](DemoSimulator& sim) { return sim.answer(request("GET", "https://api.vercel.com/v6/deployments?limit=20"), kStart + 41 * kMinute).body; };
+        QVERIFY(deployments(other) != deployments(b));
     }
 
     // A deployment queues, builds and finishes; the account's other moves happen at their minutes.
     void theAccountMoves()
     {
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         QVERIFY(vercelStates(sim, kStart + 30000).isEmpty());
         QCOMPARE(vercelStates(sim, kStart + kMinute + 1000), QStringList{QStringLiteral("QUEUED")});
         QCOMPARE(vercelStates(sim, kStart + kMinute + 30000), QStringList{QStringLiteral("BUILDING")});
@@ -148,7 +197,7 @@ private slots:
     // The actions change what the account answers afterwards.
     void actionsChangeTheAccount()
     {
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         const qint64 at = kStart + 10 * kMinute;
         const int before = vercelStates(sim, at).size();
         const HttpResponse redeploy = sim.answer(request("POST", "https://api.vercel.com/v13/deployments", R"({"name":"docs","deploymentId":"x"})"), at);
@@ -211,7 +260,7 @@ private slots:
         QFETCH(QString, member);
         QFETCH(QString, wrap);
         QFETCH(bool, listed);
-        DemoSimulator sim(2, kStart);
+        DemoSimulator sim(2, kStart, demoAccounts());
         const qint64 at = kStart + 5 * kMinute;
         const HttpResponse done = sim.answer(request(method.constData(), qPrintable(action), body), at);
         QVERIFY2(done.status >= 200 && done.status < 300, done.body.constData());
@@ -236,7 +285,7 @@ private slots:
     // still building can be cancelled, once.
     void startedBuildsMoveAndCancel()
     {
-        DemoSimulator sim(2, kStart);
+        DemoSimulator sim(2, kStart, demoAccounts());
         const qint64 at = kStart + 5 * kMinute;
         const auto status = [&sim](const char* list, const char* member, const char* wrap, const QString& id, qint64 when) {
             const QJsonValue answer = json(sim.answer(request("GET", list), when));
@@ -278,7 +327,7 @@ private slots:
         const AppSettings settings = buildSettings(QString()).value();
         const auto base = [&settings](const char* key) { return settings.apiBaseUrls.value(QString::fromLatin1(key)); };
         ManualScheduler time(kStart + 10 * kMinute);
-        DemoSimulator sim(3, kStart);
+        DemoSimulator sim(3, kStart, demoAccounts());
         DemoTransport transport(sim, time, time);
         HttpGateway gateway(AllowList(settings.apiBaseUrls), transport);
         RequestWithBackoff request(gateway, time, time);
@@ -343,7 +392,7 @@ private slots:
     {
         const AppSettings settings = buildSettings(QString()).value();
         ManualScheduler time(kStart);
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         DemoTransport transport(sim, time, time);
         MemoryLocalStorage storage;
         ManualNetworkStatus network;
@@ -373,7 +422,7 @@ private slots:
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QJsonObject shapes = QJsonDocument::fromJson(file.readAll()).object();
         QVERIFY(!shapes.isEmpty());
-        DemoSimulator sim(5, kStart);
+        DemoSimulator sim(5, kStart, demoAccounts());
         const qint64 at = kStart + 10 * kMinute;
         for (const auto& [method, url, body] : kCreations)
             QVERIFY2(sim.answer(request(method, url, body), at).status < 300, url);
@@ -452,7 +501,7 @@ private slots:
     void transportWaitsOnTheScheduler()
     {
         ManualScheduler time(kStart);
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         DemoTransport transport(sim, time, time);
         std::optional<Result<HttpResponse>> got;
         QCoro::connect(transport.send(request("GET", "https://api.resend.com/domains"), {}), QCoreApplication::instance(),
@@ -499,7 +548,7 @@ private slots:
         QFETCH(bool, withOutside);
         QFETCH(QString, outcome);
         ManualScheduler time(kStart);
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         test::FakeTransport outside(time);
         outside.handler = [](const HttpRequest&) { return Result<HttpResponse>(test::response(418)); };
         DemoTransport transport(sim, time, time, withOutside ? std::function<Transport*()>([&outside] { return &outside; })

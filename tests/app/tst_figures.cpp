@@ -1,5 +1,6 @@
 // One account, every view: a figure shown in several places reads the same in each.
-#include "app/demosimulator.h"
+#include "app/demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "app/desktopruntime.h"
 #include "core/timetext.h"
 #include "host/views/mainwindow.h"
@@ -32,7 +33,7 @@ namespace {
 
 // The demo account, ten minutes after it started, behind every provider the dashboard sums up.
 struct Account : UiFixture {
-    DemoSimulator sim{1, time.nowMs() - 10 * 60000};
+    DemoSimulator sim{1, time.nowMs() - 10 * 60000, demoAccounts()};
 
     Account()
     {

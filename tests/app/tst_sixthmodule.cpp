@@ -1,13 +1,16 @@
 // A provider is its folder and one line: a module made here, added to the program's list, reaches the sidebar,
-// the settings, the history's filter and names, the command palette and the topology's resource library, and has
-// its page, with no other file knowing it.
+// the settings, the history's filter and names, the command palette, the dashboard and the topology's resource
+// library, and has its page, with no other file knowing it.
 #include "app/program.h"
 #include "providers/koyeb/key.h"
 #include "providers/resend/key.h"
+#include "providers/render/key.h"
+#include "providers/vercel/key.h"
 #include "core/views/settingsview.h"
 #include "core/views/header.h"
 #include "core/views/shell.h"
 #include "monitoring/historyfilter.h"
+#include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "topology/views/resourcelibrary.h"
 #include "uifixture.h"
@@ -38,14 +41,20 @@ const ProviderInfo& sampleInfo()
     return info;
 }
 
+QCoro::Task<Result<QueryDataPtr>> fetchDatabases(bool refused)
+{
+    if (refused)
+        co_return Error{QStringLiteral("No autorizado"), 401};
+    co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
+}
+
 // The account's one list: its databases, answered at once.
 QueryOptions databasesQuery(const QString& token)
 {
     QueryOptions o;
     o.key = QueryKey{kSample.name(), QStringLiteral("databases"), token.size()};
-    o.fetch = [](QPointer<AbortSignal>) -> QCoro::Task<Result<QueryDataPtr>> {
-        co_return makeData(QStringList{QStringLiteral("orders-db"), QStringLiteral("audit-db")});
-    };
+    // A token of "smp_bad" is refused, as a provider refuses a wrong one.
+    o.fetch = [refused = token == u"smp_bad"](QPointer<AbortSignal>) { return fetchDatabases(refused); };
     return o;
 }
 
@@ -64,6 +73,21 @@ public:
                                                    kSample.name(), {name}});
                                  return items;
                              }};
+    }
+    std::optional<QueryOptions> dashboardQuery(const QString& token) const override
+    {
+        if (token.isEmpty())
+            return std::nullopt;
+        return databasesQuery(token);
+    }
+    std::optional<CardFace> dashboardCard(const QueryState* list, bool configured, qint64) const override
+    {
+        if (!configured)
+            return CardFace{CardState::Idle, notConfiguredCard(QStringLiteral("Sample API Key"))};
+        const qsizetype n = list ? list->value<QStringList>().size() : 0;
+        return CardFace{n > 0 ? CardState::Ok : CardState::Idle,
+                        {QStringLiteral("Healthy"), QString::number(n) + QStringLiteral(" bases de datos"),
+                         QStringLiteral("Todas en línea"), false, std::nullopt}};
     }
     std::optional<CatalogueLists> catalogueLists(const QString& token) const override
     {
@@ -229,6 +253,50 @@ private slots:
         ResourceLibrary library(f.program.resources, f.program.workflows, id, [](const ResourceEntry&) {}, &f.window);
         f.time.runDue();
         QCOMPARE(library.groupTitles(), (QStringList{QStringLiteral("koyeb"), QStringLiteral("resend"), QStringLiteral("sample")}));
+    }
+
+    // Its card comes after the four, in the modules' order, says "Not configured" without a token and its own
+    // summary once its list answers.
+    void theDashboardShowsItsCard()
+    {
+        SampleFixture f;
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("dashboard"), f.ui));
+        auto* view = qobject_cast<DashboardView*>(page.get());
+        QVERIFY(view);
+        QList<ProviderKey> order;
+        for (const DashboardCard& c : view->figures().cards)
+            order.append(c.key);
+        QCOMPARE(order, (QList<ProviderKey>{vercel::kKey, render::kKey, resend::kKey, koyeb::kKey, kSample}));
+        DashboardCardWidget* card = view->card(kSample);
+        QVERIFY(card);
+        QCOMPARE(card->shown().status, QStringLiteral("idle"));
+        QCOMPARE(card->headline()->text(), QStringLiteral("Connect in Settings"));
+        QCOMPARE(card->detail()->text(), QStringLiteral("Add your Sample API Key to get started."));
+
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        f.time.runDue();
+        QCOMPARE(card->shown().status, QStringLiteral("ok"));
+        QCOMPARE(card->label()->text(), QStringLiteral("Healthy"));
+        QCOMPARE(card->headline()->text(), QStringLiteral("2 bases de datos"));
+        // The four keep their places and their own cards.
+        QCOMPARE(view->card(vercel::kKey)->detail()->text(), QStringLiteral("Add your Vercel API token to get started."));
+    }
+
+    // A refused list reads as the four's do: an error card with no figures, named in the tray's line.
+    void itsFailedListShowsAsAnErrorCard()
+    {
+        SampleFixture f;
+        f.store.setToken(kSample, QStringLiteral("smp_bad"));
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("dashboard"), f.ui));
+        auto* view = qobject_cast<DashboardView*>(page.get());
+        QVERIFY(view);
+        f.time.advance(10000); // past the cache's retries
+        DashboardCardWidget* card = view->card(kSample);
+        QVERIFY(card);
+        QVERIFY(card->shown().failed);
+        QCOMPARE(card->shown().status, QStringLiteral("error"));
+        QCOMPARE(card->headline()->text(), QStringLiteral("Sin datos"));
+        QVERIFY2(trayTooltip(view->figures(), 0).contains(u"Sample: error"), qPrintable(trayTooltip(view->figures(), 0)));
     }
 
     void itsViewIdOpensItsPage()

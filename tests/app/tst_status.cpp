@@ -1,7 +1,8 @@
 // `corvane status` end to end on the logic alone: tokens, one read of each list, the workflows' probes, and the
 // exit code, on the demo account and on scripted answers, in virtual time.
-#include "app/demodata.h"
-#include "app/demosimulator.h"
+#include "app/exampleworkflow.h"
+#include "app/demoaccounts.h"
+#include "demo/demosimulator.h"
 #include "app/runtime.h"
 #include "app/statusread.h"
 #include "core/manualscheduler.h"
@@ -58,7 +59,7 @@ private slots:
     {
         const AppSettings settings = buildSettings(QString()).value();
         ManualScheduler time(kStart);
-        DemoSimulator sim(1, kStart);
+        DemoSimulator sim(1, kStart, demoAccounts());
         DemoTransport transport(sim, time, time);
         MemoryLocalStorage storage;
         ManualNetworkStatus network;

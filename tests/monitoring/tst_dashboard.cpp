@@ -240,9 +240,11 @@ private slots:
         QFETCH(QString, line);
         DashboardFigures f;
         const std::array<ProviderKey, 4> order{vercel::kKey, render::kKey, resend::kKey, koyeb::kKey};
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            f.cards[i].key = order[i];
-            f.cards[i].failed = failed.contains(order[i]);
+        for (const ProviderKey& key : order) {
+            DashboardCard card;
+            card.key = key;
+            card.failed = failed.contains(key);
+            f.cards.append(card);
         }
         if (deployments >= 0)
             f.vercelToday = Count{deployments, lowerBound};

@@ -332,10 +332,12 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     // Cards.
     auto* grid = new QGridLayout;
     grid->setSpacing(16);
-    for (int i = 0; i < 4; ++i) {
-        auto* card = new DashboardCardWidget(ui, kFeedProviders[i], body);
+    m_sources->setCards(ui.dashboardCard);
+    const QList<ProviderKey> cardKeys = m_sources->cardKeys();
+    for (qsizetype i = 0; i < cardKeys.size(); ++i) {
+        auto* card = new DashboardCardWidget(ui, cardKeys[i], body);
         connect(card, &DashboardCardWidget::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("settings")); });
-        grid->addWidget(card, i / 2, i % 2);
+        grid->addWidget(card, int(i / 2), int(i % 2));
         m_cards.append(card);
     }
     column->addLayout(grid);
@@ -415,7 +417,7 @@ DashboardView::~DashboardView() = default;
 DashboardCardWidget* DashboardView::card(ProviderKey key) const
 {
     for (DashboardCardWidget* c : m_cards)
-        if (c->shown().key == key)
+        if (c->key() == key)
             return c;
     return nullptr;
 }
@@ -447,8 +449,9 @@ void DashboardView::recompute()
     const qint64 now = m_ui.app.clock.nowMs();
     m_figures = dashboardFigures(*m_sources, now);
 
-    for (int i = 0; i < 4; ++i)
-        m_cards[i]->set(m_figures.cards[std::size_t(i)], m_figures);
+    for (DashboardCardWidget* widget : m_cards)
+        if (const DashboardCard* card = m_figures.card(widget->key()))
+            widget->set(*card, m_figures);
 
     m_banner->setVisible(m_figures.alert.has_value());
     m_bannerView = m_figures.alert ? m_figures.alert->view : QString();
@@ -473,13 +476,14 @@ void DashboardView::recompute()
                                 QStringLiteral("eventos"))
                           .tips);
     // A figure not read yet is "—", as on its card; a provider without a token adds 0.
-    const auto known = [this](int index, const Count& today, int value) {
-        const bool unknown = m_figures.cards[std::size_t(index)].configured && !today.value;
+    const auto known = [this](const ProviderKey& key, const Count& today, int value) {
+        const DashboardCard* card = m_figures.card(key);
+        const bool unknown = card && card->configured && !today.value;
         return listtext::figure(unknown ? Count{} : Count{value, today.lowerBound});
     };
-    m_totals[0]->setText(known(0, m_figures.vercelToday, m_figures.totals.activeDeployments));
+    m_totals[0]->setText(known(vercel::kKey, m_figures.vercelToday, m_figures.totals.activeDeployments));
     m_totals[1]->setText(QString::number(m_figures.totals.totalServices));
-    m_totals[2]->setText(known(2, m_figures.resendToday, m_figures.totals.emailsToday));
+    m_totals[2]->setText(known(resend::kKey, m_figures.resendToday, m_figures.totals.emailsToday));
     syncHeader();
 }
 

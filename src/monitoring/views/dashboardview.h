@@ -76,6 +76,7 @@ public:
     DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget* parent = nullptr);
     void set(const DashboardCard& card, const DashboardFigures& figures);
     const DashboardCard& shown() const { return m_card; }
+    const ProviderKey& key() const { return m_key; }
     QLabel* headline() const { return m_headline; }
     QLabel* detail() const { return m_detail; }
     QLabel* label() const { return m_label; }

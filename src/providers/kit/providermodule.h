@@ -4,6 +4,7 @@
 // composition root lists the modules once.
 #pragma once
 
+#include "core/cardface.h"
 #include "core/providerinfo.h"
 #include "providers/kit/catalogue.h"
 #include "core/palette.h"
@@ -31,6 +32,16 @@ public:
     virtual std::optional<QueryOptions> dashboardQuery(const QString& token) const
     {
         Q_UNUSED(token);
+        return std::nullopt;
+    }
+    // Its card on the dashboard, from the list `dashboardQuery` gives as it stands (null before any answer) and
+    // whether the provider has a token; none: it has no card. (The four lists above still have theirs built by
+    // the dashboard itself.)
+    virtual std::optional<CardFace> dashboardCard(const QueryState* list, bool configured, qint64 now) const
+    {
+        Q_UNUSED(list);
+        Q_UNUSED(configured);
+        Q_UNUSED(now);
         return std::nullopt;
     }
     // The provider's own figures for today, where it offers them (Vercel's deployments of the last 24 hours,
