@@ -42,15 +42,31 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(8);
 
+    buildBreadcrumb(row, viewId);
+    row->addStretch(1);
+    buildSearch(row);
+    row->addStretch(1);
+    buildActions(row);
+
+    auto syncDot = [this](int unread) { m_bellDot->setVisible(unread > 0); };
+    ui.app.store.watch(this, [](const AppState& s) { return s.unreadCount(); }, syncDot);
+    syncDot(ui.app.store.state().unreadCount());
+}
+
+void PageHeader::buildBreadcrumb(QHBoxLayout* row, const QString& viewId)
+{
     ButtonLook crumb = buttonlook::ghost(QColor::fromRgb(color::outline), QColor::fromRgb(color::onSurface));
     crumb.weight = QFont::Medium;
     auto* home = new Button(QStringLiteral("Corvane"), crumb, this);
-    connect(home, &QPushButton::clicked, this, [&ui] { ui.app.store.setActiveView(QStringLiteral("dashboard")); });
+    connect(home, &QPushButton::clicked, this,
+            [&ui = m_ui] { ui.app.store.setActiveView(QStringLiteral("dashboard")); });
     row->addWidget(home);
     row->addWidget(new IconWidget(QStringLiteral("chevron-right"), alpha(color::outline, 0.4), 14, this));
     row->addWidget(makeLabel(breadcrumbTitle(viewId), 13, QFont::DemiBold, QColor::fromRgb(color::primary), this));
-    row->addStretch(1);
+}
 
+void PageHeader::buildSearch(QHBoxLayout* row)
+{
     ButtonLook search = buttonlook::secondary();
     search.fill = QColor::fromRgb(color::inputBackground);
     search.hoverFill = QColor::fromRgb(color::card);
@@ -69,14 +85,17 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintRow->addWidget(m_hint);
     connect(m_trigger, &QPushButton::clicked, this, &PageHeader::togglePalette);
-    m_ownPalette = new PaletteLauncher(ui, this);
+    m_ownPalette = new PaletteLauncher(m_ui, this);
     row->addWidget(m_trigger);
-    row->addStretch(1);
+}
 
+void PageHeader::buildActions(QHBoxLayout* row)
+{
     auto* bell = new Button(QString(), iconButtonLook(), this);
     bell->setIconName(QStringLiteral("bell"));
     bell->setAccessibleName(QStringLiteral("Alertas"));
-    connect(bell, &QPushButton::clicked, this, [&ui] { ui.app.store.setActiveView(QStringLiteral("notifications")); });
+    connect(bell, &QPushButton::clicked, this,
+            [&ui = m_ui] { ui.app.store.setActiveView(QStringLiteral("notifications")); });
     m_bellDot = new DotWidget(8, bell);
     m_bellDot->setColour(QColor::fromRgb(color::error), false);
     m_bellDot->move(bell->sizeHint().width() - m_bellDot->width() + 2, -2);
@@ -95,10 +114,6 @@ PageHeader::PageHeader(UiContext& ui, const QString& viewId, QWidget* parent)
                        alpha(color::accent, 0.3), 16, 0, 0});
     row->addSpacing(4);
     row->addWidget(avatar);
-
-    auto syncDot = [this](int unread) { m_bellDot->setVisible(unread > 0); };
-    ui.app.store.watch(this, [](const AppState& s) { return s.unreadCount(); }, syncDot);
-    syncDot(ui.app.store.state().unreadCount());
 }
 
 QString paletteShortcutHint()

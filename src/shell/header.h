@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -122,6 +123,9 @@ private:
     Button* m_trigger;
     QLabel* m_hint;
     PaletteLauncher* launcher() const;
+    void buildBreadcrumb(QHBoxLayout* row, const QString& viewId);
+    void buildSearch(QHBoxLayout* row);
+    void buildActions(QHBoxLayout* row);
 
     DotWidget* m_bellDot;
     PaletteLauncher* m_ownPalette;

@@ -169,43 +169,9 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     page->setContentsMargins(32, 24, 32, 24);
     page->setSpacing(20);
 
-    m_localBanner = new Panel(content);
-    m_localBanner->setLook(alpha(color::secondary, 0.08), alpha(color::secondary, 0.2), 8);
-    auto* banner = new QHBoxLayout(m_localBanner);
-    banner->setContentsMargins(16, 10, 16, 10);
-    banner->setSpacing(10);
-    banner->addWidget(new IconWidget(QStringLiteral("shield"), QColor::fromRgb(color::secondary), 16, m_localBanner));
-    banner->addWidget(makeLabel(QStringLiteral("Modo local activo — todo en tu PC, nada sale de aquí."), 13,
-                                QFont::Medium, QColor::fromRgb(color::secondary), m_localBanner),
-                      1);
-    page->addWidget(m_localBanner);
-
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(makeLabel(QStringLiteral("Service Configuration"), 20, QFont::DemiBold,
-                                QColor::fromRgb(color::onSurface), content));
-    titles->addWidget(makeLabel(
-        QStringLiteral("Manage API integrations and connection settings across your infrastructure providers."), 13,
-        QFont::Normal, QColor::fromRgb(color::outline), content));
-    page->addLayout(titles);
-
-    auto* columns = new QBoxLayout(QBoxLayout::LeftToRight);
-    columns->setSpacing(20);
-    m_columns = columns;
-    auto* list = new QVBoxLayout;
-    list->setSpacing(10);
-    for (const ProviderInfo& info : app.store.providers()) {
-        auto* card = new ProviderListCard(info, ui.markOf(info.key), content);
-        card->setFixedWidth(280);
-        connect(card, &ProviderListCard::chosen, m_model, &IntegrationSettings::select);
-        list->addWidget(card);
-        m_cards.append(card);
-    }
-    list->addStretch();
-    columns->addLayout(list);
-    m_detail = buildDetail();
-    columns->addWidget(m_detail, 1, Qt::AlignTop);
-    page->addLayout(columns);
+    page->addWidget(buildLocalBanner(content));
+    page->addLayout(buildTitles(content));
+    page->addLayout(buildColumns(content));
     page->addWidget(buildFooter());
     if (ui.autostart)
         page->addWidget(buildAutostart());
@@ -219,6 +185,54 @@ SettingsView::SettingsView(UiContext& ui, QWidget* parent)
     connect(m_model, &IntegrationSettings::changed, this, &SettingsView::sync);
     connect(&app.store, &AppStore::changed, this, &SettingsView::sync);
     sync();
+}
+
+Panel* SettingsView::buildLocalBanner(QWidget* content)
+{
+    m_localBanner = new Panel(content);
+    m_localBanner->setLook(alpha(color::secondary, 0.08), alpha(color::secondary, 0.2), 8);
+    auto* banner = new QHBoxLayout(m_localBanner);
+    banner->setContentsMargins(16, 10, 16, 10);
+    banner->setSpacing(10);
+    banner->addWidget(new IconWidget(QStringLiteral("shield"), QColor::fromRgb(color::secondary), 16, m_localBanner));
+    banner->addWidget(makeLabel(QStringLiteral("Modo local activo — todo en tu PC, nada sale de aquí."), 13,
+                                QFont::Medium, QColor::fromRgb(color::secondary), m_localBanner),
+                      1);
+    return m_localBanner;
+}
+
+QVBoxLayout* SettingsView::buildTitles(QWidget* content)
+{
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(makeLabel(QStringLiteral("Service Configuration"), 20, QFont::DemiBold,
+                                QColor::fromRgb(color::onSurface), content));
+    titles->addWidget(makeLabel(
+        QStringLiteral("Manage API integrations and connection settings across your infrastructure providers."), 13,
+        QFont::Normal, QColor::fromRgb(color::outline), content));
+    return titles;
+}
+
+// The provider list beside the selected provider's detail; fitColumns() stacks them on a narrow window.
+QBoxLayout* SettingsView::buildColumns(QWidget* content)
+{
+    auto* columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    columns->setSpacing(20);
+    m_columns = columns;
+    auto* list = new QVBoxLayout;
+    list->setSpacing(10);
+    for (const ProviderInfo& info : m_ui.app.store.providers()) {
+        auto* card = new ProviderListCard(info, m_ui.markOf(info.key), content);
+        card->setFixedWidth(280);
+        connect(card, &ProviderListCard::chosen, m_model, &IntegrationSettings::select);
+        list->addWidget(card);
+        m_cards.append(card);
+    }
+    list->addStretch();
+    columns->addLayout(list);
+    m_detail = buildDetail();
+    columns->addWidget(m_detail, 1, Qt::AlignTop);
+    return columns;
 }
 
 void SettingsView::resizeEvent(QResizeEvent* e)
@@ -257,7 +271,18 @@ QWidget* SettingsView::buildDetail()
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(16);
 
-    // Header: logo, title, badge, the inert "more" button.
+    col->addLayout(buildDetailHead(card));
+    col->addWidget(buildErrorBox(card));
+    buildTokenField(card, col);
+    col->addWidget(buildWorkspaceField(card));
+    buildHelp(card, col);
+    buildDetailActions(card, col);
+    return card;
+}
+
+// Logo, title, badge and the inert "more" button.
+QHBoxLayout* SettingsView::buildDetailHead(QWidget* card)
+{
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
     m_logo = new ProviderLogo({}, LogoSize::Large, card);
@@ -279,9 +304,12 @@ QWidget* SettingsView::buildDetail()
     more->setIconName(QStringLiteral("ellipsis-vertical"));
     more->setFocusPolicy(Qt::NoFocus);
     head->addWidget(more, 0, Qt::AlignTop);
-    col->addLayout(head);
+    return head;
+}
 
-    // The refused-test box.
+// The box a refused test shows.
+Panel* SettingsView::buildErrorBox(QWidget* card)
+{
     m_errorBox = new Panel(card);
     m_errorBox->setLook(alpha(color::error, 0.08), alpha(color::error, 0.2), 8);
     auto* errorCol = new QHBoxLayout(m_errorBox);
@@ -297,9 +325,11 @@ QWidget* SettingsView::buildDetail()
     m_errorText->setWordWrap(true);
     errorTexts->addWidget(m_errorText);
     errorCol->addLayout(errorTexts, 1);
-    col->addWidget(m_errorBox);
+    return m_errorBox;
+}
 
-    // Token field.
+void SettingsView::buildTokenField(QWidget* card, QVBoxLayout* col)
+{
     m_fieldLabel = makeLabel(QString(), 11, QFont::DemiBold, QColor::fromRgb(color::outline), card);
     col->addWidget(m_fieldLabel);
     auto* inputRow = new QHBoxLayout;
@@ -329,8 +359,11 @@ QWidget* SettingsView::buildDetail()
     note->addWidget(m_docs);
     note->addStretch();
     col->addLayout(note);
+}
 
-    // Workspace ID: kept in local storage (not a secret) when the field is left; Vercel sends it as the team.
+// Kept in local storage (not a secret) when the field is left; Vercel sends it as the team.
+QWidget* SettingsView::buildWorkspaceField(QWidget* card)
+{
     m_workspace = new QWidget(card);
     auto* ws = new QVBoxLayout(m_workspace);
     ws->setContentsMargins(0, 0, 0, 0);
@@ -346,9 +379,12 @@ QWidget* SettingsView::buildDetail()
     m_workspaceInput->setPlaceholderText(QStringLiteral("e.g. wrk_1234567890"));
     connect(m_workspaceInput, &QLineEdit::editingFinished, this, [this] { m_model->setWorkspaceId(m_workspaceInput->text()); });
     ws->addWidget(m_workspaceInput);
-    col->addWidget(m_workspace);
+    return m_workspace;
+}
 
-    // Collapsible help.
+// The help toggle and the help it unfolds.
+void SettingsView::buildHelp(QWidget* card, QVBoxLayout* col)
+{
     m_helpToggle = new Button(QString(), buttonlook::ghost(QColor::fromRgb(color::accentLight), QColor::fromRgb(color::onSurface)), card);
     connect(m_helpToggle, &QPushButton::clicked, this, [this] { m_model->setHelpOpen(!m_model->helpOpen()); });
     col->addWidget(m_helpToggle, 0, Qt::AlignLeft);
@@ -363,8 +399,11 @@ QWidget* SettingsView::buildDetail()
     m_helpLink = new ExternalLink(QString(), QUrl(), m_help, 12);
     help->addWidget(m_helpLink);
     col->addWidget(m_help);
+}
 
-    // Bottom row and the main button.
+// The delete and reset row, and the main button below it.
+void SettingsView::buildDetailActions(QWidget* card, QVBoxLayout* col)
+{
     auto* bottom = new QHBoxLayout;
     ButtonLook danger = buttonlook::ghost(QColor::fromRgb(color::error), QColor::fromRgb(color::errorHover));
     danger.disabledOpacity = 0.3;
@@ -384,7 +423,6 @@ QWidget* SettingsView::buildDetail()
     m_main = new Button(QString(), mainLook, card);
     connect(m_main, &QPushButton::clicked, this, [this] { m_model->test(); });
     col->addWidget(m_main);
-    return card;
 }
 
 QWidget* SettingsView::buildFooter()

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -93,7 +95,16 @@ private:
     void syncHelp(const IntegrationSettings& m, const ProviderInfo& info);
     void syncActions(const IntegrationSettings& m);
     void fitColumns();
+    Panel* buildLocalBanner(QWidget* content);
+    QVBoxLayout* buildTitles(QWidget* content);
+    QBoxLayout* buildColumns(QWidget* content);
     QWidget* buildDetail();
+    QHBoxLayout* buildDetailHead(QWidget* card);
+    Panel* buildErrorBox(QWidget* card);
+    void buildTokenField(QWidget* card, QVBoxLayout* col);
+    QWidget* buildWorkspaceField(QWidget* card);
+    void buildHelp(QWidget* card, QVBoxLayout* col);
+    void buildDetailActions(QWidget* card, QVBoxLayout* col);
     QWidget* buildFooter();
     QWidget* buildAutostart();
 

@@ -219,7 +219,22 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     layout->setContentsMargins(12, 16, 12, 12);
     layout->setSpacing(12);
 
-    // Brand.
+    layout->addWidget(buildBrand());
+    layout->addWidget(buildLocalPill());
+    layout->addWidget(buildNav(), 1);
+    if (ui.updates) {
+        m_update = new UpdateNoticeView(*ui.updates, ui.animations, ui.popups, this);
+        layout->addWidget(m_update);
+    }
+    buildFooter(layout);
+
+    m_glide = new Tween(ui.animations, this);
+    connect(&ui.app.store, &AppStore::changed, this, [this](const AppState& now, const AppState&) { sync(now); });
+    sync(ui.app.store.state());
+}
+
+QWidget* Sidebar::buildBrand()
+{
     auto* brand = new QWidget(this);
     auto* brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(8, 4, 8, 4);
@@ -229,9 +244,11 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     brandRow->addWidget(mark);
     brandRow->addWidget(makeLabel(QStringLiteral("Corvane"), 14, QFont::DemiBold, QColor::fromRgb(kBrandName), brand));
     brandRow->addStretch();
-    layout->addWidget(brand);
+    return brand;
+}
 
-    // The local-mode pill.
+QWidget* Sidebar::buildLocalPill()
+{
     m_localPill = new QWidget(this);
     auto* pillRow = new QHBoxLayout(m_localPill);
     pillRow->setContentsMargins(8, 0, 8, 0);
@@ -244,9 +261,12 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     pillContent->addWidget(makeLabel(QStringLiteral("Local"), 11, QFont::Medium, QColor::fromRgb(color::secondary), pill));
     pillRow->addWidget(pill);
     pillRow->addStretch();
-    layout->addWidget(m_localPill);
+    return m_localPill;
+}
 
-    // Navigation, scrolling without a visible bar.
+// The navigation scrolls without a visible bar.
+QWidget* Sidebar::buildNav()
+{
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -277,14 +297,11 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     scroll->setWidget(m_nav);
     makeTransparent(scroll);
     m_nav->installEventFilter(this);
-    layout->addWidget(scroll, 1);
+    return scroll;
+}
 
-    if (ui.updates) {
-        m_update = new UpdateNoticeView(*ui.updates, ui.animations, ui.popups, this);
-        layout->addWidget(m_update);
-    }
-
-    // Footer.
+void Sidebar::buildFooter(QVBoxLayout* layout)
+{
     m_unread = new QWidget(this);
     auto* unreadRow = new QHBoxLayout(m_unread);
     unreadRow->setContentsMargins(8, 0, 8, 0);
@@ -293,13 +310,10 @@ Sidebar::Sidebar(UiContext& ui, QWidget* parent)
     m_unreadLabel = makeLabel(QString(), 11, QFont::Medium, QColor::fromRgb(color::warning), m_unread);
     unreadRow->addWidget(m_unreadLabel, 1);
     layout->addWidget(m_unread);
-    auto* version = makeLabel(QStringLiteral("v") + ui.app.settings.version + QStringLiteral("-dev"), 10, QFont::Normal, QColor::fromRgb(color::surface2), this);
+    auto* version = makeLabel(QStringLiteral("v") + m_ui.app.settings.version + QStringLiteral("-dev"), 10,
+                              QFont::Normal, QColor::fromRgb(color::surface2), this);
     version->setContentsMargins(8, 0, 0, 0);
     layout->addWidget(version);
-
-    m_glide = new Tween(ui.animations, this);
-    connect(&ui.app.store, &AppStore::changed, this, [this](const AppState& now, const AppState&) { sync(now); });
-    sync(ui.app.store.state());
 }
 
 NavRow* Sidebar::row(const QString& id) const

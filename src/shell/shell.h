@@ -96,6 +96,10 @@ protected:
 private:
     void sync(const AppState& state);
     void moveActivePill(bool animate);
+    QWidget* buildBrand();
+    QWidget* buildLocalPill();
+    QWidget* buildNav();
+    void buildFooter(QVBoxLayout* layout);
 
     UiContext& m_ui;
     QWidget* m_localPill;

@@ -244,6 +244,113 @@ QWidget* iconCircle(const QString& icon, QRgb colour, int side, QWidget* parent)
     return circle;
 }
 
+// The first slide's features, each hidden behind an opacity effect until they fade in.
+QList<QGraphicsOpacityEffect*> addFeatures(QVBoxLayout* column, QWidget* slide, const WelcomeFacts& facts)
+{
+    struct Feature {
+        const char* icon;
+        QString title;
+        QString line;
+    };
+    const Feature features[] = {
+        {"activity", QStringLiteral("Monitoreo en tiempo real"), QStringLiteral("Auto-refresh cada 60 segundos")},
+        {"shield", QStringLiteral("Tokens 100% seguros"), QStringLiteral("Guardados en el keychain del OS")},
+        {"bell", QStringLiteral("Alertas nativas"), QStringLiteral("Notificaciones del sistema operativo")},
+        {"zap", QStringLiteral("Liviano y rápido"), facts.footprint},
+    };
+    QList<QGraphicsOpacityEffect*> effects;
+    for (const Feature& f : features) {
+        auto* item = new QWidget(slide);
+        auto* r = new QHBoxLayout(item);
+        r->setContentsMargins(0, 0, 0, 0);
+        r->setSpacing(12);
+        r->addWidget(iconCircle(QString::fromLatin1(f.icon), color::secondary, 28, item), 0, Qt::AlignTop);
+        auto* t = new QVBoxLayout;
+        t->setSpacing(2);
+        t->addWidget(makeLabel(f.title, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), item));
+        t->addWidget(wrapped(f.line, 12, color::outline, item, 400));
+        r->addLayout(t);
+        r->addStretch(1);
+        auto* effect = new QGraphicsOpacityEffect(item);
+        effect->setOpacity(0);
+        item->setGraphicsEffect(effect);
+        effects.append(effect);
+        column->addWidget(item);
+    }
+    return effects;
+}
+
+// One of the third slide's steps: its number, icon, title and text in a column.
+QWidget* stepColumn(int number, const char* icon, const QString& titleText, const QString& body, QWidget* parent)
+{
+    auto* step = new QWidget(parent);
+    step->setFixedWidth(200);
+    auto* s = new QVBoxLayout(step);
+    s->setContentsMargins(0, 0, 0, 0);
+    s->setSpacing(10);
+    auto* badge = makeLabel(QString::number(number), 14, QFont::Bold, QColor::fromRgb(color::accent), step);
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    styleChip(badge, chip::tinted(QColor::fromRgb(color::accent), 0.1, 0.3, 20, 0, 0));
+    s->addWidget(badge, 0, Qt::AlignHCenter);
+    s->addWidget(new IconWidget(QString::fromLatin1(icon), QColor::fromRgb(color::accentLight), 20, step), 0,
+                 Qt::AlignHCenter);
+    auto* title = makeLabel(titleText, 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), step);
+    title->setAlignment(Qt::AlignCenter);
+    s->addWidget(title);
+    auto* text = wrapped(body, 12, color::outline, step, 200);
+    text->setAlignment(Qt::AlignCenter);
+    s->addWidget(text);
+    return step;
+}
+
+QWidget* tokenSafetyNote(QWidget* parent)
+{
+    auto* note = new Panel(parent);
+    note->setLook(alpha(color::secondary, 0.06), alpha(color::secondary, 0.2), 10);
+    note->setMaximumWidth(680);
+    auto* n = new QHBoxLayout(note);
+    n->setContentsMargins(16, 12, 16, 12);
+    n->setSpacing(10);
+    n->addWidget(new IconWidget(QStringLiteral("shield-check"), QColor::fromRgb(color::secondary), 18, note), 0, Qt::AlignTop);
+    n->addWidget(wrapped(QStringLiteral("Tus tokens API nunca salen de tu máquina. Corvane los almacena en el Credential "
+                                        "Manager (Windows), Keychain (macOS) o libsecret (Linux) usando la API nativa de ") +
+                             welcomeFacts().desktopFramework + QStringLiteral("."),
+                         12, color::onSurfaceVariant, note, 620),
+                 1);
+    return note;
+}
+
+QWidget* localOnlyBox(QWidget* parent)
+{
+    auto* box = new Panel(parent);
+    box->setLook(alpha(color::card, 0.8), QColor::fromRgb(color::line), 10);
+    auto* b = new QHBoxLayout(box);
+    b->setContentsMargins(16, 14, 16, 14);
+    b->setSpacing(12);
+    b->addWidget(new IconWidget(QStringLiteral("shield-check"), QColor::fromRgb(color::secondary), 18, box), 0, Qt::AlignTop);
+    auto* bt = new QVBoxLayout;
+    bt->setSpacing(4);
+    bt->addWidget(makeLabel(QStringLiteral("100% local, 0% nube"), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), box));
+    bt->addWidget(wrapped(QStringLiteral("Todo queda en tu máquina. Sin cuentas, sin sincronización, sin servidores "
+                                         "externos. Tus datos no salen de este equipo."),
+                          12, color::outline, box, 360));
+    b->addLayout(bt, 1);
+    return box;
+}
+
+QLabel* legalLine(QWidget* parent)
+{
+    auto* legal = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::buttonBorder), parent);
+    legal->setTextFormat(Qt::RichText);
+    legal->setText(
+        QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:%1\">Términos de uso</span> y "
+                       "<span style=\"color:%1\">Política de privacidad</span>")
+            .arg(cssHex(color::outlineVariant)));
+    legal->setAlignment(Qt::AlignCenter);
+    return legal;
+}
+
 } // namespace
 
 WelcomeView::WelcomeView(UiContext& ui, QWidget* parent)
@@ -516,40 +623,17 @@ QWidget* WelcomeView::slide1()
                                                "ventana. Sin pestañas, sin contexto perdido, sin distracciones."),
                             14, color::outline, slide, 440));
     left->addSpacing(8);
-    struct Feature {
-        const char* icon;
-        QString title;
-        QString line;
-    };
-    const Feature features[] = {
-        {"activity", QStringLiteral("Monitoreo en tiempo real"), QStringLiteral("Auto-refresh cada 60 segundos")},
-        {"shield", QStringLiteral("Tokens 100% seguros"), QStringLiteral("Guardados en el keychain del OS")},
-        {"bell", QStringLiteral("Alertas nativas"), QStringLiteral("Notificaciones del sistema operativo")},
-        {"zap", QStringLiteral("Liviano y rápido"), facts.footprint},
-    };
-    QList<QGraphicsOpacityEffect*> effects;
-    for (const Feature& f : features) {
-        auto* item = new QWidget(slide);
-        auto* r = new QHBoxLayout(item);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(12);
-        r->addWidget(iconCircle(QString::fromLatin1(f.icon), color::secondary, 28, item), 0, Qt::AlignTop);
-        auto* t = new QVBoxLayout;
-        t->setSpacing(2);
-        t->addWidget(makeLabel(f.title, 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), item));
-        t->addWidget(wrapped(f.line, 12, color::outline, item, 400));
-        r->addLayout(t);
-        r->addStretch(1);
-        auto* effect = new QGraphicsOpacityEffect(item);
-        effect->setOpacity(0);
-        item->setGraphicsEffect(effect);
-        effects.append(effect);
-        left->addWidget(item);
-    }
+    const QList<QGraphicsOpacityEffect*> effects = addFeatures(left, slide, facts);
     left->addStretch();
     row->addLayout(left, 1);
     row->addWidget(new WindowSketch(slide), 0, Qt::AlignVCenter);
-    // The features appear one after another: each fades in over 0.3 s, starting 0.08 s after the previous.
+    fadeInFeatures(effects);
+    return slide;
+}
+
+// The features appear one after another: each fades in over 0.3 s, starting 0.08 s after the previous.
+void WelcomeView::fadeInFeatures(const QList<QGraphicsOpacityEffect*>& effects)
+{
     const int total = 300 + 80 * (int(effects.size()) - 1);
     m_features->start(total, QEasingCurve::Linear, [effects, total](qreal t) {
         const qreal ms = t * total;
@@ -559,7 +643,6 @@ QWidget* WelcomeView::slide1()
         for (auto* e : effects)
             e->setEnabled(false);
     });
-    return slide;
 }
 
 QWidget* WelcomeView::slide2()
@@ -645,42 +728,12 @@ QWidget* WelcomeView::slide3()
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             row->addWidget(new DashedJoint(slide), 0, Qt::AlignTop);
-        auto* step = new QWidget(slide);
-        step->setFixedWidth(200);
-        auto* s = new QVBoxLayout(step);
-        s->setContentsMargins(0, 0, 0, 0);
-        s->setSpacing(10);
-        auto* number = makeLabel(QString::number(i + 1), 14, QFont::Bold, QColor::fromRgb(color::accent), step);
-        number->setFixedSize(40, 40);
-        number->setAlignment(Qt::AlignCenter);
-        styleChip(number, chip::tinted(QColor::fromRgb(color::accent), 0.1, 0.3, 20, 0, 0));
-        s->addWidget(number, 0, Qt::AlignHCenter);
-        s->addWidget(new IconWidget(QString::fromLatin1(steps[i].icon), QColor::fromRgb(color::accentLight), 20, step), 0,
-                     Qt::AlignHCenter);
-        auto* title = makeLabel(steps[i].title, 14, QFont::DemiBold, QColor::fromRgb(color::onSurface), step);
-        title->setAlignment(Qt::AlignCenter);
-        s->addWidget(title);
-        auto* text = wrapped(steps[i].text, 12, color::outline, step, 200);
-        text->setAlignment(Qt::AlignCenter);
-        s->addWidget(text);
-        row->addWidget(step, 0, Qt::AlignTop);
+        row->addWidget(stepColumn(i + 1, steps[i].icon, steps[i].title, steps[i].text, slide), 0, Qt::AlignTop);
     }
     row->addStretch();
     col->addLayout(row);
     col->addSpacing(28);
-    auto* note = new Panel(slide);
-    note->setLook(alpha(color::secondary, 0.06), alpha(color::secondary, 0.2), 10);
-    note->setMaximumWidth(680);
-    auto* n = new QHBoxLayout(note);
-    n->setContentsMargins(16, 12, 16, 12);
-    n->setSpacing(10);
-    n->addWidget(new IconWidget(QStringLiteral("shield-check"), QColor::fromRgb(color::secondary), 18, note), 0, Qt::AlignTop);
-    n->addWidget(wrapped(QStringLiteral("Tus tokens API nunca salen de tu máquina. Corvane los almacena en el Credential "
-                                        "Manager (Windows), Keychain (macOS) o libsecret (Linux) usando la API nativa de ") +
-                             welcomeFacts().desktopFramework + QStringLiteral("."),
-                         12, color::onSurfaceVariant, note, 620),
-                 1);
-    col->addWidget(note, 0, Qt::AlignHCenter);
+    col->addWidget(tokenSafetyNote(slide), 0, Qt::AlignHCenter);
     col->addStretch();
     return slide;
 }
@@ -701,6 +754,21 @@ QWidget* WelcomeView::slide4()
                                           "localmente sin depender de cuentas externas."),
                            14, color::outline, colBox, 440));
     col->addSpacing(12);
+    buildLocalEntry(col, colBox);
+    col->addSpacing(4);
+    col->addWidget(localOnlyBox(colBox));
+    col->addSpacing(8);
+    col->addWidget(legalLine(colBox));
+    col->addStretch();
+    outer->addStretch();
+    outer->addWidget(colBox);
+    outer->addStretch();
+    return slide;
+}
+
+// The way in: local mode, and the demo where the program offers one.
+void WelcomeView::buildLocalEntry(QVBoxLayout* col, QWidget* colBox)
+{
     ButtonLook look;
     look.fill = QColor::fromRgb(color::secondary);
     look.hoverFill = QColor::fromRgb(color::secondaryHover);
@@ -720,35 +788,6 @@ QWidget* WelcomeView::slide4()
         connect(demo, &QPushButton::clicked, this, [tryDemo = m_ui.tryDemo] { tryDemo(); });
         col->addWidget(demo);
     }
-    col->addSpacing(4);
-    auto* box = new Panel(colBox);
-    box->setLook(alpha(color::card, 0.8), QColor::fromRgb(color::line), 10);
-    auto* b = new QHBoxLayout(box);
-    b->setContentsMargins(16, 14, 16, 14);
-    b->setSpacing(12);
-    b->addWidget(new IconWidget(QStringLiteral("shield-check"), QColor::fromRgb(color::secondary), 18, box), 0, Qt::AlignTop);
-    auto* bt = new QVBoxLayout;
-    bt->setSpacing(4);
-    bt->addWidget(makeLabel(QStringLiteral("100% local, 0% nube"), 13, QFont::DemiBold, QColor::fromRgb(color::onSurface), box));
-    bt->addWidget(wrapped(QStringLiteral("Todo queda en tu máquina. Sin cuentas, sin sincronización, sin servidores "
-                                         "externos. Tus datos no salen de este equipo."),
-                          12, color::outline, box, 360));
-    b->addLayout(bt, 1);
-    col->addWidget(box);
-    col->addSpacing(8);
-    auto* legal = makeLabel(QString(), 10, QFont::Normal, QColor::fromRgb(color::buttonBorder), colBox);
-    legal->setTextFormat(Qt::RichText);
-    legal->setText(
-        QStringLiteral("Al continuar, aceptas nuestros <span style=\"color:%1\">Términos de uso</span> y "
-                       "<span style=\"color:%1\">Política de privacidad</span>")
-            .arg(cssHex(color::outlineVariant)));
-    legal->setAlignment(Qt::AlignCenter);
-    col->addWidget(legal);
-    col->addStretch();
-    outer->addStretch();
-    outer->addWidget(colBox);
-    outer->addStretch();
-    return slide;
 }
 
 } // namespace corvane

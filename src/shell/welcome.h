@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QLabel;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -59,6 +61,8 @@ private:
     QWidget* slide2();
     QWidget* slide3();
     QWidget* slide4();
+    void fadeInFeatures(const QList<QGraphicsOpacityEffect*>& effects);
+    void buildLocalEntry(QVBoxLayout* col, QWidget* colBox);
     void enter();
     void place(qreal dx);
     void syncChrome();

@@ -62,6 +62,24 @@ ChannelSettings::ChannelSettings(UiContext& ui, ChannelStore& store, ChannelSend
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
 
+    outer->addLayout(buildHead());
+
+    m_empty = muted(QStringLiteral("Ningún canal todavía."), this);
+    outer->addWidget(m_empty);
+    m_cards = new QVBoxLayout;
+    m_cards->setSpacing(10);
+    outer->addLayout(m_cards);
+
+    outer->addWidget(buildForm());
+
+    connect(&m_store, &ChannelStore::changed, this, &ChannelSettings::rebuild);
+    connect(&m_sender, &ChannelSender::healthChanged, this, &ChannelSettings::refreshHealth);
+    kindChanged();
+    rebuild();
+}
+
+QHBoxLayout* ChannelSettings::buildHead()
+{
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -75,15 +93,12 @@ ChannelSettings::ChannelSettings(UiContext& ui, ChannelStore& store, ChannelSend
     m_add->setIconName(QStringLiteral("plus"));
     connect(m_add, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
     head->addWidget(m_add, 0, Qt::AlignTop);
-    outer->addLayout(head);
+    return head;
+}
 
-    m_empty = muted(QStringLiteral("Ningún canal todavía."), this);
-    outer->addWidget(m_empty);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(10);
-    outer->addLayout(m_cards);
-
-    // The form.
+// The form that adds or edits a channel; hidden until asked for.
+Panel* ChannelSettings::buildForm()
+{
     m_form = new Panel(this);
     m_form->setObjectName(QStringLiteral("channel-form"));
     m_form->setLook(alpha(color::card, 0.8), QColor::fromRgb(color::borderStrong), 12);
@@ -101,6 +116,28 @@ ChannelSettings::ChannelSettings(UiContext& ui, ChannelStore& store, ChannelSend
     kindRow->addWidget(m_name, 1);
     form->addLayout(kindRow);
 
+    buildAddressFields(form);
+    buildEventChoices(form);
+    m_error = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::error), m_form);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    form->addWidget(m_error);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new Button(QStringLiteral("Cancelar"), buttonlook::secondary(), m_form);
+    connect(cancel, &QPushButton::clicked, m_form, &QWidget::hide);
+    m_save = new Button(QStringLiteral("Guardar canal"), buttonlook::primary(), m_form);
+    connect(m_save, &QPushButton::clicked, this, &ChannelSettings::saveForm);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_save);
+    form->addLayout(buttons);
+    m_form->hide();
+    return m_form;
+}
+
+// Where the channel sends: one address, or an ntfy topic and token, or the e-mail sender and recipients.
+void ChannelSettings::buildAddressFields(QVBoxLayout* form)
+{
     m_addressLabel = muted(QString(), m_form);
     form->addWidget(m_addressLabel);
     m_address = new QLineEdit(m_form);
@@ -130,6 +167,10 @@ ChannelSettings::ChannelSettings(UiContext& ui, ChannelStore& store, ChannelSend
     email->addWidget(m_to);
     form->addWidget(m_emailRow);
 
+}
+
+void ChannelSettings::buildEventChoices(QVBoxLayout* form)
+{
     form->addWidget(muted(QStringLiteral("Eventos que recibe"), m_form));
     auto* events = new QHBoxLayout;
     events->setSpacing(14);
@@ -153,26 +194,6 @@ ChannelSettings::ChannelSettings(UiContext& ui, ChannelStore& store, ChannelSend
                          1);
     form->addLayout(digestRow);
 
-    m_error = makeLabel(QString(), 12, QFont::Medium, QColor::fromRgb(color::error), m_form);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    form->addWidget(m_error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new Button(QStringLiteral("Cancelar"), buttonlook::secondary(), m_form);
-    connect(cancel, &QPushButton::clicked, m_form, &QWidget::hide);
-    m_save = new Button(QStringLiteral("Guardar canal"), buttonlook::primary(), m_form);
-    connect(m_save, &QPushButton::clicked, this, &ChannelSettings::saveForm);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_save);
-    form->addLayout(buttons);
-    m_form->hide();
-    outer->addWidget(m_form);
-
-    connect(&m_store, &ChannelStore::changed, this, &ChannelSettings::rebuild);
-    connect(&m_sender, &ChannelSender::healthChanged, this, &ChannelSettings::refreshHealth);
-    kindChanged();
-    rebuild();
 }
 
 bool ChannelSettings::formShown() const { return !m_form->isHidden(); }

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -47,6 +48,10 @@ private:
     void openForm(const std::optional<ChannelConfig>& editing);
     void kindChanged();
     void saveForm();
+    QHBoxLayout* buildHead();
+    Panel* buildForm();
+    void buildAddressFields(QVBoxLayout* form);
+    void buildEventChoices(QVBoxLayout* form);
 
     UiContext& m_ui;
     ChannelStore& m_store;

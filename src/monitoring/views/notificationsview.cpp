@@ -50,6 +50,61 @@ QRgb severityColour(const QString& severity) { return stateArgb(toneOfSeverity(s
 
 constexpr int kRowHeight = 64;
 
+// A row's ground: a faint red for an open error, a lighter one under the pointer, the rule below, the focus bar.
+void paintRowGround(QPainter& p, const QStyleOptionViewItem& option, bool error)
+{
+    const QRect r = option.rect;
+    const bool hover = option.state & QStyle::State_MouseOver;
+    p.fillRect(r, error   ? withAlpha(color::error, hover ? 31 : 15)
+                  : hover ? withAlpha(color::buttonBorder, 64)
+                          : QColor(Qt::transparent));
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), withAlpha(color::outlineVariant, 38));
+    if (option.state & QStyle::State_HasFocus)
+        p.fillRect(QRect(r.left(), r.top(), 2, r.height()), QColor::fromRgb(color::primary));
+}
+
+void paintSourceTile(QPainter& p, const QRectF& tile, const SourceLook& look)
+{
+    paintPanel(p, tile, QColor::fromRgb(color::background), Qt::transparent, 8);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawPixmap(QRectF(tile.left() + 10, tile.top() + 10, 20, 20),
+                 icons::pixmap(look.icon, QColor::fromRgb(look.colour), 20, dpr), QRectF());
+}
+
+// A small tinted pill ending at `right`, in the painter's current font; returns where it went.
+QRect paintTag(QPainter& p, int right, int top, const QString& text, const QColor& c)
+{
+    const int width = p.fontMetrics().horizontalAdvance(text) + 18;
+    const QRect tag(right - width, top, width, 18);
+    QColor fill = c, border = c;
+    fill.setAlpha(0x15);
+    border.setAlpha(0x30);
+    paintPanel(p, QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), fill, border, 9);
+    p.setPen(c);
+    p.drawText(tag, Qt::AlignCenter, text);
+    return tag;
+}
+
+// The source's name in bold, then the title after it, then the description below; each elided to the width.
+void paintRowText(QPainter& p, const QRect& area, const QString& name, const LoggedEvent& e)
+{
+    const int textWidth = area.width();
+    const QRect line1(area.left(), area.top(), textWidth, 20);
+    p.setPen(QColor::fromRgb(color::onSurface));
+    p.setFont(theme::sans(14, QFont::Bold));
+    const int nameWidth = std::min(textWidth, p.fontMetrics().horizontalAdvance(name) + 1);
+    p.drawText(QRect(line1.left(), line1.top(), nameWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
+    p.setFont(theme::sans(14));
+    const int restWidth = textWidth - nameWidth;
+    p.drawText(QRect(line1.left() + nameWidth, line1.top(), restWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(QStringLiteral(" — ") + titleAfterDash(e.title), Qt::ElideRight, restWidth));
+    p.setFont(theme::sans(12));
+    p.setPen(withAlpha(color::bodyText, 166));
+    p.drawText(QRect(area.left(), area.top() + 22, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(e.description, Qt::ElideRight, textWidth));
+}
+
 // One event row as the history draws it; error rows keep a faint red ground.
 class EventRowDelegate final : public QStyledItemDelegate {
 public:
@@ -63,17 +118,10 @@ public:
         const auto* model = static_cast<const EventLogModel*>(index.model());
         const LoggedEvent& e = model->rows().at(index.row());
         const QRect r = option.rect;
-        const bool hover = option.state & QStyle::State_MouseOver;
-        // An alert that has ended is no longer a red row: it reads as resolved.
-        const bool error = e.severity == u"error" && !e.resolved;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->fillRect(r, error   ? withAlpha(color::error, hover ? 31 : 15)
-                       : hover ? withAlpha(color::buttonBorder, 64)
-                               : QColor(Qt::transparent));
-        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), withAlpha(color::outlineVariant, 38));
-        if (option.state & QStyle::State_HasFocus)
-            p->fillRect(QRect(r.left(), r.top(), 2, r.height()), QColor::fromRgb(color::primary));
+        // An alert that has ended is no longer a red row: it reads as resolved.
+        paintRowGround(*p, option, e.severity == u"error" && !e.resolved);
 
         int x = r.left() + 16;
         p->setFont(theme::mono(12));
@@ -81,56 +129,17 @@ public:
         p->drawText(QRect(x, r.top(), 88, r.height()), Qt::AlignLeft | Qt::AlignVCenter, historyTime(e.at, m_clock.nowMs()));
         x += 88 + 14;
 
-        const SourceLook look = sourceLook(m_providers, e.source);
-        const QRectF tile(x, r.top() + 12, 40, 40);
-        paintPanel(*p, tile, QColor::fromRgb(color::background), Qt::transparent, 8);
-        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        p->drawPixmap(QRectF(tile.left() + 10, tile.top() + 10, 20, 20),
-                      icons::pixmap(look.icon, QColor::fromRgb(look.colour), 20, dpr), QRectF());
+        paintSourceTile(*p, QRectF(x, r.top() + 12, 40, 40), sourceLook(m_providers, e.source));
         x += 40 + 14;
 
-        const QString severity = e.severity.toUpper();
         p->setFont(theme::sans(10, QFont::Bold));
-        const int pillWidth = p->fontMetrics().horizontalAdvance(severity) + 18;
-        const QRect pill(r.right() - 16 - pillWidth, r.center().y() - 9, pillWidth, 18);
-        const QColor c = QColor::fromRgb(severityColour(e.severity));
-        QColor fill = c, border = c;
-        fill.setAlpha(0x15);
-        border.setAlpha(0x30);
-        paintPanel(*p, QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), fill, border, 9);
-        p->setPen(c);
-        p->drawText(pill, Qt::AlignCenter, severity);
-
+        const QRect pill = paintTag(*p, r.right() - 16, r.center().y() - 9, e.severity.toUpper(),
+                                    QColor::fromRgb(severityColour(e.severity)));
         int textLeftOf = pill.left();
-        if (e.resolved) {
-            const QString done = QStringLiteral("RESOLVED");
-            const int doneWidth = p->fontMetrics().horizontalAdvance(done) + 18;
-            const QRect tag(pill.left() - 8 - doneWidth, pill.top(), doneWidth, 18);
-            const QColor green = QColor::fromRgba(stateArgb(StateTone::Healthy));
-            QColor doneFill = green, doneBorder = green;
-            doneFill.setAlpha(0x15);
-            doneBorder.setAlpha(0x30);
-            paintPanel(*p, QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), doneFill, doneBorder, 9);
-            p->setPen(green);
-            p->drawText(tag, Qt::AlignCenter, done);
-            textLeftOf = tag.left();
-        }
-        const int textWidth = textLeftOf - 14 - x;
-        const QRect line1(x, r.top() + 12, textWidth, 20);
-        p->setPen(QColor::fromRgb(color::onSurface));
-        p->setFont(theme::sans(14, QFont::Bold));
-        const QString name = sourceDisplayName(m_providers, e.source);
-        const int nameWidth = std::min(textWidth, p->fontMetrics().horizontalAdvance(name) + 1);
-        p->drawText(QRect(line1.left(), line1.top(), nameWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
-        p->setFont(theme::sans(14));
-        const int restWidth = textWidth - nameWidth;
-        p->drawText(QRect(line1.left() + nameWidth, line1.top(), restWidth, line1.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(QStringLiteral(" — ") + titleAfterDash(e.title), Qt::ElideRight, restWidth));
-        p->setFont(theme::sans(12));
-        p->setPen(withAlpha(color::bodyText, 166));
-        p->drawText(QRect(x, r.top() + 34, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(e.description, Qt::ElideRight, textWidth));
+        if (e.resolved)
+            textLeftOf = paintTag(*p, pill.left() - 8, pill.top(), QStringLiteral("RESOLVED"),
+                                  QColor::fromRgba(stateArgb(StateTone::Healthy))).left();
+        paintRowText(*p, QRect(x, r.top() + 12, textLeftOf - 14 - x, 40), sourceDisplayName(m_providers, e.source), e);
         p->restore();
     }
 
@@ -173,6 +182,31 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    outer->addWidget(buildHeader());
+
+    auto* body = new QWidget(this);
+    auto* centre = new QHBoxLayout(body);
+    centre->setContentsMargins(32, 24, 32, 32);
+    auto* content = new QWidget(body);
+    content->setMaximumWidth(960);
+    centre->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    outer->addWidget(body, 1);
+
+    column->addLayout(buildTitleRow(content));
+    column->addWidget(buildFeedCard(content), 1);
+    column->addStretch(0); // takes the height instead of an empty card
+    m_column = column;
+
+    connect(&m_log, &EventLog::appended, this, &NotificationsView::logChanged);
+    m_cleared = m_log.cleared();
+    logChanged();
+}
+
+QWidget* NotificationsView::buildHeader()
+{
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("notifications-header"));
     header->setAttribute(Qt::WA_StyledBackground);
@@ -207,19 +241,12 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_clearHistory->setIconName(QStringLiteral("trash-2"));
     connect(m_clearHistory, &QPushButton::clicked, this, &NotificationsView::clear);
     headerRow->addWidget(m_clearHistory);
-    outer->addWidget(header);
+    return header;
+}
 
-    auto* body = new QWidget(this);
-    auto* centre = new QHBoxLayout(body);
-    centre->setContentsMargins(32, 24, 32, 32);
-    auto* content = new QWidget(body);
-    content->setMaximumWidth(960);
-    centre->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
-    outer->addWidget(body, 1);
-
+// The page's title and subtitle, with the open, warning and error counters beside them.
+QHBoxLayout* NotificationsView::buildTitleRow(QWidget* content)
+{
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->addWidget(makeLabel(QStringLiteral("Notifications History"), 24, QFont::DemiBold,
@@ -245,8 +272,11 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
         m_counters.append(count);
         titleRow->addWidget(pill, 0, Qt::AlignVCenter);
     }
-    column->addLayout(titleRow);
+    return titleRow;
+}
 
+QWidget* NotificationsView::buildFeedCard(QWidget* content)
+{
     auto* card = new FeedCard(content);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 0, 0, 8);
@@ -258,7 +288,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_provider = new QComboBox(card);
     m_provider->setAccessibleName(QStringLiteral("Provider"));
     m_provider->addItem(QStringLiteral("All Services"), QStringLiteral("all"));
-    for (const auto& [key, name] : historySources(ui.app.store.providers()))
+    for (const auto& [key, name] : historySources(m_ui.app.store.providers()))
         m_provider->addItem(name, key);
     m_severity = new QComboBox(card);
     m_severity->setAccessibleName(QStringLiteral("Severity"));
@@ -271,7 +301,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     cardHead->addWidget(m_provider);
     cardHead->addWidget(m_severity);
     cardColumn->addLayout(cardHead);
-    m_list = makeRowList(m_model, new EventRowDelegate(ui.app.clock, ui.app.store.providers(), card), card, {.keyboard = true});
+    m_list = makeRowList(m_model, new EventRowDelegate(m_ui.app.clock, m_ui.app.store.providers(), card), card, {.keyboard = true});
     m_list->setObjectName(QStringLiteral("history-list"));
     m_list->setAccessibleName(QStringLiteral("Events"));
     cardColumn->addWidget(m_list, 1);
@@ -286,13 +316,7 @@ NotificationsView::NotificationsView(UiContext& ui, EventLog& log, QWidget* pare
     m_clearAll->setAccessibleName(QStringLiteral("Clear all events"));
     connect(m_clearAll, &QPushButton::clicked, this, &NotificationsView::clear);
     cardColumn->addWidget(m_clearAll, 0, Qt::AlignHCenter);
-    column->addWidget(card, 1);
-    column->addStretch(0); // takes the height instead of an empty card
-    m_column = column;
-
-    connect(&m_log, &EventLog::appended, this, &NotificationsView::logChanged);
-    m_cleared = m_log.cleared();
-    logChanged();
+    return card;
 }
 
 const QList<LoggedEvent>& NotificationsView::listed() const { return m_model->rows(); }

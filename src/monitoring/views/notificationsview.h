@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -54,6 +55,9 @@ private:
     void refilter();
     void showState();
     HistoryFilter currentFilter() const;
+    QWidget* buildHeader();
+    QHBoxLayout* buildTitleRow(QWidget* content);
+    QWidget* buildFeedCard(QWidget* content);
 
     UiContext& m_ui;
     EventLog& m_log;

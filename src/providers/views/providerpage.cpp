@@ -115,6 +115,18 @@ QWidget* ProviderPage::buildContent()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    col->addWidget(buildHeader(content));
+    col->addWidget(panelRule(content, QColor::fromRgb(color::line)));
+
+    auto* body = new QWidget(content);
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(body, 1);
+    return content;
+}
+
+QWidget* ProviderPage::buildHeader(QWidget* content)
+{
     auto* header = new Panel(content);
     header->setLook(withAlpha(color::surfaceContainerLow, 153), Qt::transparent, 0);
     header->setFixedHeight(64);
@@ -131,6 +143,17 @@ QWidget* ProviderPage::buildContent()
         h->addWidget(m_setup.mark(28, header));
     h->addWidget(makeLabel(m_setup.name, 16, QFont::DemiBold, QColor::fromRgb(color::onSurface), header));
     h->addSpacing(12);
+    buildTabButtons(h, header);
+    h->addStretch();
+    m_extras = new QHBoxLayout;
+    m_extras->setSpacing(8);
+    h->addLayout(m_extras);
+    buildHeaderTools(h, header);
+    return header;
+}
+
+void ProviderPage::buildTabButtons(QHBoxLayout* row, QWidget* header)
+{
     for (const PageTab& t : std::as_const(m_setup.tabs)) {
         auto* b = new Button(t.label, buttonlook::tab(false, 11, 6), header);
         b->setIconName(t.icon);
@@ -141,20 +164,21 @@ QWidget* ProviderPage::buildContent()
             tabPressed(key);
             selectTab(key);
         });
-        h->addWidget(b);
+        row->addWidget(b);
         m_tabButtons.append(b);
     }
-    h->addStretch();
-    m_extras = new QHBoxLayout;
-    m_extras->setSpacing(8);
-    h->addLayout(m_extras);
+}
+
+// The filter box and the refresh button at the header's end.
+void ProviderPage::buildHeaderTools(QHBoxLayout* row, QWidget* header)
+{
     m_filter = new QLineEdit(header);
     m_filter->setPlaceholderText(QStringLiteral("Filter..."));
     m_filter->setFixedWidth(140);
     m_filter->addAction(icons::icon(u"search", QColor::fromRgb(color::outline), 14), QLineEdit::LeadingPosition);
     styleInput(m_filter, InputLook::Filter);
     connect(m_filter, &QLineEdit::textChanged, this, &ProviderPage::filterChanged);
-    h->addWidget(m_filter);
+    row->addWidget(m_filter);
     ButtonLook refreshLook = buttonlook::toolbar();
     refreshLook.padY = 6;
     refreshLook.fontPx = 12;
@@ -165,15 +189,7 @@ QWidget* ProviderPage::buildContent()
     m_refresh->setProperty("label", m_refresh->text());
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { m_ui.app.queries.invalidate(QueryKey{providerKeyName(m_setup.provider)}); });
-    h->addWidget(m_refresh);
-    col->addWidget(header);
-    col->addWidget(panelRule(content, QColor::fromRgb(color::line)));
-
-    auto* body = new QWidget(content);
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(body, 1);
-    return content;
+    row->addWidget(m_refresh);
 }
 
 QString ProviderPage::filterText() const { return m_filter->text(); }

@@ -103,6 +103,9 @@ protected:
 private:
     QWidget* buildNotConfigured();
     QWidget* buildContent();
+    QWidget* buildHeader(QWidget* content);
+    void buildTabButtons(QHBoxLayout* row, QWidget* header);
+    void buildHeaderTools(QHBoxLayout* row, QWidget* header);
     void applyToken();
     void clearTabs();
     void fitHeaderToWidth();
