@@ -249,7 +249,35 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // Header bar.
+    outer->addWidget(buildHeader());
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    makeTransparent(scroll);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(32, 24, 32, 32);
+    column->setSpacing(20);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    column->addWidget(buildBanner(body));
+    column->addLayout(buildCards(body));
+    // Recent events and traffic, two to one.
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(16);
+    lower->addWidget(buildRecent(body), 2);
+    lower->addWidget(buildTraffic(body), 1);
+    column->addLayout(lower);
+    column->addStretch(1);
+
+    connect(m_sources, &FeedSources::changed, this, &DashboardView::recompute);
+    recompute();
+}
+
+QWidget* DashboardView::buildHeader()
+{
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("dashboard-header"));
     header->setFixedHeight(64);
@@ -284,20 +312,12 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     m_refresh->setLook(refreshLook);
     connect(m_refresh, &QPushButton::clicked, this, &DashboardView::refreshAll);
     headerRow->addWidget(m_refresh);
-    outer->addWidget(header);
+    return header;
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    makeTransparent(scroll);
-    auto* body = new QWidget(scroll);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(32, 24, 32, 32);
-    column->setSpacing(20);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+}
 
-    // Alert banner.
+QWidget* DashboardView::buildBanner(QWidget* body)
+{
     m_banner = new QWidget(body);
     m_banner->setObjectName(QStringLiteral("alert-banner"));
     stylePanel(m_banner, panel::alert());
@@ -327,24 +347,28 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     });
     bannerRow->addWidget(m_bannerButton);
     m_banner->hide();
-    column->addWidget(m_banner);
+    return m_banner;
 
-    // Cards.
+}
+
+QGridLayout* DashboardView::buildCards(QWidget* body)
+{
     auto* grid = new QGridLayout;
     grid->setSpacing(16);
-    m_sources->setCards(ui.dashboardCard);
+    m_sources->setCards(m_ui.dashboardCard);
     const QList<ProviderKey> cardKeys = m_sources->cardKeys();
     for (qsizetype i = 0; i < cardKeys.size(); ++i) {
-        auto* card = new DashboardCardWidget(ui, cardKeys[i], body);
+        auto* card = new DashboardCardWidget(m_ui, cardKeys[i], body);
         connect(card, &DashboardCardWidget::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("settings")); });
         grid->addWidget(card, int(i / 2), int(i % 2));
         m_cards.append(card);
     }
-    column->addLayout(grid);
+    return grid;
 
-    // Recent events and traffic, two to one.
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(16);
+}
+
+QWidget* DashboardView::buildRecent(QWidget* body)
+{
     auto* recent = new DashPanel(body);
     auto* recentColumn = new QVBoxLayout(recent);
     recentColumn->setContentsMargins(20, 16, 20, 16);
@@ -365,8 +389,13 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
         return line;
     });
     recentColumn->addStretch(1);
-    lower->addWidget(recent, 2);
+    return recent;
 
+}
+
+// The bars of the last days, the totals and the one button that reads everything again.
+QWidget* DashboardView::buildTraffic(QWidget* body)
+{
     auto* traffic = new DashPanel(body);
     auto* trafficColumn = new QVBoxLayout(traffic);
     trafficColumn->setContentsMargins(20, 16, 20, 16);
@@ -404,12 +433,7 @@ DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, Dashboar
     m_refreshAll->setIconName(QStringLiteral("refresh-cw"));
     connect(m_refreshAll, &QPushButton::clicked, this, &DashboardView::refreshAll);
     trafficColumn->addWidget(m_refreshAll);
-    lower->addWidget(traffic, 1);
-    column->addLayout(lower);
-    column->addStretch(1);
-
-    connect(m_sources, &FeedSources::changed, this, &DashboardView::recompute);
-    recompute();
+    return traffic;
 }
 
 DashboardView::~DashboardView() = default;

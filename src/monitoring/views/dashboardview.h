@@ -46,6 +46,11 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    QWidget* buildHeader();
+    QWidget* buildBanner(QWidget* body);
+    QGridLayout* buildCards(QWidget* body);
+    QWidget* buildRecent(QWidget* body);
+    QWidget* buildTraffic(QWidget* body);
     void recompute();
     void syncHeader();
     void refreshAll();
