@@ -52,7 +52,7 @@ QStringList range(int n, const QString& prefix = QStringLiteral("r"))
 
 using Model = RecordsModel<Rec>;
 
-// A row with a button zone (part 7) overlapping a wider zone (part 3), and a long name painted in 40 px.
+// A row with a button zone (hit 7) overlapping a wider zone (hit 3), and a long name painted in 40 px.
 class ZonedDelegate final : public RowDelegate {
 public:
     ZonedDelegate() : RowDelegate(30) {}
