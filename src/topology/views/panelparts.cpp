@@ -245,6 +245,17 @@ Panel* alertBox(QWidget* parent, QLabel** text)
     return box;
 }
 
+Button* removeButton(const QString& text, std::function<void()> remove, QWidget* parent)
+{
+    auto* button = new Button(text, dangerLook(), parent);
+    button->setIconName(QStringLiteral("trash-2"));
+    QObject::connect(button, &QPushButton::clicked, button, [remove = std::move(remove)] {
+        if (remove)
+            remove();
+    });
+    return button;
+}
+
 ButtonLook dangerLook()
 {
     ButtonLook l;

@@ -126,6 +126,8 @@ QWidget* sectionTitle(const QString& text, const QString& icon, qreal px, QWidge
 // The red-tinted box with a warning icon, "Alerta activa" and a text; `text` is updated by the caller.
 Panel* alertBox(QWidget* parent, QLabel** text);
 ButtonLook dangerLook();      // "#ffb4ab" on a faint red tint
+// A panel's red "remove this" button with the bin icon; `remove` may be empty.
+Button* removeButton(const QString& text, std::function<void()> remove, QWidget* parent);
 ButtonLook filledLook();      // "#0e141a" on "#bec6e0"
 ButtonLook outlinedLook(QRgb colour);
 ButtonLook iconLook();        // a bare icon button

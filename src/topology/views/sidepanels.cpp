@@ -214,12 +214,7 @@ NodePanel::NodePanel(WorkflowStore& store, std::function<void()> close, std::fun
     buildDetails(col);
     buildRules(col);
 
-    m_remove = new Button(QStringLiteral("Quitar del workflow"), panels::dangerLook(), this);
-    m_remove->setIconName(QStringLiteral("trash-2"));
-    connect(m_remove, &QPushButton::clicked, this, [remove] {
-        if (remove)
-            remove();
-    });
+    m_remove = panels::removeButton(QStringLiteral("Quitar del workflow"), remove, this);
     col->addWidget(m_remove);
     col->addStretch(1);
 }
@@ -405,12 +400,7 @@ EdgePanel::EdgePanel(WorkflowStore& store, std::function<void()> close, std::fun
 
     m_alert = panels::alertBox(this, &m_alertText);
     col->addWidget(m_alert);
-    m_remove = new Button(QStringLiteral("Eliminar arista"), panels::dangerLook(), this);
-    m_remove->setIconName(QStringLiteral("trash-2"));
-    connect(m_remove, &QPushButton::clicked, this, [remove] {
-        if (remove)
-            remove();
-    });
+    m_remove = panels::removeButton(QStringLiteral("Eliminar arista"), remove, this);
     col->addWidget(m_remove);
     col->addStretch(1);
 }
