@@ -509,8 +509,13 @@ void EdgeItem::drawHairline(QPainter& p, const EdgeStroke& s) const
 {
     QPen hair(s.colour, 1);
     hair.setCosmetic(true);
-    p.setOpacity(s.opacity);
-    p.setPen(hair);
+    strokeWithArrow(p, hair, s.opacity);
+}
+
+void EdgeItem::strokeWithArrow(QPainter& p, const QPen& pen, qreal opacity) const
+{
+    p.setOpacity(opacity);
+    p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(m_path);
     p.setPen(Qt::NoPen);
@@ -531,17 +536,10 @@ void EdgeItem::drawGlow(QPainter& p, const QColor& glow) const
 
 void EdgeItem::drawLine(QPainter& p, const EdgeStroke& s, qreal pulse) const
 {
-    p.setOpacity(s.pulses ? pulse : s.opacity);
     QPen pen(s.colour, s.width, Qt::SolidLine, Qt::FlatCap);
     if (s.dashed)
         pen.setDashPattern({4 / s.width, 4 / s.width});
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(m_path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(arrowColour(m_edge.connectionType));
-    p.drawPolygon(m_arrow);
-    p.setOpacity(1);
+    strokeWithArrow(p, pen, s.pulses ? pulse : s.opacity);
 }
 
 // The connection's type and latencies in a chip at the curve's middle.

@@ -146,6 +146,8 @@ private:
     // Where the edge was or now is must be drawn anew in the cached background.
     void backgroundChanged() const;
     void drawHairline(QPainter& p, const canvas::EdgeStroke& s) const;
+    // The curve in `pen`, then its arrow head, at `opacity`.
+    void strokeWithArrow(QPainter& p, const QPen& pen, qreal opacity) const;
     void drawGlow(QPainter& p, const QColor& glow) const;
     void drawLine(QPainter& p, const canvas::EdgeStroke& s, qreal pulse) const;
     void drawLabel(QPainter& p) const;
