@@ -308,7 +308,8 @@ public:
     }
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
-    // library. The longest the window's thread went unserved counts from the first frame on.
+    // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
+    // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
     {
         if (!m_options.loadedProbe)
@@ -316,18 +317,26 @@ public:
         m_stalls.emplace(scheduler, clock);
         ResourceSource& library = program.topology.resources;
         m_libraryLists = library.keepInUse();
-        const auto report = [this, &feedWatch, &library, printed = std::make_shared<bool>(false)] {
+        const auto loaded = [&feedWatch, &library] {
             for (ProviderKey key : kFeedProviders)
-                if (*printed || feedWatch.status(key).updatedAt <= 0)
-                    return;
+                if (feedWatch.status(key).updatedAt <= 0)
+                    return false;
             const QList<ResourceEntry> entries = library.entries();
-            if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
+            return std::any_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; });
+        };
+        const auto report = [this, &clock, loaded, looking = std::make_shared<bool>(false)] {
+            if (std::exchange(*looking, true))
                 return;
-            *printed = true;
-            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()),
-                        residentKb(), static_cast<long long>(m_stalls->meter().longestMs()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QTimer::singleShot(0, &m_app, [this, &clock, loaded, looking] {
+                if (!loaded()) {
+                    *looking = false;
+                    return;
+                }
+                std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()),
+                            residentKb(), static_cast<long long>(m_stalls->meter().longestBy(clock.monotonicMs())));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
         };
         QObject::connect(&feedWatch, &FeedSources::changed, &m_app, report);
         QObject::connect(&library, &ResourceSource::changed, &m_app, report);
