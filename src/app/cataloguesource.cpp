@@ -60,6 +60,19 @@ QString CatalogueSource::groupIcon(const QString& provider) const
     return info ? info->libraryIcon : ResourceSource::groupIcon(provider);
 }
 
+QString CatalogueSource::groupColour(const QString& provider) const
+{
+    return providerColour(m_runtime.store.providers(), provider);
+}
+
+std::optional<RepositoryHost> CatalogueSource::repositoryHost() const
+{
+    for (const ProviderInfo& p : m_runtime.store.providers())
+        if (p.hostsRepositories)
+            return RepositoryHost{p.key.name(), p.name};
+    return std::nullopt;
+}
+
 void CatalogueSource::use(Lists& lists)
 {
     const auto tokens = m_runtime.store.state().tokens;

@@ -22,6 +22,8 @@ public:
     QList<ResourceEntry> entries() const override;
     std::shared_ptr<void> keepInUse() override;
     QString groupIcon(const QString& provider) const override;
+    QString groupColour(const QString& provider) const override;
+    std::optional<RepositoryHost> repositoryHost() const override;
 
 private:
     struct Lists;

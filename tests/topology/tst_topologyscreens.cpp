@@ -472,9 +472,9 @@ private slots:
         ResourceLibrary* lib = f.editor()->library();
         QCOMPARE(lib->emptyText(), QStringLiteral("Connect services to see resources."));
         QVERIFY(lib->externalButton()->isVisibleTo(lib));
-        QVERIFY(lib->githubButton()->isVisibleTo(lib));
-        lib->githubButton()->click();
-        QVERIFY(!lib->githubHint().isEmpty());
+        QVERIFY(lib->repositoryButton()->isVisibleTo(lib));
+        lib->repositoryButton()->click();
+        QVERIFY(!lib->repositoryHint().isEmpty());
         lib->externalButton()->click();
         QVERIFY(lib->externalField()->isVisibleTo(lib));
         // Blank does nothing; not http(s) is refused with a message; a real address is added, twice if asked.
