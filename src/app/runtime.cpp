@@ -1,6 +1,6 @@
 #include "runtime.h"
 
-#include "cataloguesource.h"
+#include "topology/cataloguesource.h"
 #include "host/notices.h"
 #include "host/settings.h"
 #include "providers/github/githubmodule.h"

@@ -10,7 +10,7 @@
 #include "ui/list/rowlistview.h"
 #include "ui/popups.h"
 #include "ui/widgets.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 
 #include <QClipboard>

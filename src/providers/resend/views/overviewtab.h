@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/uicontext.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QWidget>
 

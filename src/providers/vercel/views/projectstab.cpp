@@ -9,7 +9,7 @@
 #include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/vercel/projects.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "providerwidgets.h"
+#include "controls.h"
 
 #include "core/query/querycache.h"
 #include "ui/button.h"

@@ -1,7 +1,7 @@
 #include "cataloguesource.h"
 
 #include "core/query/querycache.h"
-#include "runtime.h"
+#include "app/runtime.h"
 
 #include <algorithm>
 
