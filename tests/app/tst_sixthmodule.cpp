@@ -191,9 +191,24 @@ private slots:
         QCOMPARE(providers->itemText(providers->findData(QStringLiteral("sample"))), QStringLiteral("Sample"));
     }
 
-    void thePaletteFindsItsList()
+    // The palette searches its list and offers its page among the views, after the other providers' and before
+    // the tools, titled from its key as theirs are (GitHub's page stays out); either leads to its page.
+    void thePaletteFindsItsListAndItsPage_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("its list") << "orders" << QStringList{QStringLiteral("orders-db")};
+        QTest::newRow("its page") << "SAMP" << QStringList{QStringLiteral("Sample")};
+    }
+    void thePaletteFindsItsListAndItsPage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, titles);
         SampleFixture f;
+        const QStringList views = paletteViews(f.store.providers());
+        QCOMPARE(views.indexOf(QStringLiteral("sample")), views.indexOf(QStringLiteral("koyeb")) + 1);
+        QCOMPARE(views.constLast(), QStringLiteral("settings"));
+        QVERIFY(!views.contains(QStringLiteral("github")));
         f.store.setToken(kSample, QStringLiteral("smp_token"));
         f.store.setActiveView(QStringLiteral("settings"));
         Shell shell(f.ui, [&f](const QString& id, QWidget* parent) { return f.program.createView(id, f.ui, parent); },
@@ -204,31 +219,8 @@ private slots:
         CommandPalette* palette = header->palette();
         QVERIFY(palette);
         f.time.runDue();
-        palette->input()->setText(QStringLiteral("orders"));
-        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("orders-db")});
-        palette->choose(0);
-        QCOMPARE(f.store.state().activeView, QStringLiteral("sample"));
-    }
-
-    // The palette offers its page among the views, after the other providers' and before the tools, titled from
-    // its key as theirs are; GitHub's page stays out.
-    void thePaletteOffersItsPage()
-    {
-        SampleFixture f;
-        const QStringList views = paletteViews(f.store.providers());
-        QCOMPARE(views.indexOf(QStringLiteral("sample")), views.indexOf(QStringLiteral("koyeb")) + 1);
-        QCOMPARE(views.constLast(), QStringLiteral("settings"));
-        QVERIFY(!views.contains(QStringLiteral("github")));
-        f.store.setActiveView(QStringLiteral("settings"));
-        Shell shell(f.ui, [&f](const QString& id, QWidget* parent) { return f.program.createView(id, f.ui, parent); },
-                    &f.window);
-        auto* header = shell.mainPanel()->currentView()->findChild<PageHeader*>();
-        QVERIFY(header);
-        header->togglePalette();
-        CommandPalette* palette = header->palette();
-        QVERIFY(palette);
-        palette->input()->setText(QStringLiteral("SAMP"));
-        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("Sample")});
+        palette->input()->setText(text);
+        QCOMPARE(palette->resultTitles(), titles);
         palette->choose(0);
         QCOMPARE(f.store.state().activeView, QStringLiteral("sample"));
     }
