@@ -2,6 +2,7 @@
 // refreshing) while a library is shown.
 #pragma once
 
+#include "providers/kit/providermodule.h"
 #include "topology/library.h"
 
 #include <QList>
@@ -10,13 +11,15 @@
 
 namespace corvane {
 
-class Runtime;
+class AppStore;
+class QueryCache;
 class QueryHandle;
 
 class CatalogueSource final : public ResourceSource {
     Q_OBJECT
 public:
-    explicit CatalogueSource(Runtime& runtime, QObject* parent = nullptr);
+    // The modules' lists for the store's tokens, read through `queries`; all three outlive the source.
+    CatalogueSource(AppStore& store, QueryCache& queries, const ProviderModules& modules, QObject* parent = nullptr);
     ~CatalogueSource() override;
 
     QList<ResourceEntry> entries() const override;
@@ -28,7 +31,9 @@ public:
 private:
     struct Lists;
     void use(Lists& lists);
-    Runtime& m_runtime;
+    AppStore& m_store;
+    QueryCache& m_queries;
+    const ProviderModules& m_modules;
     std::weak_ptr<Lists> m_lists; // the lists in use, while some library holds them
 };
 

@@ -5,6 +5,7 @@
 
 #include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 #include "ui/list/liststate.h"
 

@@ -2,6 +2,7 @@
 #include "providers/kit/listtext.h"
 
 #include "providers/providererror.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 
 #include "core/query/querycache.h"

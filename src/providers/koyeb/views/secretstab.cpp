@@ -10,6 +10,7 @@
 #include "ui/list/rowlistview.h"
 #include "ui/popups.h"
 #include "ui/widgets.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 #include "providers/views/rowactions.h"
 

@@ -10,6 +10,7 @@
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 #include "rowlist.h"
 

@@ -9,6 +9,7 @@
 #include "ui/list/rowsmodel.h"
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 
 #include <QSet>

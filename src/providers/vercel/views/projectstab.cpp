@@ -9,6 +9,7 @@
 #include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/vercel/projects.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
+#include "providers/views/errorpanel.h"
 #include "ui/controls.h"
 
 #include <QPointer>
