@@ -269,6 +269,11 @@ private slots:
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("sample")), QStringLiteral("#a78bfa"));
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("render")), QStringLiteral("#46e3b7"));
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("external")), QStringLiteral("#909097"));
+        // The repository shortcut leads to the group of the provider whose info hosts repositories.
+        const std::optional<RepositoryHost> host = f.program.resources.repositoryHost();
+        QVERIFY(host);
+        QCOMPARE(host->provider, QStringLiteral("github"));
+        QCOMPARE(host->name, QStringLiteral("GitHub"));
         QVERIFY(!library.rows().isEmpty());
         ResourceRow* first = library.rows().first();
         first->resize(first->sizeHint());
