@@ -182,8 +182,8 @@ const QList<ResourceTypeInfo>& resourceTypes();
 // The entry for a key; any other value reads as "custom".
 const ResourceTypeInfo& resourceType(const QString& key);
 
-// A provider's colour on the canvas, the library and the workflow list (its info's); outside addresses and
-// unknown providers have the outline colour.
+// A provider's colour in the resource library and the workflow list (its info's); outside addresses and unknown
+// providers have the outline colour.
 QString providerColour(const ProviderInfos& providers, const QString& provider);
 
 } // namespace corvane

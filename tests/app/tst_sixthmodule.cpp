@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("vercel")), QStringLiteral("globe"));
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("github")), QStringLiteral("external-link"));
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("external")), QStringLiteral("external-link"));
-        // Its rows' dot has its info's colour, as the canvas and the workflow list mark it.
+        // Its rows' dot has its info's colour, as the workflow list marks it.
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("sample")), QStringLiteral("#a78bfa"));
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("render")), QStringLiteral("#46e3b7"));
         QCOMPARE(f.program.resources.groupColour(QStringLiteral("external")), QStringLiteral("#909097"));
