@@ -307,7 +307,7 @@ public:
             app.installEventFilter(&m_firstFrame);
     }
 
-    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
+    // Loaded: every provider the feed reads has answered, and GitHub's repositories are in the resource
     // library. The longest the window's thread went unserved counts from the first frame on.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
     {
@@ -317,7 +317,7 @@ public:
         ResourceSource& library = program.topology.resources;
         m_libraryLists = library.keepInUse();
         const auto report = [this, &feedWatch, &library, printed = std::make_shared<bool>(false)] {
-            for (ProviderKey key : kFeedProviders)
+            for (const ProviderKey& key : feedWatch.cardKeys())
                 if (*printed || feedWatch.status(key).updatedAt <= 0)
                     return;
             const QList<ResourceEntry> entries = library.entries();

@@ -40,13 +40,13 @@ public:
     {
         m_out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n';
     }
-    void sample(const QByteArray& name, const QList<std::pair<const char*, QString>>& labels, double value)
+    void sample(const QByteArray& name, const QList<std::pair<QByteArray, QString>>& labels, double value)
     {
         m_out += name;
         if (!labels.isEmpty()) {
             m_out += '{';
             for (qsizetype i = 0; i < labels.size(); ++i)
-                m_out += (i ? "," : "") + QByteArray(labels[i].first) + "=\"" + escaped(labels[i].second) + '"';
+                m_out += (i ? "," : "") + labels[i].first + "=\"" + escaped(labels[i].second) + '"';
             m_out += '}';
         }
         m_out += ' ' + number(value) + '\n';
@@ -56,14 +56,6 @@ public:
 private:
     QByteArray m_out;
 };
-
-template <class T, class Key> std::map<QString, int> countBy(const QList<T>& list, Key key)
-{
-    std::map<QString, int> counts;
-    for (const T& item : list)
-        ++counts[key(item).isEmpty() ? QStringLiteral("unknown") : key(item)];
-    return counts;
-}
 
 } // namespace
 
@@ -81,39 +73,42 @@ void LatencyHistogram::observe(qint64 latencyMs)
     sumS += s;
 }
 
+MetricsInputs metricsInputs(const FeedSources& sources, qint64 now)
+{
+    MetricsInputs in;
+    for (const ProviderKey& key : sources.cardKeys()) {
+        const MonitorInput input = sources.input(key, now);
+        in.statuses.append({key, input.status});
+        if (std::optional<MetricsPart> part = sources.module(key)->metricsPart(input))
+            in.parts.append(std::move(*part));
+    }
+    return in;
+}
+
 QByteArray metricsText(const MetricsInputs& in)
 {
     Exposition e;
     e.family("corvane_provider_configured", "gauge", "1 when the provider has a token.");
-    for (ProviderKey key : kFeedProviders)
-        e.sample("corvane_provider_configured", {{"provider", providerKeyName(key)}},
-                 in.statuses.value(key).state == SourceState::NotConfigured ? 0 : 1);
+    for (const auto& [key, s] : in.statuses)
+        e.sample("corvane_provider_configured", {{"provider", providerKeyName(key)}}, s.state == SourceState::NotConfigured ? 0 : 1);
     e.family("corvane_provider_up", "gauge", "1 when the provider's last read succeeded.");
-    for (ProviderKey key : kFeedProviders)
-        if (const SourceStatus s = in.statuses.value(key); s.state != SourceState::NotConfigured)
+    for (const auto& [key, s] : in.statuses)
+        if (s.state != SourceState::NotConfigured)
             e.sample("corvane_provider_up", {{"provider", providerKeyName(key)}}, s.state == SourceState::Ready ? 1 : 0);
     e.family("corvane_provider_last_success_timestamp_seconds", "gauge", "When the provider last answered, in Unix seconds.");
-    for (ProviderKey key : kFeedProviders)
-        if (const SourceStatus s = in.statuses.value(key); s.state != SourceState::NotConfigured && s.updatedAt > 0)
+    for (const auto& [key, s] : in.statuses)
+        if (s.state != SourceState::NotConfigured && s.updatedAt > 0)
             e.sample("corvane_provider_last_success_timestamp_seconds", {{"provider", providerKeyName(key)}},
                      double(s.updatedAt / 1000));
-    e.family("corvane_vercel_deployments", "gauge", "Vercel deployments in the list read, by state.");
-    for (const auto& [state, n] : countBy(in.lists.vercelDeployments, [](const vercel::Deployment& d) { return d.readyState; }))
-        e.sample("corvane_vercel_deployments", {{"state", state}}, n);
-    e.family("corvane_render_services", "gauge", "Render services, by state.");
-    for (const auto& [state, n] : countBy(in.lists.renderServices, [](const render::Service& s) {
-             return s.isSuspended() ? QStringLiteral("suspended") : QStringLiteral("active");
-         }))
-        e.sample("corvane_render_services", {{"state", state}}, n);
-    e.family("corvane_koyeb_services", "gauge", "Koyeb services, by status.");
-    for (const auto& [state, n] : countBy(in.lists.koyebServices, [](const koyeb::Service& s) { return s.status.toLower(); }))
-        e.sample("corvane_koyeb_services", {{"state", state}}, n);
-    e.family("corvane_resend_emails", "gauge", "Resend e-mails in the list read, by their last event.");
-    for (const auto& [state, n] : countBy(in.lists.resendEmails, [](const resend::Email& m) { return m.last_event; }))
-        e.sample("corvane_resend_emails", {{"state", state}}, n);
-    e.family("corvane_resend_emails_today", "gauge", "E-mails Resend sent today (a lower bound where the list was cut).");
-    if (in.emailsToday.value)
-        e.sample("corvane_resend_emails_today", {}, double(*in.emailsToday.value));
+    // The modules' own families, in the program's order of them.
+    QList<MetricsPart> parts = in.parts;
+    std::stable_sort(parts.begin(), parts.end(), [](const MetricsPart& a, const MetricsPart& b) { return a.place < b.place; });
+    for (const MetricsPart& part : parts)
+        for (const MetricFamily& f : part.families) {
+            e.family(f.name.constData(), f.type.constData(), f.help.constData());
+            for (const MetricSample& sample : f.samples)
+                e.sample(f.name, sample.labels, sample.value);
+        }
 
     e.family("corvane_workflow_node_health", "gauge", "1 for the health each workflow node shows now.");
     for (const NodeMetrics& n : in.nodes)

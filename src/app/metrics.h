@@ -46,11 +46,12 @@ struct NodeMetrics {
 };
 
 struct MetricsInputs {
-    SourceStatuses statuses; // the feed's providers
-    FeedInputs lists;
-    Count emailsToday;
+    QList<std::pair<ProviderKey, SourceStatus>> statuses; // the monitored providers, in the modules' order
+    QList<MetricsPart> parts;                             // the families the modules give of their lists
     QList<NodeMetrics> nodes;
 };
+// The statuses and the modules' families of what the sources hold now.
+MetricsInputs metricsInputs(const FeedSources& sources, qint64 now);
 
 // The whole exposition; label values escaped, every family with its HELP and TYPE.
 QByteArray metricsText(const MetricsInputs& inputs);

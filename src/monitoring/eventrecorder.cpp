@@ -16,24 +16,13 @@ LoggedEvent loggedEvent(const Notification& n)
             n.recovery ? LoggedEvent::Lasting::Ends : LoggedEvent::Lasting::Starts};
 }
 
-QList<LoggedEvent> recoveries(const FeedInputs& in, qint64 nowMs)
+QList<LoggedEvent> recoveries(const FeedSources& sources, qint64 nowMs)
 {
     QList<LoggedEvent> out;
-    const auto ends = [&](const QString& id, const char* source, const QString& title, const QString& description) {
-        out.append({id, nowMs, QLatin1String(source), QStringLiteral("info"), title, description, LoggedEvent::Lasting::Ends});
-    };
-    for (const render::Service& s : in.renderServices)
-        if (!s.isSuspended())
-            ends(QStringLiteral("render-sus-") + s.id, "render", QStringLiteral("Render — ") + s.name + QStringLiteral(" resumed"),
-                 QStringLiteral("Service ") + s.name + QStringLiteral(" is running again."));
-    for (const koyeb::Service& s : in.koyebServices) {
-        const QString title = QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" recovered");
-        const QString description = QStringLiteral("Service ") + s.name + QStringLiteral(" is now ") + s.status + QLatin1Char('.');
-        if (s.status != u"UNHEALTHY" && s.status != u"ERROR")
-            ends(QStringLiteral("koyeb-err-") + s.id, "koyeb", title, description);
-        if (s.status != u"DEGRADED")
-            ends(QStringLiteral("koyeb-deg-") + s.id, "koyeb", title, description);
-    }
+    for (const ProviderKey& key : sources.cardKeys())
+        if (const QueryState* list = sources.list(key))
+            for (const FeedRecovery& r : sources.module(key)->recoveries(*list))
+                out.append({r.id, nowMs, key.name(), QStringLiteral("info"), r.title, r.description, LoggedEvent::Lasting::Ends});
     return out;
 }
 
@@ -54,11 +43,10 @@ void EventRecorder::feedChanged()
 {
     const qint64 now = m_clock.nowMs();
     QList<LoggedEvent> events;
-    const FeedInputs inputs = m_feed.inputs();
-    for (const FeedEvent& e : deriveFeed(inputs).events)
+    for (const FeedEvent& e : deriveFeed(m_feed).events)
         events.append(loggedEvent(e, now));
     // After the events: a condition seen and ended in one answer still gets both rows.
-    events += recoveries(inputs, now);
+    events += recoveries(m_feed, now);
     m_log.record(events, now);
 }
 

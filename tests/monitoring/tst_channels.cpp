@@ -151,7 +151,7 @@ private slots:
         store.setTokens(allTokens());
         const Channel c = channelFor(kind, server);
         QVERIFY2(channelProblem(c.config, c.secret).isEmpty(), qPrintable(channelProblem(c.config, c.secret)));
-        ChannelSender sender(transport, time, time, store, server.url(QString()));
+        ChannelSender sender(transport, time, time, store, server.url(QString()), resend::kKey);
         sender.setChannels({c.config}, {{c.config.id, c.secret}});
         if (statuses.first() != 200)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"channel Equipo could not deliver"_s));
@@ -220,7 +220,7 @@ private slots:
             configs << c.config;
             secrets.insert(c.config.id, c.secret);
         }
-        ChannelSender sender(transport, time, time, store, server.url(QString()));
+        ChannelSender sender(transport, time, time, store, server.url(QString()), resend::kKey);
         sender.setChannels(configs, secrets);
         sender.post(message(u"e1"_s));
         const auto allDelivered = [&sender, &configs] {
@@ -251,7 +251,7 @@ private slots:
         QtTransport transport({pki.ca});
         ManualScheduler time(kStart);
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, QUrl(u"https://api.resend.com"_s));
+        ChannelSender sender(transport, time, time, store, QUrl(u"https://api.resend.com"_s), resend::kKey);
         Channel c = channelFor(ChannelKind::Slack, server);
         sender.setChannels({c.config}, {{c.config.id, c.secret}});
         QCOMPARE(sender.allowList().allowedBecause(QUrl(c.secret.url)), u"Equipo"_s);
@@ -481,7 +481,7 @@ private slots:
         int status = 500;
         transport.handler = [&status](const HttpRequest&) { return Result<HttpResponse>(response(status)); };
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, {});
+        ChannelSender sender(transport, time, time, store, {}, resend::kKey);
         ChannelConfig hook;
         hook.id = u"h"_s;
         hook.name = u"Hook"_s;
@@ -512,7 +512,7 @@ private slots:
         ManualScheduler time(kStart);
         FakeTransport transport(time);
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, {});
+        ChannelSender sender(transport, time, time, store, {}, resend::kKey);
         ChannelConfig hook;
         hook.id = u"h"_s;
         hook.kind = ChannelKind::Webhook;

@@ -42,7 +42,7 @@ struct DashboardFixture : UiFixture {
     }
     DashboardView* open()
     {
-        auto* view = new DashboardView(ui, program.dashboardQueries(), program.dayQueries(), &window);
+        auto* view = new DashboardView(ui, program.feedModules(), &window);
         view->resize(1200, 800);
         return view;
     }

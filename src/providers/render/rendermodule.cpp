@@ -1,4 +1,5 @@
 #include "rendermodule.h"
+#include "providers/render/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -88,5 +89,34 @@ std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token)
     return catalogue::placed(2, catalogue::fromList<QList<render::Service>>(
                                     render::servicesQuery(m_client, token), &render::serviceResources));
 }
+
+namespace {
+const auto listOf = [](const QueryState* s) { return s ? s->value<QList<render::Service>>() : QList<render::Service>(); };
+} // namespace
+
+std::optional<DashboardPart> RenderModule::dashboardPart(const MonitorInput& in) const
+{
+    return render::dashboardPart(listOf(in.list), in);
+}
+
+FeedPart RenderModule::feedPart(const QueryState& list) const { return render::feedPart(list.value<QList<render::Service>>()); }
+
+StatusPart RenderModule::statusPart(const QueryState* list) const
+{
+    const QList<render::Service> services = listOf(list);
+    return render::statusPart(list ? &services : nullptr);
+}
+
+std::optional<MetricsPart> RenderModule::metricsPart(const MonitorInput& in) const
+{
+    return render::metricsPart(listOf(in.list));
+}
+
+std::optional<ChannelMail> RenderModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    return render::channelMail(event, listOf(list));
+}
+
+QList<FeedRecovery> RenderModule::recoveries(const QueryState& list) const { return render::recoveries(list.value<QList<render::Service>>()); }
 
 } // namespace corvane

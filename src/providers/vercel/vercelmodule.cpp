@@ -1,4 +1,5 @@
 #include "vercelmodule.h"
+#include "providers/vercel/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -98,6 +99,34 @@ std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token)
     return catalogue::placed(1, catalogue::fromList<QList<vercel::Project>>(
                                     vercel::projectsQuery(m_client, token),
                                     [](const auto& projects) { return vercel::projectResources(projects); }));
+}
+
+namespace {
+const auto listOf = [](const QueryState* s) { return s ? s->value<QList<vercel::Deployment>>() : QList<vercel::Deployment>(); };
+} // namespace
+
+std::optional<DashboardPart> VercelModule::dashboardPart(const MonitorInput& in) const
+{
+    return vercel::dashboardPart(listOf(in.list), in,
+                                 in.day ? std::optional(in.day->value<vercel::DayDeployments>()) : std::nullopt);
+}
+
+FeedPart VercelModule::feedPart(const QueryState& list) const { return vercel::feedPart(list.value<QList<vercel::Deployment>>()); }
+
+StatusPart VercelModule::statusPart(const QueryState* list) const
+{
+    const QList<vercel::Deployment> deployments = listOf(list);
+    return vercel::statusPart(list ? &deployments : nullptr);
+}
+
+std::optional<MetricsPart> VercelModule::metricsPart(const MonitorInput& in) const
+{
+    return vercel::metricsPart(listOf(in.list));
+}
+
+std::optional<ChannelMail> VercelModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    return vercel::channelMail(event, listOf(list));
 }
 
 } // namespace corvane
