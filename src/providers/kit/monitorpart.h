@@ -150,6 +150,16 @@ struct StatusPart {
     bool operator==(const StatusPart&) const = default;
 };
 
+// The names of the records of `list` that `pred` picks, in the list's order.
+template <class T, class Pred> QStringList namesWhere(const QList<T>& list, Pred pred)
+{
+    QStringList names;
+    for (const T& item : list)
+        if (pred(item))
+            names.append(item.name);
+    return names;
+}
+
 // Prometheus families of its own lists; `place` orders them among the modules' (the program's order, not the
 // modules').
 struct MetricSample {

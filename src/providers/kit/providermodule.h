@@ -17,6 +17,9 @@ namespace corvane {
 
 class Clock;
 
+// What a list holds, or an empty value before any answer.
+template <class T> T valueOr(const QueryState* state) { return state ? state->value<T>() : T(); }
+
 class ProviderModule {
 public:
     virtual ~ProviderModule() = default;

@@ -74,31 +74,27 @@ std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) 
                                                      koyeb::kKey.name(), QStringLiteral("koyeb_service"))}));
 }
 
-namespace {
-const auto listOf = [](const QueryState* s) { return s ? s->value<QList<koyeb::Service>>() : QList<koyeb::Service>(); };
-} // namespace
-
 std::optional<DashboardPart> KoyebModule::dashboardPart(const MonitorInput& in) const
 {
-    return koyeb::dashboardPart(listOf(in.list), in);
+    return koyeb::dashboardPart(valueOr<QList<koyeb::Service>>(in.list), in);
 }
 
 FeedPart KoyebModule::feedPart(const QueryState& list) const { return koyeb::feedPart(list.value<QList<koyeb::Service>>()); }
 
 StatusPart KoyebModule::statusPart(const QueryState* list) const
 {
-    const QList<koyeb::Service> services = listOf(list);
+    const QList<koyeb::Service> services = valueOr<QList<koyeb::Service>>(list);
     return koyeb::statusPart(list ? &services : nullptr);
 }
 
 std::optional<MetricsPart> KoyebModule::metricsPart(const MonitorInput& in) const
 {
-    return koyeb::metricsPart(listOf(in.list));
+    return koyeb::metricsPart(valueOr<QList<koyeb::Service>>(in.list));
 }
 
 std::optional<ChannelMail> KoyebModule::channelMail(const FeedEvent& event, const QueryState* list) const
 {
-    return koyeb::channelMail(event, listOf(list));
+    return koyeb::channelMail(event, valueOr<QList<koyeb::Service>>(list));
 }
 
 QList<FeedRecovery> KoyebModule::recoveries(const QueryState& list) const { return koyeb::recoveries(list.value<QList<koyeb::Service>>()); }

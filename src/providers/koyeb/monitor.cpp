@@ -67,11 +67,7 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
 
 QStringList unhealthyServices(const QList<Service>& services)
 {
-    QStringList names;
-    for (const Service& s : services)
-        if (s.status == u"DEGRADED" || s.status == u"UNHEALTHY")
-            names.append(s.name);
-    return names;
+    return namesWhere(services, [](const Service& s) { return s.status == u"DEGRADED" || s.status == u"UNHEALTHY"; });
 }
 
 StatusPart statusPart(const QList<Service>* services)

@@ -65,11 +65,7 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
 
 QStringList alertingServices(const QList<Service>& services)
 {
-    QStringList names;
-    for (const Service& s : services)
-        if (s.isSuspended() && !s.suspendedByUser())
-            names.append(s.name);
-    return names;
+    return namesWhere(services, [](const Service& s) { return s.isSuspended() && !s.suspendedByUser(); });
 }
 
 StatusPart statusPart(const QList<Service>* services)

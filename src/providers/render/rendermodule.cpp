@@ -90,31 +90,27 @@ std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token)
                                     render::servicesQuery(m_client, token), &render::serviceResources));
 }
 
-namespace {
-const auto listOf = [](const QueryState* s) { return s ? s->value<QList<render::Service>>() : QList<render::Service>(); };
-} // namespace
-
 std::optional<DashboardPart> RenderModule::dashboardPart(const MonitorInput& in) const
 {
-    return render::dashboardPart(listOf(in.list), in);
+    return render::dashboardPart(valueOr<QList<render::Service>>(in.list), in);
 }
 
 FeedPart RenderModule::feedPart(const QueryState& list) const { return render::feedPart(list.value<QList<render::Service>>()); }
 
 StatusPart RenderModule::statusPart(const QueryState* list) const
 {
-    const QList<render::Service> services = listOf(list);
+    const QList<render::Service> services = valueOr<QList<render::Service>>(list);
     return render::statusPart(list ? &services : nullptr);
 }
 
 std::optional<MetricsPart> RenderModule::metricsPart(const MonitorInput& in) const
 {
-    return render::metricsPart(listOf(in.list));
+    return render::metricsPart(valueOr<QList<render::Service>>(in.list));
 }
 
 std::optional<ChannelMail> RenderModule::channelMail(const FeedEvent& event, const QueryState* list) const
 {
-    return render::channelMail(event, listOf(list));
+    return render::channelMail(event, valueOr<QList<render::Service>>(list));
 }
 
 QList<FeedRecovery> RenderModule::recoveries(const QueryState& list) const { return render::recoveries(list.value<QList<render::Service>>()); }

@@ -87,13 +87,9 @@ std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token)
                                                        QStringLiteral("resend_audience"))}));
 }
 
-namespace {
-const auto listOf = [](const QueryState* s) { return s ? s->value<QList<resend::Email>>() : QList<resend::Email>(); };
-} // namespace
-
 std::optional<DashboardPart> ResendModule::dashboardPart(const MonitorInput& in) const
 {
-    return resend::dashboardPart(listOf(in.list), in,
+    return resend::dashboardPart(valueOr<QList<resend::Email>>(in.list), in,
                                  in.day ? std::optional(in.day->value<resend::TodayTotals>()) : std::nullopt);
 }
 
@@ -107,7 +103,7 @@ StatusPart ResendModule::statusPart(const QueryState* list) const
 
 std::optional<MetricsPart> ResendModule::metricsPart(const MonitorInput& in) const
 {
-    return resend::metricsPart(listOf(in.list), dashboardPart(in)->today.value_or(Count{}));
+    return resend::metricsPart(valueOr<QList<resend::Email>>(in.list), dashboardPart(in)->today.value_or(Count{}));
 }
 
 std::optional<ChannelMail> ResendModule::channelMail(const FeedEvent& event, const QueryState* list) const

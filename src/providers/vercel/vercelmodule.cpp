@@ -101,13 +101,9 @@ std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token)
                                     [](const auto& projects) { return vercel::projectResources(projects); }));
 }
 
-namespace {
-const auto listOf = [](const QueryState* s) { return s ? s->value<QList<vercel::Deployment>>() : QList<vercel::Deployment>(); };
-} // namespace
-
 std::optional<DashboardPart> VercelModule::dashboardPart(const MonitorInput& in) const
 {
-    return vercel::dashboardPart(listOf(in.list), in,
+    return vercel::dashboardPart(valueOr<QList<vercel::Deployment>>(in.list), in,
                                  in.day ? std::optional(in.day->value<vercel::DayDeployments>()) : std::nullopt);
 }
 
@@ -115,18 +111,18 @@ FeedPart VercelModule::feedPart(const QueryState& list) const { return vercel::f
 
 StatusPart VercelModule::statusPart(const QueryState* list) const
 {
-    const QList<vercel::Deployment> deployments = listOf(list);
+    const QList<vercel::Deployment> deployments = valueOr<QList<vercel::Deployment>>(list);
     return vercel::statusPart(list ? &deployments : nullptr);
 }
 
 std::optional<MetricsPart> VercelModule::metricsPart(const MonitorInput& in) const
 {
-    return vercel::metricsPart(listOf(in.list));
+    return vercel::metricsPart(valueOr<QList<vercel::Deployment>>(in.list));
 }
 
 std::optional<ChannelMail> VercelModule::channelMail(const FeedEvent& event, const QueryState* list) const
 {
-    return vercel::channelMail(event, listOf(list));
+    return vercel::channelMail(event, valueOr<QList<vercel::Deployment>>(list));
 }
 
 } // namespace corvane
