@@ -1,5 +1,5 @@
-// The dashboard's figures: one summary per provider, the alert, the traffic series, the totals and the recent
-// rows, each a pure function of the lists, whether each provider is configured, and `now`.
+// The dashboard's figures: a card per module, the alert, the traffic series, the totals and the recent rows, each
+// a pure composition, in the modules' order, of what the modules' parts say (providers/kit/monitorpart.h).
 #pragma once
 
 #include "eventfeed.h"

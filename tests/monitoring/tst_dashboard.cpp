@@ -21,6 +21,8 @@
 
 using namespace corvane;
 
+Q_DECLARE_METATYPE(corvane::TotalShare)
+
 namespace {
 constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00:00.000Z
 constexpr qint64 kHour = 3600000;
@@ -213,6 +215,39 @@ private slots:
                                                  resend::dashboardPart({}, answered(), std::nullopt)});
         QCOMPARE(totals.totals, (TrafficTotals{1, 4, 0}));
         QCOMPARE(totals.texts, (std::array<QString, kTotals>{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("0")}));
+    }
+
+    // A total adds every module's share: one not read yet makes it "—", one counted over a part makes it a
+    // lower bound; a module without a share adds nothing.
+    void totalsAddTheModulesShares_data()
+    {
+        QTest::addColumn<TotalShare>("first");
+        QTest::addColumn<TotalShare>("second");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exact") << TotalShare{3} << TotalShare{4} << "7";
+        QTest::newRow("one not read") << TotalShare{0, true} << TotalShare{4} << "—";
+        QTest::newRow("one a part") << TotalShare{20, false, true} << TotalShare{4} << "24+";
+    }
+    void totalsAddTheModulesShares()
+    {
+        QFETCH(TotalShare, first);
+        QFETCH(TotalShare, second);
+        DashboardPart a, b, none;
+        a.totals[int(Total::TotalServices)] = first;
+        b.totals[int(Total::TotalServices)] = second;
+        const TotalTexts t = trafficTotals({a, none, b});
+        QTEST(t.texts[std::size_t(Total::TotalServices)], "text");
+        QCOMPARE(t.texts[std::size_t(Total::EmailsToday)], QStringLiteral("0"));
+    }
+
+    // The lowest rank wins whatever the modules' order; among equals the first module's.
+    void alertRanks()
+    {
+        const AlertCandidate low{0, QStringLiteral("low"), {}, QStringLiteral("a")};
+        const AlertCandidate high{2, QStringLiteral("high"), {}, QStringLiteral("b")};
+        const AlertCandidate tie{0, QStringLiteral("tie"), {}, QStringLiteral("c")};
+        QCOMPARE(dashboardAlert({high, std::nullopt, low, tie})->message, QStringLiteral("low"));
+        QVERIFY(!dashboardAlert({std::nullopt, std::nullopt}));
     }
 
     void alertPriority()
