@@ -307,7 +307,7 @@ public:
             app.installEventFilter(&m_firstFrame);
     }
 
-    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
+    // Loaded: every provider the feed reads has answered, and GitHub's repositories are in the resource
     // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
     // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
@@ -324,7 +324,7 @@ public:
         };
         const auto state = std::make_shared<Loading>();
         const auto loaded = [&feedWatch, &library, state] {
-            for (ProviderKey key : kFeedProviders)
+            for (const ProviderKey& key : feedWatch.cardKeys())
                 if (feedWatch.status(key).updatedAt <= 0)
                     return false;
             // The library's entries are thousands: read again only after it said it changed.

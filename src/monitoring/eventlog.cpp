@@ -709,7 +709,7 @@ LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs)
 {
     // A suspension or an unhealthy state lasts until the lists show it ended (see recoveries()); a deployment or
     // a bounce happens once.
-    const bool lasting = e.id.startsWith(u"render-sus-") || e.id.startsWith(u"koyeb-err-") || e.id.startsWith(u"koyeb-deg-");
+    const bool lasting = e.lasting;
     return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description,
             lasting ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::No};
 }
