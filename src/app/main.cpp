@@ -36,6 +36,7 @@
 #include "demo/demosimulator.h"
 #include "desktopruntime.h"
 #include "entrysteps.h"
+#include "afterfirstframe.h"
 #include "probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
@@ -50,6 +51,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -78,14 +80,29 @@ void offscreenWithoutDisplay()
     }
 }
 
-QIcon nameApplication(QApplication& app, const AppSettings& config)
+void nameApplication(const AppSettings& config)
 {
     QApplication::setApplicationVersion(config.version);
     QApplication::setApplicationDisplayName(config.productName);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
-    QApplication::setWindowIcon(appIcon);
     QGuiApplication::setDesktopFileName(config.applicationId);
+}
+
+// The bundled fonts (reading them is the longest single step of a start) and the program's icon are read on a
+// worker while the profile and the object graph are set up; dressApplication() waits for them before the first
+// widget. Whatever ends main first waits for the worker too (the future's destructor).
+std::future<QIcon> readLooksBeside()
+{
+    return std::async(std::launch::async, [] {
+        theme::loadFonts();
+        return QIcon(QStringLiteral(":/icons/corvane.svg"));
+    });
+}
+
+QIcon dressApplication(QApplication& app, std::future<QIcon>& looks)
+{
+    const QIcon appIcon = looks.get();
+    QApplication::setWindowIcon(appIcon);
     theme::apply(app);
     return appIcon;
 }
@@ -202,10 +219,20 @@ public:
         if (!options.demo)
             setUpNetwork(m_network, config);
         m_demo.setListLength(options.demoLists);
-        if (options.demo)
+        if (options.demo) {
             m_status = std::make_unique<ManualNetworkStatus>();
-        else
-            m_status = std::make_unique<SystemNetworkStatus>();
+        } else {
+            auto system = std::make_unique<SystemNetworkStatus>(false);
+            m_systemStatus = system.get();
+            m_status = std::move(system);
+        }
+    }
+
+    // The system's network watch, left for after the first frame; the demo has none.
+    void watchNetwork()
+    {
+        if (m_systemStatus)
+            m_systemStatus->watch();
     }
 
     Transport& active() { return m_network ? static_cast<Transport&>(*m_network) : m_demo; }
@@ -219,6 +246,7 @@ private:
     std::optional<QtTransport> m_demoOutside;
     DemoTransport m_demo;
     std::unique_ptr<NetworkStatus> m_status;
+    SystemNetworkStatus* m_systemStatus = nullptr;
 };
 
 struct Updates {
@@ -296,15 +324,16 @@ void closeToTray(QApplication& app, TrayController& tray, MainWindow& window, Lo
 // What the benchmarks measure: the first frame, the loaded program and an idle one (bench/startup.sh, all.sh).
 class StartupProbes {
 public:
-    StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart)
+    // Registered before the work left for after the first frame, so the figures are taken before it runs.
+    StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart,
+                  AfterFirstFrame& afterFirstFrame)
         : m_options(options)
         , m_app(app)
         , m_screen(screen)
         , m_sinceStart(sinceStart)
-        , m_firstFrame(&screen.window, screen.root, [this] { firstFrame(); })
     {
         if (options.probing())
-            app.installEventFilter(&m_firstFrame);
+            afterFirstFrame.then([this] { firstFrame(); });
     }
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
@@ -372,7 +401,6 @@ private:
     std::optional<StallMonitor> m_stalls;
     std::shared_ptr<void> m_libraryLists;
     std::unique_ptr<WakeupCount> m_wakeups;
-    FirstFrameWatch m_firstFrame;
 };
 
 // The shell is built when it is first needed: it loads the tokens a second time as it mounts. Before there is a
@@ -428,8 +456,9 @@ int main(int argc, char** argv)
     if (!settings)
         return fail(settings.error().message);
     const AppSettings& config = settings.value();
-    const QIcon appIcon = nameApplication(app, config);
+    nameApplication(config);
     const Options options = parseOptions(app, config);
+    std::future<QIcon> looks = readLooksBeside();
 
     std::optional<SingleInstance> instance;
     if (const std::optional<int> exitCode = claimProfile(instance, options.demo))
@@ -455,7 +484,11 @@ int main(int argc, char** argv)
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage});
     runtime.saveOnExit(app);
+    const QIcon appIcon = dressApplication(app, looks);
     Screen screen(config, program, scheduler, clock, notices);
+    // The first painted page is the shell or the welcome, never the spinner before them.
+    AfterFirstFrame afterFirstFrame(&screen.window, [root = screen.root] { return root->page() != RootView::Page::Starting; },
+                                    scheduler);
     screen.ui.updates = updates.notice ? &*updates.notice : nullptr;
     screen.ui.autostart = options.demo ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
     offerDemoSwitch(screen.ui, program, options.demo);
@@ -464,7 +497,11 @@ int main(int argc, char** argv)
     TrayController tray(config.tray, appIcon, &screen.window);
     closeToTray(app, tray, screen.window, storage);
     runtime.reportToTray(tray, screen.window);
-    StartupProbes probes(options, app, screen, sinceStart);
+    StartupProbes probes(options, app, screen, sinceStart, afterFirstFrame);
+    afterFirstFrame.then([&transports, &program] {
+        transports.watchNetwork();
+        program.events.open();
+    });
     probes.watchLoading(program, runtime.feedWatch(), scheduler, clock);
     if (!options.hidden || !screen.window.hideOnClose())
         screen.window.show();
