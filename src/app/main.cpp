@@ -482,7 +482,7 @@ int main(int argc, char** argv)
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
                      nullptr, profileEventLog(options.demo), &notices});
     startProgram(program, options, config);
-    DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage});
+    DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);
     const QIcon appIcon = dressApplication(app, looks);
     Screen screen(config, program, scheduler, clock, notices);
@@ -498,7 +498,8 @@ int main(int argc, char** argv)
     closeToTray(app, tray, screen.window, storage);
     runtime.reportToTray(tray, screen.window);
     StartupProbes probes(options, app, screen, sinceStart, afterFirstFrame);
-    afterFirstFrame.then([&transports, &program] {
+    afterFirstFrame.then([&runtime, &transports, &program] {
+        runtime.restoreStoredCache();
         transports.watchNetwork();
         program.events.open();
     });

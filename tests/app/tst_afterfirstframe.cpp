@@ -1,4 +1,7 @@
 #include "app/afterfirstframe.h"
+#include "app/desktopruntime.h"
+#include "core/query/querypersister.h"
+#include "uifixture.h"
 #include "core/manualscheduler.h"
 
 #include <QLabel>
@@ -8,6 +11,7 @@
 #include <memory>
 
 using namespace corvane;
+using corvane::test::UiFixture;
 
 namespace {
 // A window with one child that paints instead of it, and the order the steps ran in.
@@ -105,6 +109,23 @@ private slots:
         Frame::turn();
         gone.scheduler.advance(AfterFirstFrame::kGraceMs);
         QVERIFY(gone.ran.isEmpty());
+    }
+
+    // Left for after the first frame, the stored copy of the query cache is read only when asked, and once.
+    void aStoredCacheWaitsUntilAsked()
+    {
+        UiFixture f;
+        const QueryKey key{QStringLiteral("stored"), QStringLiteral("list")};
+        f.program.queries.registerKind({QueryKey{QStringLiteral("stored")}, decoderFor<QStringList>(), true});
+        const DehydratedQuery stored{key, {}, makeData(QStringList{QStringLiteral("kept")}), f.time.nowMs() - 1000, 0, false};
+        f.storage.setItem(QueryPersister::storageKey(),
+                          QString::fromUtf8(QueryPersister::serialize({stored}, f.time.nowMs())));
+        DesktopRuntime runtime(f.program, f.time, f.time, {.cacheStorage = &f.storage, .restoreLater = true});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!f.program.queries.peek(key));
+        runtime.restoreStoredCache();
+        runtime.restoreStoredCache();
+        QTRY_VERIFY(f.program.queries.peek(key).has_value());
     }
 };
 
