@@ -88,21 +88,20 @@ void nameApplication(const AppSettings& config)
     QGuiApplication::setDesktopFileName(config.applicationId);
 }
 
-// The bundled fonts (reading them is the longest single step of a start) and the program's icon are read on a
-// worker while the profile and the object graph are set up; dressApplication() waits for them before the first
-// widget. Whatever ends main first waits for the worker too (the future's destructor).
-std::future<QIcon> readLooksBeside()
+// The bundled fonts (reading them is the longest single step of a start) are read on a worker while the profile
+// and the object graph are set up; dressApplication() waits for them before the first widget. Whatever ends main
+// first waits for the worker too (the future's destructor).
+std::future<void> readFontsBeside()
 {
-    return std::async(std::launch::async, [] {
-        theme::loadFonts();
-        return QIcon(QStringLiteral(":/icons/corvane.svg"));
-    });
+    return std::async(std::launch::async, [] { theme::loadFonts(); });
 }
 
-QIcon dressApplication(QApplication& app, std::future<QIcon>& looks)
+QIcon dressApplication(QApplication& app, std::future<void>& fonts)
 {
-    const QIcon appIcon = looks.get();
+    // Made while the fonts are still being read.
+    const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
     QApplication::setWindowIcon(appIcon);
+    fonts.wait();
     theme::apply(app);
     return appIcon;
 }
@@ -249,6 +248,16 @@ private:
     SystemNetworkStatus* m_systemStatus = nullptr;
 };
 
+// Answers are read into records on these threads, never on the window's.
+struct Readers {
+    QThreadPool pool;
+    Readers()
+    {
+        pool.setMaxThreadCount(2);
+        setOffloadPool(&pool);
+    }
+};
+
 struct Updates {
     std::optional<Updater> updater;
     std::optional<UpdateNotice> notice;
@@ -278,6 +287,8 @@ struct Screen {
     // Files kept aside and saves refused, told once each in the window.
     NoticePresenter noticePresenter;
     UiContext ui;
+    // The first painted page is the shell or the welcome, never the spinner before them.
+    AfterFirstFrame afterFirstFrame;
 
     Screen(const AppSettings& config, Program& program, Scheduler& scheduler, const Clock& clock, NoticeBoard& notices)
         : window(config.window)
@@ -286,12 +297,30 @@ struct Screen {
         , popups(root, scheduler, clock, animations)
         , noticePresenter(notices, popups)
         , ui(program.uiContext(animations, popups))
+        , afterFirstFrame(&window, [root = root] { return root->page() != RootView::Page::Starting; }, scheduler)
     {
         QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
         // Retries wait while the window is hidden or minimised; refreshes go on.
         QObject::connect(&window, &MainWindow::visibilityChanged, &program.queries, &QueryCache::setPageVisible);
     }
 };
+
+// The update notice and the autostart switch the views offer; the demo leaves the desktop as it found it.
+void lendDesktop(UiContext& ui, Updates& updates, DesktopIntegration& desktop, bool demo)
+{
+    ui.updates = updates.notice ? &*updates.notice : nullptr;
+    ui.autostart = demo ? nullptr : desktop.autostart.get();
+}
+
+// What the first frame does not show: the stored lists, the system's network watch, the event log's file.
+void leaveForAfterTheFirstFrame(AfterFirstFrame& after, DesktopRuntime& runtime, Transports& transports, Program& program)
+{
+    after.then([&runtime, &transports, &program] {
+        runtime.restoreStoredCache();
+        transports.watchNetwork();
+        program.events.open();
+    });
+}
 
 // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
 void offerDemoSwitch(UiContext& ui, Program& program, bool demo)
@@ -324,16 +353,15 @@ void closeToTray(QApplication& app, TrayController& tray, MainWindow& window, Lo
 // What the benchmarks measure: the first frame, the loaded program and an idle one (bench/startup.sh, all.sh).
 class StartupProbes {
 public:
-    // Registered before the work left for after the first frame, so the figures are taken before it runs.
-    StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart,
-                  AfterFirstFrame& afterFirstFrame)
+    // Made before the work left for after the first frame, so the figures are taken before it runs.
+    StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart)
         : m_options(options)
         , m_app(app)
         , m_screen(screen)
         , m_sinceStart(sinceStart)
     {
         if (options.probing())
-            afterFirstFrame.then([this] { firstFrame(); });
+            screen.afterFirstFrame.then([this] { firstFrame(); });
     }
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
@@ -458,11 +486,11 @@ int main(int argc, char** argv)
     const AppSettings& config = settings.value();
     nameApplication(config);
     const Options options = parseOptions(app, config);
-    std::future<QIcon> looks = readLooksBeside();
 
     std::optional<SingleInstance> instance;
     if (const std::optional<int> exitCode = claimProfile(instance, options.demo))
         return *exitCode;
+    std::future<void> fonts = readFontsBeside();
     // Logout, shutdown or `kill` end the program like "Salir": whatever waits to be saved is saved.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
@@ -473,10 +501,7 @@ int main(int argc, char** argv)
     Profile profile = openProfile(options.demo, config, notices);
     LocalStorage& storage = *profile.storage;
     Transports transports(config, options, scheduler, clock);
-    // Answers are read into records on these threads, never on the window's.
-    QThreadPool readers;
-    readers.setMaxThreadCount(2);
-    setOffloadPool(&readers);
+    Readers readers;
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     Updates updates(transports.network(), config, *desktop.installer);
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
@@ -484,25 +509,17 @@ int main(int argc, char** argv)
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);
-    const QIcon appIcon = dressApplication(app, looks);
+    const QIcon appIcon = dressApplication(app, fonts);
     Screen screen(config, program, scheduler, clock, notices);
-    // The first painted page is the shell or the welcome, never the spinner before them.
-    AfterFirstFrame afterFirstFrame(&screen.window, [root = screen.root] { return root->page() != RootView::Page::Starting; },
-                                    scheduler);
-    screen.ui.updates = updates.notice ? &*updates.notice : nullptr;
-    screen.ui.autostart = options.demo ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
+    lendDesktop(screen.ui, updates, desktop, options.demo);
     offerDemoSwitch(screen.ui, program, options.demo);
     if (instance)
         answerSecondStarts(*instance, app, screen.window);
     TrayController tray(config.tray, appIcon, &screen.window);
     closeToTray(app, tray, screen.window, storage);
     runtime.reportToTray(tray, screen.window);
-    StartupProbes probes(options, app, screen, sinceStart, afterFirstFrame);
-    afterFirstFrame.then([&runtime, &transports, &program] {
-        runtime.restoreStoredCache();
-        transports.watchNetwork();
-        program.events.open();
-    });
+    StartupProbes probes(options, app, screen, sinceStart);
+    leaveForAfterTheFirstFrame(screen.afterFirstFrame, runtime, transports, program);
     probes.watchLoading(program, runtime.feedWatch(), scheduler, clock);
     if (!options.hidden || !screen.window.hideOnClose())
         screen.window.show();

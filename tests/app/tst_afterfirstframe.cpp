@@ -34,6 +34,12 @@ struct Frame {
         after->then([this] { ran << QStringLiteral("first"); });
         after->then([this] { ran << QStringLiteral("second"); });
     }
+    void show()
+    {
+        // The offscreen platform has no window manager to tell the size hints to.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+        window.show();
+    }
     // The turns that deliver what was posted: the paint's own and the one after it.
     static void turn() { QCoreApplication::sendPostedEvents(); }
 };
@@ -48,7 +54,7 @@ private slots:
         Frame f;
         f.pageIn = false;
         f.watch();
-        f.window.show();
+        f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.page->repaint(); // the spinner's frame: not the page
         Frame::turn();
@@ -82,7 +88,7 @@ private slots:
         Frame f;
         f.pageIn = false;
         f.watch();
-        f.window.show();
+        f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         Frame::turn();
         f.scheduler.advance(AfterFirstFrame::kGraceMs - 1);
