@@ -37,7 +37,7 @@
 #include "desktopruntime.h"
 #include "entrysteps.h"
 #include "afterfirstframe.h"
-#include "probes.h"
+#include "shell/probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 
