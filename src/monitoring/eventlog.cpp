@@ -4,6 +4,7 @@
 #include "core/timetext.h"
 #include "host/lifetime.h"
 #include "host/logging.h"
+#include "host/platform/threadpriority.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -618,7 +619,10 @@ void EventLog::open()
     m_opened = true;
     m_thread->start();
     // Queued first: whatever is asked of the worker finds the file open.
-    later(m_worker, [w = m_worker] { w->open(); });
+    later(m_worker, [w = m_worker] {
+        runBehindWindow();
+        w->open();
+    });
 }
 
 EventLog::~EventLog()
@@ -661,6 +665,16 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
     open();
     later(m_worker, [w = m_worker, self = this, events, nowMs] {
         if (w->record(events, nowMs) > 0)
+            later(self, [self] { emit self->appended(); });
+    });
+}
+
+void EventLog::record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs)
+{
+    open();
+    later(m_worker, [w = m_worker, self = this, derive = std::move(derive), nowMs] {
+        const QList<LoggedEvent> events = derive();
+        if (!events.isEmpty() && w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });
     });
 }
