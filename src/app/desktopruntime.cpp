@@ -30,8 +30,14 @@ DesktopRuntime::DesktopRuntime(Program& program, const Clock& clock, Scheduler& 
         return;
     m_cacheWriter.setMaxThreadCount(1);
     m_persister.emplace(program.queries, *parts.cacheStorage, scheduler, clock, &m_cacheWriter);
-    // Read and decoded beside the window, which opens meanwhile; a view shows the stored data once it is in.
-    m_persister->restoreInBackground(&m_cacheWriter);
+    if (!parts.restoreLater)
+        restoreStoredCache();
+}
+
+void DesktopRuntime::restoreStoredCache()
+{
+    if (m_persister)
+        m_persister->restoreInBackground(&m_cacheWriter);
 }
 
 DesktopRuntime::~DesktopRuntime() = default;

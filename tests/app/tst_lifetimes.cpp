@@ -1,5 +1,6 @@
 // Every asynchronous owner, destroyed while its work is suspended: the work finishes later (scripted transport,
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
+#include "app/afterfirstframe.h"
 #include "app/statusread.h"
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
@@ -56,7 +57,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore, AfterFirstFrame };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("status reader during its reads") << Owner::StatusReader;
         QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
         QTest::newRow("channel store while the credential store saves") << Owner::ChannelStore;
+        QTest::newRow("work left for after the first frame, painted and its grace due") << Owner::AfterFirstFrame;
     }
     void destroyedWhileSuspended()
     {
@@ -226,6 +228,18 @@ private slots:
             tab->toggleReveal(QStringLiteral("e1"));
             QCOMPARE(tab->shownValueOf(QStringLiteral("e1")), QStringLiteral("…"));
             delete tab; // the decrypted value arrives for nobody
+            break;
+        }
+        case Owner::AfterFirstFrame: {
+            // Painted, its step on the next turn and its grace on the scheduler: the watch goes before either.
+            auto after = std::make_unique<corvane::AfterFirstFrame>(&f.window, [] { return true; }, f.time);
+            after->then([&callbacks] { ++callbacks; });
+            f.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+            f.window.repaint();
+            after.reset();
+            QCoreApplication::sendPostedEvents();
+            f.time.advance(corvane::AfterFirstFrame::kGraceMs);
             break;
         }
         case Owner::CacheRestore: {
