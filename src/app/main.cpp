@@ -36,7 +36,7 @@
 #include "demo/demosimulator.h"
 #include "desktopruntime.h"
 #include "entrysteps.h"
-#include "probes.h"
+#include "shell/probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
 

@@ -1,6 +1,6 @@
 #include "runtime.h"
 
-#include "cataloguesource.h"
+#include "topology/cataloguesource.h"
 #include "host/notices.h"
 #include "host/settings.h"
 #include "providers/github/githubmodule.h"
@@ -59,7 +59,7 @@ Runtime::Runtime(RuntimeSeams seams)
     , modules(providerModules(seams.modules, request, seams.settings, store))
     , workflows(seams.storage, seams.scheduler, seams.clock)
     , poller(workflows, store, gateway, seams.scheduler, seams.clock)
-    , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(*this))
+    , catalogue(seams.resources ? nullptr : std::make_unique<CatalogueSource>(store, queries, modules))
     , resources(seams.resources ? *seams.resources : *catalogue)
     , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays, 0, 500, 1800, store.providers()})
     , channelStore(vault, seams.settings.notificationChannels)

@@ -35,7 +35,6 @@ class SecretBackend;
 class Transport;
 class ResourceSource;
 
-using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
 // Makes one provider's module over the program's request function, the settings (its API base) and the store.
 using ProviderModuleMaker = std::function<std::unique_ptr<ProviderModule>(RequestWithBackoff&, const AppSettings&, AppStore&)>;
 using ProviderModuleMakers = std::vector<ProviderModuleMaker>;

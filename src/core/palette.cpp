@@ -8,11 +8,8 @@ namespace {
 // Ends each match text in the folded string: no typed query holds it, so no hit runs from one text into the next.
 constexpr QChar kEnd = QChar(0);
 
-void appendViews(const QString& lowered, QList<PaletteResult>& out)
+void appendViews(const QStringList& views, const QString& lowered, QList<PaletteResult>& out)
 {
-    static const QStringList views = {QStringLiteral("dashboard"), QStringLiteral("vercel"),   QStringLiteral("render"),
-                                      QStringLiteral("resend"),    QStringLiteral("koyeb"),    QStringLiteral("topology"),
-                                      QStringLiteral("notifications"), QStringLiteral("settings")};
     for (const QString& id : views) {
         if (id.contains(lowered))
             out.append({QStringLiteral("nav-") + id, id.left(1).toUpper() + id.mid(1), QStringLiteral("Vista"),
@@ -22,6 +19,16 @@ void appendViews(const QString& lowered, QList<PaletteResult>& out)
 
 PaletteResult resultOf(const PaletteItem& item) { return {item.id, item.title, item.subtitle, item.kind, item.view}; }
 } // namespace
+
+QStringList paletteViews(const ProviderInfos& providers)
+{
+    QStringList views{QStringLiteral("dashboard")};
+    for (const ProviderInfo& p : providers)
+        if (p.paletteView)
+            views.append(p.key.name());
+    views << QStringLiteral("topology") << QStringLiteral("notifications") << QStringLiteral("settings");
+    return views;
+}
 
 PaletteIndex::List PaletteIndex::indexed(QString source, quint64 version, QList<PaletteItem> items)
 {
@@ -83,7 +90,7 @@ QList<PaletteResult> PaletteIndex::results(const QString& text) const
     QList<PaletteResult> out;
     if (text.trimmed().isEmpty())
         return out;
-    appendViews(text.toLower(), out);
+    appendViews(m_views, text.toLower(), out);
     const QString folded = text.toCaseFolded();
     for (const List& list : m_lists) {
         if (out.size() >= kPaletteMax)
@@ -109,9 +116,9 @@ QList<PaletteResult> PaletteIndex::results(const QString& text) const
     return out;
 }
 
-QList<PaletteResult> paletteResults(const QString& text, const QList<QList<PaletteItem>>& lists)
+QList<PaletteResult> paletteResults(const QString& text, const QStringList& views, const QList<QList<PaletteItem>>& lists)
 {
-    PaletteIndex index;
+    PaletteIndex index(views);
     for (int i = 0; i < lists.size(); ++i)
         index.update(i, QString(), 0, [&lists, i] { return lists[i]; });
     return index.results(text);

@@ -48,6 +48,13 @@ struct ProviderInfo {
     std::optional<quint32> dashboardAccent; // the dashboard card's accent; none: the outline colour
     std::optional<quint32> paletteColour;   // the dot of its entries in the command palette; none: the accent
     QString libraryIcon = QStringLiteral("external-link"); // its group's icon in the topology's resource library
+    quint32 canvasColour = theme::color::outline; // its resources' dot in the topology's library and workflow list
+    // Whether its page's header titles it with its name (otherwise its view id, as any other view) and the
+    // command palette offers its page among the views.
+    bool namedInHeader = true;
+    bool paletteView = true;
+    // The source repositories it hosts get the resource library's shortcut to their group.
+    bool hostsRepositories = false;
     std::optional<WelcomeEntry> welcome;
 };
 

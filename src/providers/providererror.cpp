@@ -3,11 +3,6 @@
 #include "core/timetext.h"
 
 #include <QDateTime>
-#include "providers/github/key.h"
-#include "providers/koyeb/key.h"
-#include "providers/render/key.h"
-#include "providers/resend/key.h"
-#include "providers/vercel/key.h"
 
 namespace corvane {
 

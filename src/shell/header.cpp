@@ -62,7 +62,7 @@ void PageHeader::buildBreadcrumb(QHBoxLayout* row, const QString& viewId)
             [&ui = m_ui] { ui.app.store.setActiveView(QStringLiteral("dashboard")); });
     row->addWidget(home);
     row->addWidget(new IconWidget(QStringLiteral("chevron-right"), alpha(color::outline, 0.4), 14, this));
-    row->addWidget(makeLabel(breadcrumbTitle(viewId), 13, QFont::DemiBold, QColor::fromRgb(color::primary), this));
+    row->addWidget(makeLabel(breadcrumbTitle(m_ui.app.store.providers(), viewId), 13, QFont::DemiBold, QColor::fromRgb(color::primary), this));
 }
 
 void PageHeader::buildSearch(QHBoxLayout* row)
@@ -183,6 +183,7 @@ CommandPalette* PageHeader::palette() const { return launcher()->palette(); }
 CommandPalette::CommandPalette(UiContext& ui, QWidget* window, const QString& text)
     : QWidget(window)
     , m_ui(ui)
+    , m_index(paletteViews(ui.app.store.providers()))
 {
     setGeometry(window->rect());
     setFocusPolicy(Qt::StrongFocus);

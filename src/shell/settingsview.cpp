@@ -446,7 +446,11 @@ QWidget* SettingsView::buildFooter()
         row->addWidget(demo);
     }
     auto* next = new Button(QStringLiteral("Save and Continue"), buttonlook::primary(), footer);
-    connect(next, &QPushButton::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("vercel")); });
+    // On to the first provider's page, as the settings list them first.
+    connect(next, &QPushButton::clicked, this, [this] {
+        const ProviderInfos& providers = m_ui.app.store.providers();
+        m_ui.app.store.setActiveView(providers.isEmpty() ? QStringLiteral("dashboard") : providers.first().key.name());
+    });
     row->addWidget(m_globalTest);
     row->addWidget(next);
     return footer;

@@ -52,14 +52,14 @@ QString sectionLabel(const QString& section)
     return QStringLiteral("Sistema");
 }
 
-QString breadcrumbTitle(const QString& viewId)
+QString breadcrumbTitle(const ProviderInfos& providers, const QString& viewId)
 {
     static const QHash<QString, QString> titles = {
-        {QStringLiteral("dashboard"), QStringLiteral("Dashboard")}, {QStringLiteral("vercel"), QStringLiteral("Vercel")},
-        {QStringLiteral("render"), QStringLiteral("Render")},       {QStringLiteral("resend"), QStringLiteral("Resend")},
-        {QStringLiteral("koyeb"), QStringLiteral("Koyeb")},         {QStringLiteral("topology"), QStringLiteral("Topología")},
+        {QStringLiteral("dashboard"), QStringLiteral("Dashboard")},   {QStringLiteral("topology"), QStringLiteral("Topología")},
         {QStringLiteral("notifications"), QStringLiteral("Alertas")}, {QStringLiteral("settings"), QStringLiteral("Settings")},
     };
+    if (const ProviderInfo* info = findProvider(providers, ProviderKey(viewId)))
+        return info->namedInHeader ? info->name : viewId;
     return titles.value(viewId, viewId);
 }
 

@@ -30,7 +30,9 @@ struct NavItem {
 // The sidebar's entries: the dashboard, each provider, then the tools and the settings.
 QList<NavItem> navItems(const ProviderInfos& providers);
 QString sectionLabel(const QString& section);
-QString breadcrumbTitle(const QString& viewId);
+// The header's title on a view: a provider's name (unless it keeps its id), the tools' and settings' own words,
+// any other id as it is.
+QString breadcrumbTitle(const ProviderInfos& providers, const QString& viewId);
 
 // Builds the widget of a view id, or null for an id it does not know (the panel then shows its placeholder).
 // Makes a view as a child of `parent`: a view made elsewhere and moved in is restyled whole as it moves, which the

@@ -17,6 +17,12 @@
 
 namespace corvane {
 
+// The provider whose source repositories the library's shortcut leads to.
+struct RepositoryHost {
+    QString provider; // its key, the title of its group
+    QString name;     // what the shortcut and its hint call it
+};
+
 // Where the library's entries come from. The composition root decides (the providers' catalogue in the
 // program, a fixed list in tools and tests); `changed` asks the library to read them again.
 class ResourceSource : public QObject {
@@ -33,6 +39,10 @@ public:
         Q_UNUSED(provider);
         return QStringLiteral("external-link");
     }
+    // The dot of a provider's entries; the default knows no provider.
+    virtual QString groupColour(const QString& provider) const { return providerColour({}, provider); }
+    // Whose repositories the shortcut under the outside addresses leads to; none: the library has no shortcut.
+    virtual std::optional<RepositoryHost> repositoryHost() const { return std::nullopt; }
 
 signals:
     void changed();
@@ -45,6 +55,8 @@ public:
     explicit ListResourceSource(QList<ResourceEntry> entries = {}, QObject* parent = nullptr)
         : ResourceSource(parent), m_entries(std::move(entries)) {}
     QList<ResourceEntry> entries() const override { return m_entries; }
+    std::optional<RepositoryHost> repositoryHost() const override { return m_host; }
+    void setRepositoryHost(std::optional<RepositoryHost> host) { m_host = std::move(host); }
     void setEntries(QList<ResourceEntry> entries)
     {
         m_entries = std::move(entries);
@@ -53,6 +65,7 @@ public:
 
 private:
     QList<ResourceEntry> m_entries;
+    std::optional<RepositoryHost> m_host;
 };
 
 namespace library {

@@ -461,17 +461,10 @@ const ResourceTypeInfo& resourceType(const QString& key)
     return resourceTypes().constLast();
 }
 
-QString providerColour(const QString& provider)
+QString providerColour(const ProviderInfos& providers, const QString& provider)
 {
-    static const QHash<QString, QString> colours = {
-        {QStringLiteral("vercel"), theme::cssHex(theme::color::white)},
-        {QStringLiteral("render"), theme::cssHex(theme::color::renderMint)},
-        {QStringLiteral("resend"), theme::cssHex(theme::color::caution)},
-        {QStringLiteral("koyeb"), theme::cssHex(theme::color::secondary)},
-        {QStringLiteral("github"), theme::cssHex(theme::color::accent)},
-        {QStringLiteral("external"), theme::cssHex(theme::color::outline)},
-    };
-    return colours.value(provider, theme::cssHex(theme::color::outline));
+    const ProviderInfo* info = findProvider(providers, ProviderKey(provider));
+    return theme::cssHex(info ? info->canvasColour : theme::color::outline);
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/colours.h"
+#include "core/providerinfo.h"
 #include <QJsonObject>
 #include <QList>
 #include <QPointF>
@@ -181,6 +182,8 @@ const QList<ResourceTypeInfo>& resourceTypes();
 // The entry for a key; any other value reads as "custom".
 const ResourceTypeInfo& resourceType(const QString& key);
 
-QString providerColour(const QString& provider);
+// A provider's colour in the resource library and the workflow list (its info's); outside addresses and unknown
+// providers have the outline colour.
+QString providerColour(const ProviderInfos& providers, const QString& provider);
 
 } // namespace corvane

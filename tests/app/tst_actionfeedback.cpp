@@ -11,7 +11,7 @@
 #include "providers/vercel/views/deploymentstab.h"
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/vercelmodule.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 #include "uifixture.h"
 

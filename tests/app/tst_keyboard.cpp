@@ -9,7 +9,7 @@
 #include "providers/render/views/servicestab.h"
 #include "providers/vercel/views/projectstab.h"
 #include "providers/vercel/vercelmodule.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "topology/views/dialogs.h"
 #include "topology/views/settingsdrawer.h"
 #include "topology/workflowstore.h"

@@ -17,7 +17,7 @@
 #include "providers/vercel/views/envvarstab.h"
 #include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 #include "topology/healthpolling.h"
 #include "topology/workflowstore.h"

@@ -1,6 +1,7 @@
 // A provider is its folder and one line: a module made here, added to the program's list, reaches the sidebar,
-// the settings, the history's filter and names, the command palette, the dashboard and the topology's resource
-// library, and has its page, with no other file knowing it.
+// the settings, the history's filter and names, the command palette (its list and its page among the views), the
+// header's title, the dashboard and the topology's resource library with its colour, and has its page, with no
+// other file knowing it.
 #include "app/program.h"
 #include "providers/koyeb/key.h"
 #include "providers/resend/key.h"
@@ -36,6 +37,7 @@ const ProviderInfo& sampleInfo()
         i.historyIcon = QStringLiteral("database");
         i.libraryIcon = QStringLiteral("database");
         i.paletteColour = 0xff22d3ee;
+        i.canvasColour = 0xffa78bfa;
         return i;
     }();
     return info;
@@ -189,9 +191,24 @@ private slots:
         QCOMPARE(providers->itemText(providers->findData(QStringLiteral("sample"))), QStringLiteral("Sample"));
     }
 
-    void thePaletteFindsItsList()
+    // The palette searches its list and offers its page among the views, after the other providers' and before
+    // the tools, titled from its key as theirs are (GitHub's page stays out); either leads to its page.
+    void thePaletteFindsItsListAndItsPage_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("its list") << "orders" << QStringList{QStringLiteral("orders-db")};
+        QTest::newRow("its page") << "SAMP" << QStringList{QStringLiteral("Sample")};
+    }
+    void thePaletteFindsItsListAndItsPage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, titles);
         SampleFixture f;
+        const QStringList views = paletteViews(f.store.providers());
+        QCOMPARE(views.indexOf(QStringLiteral("sample")), views.indexOf(QStringLiteral("koyeb")) + 1);
+        QCOMPARE(views.constLast(), QStringLiteral("settings"));
+        QVERIFY(!views.contains(QStringLiteral("github")));
         f.store.setToken(kSample, QStringLiteral("smp_token"));
         f.store.setActiveView(QStringLiteral("settings"));
         Shell shell(f.ui, [&f](const QString& id, QWidget* parent) { return f.program.createView(id, f.ui, parent); },
@@ -202,10 +219,34 @@ private slots:
         CommandPalette* palette = header->palette();
         QVERIFY(palette);
         f.time.runDue();
-        palette->input()->setText(QStringLiteral("orders"));
-        QCOMPARE(palette->resultTitles(), QStringList{QStringLiteral("orders-db")});
+        palette->input()->setText(text);
+        QCOMPARE(palette->resultTitles(), titles);
         palette->choose(0);
         QCOMPARE(f.store.state().activeView, QStringLiteral("sample"));
+    }
+
+    // The header over its page is titled with its name; GitHub's keeps its view id, as any view not named.
+    void theHeaderTitlesItsPage_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the sample") << "sample" << "Sample";
+        QTest::newRow("a provider of the program") << "koyeb" << "Koyeb";
+        QTest::newRow("github keeps its id") << "github" << "github";
+        QTest::newRow("a tool") << "topology" << "Topología";
+        QTest::newRow("no view") << "nowhere" << "nowhere";
+    }
+    void theHeaderTitlesItsPage()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, title);
+        SampleFixture f;
+        QCOMPARE(breadcrumbTitle(f.store.providers(), view), title);
+        PageHeader header(f.ui, view, &f.window);
+        QStringList texts;
+        for (const QLabel* l : header.findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY2(texts.contains(title), qPrintable(texts.join(u',')));
     }
 
     // Its resources form a group of their own once its token is set, and leave with the token.
@@ -224,6 +265,19 @@ private slots:
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("vercel")), QStringLiteral("globe"));
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("github")), QStringLiteral("external-link"));
         QCOMPARE(f.program.resources.groupIcon(QStringLiteral("external")), QStringLiteral("external-link"));
+        // Its rows' dot has its info's colour, as the workflow list marks it.
+        QCOMPARE(f.program.resources.groupColour(QStringLiteral("sample")), QStringLiteral("#a78bfa"));
+        QCOMPARE(f.program.resources.groupColour(QStringLiteral("render")), QStringLiteral("#46e3b7"));
+        QCOMPARE(f.program.resources.groupColour(QStringLiteral("external")), QStringLiteral("#909097"));
+        // The repository shortcut leads to the group of the provider whose info hosts repositories.
+        const std::optional<RepositoryHost> host = f.program.resources.repositoryHost();
+        QVERIFY(host);
+        QCOMPARE(host->provider, QStringLiteral("github"));
+        QCOMPARE(host->name, QStringLiteral("GitHub"));
+        QVERIFY(!library.rows().isEmpty());
+        ResourceRow* first = library.rows().first();
+        first->resize(first->sizeHint());
+        QCOMPARE(first->grab().toImage().pixelColor(13, 14), QColor(0xa78bfa));
         QStringList names;
         for (ResourceRow* row : library.rows())
             names << row->accessibleName();

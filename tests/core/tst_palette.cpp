@@ -1,4 +1,9 @@
 #include "core/palette.h"
+#include "providers/github/key.h"
+#include "providers/koyeb/key.h"
+#include "providers/render/key.h"
+#include "providers/resend/key.h"
+#include "providers/vercel/key.h"
 #include "providers/koyeb/palette.h"
 #include "providers/render/palette.h"
 #include "providers/resend/palette.h"
@@ -18,9 +23,16 @@ struct Sources {
     QJsonArray koyebApps;
 };
 
+// The program's views: GitHub's page is not among them.
+QStringList views()
+{
+    return paletteViews({vercel::providerInfo(), render::providerInfo(), resend::providerInfo(), koyeb::providerInfo(),
+                         github::providerInfo()});
+}
+
 QList<PaletteResult> search(const QString& text, const Sources& s)
 {
-    return paletteResults(text, {vercel::paletteItems(record::fromJson<QList<vercel::Deployment>>(s.vercelDeployments)),
+    return paletteResults(text, views(), {vercel::paletteItems(record::fromJson<QList<vercel::Deployment>>(s.vercelDeployments)),
                                  render::paletteItems(record::fromJson<QList<render::Service>>(s.renderServices)),
                                  resend::paletteItems(record::fromJson<QList<resend::Email>>(s.resendEmails)),
                                  koyeb::paletteItems(record::fromJson<QList<koyeb::App>>(s.koyebApps))});
@@ -145,7 +157,7 @@ private slots:
             {QStringLiteral("c"), QStringLiteral("C"), {}, QStringLiteral("render"), QStringLiteral("render"), {QStringLiteral("Straße"), QStringLiteral("über")}},
         };
         QStringList found;
-        for (const PaletteResult& r : paletteResults(text, {items}))
+        for (const PaletteResult& r : paletteResults(text, views(), {items}))
             if (r.kind != u"nav")
                 found << r.id;
         QCOMPARE(found, ids);

@@ -1,6 +1,7 @@
 #include "ui/button.h"
 #include "providers/providererror.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 #include "uifixture.h"
 

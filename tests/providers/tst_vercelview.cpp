@@ -3,7 +3,7 @@
 #include "providers/vercel/views/overviewtab.h"
 #include "providers/vercel/vercelmodule.h"
 #include "providers/vercel/views/vercelview.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "uifixture.h"
 
 #include <QJsonArray>

@@ -32,6 +32,7 @@ struct TopologyFixture : UiFixture {
     TopologyFixture()
     {
         storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
+        resources.setRepositoryHost(RepositoryHost{QStringLiteral("github"), QStringLiteral("GitHub")});
         poller.setNetwork(&network);
         window.show();
         QApplication::setActiveWindow(&window);

@@ -259,8 +259,12 @@ private slots:
         QCOMPARE(connectionColour(QStringLiteral("pigeon")), QStringLiteral("#909097"));
         QCOMPARE(resourceType(QStringLiteral("koyeb_app")).label, QStringLiteral("Koyeb App"));
         QCOMPARE(resourceType(QStringLiteral("other")).key, QStringLiteral("custom"));
-        QCOMPARE(providerColour(QStringLiteral("resend")), QStringLiteral("#facc15"));
-        QCOMPARE(providerColour(QStringLiteral("other")), QStringLiteral("#909097"));
+        // A provider's colour is its info's; outside addresses and unknown providers have the outline colour.
+        const ProviderInfos providers{vercel::providerInfo(), render::providerInfo(), github::providerInfo()};
+        QCOMPARE(providerColour(providers, QStringLiteral("render")), QStringLiteral("#46e3b7"));
+        QCOMPARE(providerColour(providers, QStringLiteral("github")), QStringLiteral("#818cf8"));
+        QCOMPARE(providerColour(providers, QStringLiteral("external")), QStringLiteral("#909097"));
+        QCOMPARE(providerColour(providers, QStringLiteral("other")), QStringLiteral("#909097"));
     }
 };
 

@@ -472,9 +472,15 @@ private slots:
         ResourceLibrary* lib = f.editor()->library();
         QCOMPARE(lib->emptyText(), QStringLiteral("Connect services to see resources."));
         QVERIFY(lib->externalButton()->isVisibleTo(lib));
-        QVERIFY(lib->githubButton()->isVisibleTo(lib));
-        lib->githubButton()->click();
-        QVERIFY(!lib->githubHint().isEmpty());
+        QVERIFY(lib->repositoryButton()->isVisibleTo(lib));
+        QCOMPARE(lib->repositoryButton()->text(), QStringLiteral("GitHub — Agregar repo"));
+        lib->repositoryButton()->click();
+        QCOMPARE(lib->repositoryHint(), QStringLiteral("Conecta GitHub en Settings para ver tus repos aquí."));
+        // A source that names no repository host gives no shortcut.
+        ListResourceSource bare;
+        ResourceLibrary plain(bare, *f.workflows, id, [](const ResourceEntry&) {}, &f.window);
+        QVERIFY(!plain.repositoryButton());
+        QVERIFY(plain.repositoryHint().isEmpty());
         lib->externalButton()->click();
         QVERIFY(lib->externalField()->isVisibleTo(lib));
         // Blank does nothing; not http(s) is refused with a message; a real address is added, twice if asked.

@@ -45,6 +45,11 @@ const ProviderInfo& providerInfo()
         github.refusedHint = QStringLiteral("Verifica el token en Settings → Developer settings → Personal access tokens.");
         github.sidebarIcon = QStringLiteral("github");
         github.showsAccountLogin = true;
+        github.canvasColour = theme::color::accent;
+        // Its page is reached from the sidebar only, under its view id.
+        github.namedInHeader = false;
+        github.paletteView = false;
+        github.hostsRepositories = true;
         return github;
     }();
     return info;

@@ -10,7 +10,9 @@
 #include "core/palette.h"
 #include "core/query/querycache.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -68,5 +70,8 @@ public:
     // project lists GitHub's repositories) takes it here. It may keep `other`, which lives as long as it does.
     virtual void meet(const ProviderModule& other) { Q_UNUSED(other); }
 };
+
+// The program's modules, in its order (the settings', the sidebar's, the palette's).
+using ProviderModules = std::vector<std::unique_ptr<ProviderModule>>;
 
 } // namespace corvane

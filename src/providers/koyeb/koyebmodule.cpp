@@ -30,6 +30,7 @@ const ProviderInfo& providerInfo()
         koyeb.dashboardAccent = theme::color::koyebMint;
         koyeb.paletteColour = theme::color::koyebMint;
         koyeb.libraryIcon = QStringLiteral("git-branch");
+        koyeb.canvasColour = theme::color::secondary;
         koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), theme::color::koyebMint,
                                      QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")};
         return koyeb;

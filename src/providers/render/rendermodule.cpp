@@ -31,6 +31,7 @@ const ProviderInfo& providerInfo()
         render.dashboardAccent = theme::color::renderMint;
         render.paletteColour = theme::color::renderMint;
         render.libraryIcon = QStringLiteral("server");
+        render.canvasColour = theme::color::renderMint;
         render.welcome = WelcomeEntry{QStringLiteral("Backend / APIs"), theme::color::renderMint,
                                      QStringLiteral("Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.")};
         return render;

@@ -31,6 +31,7 @@ const ProviderInfo& providerInfo()
         resend.dashboardAccent = theme::color::accentLight;
         resend.paletteColour = theme::color::accentLight;
         resend.libraryIcon = QStringLiteral("mail");
+        resend.canvasColour = theme::color::caution;
         resend.welcome = WelcomeEntry{QStringLiteral("Email"), theme::color::accentLight,
                                      QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")};
         return resend;

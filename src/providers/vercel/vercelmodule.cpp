@@ -32,6 +32,7 @@ const ProviderInfo& providerInfo()
         vercel.dashboardAccent = theme::color::secondary;
         vercel.paletteColour = theme::color::vercel;
         vercel.libraryIcon = QStringLiteral("globe");
+        vercel.canvasColour = theme::color::white;
         vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), theme::color::vercel,
                                      QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")};
         return vercel;

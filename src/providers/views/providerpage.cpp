@@ -5,7 +5,7 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
-#include "providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

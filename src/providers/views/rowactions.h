@@ -3,7 +3,7 @@
 // delegate reads it to paint.
 #pragma once
 
-#include "actionfeedback.h"
+#include "ui/actionfeedback.h"
 #include "host/result.h"
 
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 #include "ui/theme.h"
 #include "ui/widgets.h"
 #include "panelparts.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "topology/workflowstore.h"
 
 #include <QApplication>
@@ -120,9 +120,10 @@ protected:
 };
 } // namespace
 
-ResourceRow::ResourceRow(const ResourceEntry& entry, bool used, QWidget* parent)
+ResourceRow::ResourceRow(const ResourceEntry& entry, QColor colour, bool used, QWidget* parent)
     : QWidget(parent)
     , m_entry(entry)
+    , m_colour(colour)
     , m_used(used)
 {
     setFixedHeight(40);
@@ -162,7 +163,7 @@ void ResourceRow::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(providerColour(m_entry.provider)));
+    p.setBrush(m_colour);
     p.drawEllipse(QPointF(13, 14), 3, 3);
     const qreal textW = width() - 24 - (m_used ? 8 : 30);
     const QFont name = theme::sans(12, QFont::Medium);
@@ -243,7 +244,7 @@ ResourceLibrary::ResourceLibrary(ResourceSource& source, WorkflowStore& store, Q
     buildList(col);
     col->addWidget(panelRule(this, QColor::fromRgb(theme::color::line)));
     buildExternal(col);
-    buildGithub(col);
+    buildRepositories(col);
 
     connect(&source, &ResourceSource::changed, this, [this] {
         m_entries = m_source.entries();
@@ -312,32 +313,36 @@ void ResourceLibrary::buildExternal(QVBoxLayout* col)
     col->addWidget(m_externalForm);
 }
 
-void ResourceLibrary::buildGithub(QVBoxLayout* col)
+void ResourceLibrary::buildRepositories(QVBoxLayout* col)
 {
-    m_githubButton = new DashedButton(QStringLiteral("GitHub — Agregar repo"), dashedLook(), this);
-    m_githubButton->setIconName(QStringLiteral("git-branch"));
-    col->addWidget(m_githubButton);
-    m_githubHint = makeLabel(QStringLiteral("Conecta GitHub en Settings para ver tus repos aquí."), 10, QFont::Normal, kGrey, this);
-    m_githubHint->setWordWrap(true);
-    m_githubHint->hide();
-    col->addWidget(m_githubHint);
-    connect(m_githubButton, &QPushButton::clicked, this, &ResourceLibrary::showGithubGroup);
+    const std::optional<RepositoryHost> host = m_source.repositoryHost();
+    if (!host)
+        return;
+    m_repositoryButton = new DashedButton(host->name + QStringLiteral(" — Agregar repo"), dashedLook(), this);
+    m_repositoryButton->setIconName(QStringLiteral("git-branch"));
+    col->addWidget(m_repositoryButton);
+    m_repositoryHint = makeLabel(QStringLiteral("Conecta ") + host->name + QStringLiteral(" en Settings para ver tus repos aquí."),
+                                 10, QFont::Normal, kGrey, this);
+    m_repositoryHint->setWordWrap(true);
+    m_repositoryHint->hide();
+    col->addWidget(m_repositoryHint);
+    connect(m_repositoryButton, &QPushButton::clicked, this, [this, provider = host->provider] { showRepositories(provider); });
 }
 
-// GitHub repositories already come from the catalogue: the button leads to their group, or says how to get one.
-void ResourceLibrary::showGithubGroup()
+// The repositories already come from the catalogue: the shortcut leads to their group, or says how to get one.
+void ResourceLibrary::showRepositories(const QString& provider)
 {
     m_search->clear();
-    m_folded.remove(QStringLiteral("github"));
+    m_folded.remove(provider);
     rebuild();
     for (auto* header : m_list->findChildren<QAbstractButton*>())
-        if (header->text() == u"github") {
+        if (header->text() == provider) {
             m_scroll->ensureWidgetVisible(header, 0, 0);
             m_scroll->verticalScrollBar()->setValue(header->y());
             header->setFocus();
             return;
         }
-    m_githubHint->show();
+    m_repositoryHint->show();
 }
 
 void ResourceLibrary::onStoreChanged()
@@ -367,7 +372,7 @@ void ResourceLibrary::rebuild()
         connect(header, &QAbstractButton::clicked, this, [this, provider = g.provider] { toggleGroup(provider); });
         m_listLayout->addWidget(header);
         for (const ResourceEntry& e : g.entries) {
-            auto* row = new ResourceRow(e, m_used.contains(e.resourceId), m_list);
+            auto* row = new ResourceRow(e, QColor(m_source.groupColour(e.provider)), m_used.contains(e.resourceId), m_list);
             row->setProperty("provider", g.provider);
             row->setVisible(!folded);
             connect(row, &ResourceRow::chosen, this, [this](const ResourceEntry& chosen) {
@@ -447,7 +452,10 @@ void ResourceLibrary::submitExternal()
 }
 
 QString ResourceLibrary::externalError() const { return m_externalError->isHidden() ? QString() : m_externalError->text(); }
-QString ResourceLibrary::githubHint() const { return m_githubHint->isHidden() ? QString() : m_githubHint->text(); }
+QString ResourceLibrary::repositoryHint() const
+{
+    return !m_repositoryHint || m_repositoryHint->isHidden() ? QString() : m_repositoryHint->text();
+}
 
 void ResourceLibrary::paintEvent(QPaintEvent*)
 {

@@ -4,6 +4,7 @@
 
 #include "topology/library.h"
 
+#include <QColor>
 #include <QSet>
 #include <QWidget>
 
@@ -24,7 +25,7 @@ class WorkflowStore;
 class ResourceRow final : public QWidget {
     Q_OBJECT
 public:
-    ResourceRow(const ResourceEntry& entry, bool used, QWidget* parent);
+    ResourceRow(const ResourceEntry& entry, QColor colour, bool used, QWidget* parent);
     const ResourceEntry& entry() const { return m_entry; }
     bool isUsed() const { return m_used; }
     void setUsed(bool used);
@@ -46,6 +47,7 @@ protected:
 
 private:
     ResourceEntry m_entry;
+    QColor m_colour;
     bool m_used;
     bool m_hovered = false;
     QPoint m_pressAt;
@@ -71,8 +73,9 @@ public:
     QString externalError() const;
     void openExternal();
     void submitExternal();
-    Button* githubButton() const { return m_githubButton; }
-    QString githubHint() const;
+    // The shortcut to the repositories' group (null when the source names no repository host) and its hint.
+    Button* repositoryButton() const { return m_repositoryButton; }
+    QString repositoryHint() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -81,8 +84,8 @@ private:
     void buildSearch(QVBoxLayout* col);
     void buildList(QVBoxLayout* col);
     void buildExternal(QVBoxLayout* col);
-    void buildGithub(QVBoxLayout* col);
-    void showGithubGroup();
+    void buildRepositories(QVBoxLayout* col);
+    void showRepositories(const QString& provider);
     void rebuild();
     void onStoreChanged();
 
@@ -103,8 +106,8 @@ private:
     QWidget* m_externalForm;
     QLineEdit* m_externalField;
     QLabel* m_externalError;
-    Button* m_githubButton;
-    QLabel* m_githubHint;
+    Button* m_repositoryButton = nullptr;
+    QLabel* m_repositoryHint = nullptr;
 };
 
 } // namespace corvane

@@ -6,7 +6,7 @@
 #include "ui/theme.h"
 #include "ui/widgets.h"
 #include "panelparts.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "core/clock.h"
 #include "topology/paneltext.h"
 #include "topology/workflowstore.h"

@@ -6,7 +6,7 @@
 #include "ui/toggleswitch.h"
 #include "ui/widgets.h"
 #include "panelparts.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "topology/canvasstyle.h"
 #include "topology/exports.h"
 #include "topology/healthpolling.h"

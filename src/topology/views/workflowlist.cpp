@@ -1,5 +1,6 @@
 #include "workflowlist.h"
 
+#include "core/appstore.h"
 #include "core/clock.h"
 #include "ui/button.h"
 #include "ui/popups.h"
@@ -34,9 +35,9 @@ constexpr int kMoveMs = 220;
 
 class ProviderDot final : public QWidget {
 public:
-    ProviderDot(const QString& provider, QWidget* parent)
+    ProviderDot(const QString& provider, QColor colour, QWidget* parent)
         : QWidget(parent)
-        , m_colour(providerColour(provider))
+        , m_colour(colour)
     {
         setFixedSize(8, 8);
         setToolTip(provider);
@@ -65,9 +66,10 @@ QString cardKey(const Workflow& w, const inspector::CardSummary& c)
 }
 } // namespace
 
-WorkflowCard::WorkflowCard(const Workflow& w, qint64 nowMs, QWidget* parent)
+WorkflowCard::WorkflowCard(const Workflow& w, ProviderInfos providers, qint64 nowMs, QWidget* parent)
     : QWidget(parent)
     , m_id(w.id)
+    , m_providers(std::move(providers))
 {
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_Hover);
@@ -180,7 +182,7 @@ void WorkflowCard::refresh(const Workflow& w, qint64 nowMs)
     m_services->setText(c.services);
     clearLayout(m_dots->layout());
     for (const QString& provider : c.providers)
-        m_dots->layout()->addWidget(new ProviderDot(provider, m_dots));
+        m_dots->layout()->addWidget(new ProviderDot(provider, QColor(providerColour(m_providers, provider)), m_dots));
     m_healthy->setText(QString::number(c.healthy) + QStringLiteral(" healthy"));
     m_healthy->setVisible(c.healthy > 0);
     m_degraded->setText(QString::number(c.degraded) + QStringLiteral(" degraded"));
@@ -361,7 +363,7 @@ void WorkflowList::sync()
             c->refresh(w, now);
             continue;
         }
-        auto* card = new WorkflowCard(w, now, m_grid);
+        auto* card = new WorkflowCard(w, m_ui.app.store.providers(), now, m_grid);
         connect(card, &WorkflowCard::opened, this, [this](const QString& id) { m_topology.workflows.setActiveWorkflow(id); });
         connect(card, &WorkflowCard::menuRequested, this, &WorkflowList::openMenu);
         connect(card, &WorkflowCard::alertsOnRequested, this, [this](const QString& id) {

@@ -26,7 +26,8 @@ class WorkflowCard final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 128;
-    WorkflowCard(const Workflow& workflow, qint64 nowMs, QWidget* parent);
+    // `providers`: whose colours mark the providers the workflow uses.
+    WorkflowCard(const Workflow& workflow, ProviderInfos providers, qint64 nowMs, QWidget* parent);
     QString workflowId() const { return m_id; }
     // Redraws only when what the card shows changed.
     void refresh(const Workflow& workflow, qint64 nowMs);
@@ -59,6 +60,7 @@ private:
     QWidget* buildAlertsOff();
 
     QString m_id;
+    ProviderInfos m_providers;
     QString m_key;
     QColor m_colour;
     bool m_hovered = false;

@@ -7,7 +7,7 @@
 #include "providers/resend/resendmodule.h"
 #include "providers/resend/views/resendview.h"
 #include "providers/resend/views/rowlist.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "uifixture.h"
 
 #include <QJsonArray>

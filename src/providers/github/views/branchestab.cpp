@@ -9,7 +9,7 @@
 #include "ui/widgets.h"
 #include "providers/github/githubqueries.h"
 #include "providers/providererror.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -14,7 +14,7 @@
 #include "providers/github/githubqueries.h"
 #include "providers/github/repos.h"
 #include "providers/providererror.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,8 @@
 
 #include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 #include "ui/list/liststate.h"
 
 #include <QPointer>

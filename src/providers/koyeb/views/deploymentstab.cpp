@@ -13,7 +13,7 @@
 #include "ui/widgets.h"
 #include "koyebwidgets.h"
 #include "providers/koyeb/status.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
 #include "providers/views/rowactions.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,8 @@
 #include "providers/kit/listtext.h"
 
 #include "providers/providererror.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 
 #include "core/query/querycache.h"
 #include "ui/externallink.h"

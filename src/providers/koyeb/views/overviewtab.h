@@ -4,7 +4,8 @@
 
 #include "ui/uicontext.h"
 #include "providers/koyeb/overview.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/list/widgetpool.h"
 
 #include <QWidget>
 

@@ -10,7 +10,8 @@
 #include "ui/list/rowlistview.h"
 #include "ui/popups.h"
 #include "ui/widgets.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 
 #include <QClipboard>

@@ -6,7 +6,7 @@
 
 #include "ui/uicontext.h"
 #include "providers/koyeb/koyebqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "ui/list/liststate.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "ui/button.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
-#include "providers/views/actionfeedback.h"
+#include "ui/actionfeedback.h"
 #include "renderwidgets.h"
 
 #include <QComboBox>

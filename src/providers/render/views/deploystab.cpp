@@ -9,7 +9,7 @@
 #include "ui/list/rowlistview.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 #include "renderwidgets.h"
 

@@ -5,7 +5,7 @@
 #include "ui/uicontext.h"
 #include "providers/render/overview.h"
 #include "providers/render/renderqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include "ui/list/rowsmodel.h"
 #include "ui/uicontext.h"
 #include "providers/render/renderqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "ui/list/liststate.h"
 
 #include <QSet>

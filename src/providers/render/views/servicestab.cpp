@@ -12,7 +12,7 @@
 #include "ui/widgets.h"
 #include "createdialog.h"
 #include "providers/render/services.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 #include "providers/views/rowactions.h"
 #include "renderwidgets.h"
 #include "servicedetail.h"

@@ -13,7 +13,7 @@
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
 #include "rowlist.h"
 
 #include <QClipboard>

@@ -10,7 +10,8 @@
 #include "providers/providererror.h"
 #include "providers/resend/figures.h"
 #include "providers/resend/resendqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 #include "rowlist.h"
 
 #include <QHBoxLayout>

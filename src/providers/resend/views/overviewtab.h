@@ -4,7 +4,8 @@
 #pragma once
 
 #include "ui/uicontext.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/list/widgetpool.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 
 #include "ui/uicontext.h"
 #include "providers/vercel/records.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QWidget>
 

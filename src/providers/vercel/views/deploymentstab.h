@@ -8,7 +8,7 @@
 #include "ui/list/rowsmodel.h"
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
 
 #include <QWidget>
 

@@ -9,7 +9,8 @@
 #include "ui/list/rowsmodel.h"
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 
 #include <QSet>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include "core/timetext.h"
 #include "ui/externallink.h"
 #include "ui/icons.h"
+#include "ui/list/sectionpanel.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 #include "providers/providererror.h"

@@ -9,7 +9,8 @@
 #include "providers/kit/listtext.h"
 #include "providers/providererror.h"
 #include "providers/vercel/projects.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

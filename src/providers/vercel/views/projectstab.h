@@ -4,7 +4,8 @@
 
 #include "ui/uicontext.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "providers/views/errorpanel.h"
+#include "ui/controls.h"
 
 #include <QPointer>
 #include <QWidget>

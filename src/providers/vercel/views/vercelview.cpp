@@ -12,7 +12,7 @@
 #include "overviewtab.h"
 #include "projectstab.h"
 #include "providers/vercel/vercelqueries.h"
-#include "providers/views/providerwidgets.h"
+#include "ui/controls.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,10 +1,8 @@
-// The three widgets every provider view shares: the connection-error panel, the inline action button with its
-// optional two-step confirmation, and the modal frame.
+// The controls the provider pages and the topology's dialogs share: chips, a copyable id, the inline action button
+// with its optional two-step confirmation, and the modal frame.
 #pragma once
 
-#include "actionfeedback.h"
-#include "core/providerinfo.h"
-#include "core/providerkey.h"
+#include "ui/actionfeedback.h"
 #include "ui/animationdriver.h"
 #include "ui/list/sectionpanel.h"
 #include "ui/list/widgetpool.h"
@@ -27,39 +25,6 @@ namespace corvane {
 
 class Button;
 class PopupHost;
-struct QueryState;
-
-class ProviderErrorPanel final : public QWidget {
-    Q_OBJECT
-public:
-    ProviderErrorPanel(const ProviderInfo& info, const std::optional<Error>& failure, std::function<void()> retry,
-                       QWidget* parent = nullptr);
-    void setFailure(const std::optional<Error>& failure);
-    // A line under the message, such as when the data still shown was last read; hidden when empty.
-    void setNote(const QString& note);
-    QString message() const;
-    QString note() const;
-    Button* retryButton() const { return m_retry; }
-    // Shown with `failure` and, under it, when the data still shown was read; hidden without a failure.
-    template <class Failure> void show(const Failure& f, qint64 nowMs)
-    {
-        setVisible(f.error.has_value());
-        if (!f.error)
-            return;
-        setFailure(f.error);
-        setNote(staleNoteFor(f.lastGood, nowMs));
-    }
-
-    // The same for a query: its failure, and when the data still shown was read.
-    void showState(const QueryState& query, qint64 nowMs);
-
-private:
-    static QString staleNoteFor(qint64 lastGoodMs, qint64 nowMs);
-    QString m_refusedHint;
-    QLabel* m_message;
-    QLabel* m_note;
-    Button* m_retry;
-};
 
 // A small label on its own tinted background: state, type, target and role chips. Colours as CSS texts, the
 // form the logic modules' colour tables use.

@@ -1,7 +1,7 @@
 #include "cataloguesource.h"
 
+#include "core/appstore.h"
 #include "core/query/querycache.h"
-#include "runtime.h"
 
 #include <algorithm>
 
@@ -16,11 +16,15 @@ struct CatalogueSource::Lists {
     std::vector<Held> modules; // in the catalogue's order, only those that offer lists for their token
 };
 
-CatalogueSource::CatalogueSource(Runtime& runtime, QObject* parent) : ResourceSource(parent), m_runtime(runtime)
+CatalogueSource::CatalogueSource(AppStore& store, QueryCache& queries, const ProviderModules& modules, QObject* parent)
+    : ResourceSource(parent)
+    , m_store(store)
+    , m_queries(queries)
+    , m_modules(modules)
 {
     // A token set or cleared changes which providers count and which lists are read: lists held open read again
     // with the new tokens.
-    runtime.store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) {
+    store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const auto&) {
         if (const auto held = m_lists.lock())
             use(*held);
         emit changed();
@@ -56,15 +60,28 @@ std::shared_ptr<void> CatalogueSource::keepInUse()
 
 QString CatalogueSource::groupIcon(const QString& provider) const
 {
-    const ProviderInfo* info = findProvider(m_runtime.store.providers(), ProviderKey(provider));
+    const ProviderInfo* info = findProvider(m_store.providers(), ProviderKey(provider));
     return info ? info->libraryIcon : ResourceSource::groupIcon(provider);
+}
+
+QString CatalogueSource::groupColour(const QString& provider) const
+{
+    return providerColour(m_store.providers(), provider);
+}
+
+std::optional<RepositoryHost> CatalogueSource::repositoryHost() const
+{
+    for (const ProviderInfo& p : m_store.providers())
+        if (p.hostsRepositories)
+            return RepositoryHost{p.key.name(), p.name};
+    return std::nullopt;
 }
 
 void CatalogueSource::use(Lists& lists)
 {
-    const auto tokens = m_runtime.store.state().tokens;
+    const auto tokens = m_store.state().tokens;
     std::vector<CatalogueLists> sources;
-    for (const auto& module : m_runtime.modules)
+    for (const auto& module : m_modules)
         if (std::optional<CatalogueLists> source = module->catalogueLists(tokens.value(module->key())))
             sources.push_back(std::move(*source));
     std::stable_sort(sources.begin(), sources.end(),
@@ -73,7 +90,7 @@ void CatalogueSource::use(Lists& lists)
     for (CatalogueLists& source : sources) {
         Lists::Held held{{}, std::move(source.entries)};
         for (QueryOptions& options : source.queries) {
-            held.handles.push_back(m_runtime.queries.use(std::move(options)));
+            held.handles.push_back(m_queries.use(std::move(options)));
             onQueryChange(held.handles.back().get(), this, [this] { emit changed(); });
         }
         modules.push_back(std::move(held));
