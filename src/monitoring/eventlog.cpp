@@ -4,6 +4,7 @@
 #include "core/timetext.h"
 #include "host/lifetime.h"
 #include "host/logging.h"
+#include "host/platform/threadpriority.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -610,7 +611,10 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
     m_thread->setObjectName(QStringLiteral("event log"));
     m_worker->moveToThread(m_thread);
     m_thread->start();
-    later(m_worker, [w = m_worker] { w->open(); });
+    later(m_worker, [w = m_worker] {
+        runBehindWindow();
+        w->open();
+    });
 }
 
 EventLog::~EventLog()
@@ -645,6 +649,15 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
         return;
     later(m_worker, [w = m_worker, self = this, events, nowMs] {
         if (w->record(events, nowMs) > 0)
+            later(self, [self] { emit self->appended(); });
+    });
+}
+
+void EventLog::record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs)
+{
+    later(m_worker, [w = m_worker, self = this, derive = std::move(derive), nowMs] {
+        const QList<LoggedEvent> events = derive();
+        if (!events.isEmpty() && w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });
     });
 }
@@ -696,7 +709,7 @@ LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs)
 {
     // A suspension or an unhealthy state lasts until the lists show it ended (see recoveries()); a deployment or
     // a bounce happens once.
-    const bool lasting = e.id.startsWith(u"render-sus-") || e.id.startsWith(u"koyeb-err-") || e.id.startsWith(u"koyeb-deg-");
+    const bool lasting = e.lasting;
     return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description,
             lasting ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::No};
 }

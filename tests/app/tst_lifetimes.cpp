@@ -177,7 +177,7 @@ private slots:
         case Owner::History: {
             f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             QWidget* view = owner == Owner::Dashboard
-                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window))
+                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.feedModules(), &f.window))
                                 : new NotificationsView(f.ui, f.program.events, &f.window);
             f.time.advance(kLatency / 2);
             delete view;
@@ -274,7 +274,7 @@ private slots:
         }
         case Owner::DashboardRows: {
             f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
-            auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+            auto* view = new DashboardView(f.ui, f.program.feedModules(), &f.window);
             f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
             f.queries.invalidate({QStringLiteral("vercel")});
             f.time.advance(kLatency / 2);
@@ -293,7 +293,7 @@ private slots:
         }
         case Owner::ChannelSender: {
             f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(500)); };
-            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl());
+            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl(), resend::kKey);
             connect(sender.get(), &corvane::ChannelSender::healthChanged, this, [&callbacks] { ++callbacks; });
             ChannelConfig hook;
             hook.id = QStringLiteral("h");
