@@ -240,6 +240,40 @@ private slots:
         QCOMPARE(t.texts[std::size_t(Total::EmailsToday)], QStringLiteral("0"));
     }
 
+    // "Servicios totales" from Render's and Koyeb's lists as their queries stand: a failure before any answer is
+    // unknown, never 0; a part of the services a lower bound; no token adds nothing.
+    void serviceTotalsFollowTheListsState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qint64>("updatedAt");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("answered") << int(SourceState::Ready) << kNow << false << "4";
+        QTest::newRow("a part") << int(SourceState::Ready) << kNow << true << "4+";
+        QTest::newRow("failed, never read") << int(SourceState::Error) << qint64(0) << false << "—";
+        QTest::newRow("failed, read before") << int(SourceState::Error) << kNow - kHour << false << "4";
+        QTest::newRow("loading") << int(SourceState::Loading) << qint64(0) << false << "—";
+        QTest::newRow("no token") << int(SourceState::NotConfigured) << qint64(0) << false << "0";
+    }
+    void serviceTotalsFollowTheListsState()
+    {
+        QFETCH(int, state);
+        QFETCH(qint64, updatedAt);
+        QFETCH(bool, partial);
+        MonitorInput in = answered();
+        in.status.state = SourceState(state);
+        in.status.updatedAt = updatedAt;
+        in.status.partial = partial;
+        const QList<render::Service> two{service(QStringLiteral("suspended"), QStringLiteral("not_suspended")),
+                                         service(QStringLiteral("suspended"), QStringLiteral("not_suspended"))};
+        const QList<koyeb::Service> both{service(QStringLiteral("status"), QStringLiteral("HEALTHY")),
+                                         service(QStringLiteral("status"), QStringLiteral("HEALTHY"))};
+        const QList<render::Service> renderList = in.status.state == SourceState::NotConfigured ? QList<render::Service>{} : two;
+        const QList<koyeb::Service> koyebList = in.status.state == SourceState::NotConfigured ? QList<koyeb::Service>{} : both;
+        const TotalTexts t = trafficTotals({render::dashboardPart(renderList, in), koyeb::dashboardPart(koyebList, in)});
+        QTEST(t.texts[std::size_t(Total::TotalServices)], "text");
+    }
+
     // The lowest rank wins whatever the modules' order; among equals the first module's.
     void alertRanks()
     {

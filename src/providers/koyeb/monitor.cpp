@@ -61,7 +61,8 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
     // Counted over a part of the services, the count is a lower bound.
     if (configured && in.status.partial)
         part.face.text.headline = listtext::total(s.healthy, true) + QStringLiteral(" servicios healthy");
-    part.totals[int(Total::TotalServices)] = TotalShare{s.total};
+    part.totals[int(Total::TotalServices)] =
+        TotalShare{s.total, configured && !in.read(), configured && in.status.partial};
     return part;
 }
 

@@ -58,8 +58,11 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
                                     s.billing > 0 ? QStringLiteral("La cuota de horas del free tier puede estar agotada.")
                                                   : QStringLiteral("Revisa el estado del servicio en Render."),
                                     kKey.name()};
-    part.totals[int(Total::ActiveDeployments)] = TotalShare{s.active};
-    part.totals[int(Total::TotalServices)] = TotalShare{s.total};
+    // Not read yet (or failed before any answer) the totals are unknown, not short of these services.
+    const bool unknown = configured && !in.read();
+    const bool partial = configured && in.status.partial;
+    part.totals[int(Total::ActiveDeployments)] = TotalShare{s.active, unknown, partial};
+    part.totals[int(Total::TotalServices)] = TotalShare{s.total, unknown, partial};
     return part;
 }
 
