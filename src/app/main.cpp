@@ -308,7 +308,8 @@ public:
     }
 
     // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
-    // library. The longest the window's thread went unserved counts from the first frame on.
+    // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
+    // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
     {
         if (!m_options.loadedProbe)
@@ -316,21 +317,46 @@ public:
         m_stalls.emplace(scheduler, clock);
         ResourceSource& library = program.topology.resources;
         m_libraryLists = library.keepInUse();
-        const auto report = [this, &feedWatch, &library, printed = std::make_shared<bool>(false)] {
+        struct Loading {
+            bool looking = false;
+            bool libraryChanged = true;
+            bool repositories = false;
+        };
+        const auto state = std::make_shared<Loading>();
+        const auto loaded = [&feedWatch, &library, state] {
             for (ProviderKey key : kFeedProviders)
-                if (*printed || feedWatch.status(key).updatedAt <= 0)
-                    return;
-            const QList<ResourceEntry> entries = library.entries();
-            if (std::none_of(entries.begin(), entries.end(), [](const ResourceEntry& e) { return e.provider == u"github"; }))
+                if (feedWatch.status(key).updatedAt <= 0)
+                    return false;
+            // The library's entries are thousands: read again only after it said it changed.
+            if (std::exchange(state->libraryChanged, false)) {
+                const QList<ResourceEntry> entries = library.entries();
+                state->repositories = std::any_of(entries.begin(), entries.end(),
+                                                  [](const ResourceEntry& e) { return e.provider == u"github"; });
+            }
+            return state->repositories;
+        };
+        const auto report = [this, &clock, loaded, state] {
+            if (std::exchange(state->looking, true))
                 return;
-            *printed = true;
-            std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(m_sinceStart.elapsed()),
-                        residentKb(), static_cast<long long>(m_stalls->meter().longestMs()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QTimer::singleShot(0, &m_app, [this, &clock, loaded, state] {
+                // Read before the looking, which is the probe's own work.
+                const qint64 longest = m_stalls->meter().longestBy(clock.monotonicMs());
+                const qint64 sinceStart = m_sinceStart.elapsed();
+                if (!loaded()) {
+                    state->looking = false;
+                    return;
+                }
+                std::printf("loaded-ms %lld\nrss-kb %lld\nlongest-stall-ms %lld\n", static_cast<long long>(sinceStart),
+                            residentKb(), static_cast<long long>(longest));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
         };
         QObject::connect(&feedWatch, &FeedSources::changed, &m_app, report);
-        QObject::connect(&library, &ResourceSource::changed, &m_app, report);
+        QObject::connect(&library, &ResourceSource::changed, &m_app, [state, report] {
+            state->libraryChanged = true;
+            report();
+        });
     }
 
 private:

@@ -4,6 +4,8 @@
 // everything and a test needs no event loop for it.
 #pragma once
 
+#include "host/platform/threadpriority.h"
+
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QFuture>
@@ -43,7 +45,12 @@ template <class F> QCoro::Task<std::invoke_result_t<std::decay_t<F>&>> offload(F
 {
     static_assert(!std::is_lvalue_reference_v<F>, "offload takes its work by std::move");
     QThreadPool* pool = offloadPool();
-    return detail::resultOf(pool ? QtConcurrent::run(pool, std::move(work)) : QtFuture::makeReadyFuture(work()));
+    if (!pool)
+        return detail::resultOf(QtFuture::makeReadyFuture(work()));
+    return detail::resultOf(QtConcurrent::run(pool, [work = std::move(work)]() mutable {
+        runBehindWindow();
+        return work();
+    }));
 }
 
 } // namespace corvane

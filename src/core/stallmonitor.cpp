@@ -11,6 +11,11 @@ void StallMeter::tick(qint64 atMs)
     m_lastMs = atMs;
 }
 
+qint64 StallMeter::longestBy(qint64 atMs) const
+{
+    return m_ticks > 0 ? std::max(m_longestMs, atMs - m_lastMs - m_intervalMs) : m_longestMs;
+}
+
 void StallMeter::reset()
 {
     m_longestMs = 0;

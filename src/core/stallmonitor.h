@@ -16,6 +16,8 @@ public:
     void tick(qint64 atMs);
     // The longest wait past the interval so far; 0 before two ticks.
     qint64 longestMs() const { return m_longestMs; }
+    // The same, with the tick due now at `atMs` counted too: a reading taken inside a long turn includes it.
+    qint64 longestBy(qint64 atMs) const;
     int ticks() const { return m_ticks; }
     void reset();
 

@@ -4,6 +4,7 @@
 #include "core/timetext.h"
 #include "host/lifetime.h"
 #include "host/logging.h"
+#include "host/platform/threadpriority.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -610,7 +611,10 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
     m_thread->setObjectName(QStringLiteral("event log"));
     m_worker->moveToThread(m_thread);
     m_thread->start();
-    later(m_worker, [w = m_worker] { w->open(); });
+    later(m_worker, [w = m_worker] {
+        runBehindWindow();
+        w->open();
+    });
 }
 
 EventLog::~EventLog()
@@ -645,6 +649,15 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
         return;
     later(m_worker, [w = m_worker, self = this, events, nowMs] {
         if (w->record(events, nowMs) > 0)
+            later(self, [self] { emit self->appended(); });
+    });
+}
+
+void EventLog::record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs)
+{
+    later(m_worker, [w = m_worker, self = this, derive = std::move(derive), nowMs] {
+        const QList<LoggedEvent> events = derive();
+        if (!events.isEmpty() && w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });
     });
 }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -60,6 +61,9 @@ public:
     // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
     // one dated ahead of `nowMs` (a wrong clock somewhere) is kept as seen now.
     void record(const QList<LoggedEvent>& events, qint64 nowMs);
+    // The same for events still to be derived from big lists: `derive` runs on the log's thread, in turn with every
+    // other record, so the window's thread spends nothing on them. It holds only copies.
+    void record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs);
     // Waits until what was queued is written (or found the file busy), and delivers `appended` for it.
     void flush();
 

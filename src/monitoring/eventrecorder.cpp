@@ -50,16 +50,18 @@ EventRecorder::EventRecorder(FeedSources& feed, AppStore& store, EventLog& log, 
     notificationsChanged(store.state().notifications);
 }
 
+// Lists of thousands give thousands of events: they are derived on the log's thread, in order with every record.
 void EventRecorder::feedChanged()
 {
     const qint64 now = m_clock.nowMs();
-    QList<LoggedEvent> events;
-    const FeedInputs inputs = m_feed.inputs();
-    for (const FeedEvent& e : deriveFeed(inputs).events)
-        events.append(loggedEvent(e, now));
-    // After the events: a condition seen and ended in one answer still gets both rows.
-    events += recoveries(inputs, now);
-    m_log.record(events, now);
+    m_log.record([inputs = m_feed.inputs(), now] {
+        QList<LoggedEvent> events;
+        for (const FeedEvent& e : deriveFeed(inputs).events)
+            events.append(loggedEvent(e, now));
+        // After the events: a condition seen and ended in one answer still gets both rows.
+        events += recoveries(inputs, now);
+        return events;
+    }, now);
 }
 
 void EventRecorder::notificationsChanged(const QList<Notification>& notifications)

@@ -10,6 +10,12 @@
 
 #include <memory>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 using namespace corvane;
 
 namespace {
@@ -75,6 +81,26 @@ private slots:
         }
         QCOMPARE(freedOn, QThread::currentThread());
     }
+
+#ifndef _WIN32
+    // Parsing competes with the window for the cores: it runs behind it, and the caller's thread keeps its place.
+    void theWorkRunsBehindTheCallersThread()
+    {
+        const auto niceOfThisThread = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+        const int callers = niceOfThisThread();
+        if (callers > 9)
+            QSKIP("this process already runs at the lowest priorities");
+        PoolInUse use;
+        int workers = callers;
+        auto work = [&workers, niceOfThisThread] {
+            workers = niceOfThisThread();
+            return 0;
+        };
+        QCoro::waitFor(offload(std::move(work)));
+        QVERIFY2(workers > callers, qPrintable(QStringLiteral("%1 on the pool, %2 here").arg(workers).arg(callers)));
+        QCOMPARE(niceOfThisThread(), callers);
+    }
+#endif
 
     void anOwnerGoneMeanwhileIsNeverCalledBack()
     {

@@ -136,21 +136,26 @@ private slots:
     {
         QTest::addColumn<QList<qint64>>("ticks");
         QTest::addColumn<qint64>("longest");
-        QTest::newRow("no tick") << QList<qint64>{} << qint64(0);
-        QTest::newRow("one tick has nothing to compare") << QList<qint64>{500} << qint64(0);
-        QTest::newRow("on time") << QList<qint64>{0, 4, 8, 12} << qint64(0);
-        QTest::newRow("early ticks never count as negative") << QList<qint64>{0, 2, 3} << qint64(0);
-        QTest::newRow("one stall") << QList<qint64>{0, 4, 34, 38} << qint64(26);
-        QTest::newRow("the longest of two") << QList<qint64>{0, 14, 18, 60, 64} << qint64(38);
+        // Read at 70 ms, inside a turn that began after the last tick.
+        QTest::addColumn<qint64>("longestBy70");
+        QTest::newRow("no tick") << QList<qint64>{} << qint64(0) << qint64(0);
+        QTest::newRow("one tick has nothing to compare") << QList<qint64>{500} << qint64(0) << qint64(0);
+        QTest::newRow("on time") << QList<qint64>{0, 4, 8, 12} << qint64(0) << qint64(54);
+        QTest::newRow("a stall that ended at the last tick") << QList<qint64>{0, 4, 8, 12, 66} << qint64(50) << qint64(50);
+        QTest::newRow("early ticks never count as negative") << QList<qint64>{0, 2, 3} << qint64(0) << qint64(63);
+        QTest::newRow("one stall") << QList<qint64>{0, 4, 34, 38} << qint64(26) << qint64(28);
+        QTest::newRow("the longest of two") << QList<qint64>{0, 14, 18, 60, 64} << qint64(38) << qint64(38);
     }
     void stallMeterKeepsTheLongestLatenessPastTheInterval()
     {
         QFETCH(QList<qint64>, ticks);
         QFETCH(qint64, longest);
+        QFETCH(qint64, longestBy70);
         StallMeter meter(4);
         for (qint64 t : ticks)
             meter.tick(t);
         QCOMPARE(meter.longestMs(), longest);
+        QCOMPARE(meter.longestBy(70), longestBy70);
         QCOMPARE(meter.ticks(), ticks.size());
     }
 

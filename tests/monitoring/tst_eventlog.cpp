@@ -109,6 +109,30 @@ private slots:
         QCOMPARE(log.counts().error, 2);
     }
 
+    // Events derived from big lists are made on the log's thread, and land in the order they were recorded in: what
+    // a later record holds again (the same id) stays as the earlier one wrote it.
+    void derivedEventsKeepTheirTurn()
+    {
+        EventLog log({});
+        QThread* derivedOn = nullptr;
+        log.record({ev(QStringLiteral("a"))}, kNow);
+        log.record([&derivedOn] {
+            derivedOn = QThread::currentThread();
+            LoggedEvent again = ev(QStringLiteral("a"));
+            again.title = QStringLiteral("derived");
+            return QList<LoggedEvent>{again, ev(QStringLiteral("b"))};
+        }, kNow);
+        LoggedEvent third = ev(QStringLiteral("b"));
+        third.title = QStringLiteral("last");
+        log.record({third, ev(QStringLiteral("c"))}, kNow);
+        const QList<LoggedEvent> rows = all(log);
+        QVERIFY(derivedOn && derivedOn != QThread::currentThread());
+        // Newest first: the same time, so in the order written.
+        QCOMPARE(ids(rows), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(rows.at(1).title, QStringLiteral("Vercel — b"));
+        QCOMPARE(rows.at(2).title, QStringLiteral("Vercel — a"));
+    }
+
     // Events older than the retention are not taken, and leave once they age past it.
     void retention()
     {

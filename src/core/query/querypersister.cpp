@@ -4,6 +4,7 @@
 #include "records.h"
 
 #include "host/localstorage.h"
+#include "host/platform/threadpriority.h"
 #include "host/regularfile.h"
 
 #include <QJsonArray>
@@ -108,6 +109,7 @@ void QueryPersister::restoreInBackground(QThreadPool* reader)
         return;
     connect(&m_cache, &QueryCache::cacheChanged, this, &QueryPersister::requestPersist);
     m_reading = QtConcurrent::run(reader, [storage = &m_storage, kinds = m_cache.kinds(), now = m_clock.nowMs()] {
+        runBehindWindow();
         return load(*storage, kinds, now);
     });
     // Owned by this object: a reading that ends after it is gone lands nowhere.
@@ -217,6 +219,7 @@ void QueryPersister::write()
     }
     // A refused write (disk full) drops this copy; the next change tries again.
     auto store = [storage = &m_storage, queries = m_cache.snapshot(), now = m_clock.nowMs()] {
+        runBehindWindow();
         (void)storage->setItem(storageKey(), QString::fromUtf8(serialize(queries, now)));
     };
     if (m_writer)

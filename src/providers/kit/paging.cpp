@@ -182,6 +182,34 @@ ReadPage linkPages(QUrl base)
     };
 }
 
+namespace {
+// One page read into the listing so far. The items are copied on the pool, and the page's JSON is freed there: a page
+// of thousands costs the window's thread nothing.
+struct PageRead {
+    JsonListing listing;
+    std::optional<QString> next;
+    bool empty = false;
+};
+
+std::optional<PageRead> addPage(const ReadPage& readPage, const HttpResponse& answer, const QString& path,
+                                JsonListing listing, const Caps& caps)
+{
+    std::optional<Page> page = readPage(answer, path);
+    if (!page)
+        return std::nullopt;
+    for (const QJsonValue& item : std::as_const(page->items)) {
+        if (listing.items.size() >= caps.maxItems) {
+            listing.more = true;
+            break;
+        }
+        listing.items.append(item);
+    }
+    if (page->moreElsewhere)
+        listing.more = true;
+    return PageRead{std::move(listing), page->next, page->items.isEmpty()};
+}
+} // namespace
+
 QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QString firstPath, ReadPage readPage,
                                          FailureText failure, Abort abort, Caps caps)
 {
@@ -195,31 +223,25 @@ QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QStr
             break;
         }
         asked.insert(path);
-        const Result<HttpResponse> answer = co_await http->readResponse(token, path, failure, abort, true);
+        Result<HttpResponse> answer = co_await http->readResponse(token, path, failure, abort, true);
         if (!answer)
             co_return answer.error();
-        auto work = [readPage, r = answer.value(), path] { return readPage(r, path); };
-        std::optional<Page> page = co_await offload(std::move(work));
-        if (!page)
+        auto work = [readPage, r = std::move(answer).value(), path, listing = std::move(listing), caps]() mutable {
+            return addPage(readPage, r, path, std::move(listing), caps);
+        };
+        std::optional<PageRead> read = co_await offload(std::move(work));
+        if (!read)
             co_return Error{service + QStringLiteral(": respuesta ilegible (no trae la lista)")};
-        for (const QJsonValue& item : std::as_const(page->items)) {
-            if (listing.items.size() >= caps.maxItems) {
-                listing.more = true;
-                break;
-            }
-            listing.items.append(item);
-        }
-        if (page->moreElsewhere)
-            listing.more = true;
-        if (listing.more || !page->next)
+        listing = std::move(read->listing);
+        if (listing.more || !read->next)
             break;
         // A page that promises more but holds nothing, or a cursor already followed, would loop: the list stops
         // here, and says that more remains.
-        if (page->items.isEmpty() || asked.contains(*page->next) || listing.items.size() >= caps.maxItems) {
+        if (read->empty || asked.contains(*read->next) || listing.items.size() >= caps.maxItems) {
             listing.more = true;
             break;
         }
-        path = *page->next;
+        path = *read->next;
     }
     co_return listing;
 }

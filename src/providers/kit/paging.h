@@ -89,7 +89,8 @@ QCoro::Task<Result<Listed<Item>>> readAllParsed(ProviderHttp* http, QString toke
                                                 std::move(failure), std::move(abort), caps);
     if (!read)
         co_return read.error();
-    auto work = [parse, items = read.value().items] { return parse(items); };
+    // Moved, so the last copy of the answer's JSON goes on the pool.
+    auto work = [parse, items = std::move(read.value().items)] { return parse(items); };
     QList<Item> records = co_await offload(std::move(work));
     co_return Listed<Item>(std::move(records), read.value().more);
 }

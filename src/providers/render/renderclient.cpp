@@ -130,7 +130,8 @@ QCoro::Task<Result<Listed<Item>>> readPages(ProviderHttp* http, QString token, Q
     Result<paging::JsonListing> read = co_await paging::readAll(http, token, first, pages, failure, abort);
     if (!read)
         co_return read.error();
-    auto work = [parse, kind, wrapped = read.value().items] { return parse(unwrapped(wrapped, kind)); };
+    // Moved, so the last copy of the answer's JSON goes on the pool.
+    auto work = [parse, kind, wrapped = std::move(read.value().items)] { return parse(unwrapped(wrapped, kind)); };
     QList<Item> items = co_await offload(std::move(work));
     co_return Listed<Item>(std::move(items), read.value().more);
 }
