@@ -3,6 +3,10 @@
 #include "core/timetext.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/eventfeed.h"
+#include "providers/koyeb/monitor.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/monitor.h"
 #include "providers/koyeb/palette.h"
 #include "providers/render/palette.h"
 #include "providers/resend/palette.h"
@@ -59,7 +63,15 @@ const Answers& answers()
     return in;
 }
 
-FeedInputs parse(const Answers& a)
+// The four modules' lists.
+struct Lists {
+    QList<vercel::Deployment> vercelDeployments;
+    QList<render::Service> renderServices;
+    QList<resend::Email> resendEmails;
+    QList<koyeb::Service> koyebServices;
+};
+
+Lists parse(const Answers& a)
 {
     return {record::fromJson<QList<vercel::Deployment>>(a.vercelDeployments),
             record::fromJson<QList<render::Service>>(a.renderServices),
@@ -68,9 +80,9 @@ FeedInputs parse(const Answers& a)
 }
 
 // The records, read once when the answers arrive.
-const FeedInputs& lists()
+const Lists& lists()
 {
-    static const FeedInputs in = parse(answers());
+    static const Lists in = parse(answers());
     return in;
 }
 
@@ -109,28 +121,33 @@ BENCHMARK(BM_ParseAnswers)->Unit(benchmark::kMillisecond);
 
 static void BM_EventFeed(benchmark::State& state)
 {
-    const FeedInputs& in = lists();
+    const Lists& in = lists();
     for (auto _ : state)
-        benchmark::DoNotOptimize(deriveFeed(in));
+        benchmark::DoNotOptimize(deriveFeed({vercel::feedPart(in.vercelDeployments), render::feedPart(in.renderServices),
+                                             resend::feedPart(in.resendEmails), koyeb::feedPart(in.koyebServices)}));
 }
 BENCHMARK(BM_EventFeed)->Unit(benchmark::kMillisecond);
 
 static void BM_DashboardFigures(benchmark::State& state)
 {
-    const FeedInputs& in = lists();
+    const Lists& in = lists();
+    MonitorInput read;
+    read.status.state = SourceState::Ready;
+    read.now = kNow;
+    read.midnight = localMidnight(kNow);
     for (auto _ : state) {
-        const VercelSummary v = vercelSummary(in.vercelDeployments, kNow);
-        const RenderSummary r = renderSummary(in.renderServices);
-        const ResendSummary e = resendSummary(in.resendEmails, localMidnight(kNow));
-        const KoyebSummary k = koyebSummary(in.koyebServices);
-        benchmark::DoNotOptimize(dashboardAlert(r, v, e));
-        benchmark::DoNotOptimize(trafficSeries(in.vercelDeployments, in.resendEmails, kNow));
-        benchmark::DoNotOptimize(trafficTotals(v, r, k, e));
+        const QList<DashboardPart> parts{vercel::dashboardPart(in.vercelDeployments, read, std::nullopt),
+                                         render::dashboardPart(in.renderServices, read),
+                                         resend::dashboardPart(in.resendEmails, read, std::nullopt),
+                                         koyeb::dashboardPart(in.koyebServices, read)};
+        benchmark::DoNotOptimize(dashboardAlert({parts[0].alert, parts[1].alert, parts[2].alert, parts[3].alert}));
+        benchmark::DoNotOptimize(trafficSeries(parts[0].traffic + parts[2].traffic, kNow));
+        benchmark::DoNotOptimize(trafficTotals(parts));
     }
 }
 BENCHMARK(BM_DashboardFigures)->Unit(benchmark::kMillisecond);
 
-QList<QList<PaletteItem>> paletteLists(const FeedInputs& in)
+QList<QList<PaletteItem>> paletteLists(const Lists& in)
 {
     return {vercel::paletteItems(in.vercelDeployments), render::paletteItems(in.renderServices),
             resend::paletteItems(in.resendEmails),
@@ -140,7 +157,7 @@ QList<QList<PaletteItem>> paletteLists(const FeedInputs& in)
 // Once per data version: the palette's entries.
 static void BM_PaletteEntries(benchmark::State& state)
 {
-    const FeedInputs& in = lists();
+    const Lists& in = lists();
     for (auto _ : state)
         benchmark::DoNotOptimize(paletteLists(in));
 }

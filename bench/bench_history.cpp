@@ -103,12 +103,12 @@ static void BM_DashboardFromCache10k(benchmark::State& state)
     serve(f, answers);
     {
         // Fill the cache once; each measured view then starts from it, as after a restart.
-        DashboardView warm(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+        DashboardView warm(f.ui, f.program.feedModules(), &f.window);
         f.time.advance(1000);
         f.time.advance(1000);
     }
     for (auto _ : state) {
-        auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+        auto* view = new DashboardView(f.ui, f.program.feedModules(), &f.window);
         view->resize(980, 800);
         benchmark::DoNotOptimize(view->grab());
         state.PauseTiming();
@@ -123,7 +123,7 @@ static void BM_DashboardRepaint10k(benchmark::State& state)
     UiFixture f;
     const Answers answers(f.time.nowMs());
     serve(f, answers);
-    DashboardView view(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+    DashboardView view(f.ui, f.program.feedModules(), &f.window);
     view.resize(980, 800);
     f.time.advance(1000);
     f.time.advance(1000);

@@ -4,6 +4,10 @@
 
 #include "monitoring/dashboard.h"
 #include "monitoring/eventfeed.h"
+#include "providers/koyeb/monitor.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/monitor.h"
 #include "providers/koyeb/palette.h"
 #include "providers/render/palette.h"
 #include "providers/resend/figures.h"
@@ -42,19 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const qint64 now : {qint64(1767225600000), qint64(0)}) {
         const qint64 midnight = now - 3600000;
-        const Feed feed = deriveFeed({deployments, services, emails, koyebServices});
+        const Feed feed = deriveFeed({vercel::feedPart(deployments), render::feedPart(services), resend::feedPart(emails),
+                                      koyeb::feedPart(koyebServices)});
         FUZZ_CHECK(feed.events.size() <= kFeedLimit);
         (void)recentRows(feed.events, now);
-        const VercelSummary vercel = vercelSummary(deployments, now);
-        const RenderSummary render = renderSummary(services);
-        const ResendSummary resend = resendSummary(emails, midnight);
-        const KoyebSummary koyeb = koyebSummary(koyebServices);
-        (void)dashboardAlert(render, vercel, resend);
-        for (int p : trafficSeries(deployments, emails, now))
+        MonitorInput read;
+        read.status.state = SourceState::Ready;
+        read.status.partial = size % 2;
+        read.now = now;
+        read.midnight = midnight;
+        const QList<DashboardPart> parts{vercel::dashboardPart(deployments, read, std::nullopt),
+                                         render::dashboardPart(services, read),
+                                         resend::dashboardPart(emails, read, std::nullopt),
+                                         koyeb::dashboardPart(koyebServices, read)};
+        (void)dashboardAlert({parts[0].alert, parts[1].alert, parts[2].alert, parts[3].alert});
+        for (int p : trafficSeries(parts[0].traffic + parts[2].traffic, now))
             FUZZ_CHECK(p >= 0 && p <= 100);
-        (void)trafficTotals(vercel, render, koyeb, resend);
-        (void)vercelCard(true, vercel, now);
-        (void)resendCard(true, resend);
+        (void)trafficTotals(parts);
+        (void)vercel::statusPart(&deployments);
+        (void)render::metricsPart(services);
 
         const vercel::OverviewFigures figures = vercel::overviewFigures(deployments, now, midnight);
         for (int h : figures.activityHeights)

@@ -23,18 +23,21 @@ bool away(const MainWindow& window)
 DesktopRuntime::DesktopRuntime(Program& program, const Clock& clock, Scheduler& scheduler, Parts parts)
     : m_program(program)
     , m_clock(clock)
-    , m_feedWatch(program.queries, program.store, program.dashboardQueries(),
-                  parts.dayFigures ? program.dayQueries() : DashboardQueryFor{})
+    , m_feedWatch(program.queries, program.store, program.feedModules(parts.dayFigures))
     , m_recorder(m_feedWatch, program.store, program.events, clock)
 {
-    // The tray's line names a failed module's card too.
-    m_feedWatch.setCards(program.dashboardCards());
     if (!parts.cacheStorage)
         return;
     m_cacheWriter.setMaxThreadCount(1);
     m_persister.emplace(program.queries, *parts.cacheStorage, scheduler, clock, &m_cacheWriter);
-    // Read and decoded beside the window, which opens meanwhile; a view shows the stored data once it is in.
-    m_persister->restoreInBackground(&m_cacheWriter);
+    if (!parts.restoreLater)
+        restoreStoredCache();
+}
+
+void DesktopRuntime::restoreStoredCache()
+{
+    if (m_persister)
+        m_persister->restoreInBackground(&m_cacheWriter);
 }
 
 DesktopRuntime::~DesktopRuntime() = default;
@@ -64,10 +67,10 @@ void DesktopRuntime::reportToTray(TrayController& tray, const MainWindow& window
     summarise();
     QObject::connect(&m_feedWatch, &FeedSources::changed, &tray, [this, &tray, &window] {
         QSet<ProviderKey> answered;
-        for (ProviderKey key : kFeedProviders)
+        for (const ProviderKey& key : m_feedWatch.cardKeys())
             if (m_feedWatch.status(key).updatedAt > 0)
                 answered.insert(key);
-        for (const FeedEvent& e : m_newErrors.take(deriveFeed(m_feedWatch.inputs()), answered))
+        for (const FeedEvent& e : m_newErrors.take(deriveFeed(m_feedWatch), answered))
             if (away(window))
                 tray.showMessage(e.title, e.description, e.severity);
     });

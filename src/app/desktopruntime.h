@@ -30,6 +30,9 @@ public:
         LocalStorage* cacheStorage = nullptr;
         // Today's figures read beside the lists (the dashboard and the tray show them; the history needs none).
         bool dayFigures = true;
+        // The stored copy is read when restoreStoredCache() asks, not at once (the window asks after its first
+        // frame, so the reading does not compete with it).
+        bool restoreLater = false;
     };
     DesktopRuntime(Program& program, const Clock& clock, Scheduler& scheduler, Parts parts);
     ~DesktopRuntime();
@@ -37,6 +40,9 @@ public:
     DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
     FeedSources& feedWatch() { return m_feedWatch; }
+    // Reads and decodes the stored copy of the query cache beside the window; a view shows the stored data once it
+    // is in. Once is enough; nothing without a cache storage.
+    void restoreStoredCache();
 
     // Whatever waits to be written is written on quit, and when the session manager asks before it ends the
     // session, in case the end comes harder than a signal.

@@ -134,11 +134,7 @@ void saveOnQuit(Runtime& runtime, QueryPersister& persister, std::optional<Singl
 
 QByteArray currentMetrics(const FeedSources& feed, const ProbeObserver& probes, const Clock& clock)
 {
-    MetricsInputs in;
-    for (ProviderKey key : kFeedProviders)
-        in.statuses.insert(key, feed.status(key));
-    in.lists = feed.inputs();
-    in.emailsToday = dashboardFigures(feed, clock.nowMs()).resendToday;
+    MetricsInputs in = metricsInputs(feed, clock.nowMs());
     in.nodes = probes.nodes();
     return metricsText(in);
 }
@@ -184,7 +180,7 @@ int runService(const AppSettings& config, bool demoMode, const std::optional<Lis
     if (demoMode)
         demo::addExampleWorkflow(runtime.workflows, QStringLiteral("Producción"), 0, true);
 
-    FeedSources feed(runtime.queries, runtime.store, runtime.dashboardQueries(), runtime.dayQueries());
+    FeedSources feed(runtime.queries, runtime.store, runtime.feedModules());
     EventRecorder recorder(feed, runtime.store, runtime.events, clock);
     ProbeObserver probes(runtime.workflows);
     MetricsServer metrics([&feed, &probes, &clock] { return currentMetrics(feed, probes, clock); }, scheduler);

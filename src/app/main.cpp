@@ -36,6 +36,7 @@
 #include "demo/demosimulator.h"
 #include "desktopruntime.h"
 #include "entrysteps.h"
+#include "afterfirstframe.h"
 #include "shell/probes.h"
 #include "program.h"
 #include "host/views/traycontroller.h"
@@ -50,6 +51,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -78,14 +80,28 @@ void offscreenWithoutDisplay()
     }
 }
 
-QIcon nameApplication(QApplication& app, const AppSettings& config)
+void nameApplication(const AppSettings& config)
 {
     QApplication::setApplicationVersion(config.version);
     QApplication::setApplicationDisplayName(config.productName);
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(config.applicationId);
+}
+
+// The bundled fonts (reading them is the longest single step of a start) are read on a worker while the profile
+// and the object graph are set up; dressApplication() waits for them before the first widget. Whatever ends main
+// first waits for the worker too (the future's destructor).
+std::future<void> readFontsBeside()
+{
+    return std::async(std::launch::async, [] { theme::loadFonts(); });
+}
+
+QIcon dressApplication(QApplication& app, std::future<void>& fonts)
+{
+    // Made while the fonts are still being read.
     const QIcon appIcon(QStringLiteral(":/icons/corvane.svg"));
     QApplication::setWindowIcon(appIcon);
-    QGuiApplication::setDesktopFileName(config.applicationId);
+    fonts.wait();
     theme::apply(app);
     return appIcon;
 }
@@ -202,10 +218,20 @@ public:
         if (!options.demo)
             setUpNetwork(m_network, config);
         m_demo.setListLength(options.demoLists);
-        if (options.demo)
+        if (options.demo) {
             m_status = std::make_unique<ManualNetworkStatus>();
-        else
-            m_status = std::make_unique<SystemNetworkStatus>();
+        } else {
+            auto system = std::make_unique<SystemNetworkStatus>(false);
+            m_systemStatus = system.get();
+            m_status = std::move(system);
+        }
+    }
+
+    // The system's network watch, left for after the first frame; the demo has none.
+    void watchNetwork()
+    {
+        if (m_systemStatus)
+            m_systemStatus->watch();
     }
 
     Transport& active() { return m_network ? static_cast<Transport&>(*m_network) : m_demo; }
@@ -219,6 +245,17 @@ private:
     std::optional<QtTransport> m_demoOutside;
     DemoTransport m_demo;
     std::unique_ptr<NetworkStatus> m_status;
+    SystemNetworkStatus* m_systemStatus = nullptr;
+};
+
+// Answers are read into records on these threads, never on the window's.
+struct Readers {
+    QThreadPool pool;
+    Readers()
+    {
+        pool.setMaxThreadCount(2);
+        setOffloadPool(&pool);
+    }
 };
 
 struct Updates {
@@ -250,6 +287,8 @@ struct Screen {
     // Files kept aside and saves refused, told once each in the window.
     NoticePresenter noticePresenter;
     UiContext ui;
+    // The first painted page is the shell or the welcome, never the spinner before them.
+    AfterFirstFrame afterFirstFrame;
 
     Screen(const AppSettings& config, Program& program, Scheduler& scheduler, const Clock& clock, NoticeBoard& notices)
         : window(config.window)
@@ -258,12 +297,30 @@ struct Screen {
         , popups(root, scheduler, clock, animations)
         , noticePresenter(notices, popups)
         , ui(program.uiContext(animations, popups))
+        , afterFirstFrame(&window, [root = root] { return root->page() != RootView::Page::Starting; }, scheduler)
     {
         QObject::connect(&window, &MainWindow::visibilityChanged, &animations, &AnimationDriver::setWindowVisible);
         // Retries wait while the window is hidden or minimised; refreshes go on.
         QObject::connect(&window, &MainWindow::visibilityChanged, &program.queries, &QueryCache::setPageVisible);
     }
 };
+
+// The update notice and the autostart switch the views offer; the demo leaves the desktop as it found it.
+void lendDesktop(UiContext& ui, Updates& updates, DesktopIntegration& desktop, bool demo)
+{
+    ui.updates = updates.notice ? &*updates.notice : nullptr;
+    ui.autostart = demo ? nullptr : desktop.autostart.get();
+}
+
+// What the first frame does not show: the stored lists, the system's network watch, the event log's file.
+void leaveForAfterTheFirstFrame(AfterFirstFrame& after, DesktopRuntime& runtime, Transports& transports, Program& program)
+{
+    after.then([&runtime, &transports, &program] {
+        runtime.restoreStoredCache();
+        transports.watchNetwork();
+        program.events.open();
+    });
+}
 
 // Entering or leaving demo mode starts the program afresh, so nothing of one profile lingers in the other.
 void offerDemoSwitch(UiContext& ui, Program& program, bool demo)
@@ -296,18 +353,18 @@ void closeToTray(QApplication& app, TrayController& tray, MainWindow& window, Lo
 // What the benchmarks measure: the first frame, the loaded program and an idle one (bench/startup.sh, all.sh).
 class StartupProbes {
 public:
+    // Made before the work left for after the first frame, so the figures are taken before it runs.
     StartupProbes(const Options& options, QApplication& app, Screen& screen, const QElapsedTimer& sinceStart)
         : m_options(options)
         , m_app(app)
         , m_screen(screen)
         , m_sinceStart(sinceStart)
-        , m_firstFrame(&screen.window, screen.root, [this] { firstFrame(); })
     {
         if (options.probing())
-            app.installEventFilter(&m_firstFrame);
+            screen.afterFirstFrame.then([this] { firstFrame(); });
     }
 
-    // Loaded: the four providers the feed reads have answered, and GitHub's repositories are in the resource
+    // Loaded: every provider the feed reads has answered, and GitHub's repositories are in the resource
     // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
     // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
@@ -324,7 +381,7 @@ public:
         };
         const auto state = std::make_shared<Loading>();
         const auto loaded = [&feedWatch, &library, state] {
-            for (ProviderKey key : kFeedProviders)
+            for (const ProviderKey& key : feedWatch.cardKeys())
                 if (feedWatch.status(key).updatedAt <= 0)
                     return false;
             // The library's entries are thousands: read again only after it said it changed.
@@ -398,7 +455,6 @@ private:
     std::optional<StallMonitor> m_stalls;
     std::shared_ptr<void> m_libraryLists;
     std::unique_ptr<WakeupCount> m_wakeups;
-    FirstFrameWatch m_firstFrame;
 };
 
 // The shell is built when it is first needed: it loads the tokens a second time as it mounts. Before there is a
@@ -454,12 +510,13 @@ int main(int argc, char** argv)
     if (!settings)
         return fail(settings.error().message);
     const AppSettings& config = settings.value();
-    const QIcon appIcon = nameApplication(app, config);
+    nameApplication(config);
     const Options options = parseOptions(app, config);
 
     std::optional<SingleInstance> instance;
     if (const std::optional<int> exitCode = claimProfile(instance, options.demo))
         return *exitCode;
+    std::future<void> fonts = readFontsBeside();
     // Logout, shutdown or `kill` end the program like "Salir": whatever waits to be saved is saved.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
@@ -470,20 +527,17 @@ int main(int argc, char** argv)
     Profile profile = openProfile(options.demo, config, notices);
     LocalStorage& storage = *profile.storage;
     Transports transports(config, options, scheduler, clock);
-    // Answers are read into records on these threads, never on the window's.
-    QThreadPool readers;
-    readers.setMaxThreadCount(2);
-    setOffloadPool(&readers);
+    Readers readers;
     DesktopIntegration desktop = makeDesktopIntegration(config, QCoreApplication::applicationFilePath());
     Updates updates(transports.network(), config, *desktop.installer);
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
                      nullptr, profileEventLog(options.demo), &notices});
     startProgram(program, options, config);
-    DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage});
+    DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);
+    const QIcon appIcon = dressApplication(app, fonts);
     Screen screen(config, program, scheduler, clock, notices);
-    screen.ui.updates = updates.notice ? &*updates.notice : nullptr;
-    screen.ui.autostart = options.demo ? nullptr : desktop.autostart.get(); // the demo leaves the desktop as it found it
+    lendDesktop(screen.ui, updates, desktop, options.demo);
     offerDemoSwitch(screen.ui, program, options.demo);
     if (instance)
         answerSecondStarts(*instance, app, screen.window);
@@ -491,6 +545,7 @@ int main(int argc, char** argv)
     closeToTray(app, tray, screen.window, storage);
     runtime.reportToTray(tray, screen.window);
     StartupProbes probes(options, app, screen, sinceStart);
+    leaveForAfterTheFirstFrame(screen.afterFirstFrame, runtime, transports, program);
     probes.watchLoading(program, runtime.feedWatch(), scheduler, clock);
     if (!options.hidden || !screen.window.hideOnClose())
         screen.window.show();

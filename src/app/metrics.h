@@ -1,8 +1,8 @@
-// Prometheus metrics: the providers' state, their lists counted by state, the workflows' nodes and their probe
-// latencies, in the text exposition format (version 0.0.4), and the small server that answers GET /metrics.
+// The service's metrics: where it listens, the probes it counts, and the small server that answers GET /metrics
+// with the exposition (monitoring/metricstext.h).
 #pragma once
 
-#include "monitoring/feedsources.h"
+#include "monitoring/metricstext.h"
 
 #include "core/figures.h"
 #include "core/scheduler.h"
@@ -22,38 +22,6 @@ class QTcpSocket;
 namespace corvane {
 
 class WorkflowStore;
-
-// Upper bounds of the probe latency buckets, in seconds (+Inf follows).
-inline constexpr std::array<double, 8> kLatencyBucketsS = {0.05, 0.1, 0.25, 0.5, 1, 1.5, 2.5, 5};
-
-// Every probe answer seen since the start, per node: cumulative, as a Prometheus histogram must be.
-inline constexpr qint64 kNoAnswer = -1;
-
-struct LatencyHistogram {
-    std::array<quint64, kLatencyBucketsS.size()> buckets{}; // answers at or below each bound
-    quint64 count = 0;
-    double sumS = 0;
-    quint64 failures = 0; // probes without an answer (not in the histogram)
-    void observe(qint64 latencyMs);
-    bool operator==(const LatencyHistogram&) const = default;
-};
-
-struct NodeMetrics {
-    QString workflow;
-    QString node;
-    QString health; // "healthy", "degraded", "unhealthy", "unknown"
-    LatencyHistogram latency;
-};
-
-struct MetricsInputs {
-    SourceStatuses statuses; // the feed's providers
-    FeedInputs lists;
-    Count emailsToday;
-    QList<NodeMetrics> nodes;
-};
-
-// The whole exposition; label values escaped, every family with its HELP and TYPE.
-QByteArray metricsText(const MetricsInputs& inputs);
 
 // "127.0.0.1:9464", "[::1]:9464", "0.0.0.0:9464", or a bare port ("9464"), which listens on loopback only.
 struct ListenAddress {

@@ -53,7 +53,6 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
     UiContext ui{context, animations, popups, {}};
     ui.paletteSources = [this] { return paletteSources(); };
     ui.providerMark = [this](const ProviderKey& key) { return mark(key); };
-    ui.dashboardCard = dashboardCards();
     ui.notificationSettings = [this](UiContext& context) -> QWidget* {
         return new ChannelSettings(context, channelStore, channelSender);
     };
@@ -63,7 +62,7 @@ UiContext Program::uiContext(AnimationDriver& animations, PopupHost& popups)
 QWidget* Program::createView(const QString& id, UiContext& ui, QWidget* parent)
 {
     if (id == u"dashboard")
-        return new DashboardView(ui, dashboardQueries(), dayQueries(), parent);
+        return new DashboardView(ui, feedModules(), parent);
     if (id == u"notifications")
         return new NotificationsView(ui, events, parent);
     if (id == u"settings")

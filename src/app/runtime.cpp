@@ -67,7 +67,7 @@ Runtime::Runtime(RuntimeSeams seams)
     , events(EventLogOptions{seams.eventLogPath, seams.settings.eventLogRetentionDays, 0, 500, 1800, store.providers()})
     , channelStore(vault, seams.settings.notificationChannels)
     , channelSender(seams.transport, seams.scheduler, seams.clock, store,
-                    seams.settings.apiBaseUrls.value(providerKeyName(resend::kKey)))
+                    seams.settings.apiBaseUrls.value(providerKeyName(resend::kKey)), resend::kKey)
     , m_network(seams.network)
     , m_apiBases(seams.settings.apiBaseUrls)
 {
@@ -124,7 +124,7 @@ void Runtime::startChannels(const QString& settingsPath)
         return;
     channelStore.setSettingsPath(settingsPath);
     channelStore.loadSecrets();
-    alertFeed = std::make_unique<FeedSources>(queries, store, dashboardQueries());
+    alertFeed = std::make_unique<FeedSources>(queries, store, feedModules(false));
     alerts = std::make_unique<ChannelAlerts>(*alertFeed, store, channelSender, context.clock);
 }
 
@@ -145,28 +145,9 @@ QList<PaletteSource> Runtime::paletteSources() const
     return sources;
 }
 
-DashboardQueryFor Runtime::dashboardQueries() const
+FeedModules Runtime::feedModules(bool day) const
 {
-    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
-        const ProviderModule* m = module(key);
-        return m ? m->dashboardQuery(token) : std::nullopt;
-    };
-}
-
-DashboardQueryFor Runtime::dayQueries() const
-{
-    return [this](ProviderKey key, const QString& token) -> std::optional<QueryOptions> {
-        const ProviderModule* m = module(key);
-        return m ? m->dayQuery(token, context.clock) : std::nullopt;
-    };
-}
-
-DashboardCardFor Runtime::dashboardCards() const
-{
-    return [this](const ProviderKey& key, const QueryState* list, bool configured, qint64 now) -> std::optional<CardFace> {
-        const ProviderModule* m = module(key);
-        return m ? m->dashboardCard(list, configured, now) : std::nullopt;
-    };
+    return {[this](const ProviderKey& key) -> const ProviderModule* { return module(key); }, day ? &context.clock : nullptr};
 }
 
 } // namespace corvane

@@ -109,12 +109,9 @@ public:
 
     // The providers' palette lists for the current tokens, in provider order.
     QList<PaletteSource> paletteSources() const;
-    // Each provider's list for the dashboard and the event feed, through its module.
-    DashboardQueryFor dashboardQueries() const;
-    // Each provider's figures for today, where it offers them.
-    DashboardQueryFor dayQueries() const;
-    // Each provider's card on the dashboard, through its module.
-    DashboardCardFor dashboardCards() const;
+    // The modules as monitoring reads them (the dashboard, the feed, the status report, the metrics); `day`: with
+    // the providers' own figures for today, where they offer them.
+    FeedModules feedModules(bool day = true) const;
 
 private:
     void setUpPoller(HealthPoller& poller);

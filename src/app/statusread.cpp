@@ -60,7 +60,7 @@ void StatusReader::start()
 
 void StatusReader::tokensLoaded()
 {
-    m_feed = std::make_unique<FeedSources>(m_runtime.queries, m_runtime.store, m_runtime.dashboardQueries());
+    m_feed = std::make_unique<FeedSources>(m_runtime.queries, m_runtime.store, m_runtime.feedModules(false));
     connect(m_feed.get(), &FeedSources::changed, this, &StatusReader::check);
     QList<QUrl> hosts = m_runtime.context.settings.apiBaseUrls.values();
     QCoro::connect(probeWorkflows(m_runtime.gateway, m_runtime.context.scheduler, m_runtime.context.clock,
@@ -76,7 +76,7 @@ void StatusReader::check()
 {
     if (!m_feed || !m_probed)
         return;
-    for (ProviderKey key : kFeedProviders) {
+    for (const ProviderKey& key : m_feed->cardKeys()) {
         const SourceStatus s = m_feed->status(key);
         if (s.state == SourceState::Loading || s.fetching)
             return;
@@ -90,19 +90,17 @@ void StatusReader::finish()
         return;
     m_done = true;
     m_deadline.cancel();
-    SourceStatuses statuses;
-    FeedInputs inputs;
+    QList<ProviderStatusLine> lines;
     if (m_feed) {
-        for (ProviderKey key : kFeedProviders)
-            statuses.insert(key, m_feed->status(key));
-        inputs = m_feed->inputs();
+        lines = statusLines(*m_feed);
     } else {
         // The credential store never answered: every provider is unknown, none "not configured".
-        for (ProviderKey key : kFeedProviders)
-            statuses.insert(key, SourceStatus{SourceState::Error, QStringLiteral("sin acceso al almacén de credenciales")});
+        const SourceStatus unread{SourceState::Error, QStringLiteral("sin acceso al almacén de credenciales")};
+        for (const ProviderKey& key : monitoredKeys(m_runtime.store.providers(), m_runtime.feedModules(false)))
+            lines.append(statusLine(key, unread, m_runtime.module(key)->statusPart(nullptr)));
     }
     const ProbedOutages probed = m_probed.value_or(ProbedOutages{});
-    emit finished(statusReport(inputs, statuses, probed.outages, probed.offline));
+    emit finished(statusReport(std::move(lines), probed.outages, probed.offline));
 }
 
 } // namespace corvane

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -34,10 +33,5 @@ struct CardFace {
     ProviderCardText text;
     bool operator==(const CardFace&) const = default;
 };
-
-// A provider's card from its dashboard list as it stands (null before any answer) and whether it has a token;
-// none: the provider has no card.
-using DashboardCardFor =
-    std::function<std::optional<CardFace>(const ProviderKey& key, const QueryState* list, bool configured, qint64 now)>;
 
 } // namespace corvane

@@ -68,7 +68,7 @@ void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded
             read.append(key);
     }
     store.setTokens(loaded);
-    for (const auto key : read)
+    for (const auto& key : read)
         store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
 }
 

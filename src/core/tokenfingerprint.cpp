@@ -1,17 +1,15 @@
 #include "tokenfingerprint.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
-
-#include <openssl/sha.h>
 
 namespace corvane {
 
 QString tokenFingerprint(const QString& token)
 {
-    const QByteArray utf8 = token.toUtf8();
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(utf8.constData()), static_cast<size_t>(utf8.size()), digest);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 8).toHex());
+    // Qt's own digest: the crypto library's would be set up (its configuration read) on the way to the first frame.
+    const QByteArray digest = QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
 }
 
 QString redactToken(QString text, const QString& token)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -41,6 +42,19 @@ FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices, Acce
     , m_notices(notices)
     , m_access(access)
 {
+    if (m_access == Access::ReadWrite)
+        removeUnfinishedWrites();
+}
+
+void FileLocalStorage::removeUnfinishedWrites()
+{
+    // A writer killed between naming its new copy and renaming it over the old one leaves "<key>.value.XXXXXX";
+    // the one program that holds the profile opens its storage before writing anything, so none is still live.
+    static const QRegularExpression unfinished(QStringLiteral("^[A-Za-z0-9_%-]+\\.value\\.[A-Za-z0-9]{6}$"));
+    QDir dir(m_dir);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (unfinished.match(name).hasMatch())
+            dir.remove(name);
 }
 
 void FileLocalStorage::tell(Notice notice, const QString& logLine)

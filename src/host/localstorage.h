@@ -59,6 +59,7 @@ public:
     QString filePathFor(const QString& key) const;
 
 private:
+    void removeUnfinishedWrites();
     bool keepFileAside(const QString& key, const QString& path);
     // Posts once per `notice.key`, and logs `logLine` (when given) that once.
     void tell(Notice notice, const QString& logLine);

@@ -21,8 +21,9 @@ class Clock;
 class FeedSources;
 struct Notification;
 
-// The feed event as a channel carries it; none for events no channel receives (a deployment that succeeded).
-std::optional<ChannelMessage> channelMessage(const FeedEvent& event, const FeedInputs& inputs, qint64 nowMs);
+// The feed event as a channel carries it, with what its module's mail says of it; none for events no channel
+// receives (a deployment that succeeded: its module gives no mail).
+std::optional<ChannelMessage> channelMessage(const FeedEvent& event, const std::optional<ChannelMail>& mail, qint64 nowMs);
 // A workflow's outage or recovery; none for what is not one, or was raised quietly (alerts off).
 std::optional<ChannelMessage> channelMessage(const Notification& notification);
 

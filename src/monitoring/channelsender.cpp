@@ -8,7 +8,6 @@
 #include "host/net/transport.h"
 
 #include <QDateTime>
-#include "providers/resend/key.h"
 
 namespace corvane {
 
@@ -93,13 +92,14 @@ struct ChannelSender::Channel {
 };
 
 ChannelSender::ChannelSender(Transport& transport, Scheduler& scheduler, const Clock& clock, AppStore& store,
-                             QUrl resendBase, QObject* parent)
+                             QUrl resendBase, ProviderKey mailProvider, QObject* parent)
     : QObject(parent)
     , m_transport(transport)
     , m_scheduler(scheduler)
     , m_clock(clock)
     , m_store(store)
     , m_resendBase(std::move(resendBase))
+    , m_mailProvider(std::move(mailProvider))
 {
 }
 
@@ -196,7 +196,7 @@ std::optional<QString> ChannelSender::refusal(const Channel& channel, const Http
         const QByteArray token = it.value().toUtf8();
         if (token.size() < 8)
             continue;
-        const bool ownHeader = channel.config.kind == ChannelKind::Email && it.key() == resend::kKey;
+        const bool ownHeader = channel.config.kind == ChannelKind::Email && it.key() == m_mailProvider;
         bool carried = request.body.contains(token) || request.url.toEncoded().contains(token);
         for (const auto& [name, value] : request.headers)
             carried = carried || (value.contains(token) && !(ownHeader && name == "Authorization"));
@@ -210,7 +210,7 @@ void ChannelSender::sendNext(Channel& channel)
 {
     if (channel.queue.isEmpty() || channel.inFlight)
         return;
-    const QString resendToken = m_store.state().tokens.value(resend::kKey);
+    const QString resendToken = m_store.state().tokens.value(m_mailProvider);
     if (channel.config.kind == ChannelKind::Email && resendToken.isEmpty()) {
         channel.queue.removeFirst();
         ChannelHealth h = channel.health;

@@ -6,6 +6,7 @@
 
 #include "channels.h"
 
+#include "core/providerkey.h"
 #include "core/scheduler.h"
 
 #include <QCoroTask>
@@ -52,9 +53,10 @@ QString channelHealthText(const ChannelHealth& health, qint64 nowMs);
 class ChannelSender final : public QObject {
     Q_OBJECT
 public:
-    // `resendBase`: where e-mail channels send; the store gives the tokens (Resend's, and the others to keep out).
+    // `resendBase`: where e-mail channels send, with the token of `mailProvider`; the store gives the tokens (that
+    // one, and the others to keep out).
     ChannelSender(Transport& transport, Scheduler& scheduler, const Clock& clock, AppStore& store, QUrl resendBase,
-                  QObject* parent = nullptr);
+                  ProviderKey mailProvider, QObject* parent = nullptr);
     ~ChannelSender() override;
 
     // The saved channels and their secrets. A channel edited or removed drops what it had queued.
@@ -85,6 +87,7 @@ private:
     const Clock& m_clock;
     AppStore& m_store;
     QUrl m_resendBase;
+    ProviderKey m_mailProvider;
     ChannelAllowList m_allowList;
     std::map<QString, std::unique_ptr<Channel>> m_channels;
     quint64 m_serial = 0;

@@ -4,49 +4,30 @@
 #include "providers/providererror.h"
 
 #include "core/timetext.h"
-#include "historyfilter.h"
-#include "providers/koyeb/overview.h"
-#include "providers/render/overview.h"
-#include "providers/resend/figures.h"
-#include "providers/vercel/overview.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include "providers/koyeb/key.h"
-#include "providers/render/key.h"
-#include "providers/resend/key.h"
-#include "providers/vercel/key.h"
 
 namespace corvane {
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
-std::optional<DashboardAlert> dashboardAlert(const RenderSummary& render, const VercelSummary& vercel,
-                                             const ResendSummary& resend)
+std::optional<DashboardAlert> dashboardAlert(const QList<std::optional<AlertCandidate>>& candidates)
 {
-    if (render.alerting > 0)
-        return DashboardAlert{QStringLiteral("Render: ") + QString::number(render.alerting) +
-                                  QStringLiteral(" servicio(s) suspendido(s)"),
-                              render.billing > 0 ? QStringLiteral("La cuota de horas del free tier puede estar agotada.")
-                                                 : QStringLiteral("Revisa el estado del servicio en Render."),
-                              QStringLiteral("render")};
-    if (vercel.status == CardState::Error)
-        return DashboardAlert{QStringLiteral("Vercel: Deployment fallido detectado"),
-                              QStringLiteral("Revisa los logs del último deployment."), QStringLiteral("vercel")};
-    if (resend.bounceRate > 2)
-        return DashboardAlert{QStringLiteral("Resend: Bounce rate elevado (") + oneDecimal(resend.bounceRate) +
-                                  QStringLiteral("%)"),
-                              QStringLiteral("El límite de Resend es 4%. Actúa antes de que suspendan el servicio."),
-                              QStringLiteral("resend")};
-    return std::nullopt;
+    const AlertCandidate* first = nullptr;
+    for (const std::optional<AlertCandidate>& c : candidates)
+        if (c && (!first || c->rank < first->rank))
+            first = &*c;
+    if (!first)
+        return std::nullopt;
+    return DashboardAlert{first->message, first->detail, first->view};
 }
 
-std::array<int, 6> trafficSeries(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
-                                 qint64 now)
+std::array<int, 6> trafficSeries(const QList<qint64>& instants, qint64 now)
 {
-    return toPercentages(trafficCounts(deployments, emails, now));
+    return toPercentages(trafficCounts(instants, now));
 }
 
 QStringList dayBucketLabels(int buckets)
@@ -58,29 +39,33 @@ QStringList dayBucketLabels(int buckets)
     return labels;
 }
 
-std::array<int, 6> trafficCounts(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails,
-                                 qint64 now)
+std::array<int, 6> trafficCounts(const QList<qint64>& instants, qint64 now)
 {
     std::array<int, 6> buckets{};
-    auto count = [&](const Instant& instant) {
-        const auto at = instant.ms;
-        if (!at)
-            return;
-        const qint64 age = now - *at;
+    for (const qint64 at : instants) {
+        const qint64 age = now - at;
         if (age >= 0 && age < 6 * kDayMs)
             ++buckets[5 - std::size_t(age / kDayMs)];
-    };
-    for (const vercel::Deployment& d : deployments)
-        count(d.createdAt);
-    for (const resend::Email& e : emails)
-        count(e.created_at);
+    }
     return buckets;
 }
 
-TrafficTotals trafficTotals(const VercelSummary& vercel, const RenderSummary& render, const KoyebSummary& koyeb,
-                            const ResendSummary& resend)
+TotalTexts trafficTotals(const QList<DashboardPart>& parts)
 {
-    return {vercel.count + render.active, render.total + koyeb.total, resend.sent};
+    std::array<TotalShare, kTotals> sums{};
+    for (const DashboardPart& p : parts)
+        for (int t = 0; t < kTotals; ++t)
+            if (const std::optional<TotalShare>& share = p.totals[t]) {
+                sums[std::size_t(t)].value += share->value;
+                sums[std::size_t(t)].unknown |= share->unknown;
+                sums[std::size_t(t)].lowerBound |= share->lowerBound;
+            }
+    TotalTexts out;
+    out.totals = {int(sums[0].value), int(sums[1].value), int(sums[2].value)};
+    // A figure not read yet is "—", as on its card; a provider without a token adds 0.
+    for (std::size_t t = 0; t < sums.size(); ++t)
+        out.texts[t] = listtext::figure(sums[t].unknown ? Count{} : Count{sums[t].value, sums[t].lowerBound});
+    return out;
 }
 
 QList<RecentRow> recentRows(const QList<FeedEvent>& events, qint64 now)
@@ -133,6 +118,17 @@ DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& s, const
     return card;
 }
 
+DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& status, const DashboardPart& part, qint64 now)
+{
+    DashboardCard card = dashboardCard(key, status, part.face, now);
+    card.visual = part.visual;
+    card.bars = part.bars;
+    card.share = part.share;
+    card.today = part.today;
+    card.todayUnit = part.todayUnit;
+    return card;
+}
+
 static QString displayName(ProviderKey key)
 {
     QString name = providerKeyName(key);
@@ -141,102 +137,43 @@ static QString displayName(ProviderKey key)
     return name;
 }
 
-// Each provider's summary and today's counts, from its list (or its own count for today where it has one).
-static void summarise(DashboardFigures& f, const FeedInputs& inputs, const SourceStatuses& statuses, qint64 now,
-                      qint64 midnight, const DayFigures& day)
-{
-    auto status = [&statuses](ProviderKey key) { return statuses.value(key); };
-    auto configured = [&](ProviderKey key) { return status(key).state != SourceState::NotConfigured; };
-    // A figure is known once its list (or the provider's own count) has been read: before that it is "—".
-    const auto read = [&](ProviderKey key, bool ownCount) {
-        return ownCount || status(key).updatedAt > 0 || status(key).state == SourceState::Ready;
-    };
-    if (configured(vercel::kKey)) {
-        f.vercel = vercelSummary(inputs.vercelDeployments, now);
-        if (read(vercel::kKey, day.vercel.has_value()))
-            f.vercelToday = vercel::deploymentsToday(inputs.vercelDeployments, midnight, status(vercel::kKey).partial,
-                                                     day.vercel);
-    } else
-        f.vercel.status = CardState::Idle;
-    if (configured(render::kKey))
-        f.render = renderSummary(inputs.renderServices);
-    if (configured(resend::kKey)) {
-        f.resend = day.resend ? resendSummary(*day.resend) : resendSummary(inputs.resendEmails, midnight);
-        if (read(resend::kKey, day.resend.has_value()))
-            f.resendToday = resend::sentToday(inputs.resendEmails, midnight, status(resend::kKey).partial, day.resend);
-    }
-    if (configured(koyeb::kKey))
-        f.koyeb = koyebSummary(inputs.koyebServices);
-}
-
-// The cards' texts in the order of kFeedProviders, as the summaries say them.
-static std::array<ProviderCardText, 4> cardTexts(const DashboardFigures& f, const SourceStatuses& statuses, qint64 now)
-{
-    auto configured = [&statuses](ProviderKey key) { return statuses.value(key).state != SourceState::NotConfigured; };
-    auto partial = [&statuses](ProviderKey key) { return statuses.value(key).partial; };
-    std::array<ProviderCardText, 4> texts = {vercelCard(configured(vercel::kKey), f.vercel, now),
-                                             renderCard(configured(render::kKey), f.render),
-                                             resendCard(configured(resend::kKey), f.resend),
-                                             koyebCard(configured(koyeb::kKey), f.koyeb)};
-    // Today's counts as the providers' own views show them: "—" until read, "20+" when a part ends inside today.
-    if (configured(vercel::kKey))
-        texts[0].headline = listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
-    if (configured(resend::kKey))
-        texts[2].headline = listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
-    // Counted over a part of the services, the counts are lower bounds.
-    if (configured(render::kKey) && partial(render::kKey))
-        texts[1].headline = listtext::total(f.render.active, true) + QStringLiteral(" / ") + listtext::total(f.render.total, true) +
-                            QStringLiteral(" activos");
-    if (configured(koyeb::kKey) && partial(koyeb::kKey))
-        texts[3].headline = listtext::total(f.koyeb.healthy, true) + QStringLiteral(" servicios healthy");
-    return texts;
-}
-
-DashboardFigures dashboardFigures(const FeedInputs& inputs, const Feed& feed, const SourceStatuses& statuses,
-                                  qint64 now, qint64 midnight, const DayFigures& day)
+DashboardFigures dashboardFigures(const QList<ModulePart>& parts, const Feed& feed, qint64 now)
 {
     DashboardFigures f;
-    summarise(f, inputs, statuses, now, midnight, day);
-    const std::array<ProviderCardText, 4> texts = cardTexts(f, statuses, now);
-    const CardState states[4] = {f.vercel.status, f.render.status, f.resend.status, f.koyeb.status};
-    std::optional<ProviderKey> firstFailed;
-    for (int i = 0; i < 4; ++i) {
-        const ProviderKey key = kFeedProviders[i];
-        f.cards.append(dashboardCard(key, statuses.value(key), CardFace{states[i], texts[std::size_t(i)]}, now));
+    std::optional<ModulePart> firstFailed;
+    QList<std::optional<AlertCandidate>> alerts;
+    QList<qint64> traffic;
+    QList<DashboardPart> shares;
+    for (const ModulePart& m : parts) {
+        f.cards.append(dashboardCard(m.key, m.status, m.part, now));
         if (f.cards.constLast().failed && !firstFailed)
-            firstFailed = key;
+            firstFailed = m;
+        alerts.append(m.part.alert);
+        traffic += m.part.traffic;
+        shares.append(m.part);
     }
-
-    f.alert = dashboardAlert(f.render, f.vercel, f.resend);
+    f.alert = dashboardAlert(alerts);
     if (!f.alert && firstFailed)
-        f.alert = DashboardAlert{displayName(*firstFailed) + QStringLiteral(": No se pudieron leer los datos"),
-                                 failureMessage(statuses.value(*firstFailed)), providerKeyName(*firstFailed)};
-    f.series = trafficSeries(inputs.vercelDeployments, inputs.resendEmails, now);
-    f.totals = trafficTotals(f.vercel, f.render, f.koyeb, f.resend);
-    f.totals.activeDeployments = int(f.vercelToday.value.value_or(0)) + f.render.active;
-    f.totals.emailsToday = int(f.resendToday.value.value_or(0));
+        f.alert = DashboardAlert{displayName(firstFailed->key) + QStringLiteral(": No se pudieron leer los datos"),
+                                 failureMessage(firstFailed->status), providerKeyName(firstFailed->key)};
+    f.counts = trafficCounts(traffic, now);
+    f.series = toPercentages(f.counts);
+    const TotalTexts totals = trafficTotals(shares);
+    f.totals = totals.totals;
+    f.totalTexts = totals.texts;
     f.rows = recentRows(feed.events, now);
     return f;
 }
 
 DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now)
 {
-    const FeedInputs inputs = sources.inputs();
-    SourceStatuses statuses;
-    for (ProviderKey key : kFeedProviders)
-        statuses.insert(key, sources.status(key));
-    DashboardFigures f = dashboardFigures(inputs, deriveFeed(inputs), statuses, now, localMidnight(now), sources.day());
-    // The cards in the modules' order, each module's own where it gives one.
-    QList<DashboardCard> cards;
+    QList<ModulePart> parts;
     for (const ProviderKey& key : sources.cardKeys()) {
-        const auto known = std::find_if(f.cards.cbegin(), f.cards.cend(), [&key](const DashboardCard& c) { return c.key == key; });
-        if (known != f.cards.cend())
-            cards.append(*known);
-        else if (const std::optional<CardFace> face = sources.card(key, now))
-            cards.append(dashboardCard(key, sources.status(key), *face, now));
+        const MonitorInput in = sources.input(key, now);
+        if (std::optional<DashboardPart> part = sources.module(key)->dashboardPart(in))
+            parts.append({key, in.status, std::move(*part)});
     }
-    f.cards = std::move(cards);
-    return f;
+    return dashboardFigures(parts, deriveFeed(sources), now);
 }
 
 QString trayTooltip(const DashboardFigures& f, int unreadAlerts)
@@ -248,10 +185,9 @@ QString trayTooltip(const DashboardFigures& f, int unreadAlerts)
         if (card.failed)
             parts << displayName(card.key) + QStringLiteral(": error");
     // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
-    if (f.vercelToday.value)
-        parts << listtext::figure(f.vercelToday) + QStringLiteral(" deployments hoy");
-    if (f.resendToday.value)
-        parts << listtext::figure(f.resendToday) + QStringLiteral(" emails enviados");
+    for (const DashboardCard& card : f.cards)
+        if (card.today && card.today->value)
+            parts << listtext::figure(*card.today) + card.todayUnit;
     if (parts.isEmpty())
         parts << QStringLiteral("monitoring activo");
     return QStringLiteral("Corvane — ") + parts.join(QStringLiteral(" · "));

@@ -610,7 +610,15 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
 {
     m_thread->setObjectName(QStringLiteral("event log"));
     m_worker->moveToThread(m_thread);
+}
+
+void EventLog::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
     m_thread->start();
+    // Queued first: whatever is asked of the worker finds the file open.
     later(m_worker, [w = m_worker] {
         runBehindWindow();
         w->open();
@@ -619,6 +627,12 @@ EventLog::EventLog(EventLogOptions options, QObject* parent)
 
 EventLog::~EventLog()
 {
+    // Never opened: nothing was asked of the worker, and its thread never ran.
+    if (!m_opened) {
+        delete m_worker;
+        delete m_thread;
+        return;
+    }
     // The worker is deleted on its own thread, after what was queued is written or, while another program holds
     // the file, once the quit's budget is spent.
     QElapsedTimer quitting;
@@ -638,6 +652,7 @@ EventLog::~EventLog()
 template <class F> auto EventLog::onWorker(F f)
 {
     using R = decltype(f(*m_worker));
+    open();
     R result{};
     QMetaObject::invokeMethod(m_worker, [&result, &f, w = m_worker] { result = f(*w); }, Qt::BlockingQueuedConnection);
     return result;
@@ -647,6 +662,7 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
 {
     if (events.isEmpty())
         return;
+    open();
     later(m_worker, [w = m_worker, self = this, events, nowMs] {
         if (w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });
@@ -655,6 +671,7 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
 
 void EventLog::record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs)
 {
+    open();
     later(m_worker, [w = m_worker, self = this, derive = std::move(derive), nowMs] {
         const QList<LoggedEvent> events = derive();
         if (!events.isEmpty() && w->record(events, nowMs) > 0)
@@ -709,7 +726,7 @@ LoggedEvent loggedEvent(const FeedEvent& e, qint64 seenMs)
 {
     // A suspension or an unhealthy state lasts until the lists show it ended (see recoveries()); a deployment or
     // a bounce happens once.
-    const bool lasting = e.id.startsWith(u"render-sus-") || e.id.startsWith(u"koyeb-err-") || e.id.startsWith(u"koyeb-deg-");
+    const bool lasting = e.lasting;
     return {e.id, parseInstant(e.timestamp).value_or(seenMs), providerKeyName(e.source), e.severity, e.title, e.description,
             lasting ? LoggedEvent::Lasting::Starts : LoggedEvent::Lasting::No};
 }

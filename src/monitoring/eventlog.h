@@ -58,6 +58,10 @@ public:
 
     const ProviderInfos& providers() const { return m_providers; }
 
+    // Starts the log's thread, which opens the file. Made idle, the log waits for this or its first use (the
+    // window asks after its first frame, which shows nothing of the log).
+    void open();
+
     // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
     // one dated ahead of `nowMs` (a wrong clock somewhere) is kept as seen now.
     void record(const QList<LoggedEvent>& events, qint64 nowMs);
@@ -96,6 +100,7 @@ private:
     ProviderInfos m_providers;
     QThread* m_thread;
     EventLogWorker* m_worker;
+    bool m_opened = false;
 };
 
 // The log's row for a store notification or a feed event.

@@ -16,24 +16,20 @@ LoggedEvent loggedEvent(const Notification& n)
             n.recovery ? LoggedEvent::Lasting::Ends : LoggedEvent::Lasting::Starts};
 }
 
-QList<LoggedEvent> recoveries(const FeedInputs& in, qint64 nowMs)
+// What one module's list ends.
+static void appendRecoveries(QList<LoggedEvent>& out, const ProviderModule& module, const ProviderKey& key,
+                             const QueryState& list, qint64 nowMs)
+{
+    for (const FeedRecovery& r : module.recoveries(list))
+        out.append({r.id, nowMs, key.name(), QStringLiteral("info"), r.title, r.description, LoggedEvent::Lasting::Ends});
+}
+
+QList<LoggedEvent> recoveries(const FeedSources& sources, qint64 nowMs)
 {
     QList<LoggedEvent> out;
-    const auto ends = [&](const QString& id, const char* source, const QString& title, const QString& description) {
-        out.append({id, nowMs, QLatin1String(source), QStringLiteral("info"), title, description, LoggedEvent::Lasting::Ends});
-    };
-    for (const render::Service& s : in.renderServices)
-        if (!s.isSuspended())
-            ends(QStringLiteral("render-sus-") + s.id, "render", QStringLiteral("Render — ") + s.name + QStringLiteral(" resumed"),
-                 QStringLiteral("Service ") + s.name + QStringLiteral(" is running again."));
-    for (const koyeb::Service& s : in.koyebServices) {
-        const QString title = QStringLiteral("Koyeb — ") + s.name + QStringLiteral(" recovered");
-        const QString description = QStringLiteral("Service ") + s.name + QStringLiteral(" is now ") + s.status + QLatin1Char('.');
-        if (s.status != u"UNHEALTHY" && s.status != u"ERROR")
-            ends(QStringLiteral("koyeb-err-") + s.id, "koyeb", title, description);
-        if (s.status != u"DEGRADED")
-            ends(QStringLiteral("koyeb-deg-") + s.id, "koyeb", title, description);
-    }
+    for (const ProviderKey& key : sources.cardKeys())
+        if (const QueryState* list = sources.list(key))
+            appendRecoveries(out, *sources.module(key), key, *list, nowMs);
     return out;
 }
 
@@ -54,12 +50,26 @@ EventRecorder::EventRecorder(FeedSources& feed, AppStore& store, EventLog& log, 
 void EventRecorder::feedChanged()
 {
     const qint64 now = m_clock.nowMs();
-    m_log.record([inputs = m_feed.inputs(), now] {
+    // The lists as they stand now (shared, never changed), read on the log's thread; the modules outlive the log.
+    struct Held {
+        const ProviderModule* module;
+        ProviderKey key;
+        QueryState list;
+    };
+    std::vector<Held> held;
+    for (const ProviderKey& key : m_feed.cardKeys())
+        if (const QueryState* list = m_feed.list(key))
+            held.push_back({m_feed.module(key), key, *list});
+    m_log.record([held = std::move(held), now] {
+        std::vector<FeedPart> parts;
+        for (const Held& h : held)
+            parts.push_back(h.module->feedPart(h.list));
         QList<LoggedEvent> events;
-        for (const FeedEvent& e : deriveFeed(inputs).events)
+        for (const FeedEvent& e : deriveFeed(parts).events)
             events.append(loggedEvent(e, now));
         // After the events: a condition seen and ended in one answer still gets both rows.
-        events += recoveries(inputs, now);
+        for (const Held& h : held)
+            appendRecoveries(events, *h.module, h.key, h.list, now);
         return events;
     }, now);
 }

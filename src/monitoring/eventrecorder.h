@@ -15,10 +15,9 @@ class Clock;
 struct Notification;
 
 LoggedEvent loggedEvent(const Notification& n);
-// What ends the lasting conditions of the feed that the lists no longer show: a service running again after its
-// suspension, a Koyeb service out of its error or degraded state. Only services the lists hold; the log ends only
-// what is open.
-QList<LoggedEvent> recoveries(const FeedInputs& inputs, qint64 nowMs);
+// What ends the lasting conditions of the feed that the lists no longer show, as the modules tell them (a service
+// running again after its suspension); the log ends only what is open.
+QList<LoggedEvent> recoveries(const FeedSources& sources, qint64 nowMs);
 
 class EventRecorder final : public QObject {
     Q_OBJECT

@@ -1,12 +1,9 @@
 #include "feedsources.h"
 
 #include "core/appstore.h"
+#include "core/timetext.h"
 
 #include <algorithm>
-#include "providers/koyeb/key.h"
-#include "providers/render/key.h"
-#include "providers/resend/key.h"
-#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -30,13 +27,20 @@ SourceStatus sourceStatus(const QueryState* state)
     return s;
 }
 
-FeedSources::FeedSources(QueryCache& cache, AppStore& store, DashboardQueryFor queryFor, DashboardQueryFor dayFor,
-                         QObject* parent)
+QList<ProviderKey> monitoredKeys(const QList<ProviderInfo>& providers, const FeedModules& modules)
+{
+    QList<ProviderKey> keys;
+    for (const ProviderInfo& info : providers)
+        if (const ProviderModule* m = modules.module ? modules.module(info.key) : nullptr; m && m->dashboardPart({}))
+            keys.append(info.key);
+    return keys;
+}
+
+FeedSources::FeedSources(QueryCache& cache, AppStore& store, FeedModules modules, QObject* parent)
     : QObject(parent)
     , m_cache(cache)
     , m_store(store)
-    , m_queryFor(std::move(queryFor))
-    , m_dayFor(std::move(dayFor))
+    , m_modules(std::move(modules))
 {
     m_store.watch(this, [](const AppState& s) { return s.tokens; }, [this](const TokenMap&) { rebind(); });
     rebind();
@@ -62,69 +66,37 @@ void FeedSources::bind(Handles& handles, ProviderKey key, std::optional<QueryOpt
     handles.emplace(key, std::move(handle));
 }
 
-static bool isFeedProvider(const ProviderKey& key)
+const ProviderModule* FeedSources::module(const ProviderKey& key) const
 {
-    return std::find(std::begin(kFeedProviders), std::end(kFeedProviders), key) != std::end(kFeedProviders);
-}
-
-// The store's providers in its order, then any of the four it does not list.
-static QList<ProviderKey> providerKeys(const AppStore& store)
-{
-    QList<ProviderKey> keys;
-    for (const ProviderInfo& info : store.providers())
-        keys.append(info.key);
-    for (const ProviderKey& key : kFeedProviders)
-        if (!keys.contains(key))
-            keys.append(key);
-    return keys;
+    return m_modules.module ? m_modules.module(key) : nullptr;
 }
 
 void FeedSources::rebind()
 {
-    for (const ProviderKey& key : providerKeys(m_store)) {
-        const QString token = m_store.state().tokens.value(key);
-        bind(m_handles, key, m_queryFor(key, token));
-        if (m_dayFor)
-            bind(m_dayHandles, key, m_dayFor(key, token));
+    for (const ProviderInfo& info : m_store.providers()) {
+        const ProviderModule* m = module(info.key);
+        const QString token = m_store.state().tokens.value(info.key);
+        bind(m_handles, info.key, m ? m->dashboardQuery(token) : std::nullopt);
+        if (m_modules.dayClock)
+            bind(m_dayHandles, info.key, m ? m->dayQuery(token, *m_modules.dayClock) : std::nullopt);
     }
     emit changed();
 }
 
-DayFigures FeedSources::day() const
+static const QueryState* answered(const std::map<ProviderKey, std::unique_ptr<QueryHandle>>& handles, const ProviderKey& key)
 {
-    DayFigures day;
-    for (const auto& [key, handle] : m_dayHandles) {
-        const QueryState& s = handle->state();
-        if (!s.hasData)
-            continue;
-        if (key == vercel::kKey)
-            day.vercel = s.value<vercel::DayDeployments>();
-        else if (key == resend::kKey)
-            day.resend = s.value<resend::TodayTotals>();
-    }
-    return day;
+    const auto it = handles.find(key);
+    return it == handles.end() || !it->second->state().hasData ? nullptr : &it->second->state();
 }
 
-FeedInputs FeedSources::inputs() const
+const QueryState* FeedSources::list(const ProviderKey& key) const { return answered(m_handles, key); }
+
+MonitorInput FeedSources::input(const ProviderKey& key, qint64 now) const
 {
-    FeedInputs in;
-    for (const auto& [key, handle] : m_handles) {
-        const QueryState& s = handle->state();
-        if (!s.hasData)
-            continue;
-        if (key == vercel::kKey)
-            in.vercelDeployments = s.value<QList<vercel::Deployment>>();
-        else if (key == render::kKey)
-            in.renderServices = s.value<QList<render::Service>>();
-        else if (key == resend::kKey)
-            in.resendEmails = s.value<QList<resend::Email>>();
-        else if (key == koyeb::kKey)
-            in.koyebServices = s.value<QList<koyeb::Service>>();
-    }
-    return in;
+    return {answered(m_handles, key), answered(m_dayHandles, key), status(key), now, localMidnight(now)};
 }
 
-SourceStatus FeedSources::status(ProviderKey key) const
+SourceStatus FeedSources::status(const ProviderKey& key) const
 {
     const auto it = m_handles.find(key);
     SourceStatus s = sourceStatus(it == m_handles.end() ? nullptr : &it->second->state());
@@ -133,23 +105,15 @@ SourceStatus FeedSources::status(ProviderKey key) const
     return s;
 }
 
-QList<ProviderKey> FeedSources::cardKeys() const
+SourceStatuses FeedSources::statuses() const
 {
-    QList<ProviderKey> keys;
-    for (const ProviderKey& key : providerKeys(m_store))
-        if (isFeedProvider(key) || (m_cardFor && m_cardFor(key, nullptr, false, 0)))
-            keys.append(key);
-    return keys;
+    SourceStatuses out;
+    for (const ProviderKey& key : cardKeys())
+        out.insert(key, status(key));
+    return out;
 }
 
-std::optional<CardFace> FeedSources::card(const ProviderKey& key, qint64 now) const
-{
-    if (!m_cardFor)
-        return std::nullopt;
-    const auto it = m_handles.find(key);
-    const QueryState* list = it == m_handles.end() || !it->second->state().hasData ? nullptr : &it->second->state();
-    return m_cardFor(key, list, status(key).state != SourceState::NotConfigured, now);
-}
+QList<ProviderKey> FeedSources::cardKeys() const { return monitoredKeys(m_store.providers(), m_modules); }
 
 bool FeedSources::anyFetching() const
 {
@@ -158,6 +122,15 @@ bool FeedSources::anyFetching() const
             if (handle->state().isFetching)
                 return true;
     return false;
+}
+
+Feed deriveFeed(const FeedSources& sources)
+{
+    std::vector<FeedPart> parts;
+    for (const ProviderKey& key : sources.cardKeys())
+        if (const QueryState* list = sources.list(key))
+            parts.push_back(sources.module(key)->feedPart(*list));
+    return deriveFeed(parts);
 }
 
 } // namespace corvane

@@ -6,48 +6,10 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include "providers/koyeb/key.h"
-#include "providers/render/key.h"
-#include "providers/vercel/key.h"
 
 namespace corvane {
 
 namespace {
-
-QStringList failedProjects(const QList<vercel::Deployment>& deployments)
-{
-    // Only the newest deployment of each project says whether it is failing now; an old failure was redeployed.
-    QHash<QString, const vercel::Deployment*> newest;
-    for (const vercel::Deployment& d : deployments) {
-        const vercel::Deployment*& held = newest[d.name];
-        if (!held || d.createdAt.ms.value_or(0) > held->createdAt.ms.value_or(0))
-            held = &d;
-    }
-    QStringList failed;
-    for (auto it = newest.cbegin(); it != newest.cend(); ++it)
-        if (it.value()->readyState == u"ERROR")
-            failed.append(it.key());
-    failed.sort();
-    return failed;
-}
-
-QStringList alertingRenderServices(const QList<render::Service>& services)
-{
-    QStringList names;
-    for (const render::Service& s : services)
-        if (s.isSuspended() && !s.suspendedByUser())
-            names.append(s.name);
-    return names;
-}
-
-QStringList unhealthyKoyebServices(const QList<koyeb::Service>& services)
-{
-    QStringList names;
-    for (const koyeb::Service& s : services)
-        if (s.status == u"DEGRADED" || s.status == u"UNHEALTHY")
-            names.append(s.name);
-    return names;
-}
 
 QJsonArray toArray(const QStringList& list)
 {
@@ -74,42 +36,48 @@ QString providerHealthName(ProviderHealth health)
     return QStringLiteral("not-configured");
 }
 
-StatusReport statusReport(const FeedInputs& inputs, const SourceStatuses& statuses, QList<WorkflowOutage> outages,
-                          bool offline)
+ProviderStatusLine statusLine(const ProviderKey& key, const SourceStatus& status, StatusPart part)
 {
-    StatusReport report;
-    report.outages = std::move(outages);
-    report.offline = offline;
-    for (ProviderKey key : kFeedProviders) {
-        ProviderStatusLine line;
-        line.key = key;
-        const SourceStatus status = statuses.value(key);
-        switch (status.state) {
-        case SourceState::NotConfigured:
-            line.health = ProviderHealth::NotConfigured;
-            break;
-        case SourceState::Loading:
-            line.health = ProviderHealth::Unknown;
-            line.error = QStringLiteral("sin respuesta");
-            break;
-        case SourceState::Error:
-            line.health = ProviderHealth::Unknown;
-            line.error = status.error;
-            break;
-        case SourceState::Ready:
-            if (key == vercel::kKey)
-                line.failedDeployments = failedProjects(inputs.vercelDeployments);
-            else if (key == render::kKey)
-                line.suspendedServices = alertingRenderServices(inputs.renderServices);
-            else if (key == koyeb::kKey)
-                line.suspendedServices = unhealthyKoyebServices(inputs.koyebServices);
-            line.health = line.failedDeployments.isEmpty() && line.suspendedServices.isEmpty() ? ProviderHealth::Ok
-                                                                                               : ProviderHealth::Down;
-            break;
-        }
-        report.providers.append(line);
+    ProviderStatusLine line;
+    line.key = key;
+    line.part = std::move(part);
+    switch (status.state) {
+    case SourceState::NotConfigured:
+        line.health = ProviderHealth::NotConfigured;
+        break;
+    case SourceState::Loading:
+        line.health = ProviderHealth::Unknown;
+        line.error = QStringLiteral("sin respuesta");
+        break;
+    case SourceState::Error:
+        line.health = ProviderHealth::Unknown;
+        line.error = status.error;
+        break;
+    case SourceState::Ready: {
+        const auto none = [](const std::optional<QStringList>& names) { return !names || names->isEmpty(); };
+        line.health = none(line.part.failedDeployments) && none(line.part.suspendedServices) ? ProviderHealth::Ok
+                                                                                            : ProviderHealth::Down;
+        break;
     }
-    return report;
+    }
+    return line;
+}
+
+StatusReport statusReport(QList<ProviderStatusLine> lines, QList<WorkflowOutage> outages, bool offline)
+{
+    return {std::move(lines), std::move(outages), offline};
+}
+
+QList<ProviderStatusLine> statusLines(const FeedSources& sources)
+{
+    QList<ProviderStatusLine> lines;
+    for (const ProviderKey& key : sources.cardKeys()) {
+        const ProviderModule* module = sources.module(key);
+        const SourceStatus status = sources.status(key);
+        const QueryState* list = status.state == SourceState::Ready ? sources.list(key) : nullptr;
+        lines.append(statusLine(key, status, module->statusPart(list)));
+    }
+    return lines;
 }
 
 int statusExitCode(const StatusReport& report)
@@ -144,11 +112,10 @@ QString statusText(const StatusReport& report)
             break;
         case ProviderHealth::Down: {
             QStringList parts;
-            if (!l.failedDeployments.isEmpty())
-                parts.append(QStringLiteral("deployment fallido: ") + l.failedDeployments.join(QStringLiteral(", ")));
-            if (!l.suspendedServices.isEmpty())
-                parts.append((l.key == render::kKey ? QStringLiteral("suspendido: ") : QStringLiteral("degradado: ")) +
-                             l.suspendedServices.join(QStringLiteral(", ")));
+            if (l.part.failedDeployments && !l.part.failedDeployments->isEmpty())
+                parts.append(QStringLiteral("deployment fallido: ") + l.part.failedDeployments->join(QStringLiteral(", ")));
+            if (l.part.suspendedServices && !l.part.suspendedServices->isEmpty())
+                parts.append(l.part.servicesWord + QStringLiteral(": ") + l.part.suspendedServices->join(QStringLiteral(", ")));
             line += QStringLiteral("caído (") + parts.join(QStringLiteral("; ")) + QLatin1Char(')');
             break;
         }
@@ -169,10 +136,10 @@ QJsonObject statusJson(const StatusReport& report)
         QJsonObject p{{QStringLiteral("provider"), providerKeyName(l.key)}, {QStringLiteral("state"), providerHealthName(l.health)}};
         if (!l.error.isEmpty())
             p.insert(QStringLiteral("error"), l.error);
-        if (l.key == vercel::kKey && l.health != ProviderHealth::NotConfigured)
-            p.insert(QStringLiteral("failedDeployments"), toArray(l.failedDeployments));
-        if ((l.key == render::kKey || l.key == koyeb::kKey) && l.health != ProviderHealth::NotConfigured)
-            p.insert(QStringLiteral("suspendedServices"), toArray(l.suspendedServices));
+        if (l.part.failedDeployments && l.health != ProviderHealth::NotConfigured)
+            p.insert(QStringLiteral("failedDeployments"), toArray(*l.part.failedDeployments));
+        if (l.part.suspendedServices && l.health != ProviderHealth::NotConfigured)
+            p.insert(QStringLiteral("suspendedServices"), toArray(*l.part.suspendedServices));
         providers.append(p);
     }
     QJsonArray outages;

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -16,11 +15,11 @@ enum class ProviderHealth { Ok, Down, Unknown, NotConfigured };
 QString providerHealthName(ProviderHealth health); // "ok", "down", "unknown", "not-configured"
 
 struct ProviderStatusLine {
-    ProviderKey key = vercel::kKey;
+    ProviderKey key;
     ProviderHealth health = ProviderHealth::NotConfigured;
-    QString error;                 // Unknown: why the list could not be read
-    QStringList failedDeployments; // projects whose newest deployment failed
-    QStringList suspendedServices; // suspended other than by the user alone (Render), unhealthy (Koyeb)
+    QString error; // Unknown: why the list could not be read
+    // What its module tells (the members it leaves out are not told), with what is down once the list answered.
+    StatusPart part;
     bool operator==(const ProviderStatusLine&) const = default;
 };
 
@@ -31,7 +30,7 @@ struct WorkflowOutage {
 };
 
 struct StatusReport {
-    QList<ProviderStatusLine> providers; // the feed's providers, in their order
+    QList<ProviderStatusLine> providers; // the monitored providers, in the modules' order
     QList<WorkflowOutage> outages;
     bool offline = false; // the workflows' probes found our own network gone
     bool operator==(const StatusReport&) const = default;
@@ -41,9 +40,13 @@ inline constexpr int kStatusAllWell = 0;
 inline constexpr int kStatusSomethingDown = 1;
 inline constexpr int kStatusUnknown = 2;
 
-// Down where the list says so, Unknown where it failed or never answered; `statuses` as FeedSources tells them.
-StatusReport statusReport(const FeedInputs& inputs, const SourceStatuses& statuses, QList<WorkflowOutage> outages,
-                          bool offline = false);
+// One provider's line: down where its part (made from its list once that answered) says so, unknown where the
+// list failed or never answered.
+ProviderStatusLine statusLine(const ProviderKey& key, const SourceStatus& status, StatusPart part);
+// The lines in order, with the workflows' outages.
+StatusReport statusReport(QList<ProviderStatusLine> lines, QList<WorkflowOutage> outages, bool offline = false);
+// The lines of what the sources hold now.
+QList<ProviderStatusLine> statusLines(const FeedSources& sources);
 // 1 when anything is known to be down (even if another provider could not be read), else 2 when something could
 // not be told (no provider configured, a list unread, our network gone), else 0.
 int statusExitCode(const StatusReport& report);

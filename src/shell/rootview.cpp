@@ -62,6 +62,11 @@ void RootView::setWelcome(QWidget* welcome)
 void RootView::showPage(Page page)
 {
     m_page = page;
+    // A page that comes in is laid out once, at the size it is shown at: left to the stack, it would be laid out
+    // first at a new widget's size and again when the stack places it.
+    QWidget* next = m_stack->widget(static_cast<int>(page));
+    if (next != m_stack->currentWidget() && m_stack->geometry().isValid())
+        next->setGeometry(m_stack->geometry());
     m_stack->setCurrentIndex(static_cast<int>(page));
 }
 

@@ -268,6 +268,8 @@ QWidget* Sidebar::buildLocalPill()
 QWidget* Sidebar::buildNav()
 {
     auto* scroll = new QScrollArea(this);
+    // Styled before the rows come in, which are then styled once.
+    theme::styleTransparentArea(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -445,7 +447,10 @@ void MainPanel::enter()
     m_view = view;
     placeView(6);
     fadeWidget(*m_tween, view, 1, kTransitionMs, [this](qreal t) { placeView(6 * (1 - t)); }, [this] { placeView(0); });
-    view->show();
+    // A panel not on screen yet (the shell being built) shows its first view with itself, laid out once at its
+    // real size.
+    if (isVisible())
+        view->show();
 }
 
 void MainPanel::placeView(qreal dy)

@@ -16,6 +16,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <mutex>
 
 namespace corvane::theme {
 
@@ -107,16 +108,12 @@ struct Families {
 };
 static Families& families()
 {
-    static Families f; // written once, at start-up, before any view exists
+    static Families f; // written once, by loadFonts(), before any view exists
     return f;
 }
 
-void loadFonts()
+static void registerFonts()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
     for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/Geist-SemiBold.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
@@ -125,6 +122,14 @@ void loadFonts()
     const int display = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/mochiy-pop-one-latin-400-normal.woff"));
     if (display >= 0 && !QFontDatabase::applicationFontFamilies(display).isEmpty())
         families().display = QFontDatabase::applicationFontFamilies(display).constFirst();
+}
+
+void loadFonts()
+{
+    // From whichever thread comes first (the program reads them on a worker while it starts); a second caller
+    // waits until they are in.
+    static std::once_flag once;
+    std::call_once(once, registerFonts);
 }
 
 static QFont makeFont(const QStringList& stack, qreal px, QFont::Weight weight, QFont::StyleHint hint)
@@ -549,8 +554,11 @@ void styleSmallCheckBox(QCheckBox* box)
 
 void styleTransparentArea(QAbstractScrollArea* area)
 {
-    area->setStyleSheet(
-        QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
+    // Setting a sheet restyles everything inside, even when it is the same one: an area styled before its content
+    // came in is left alone.
+    const QString sheet = QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }");
+    if (area->styleSheet() != sheet)
+        area->setStyleSheet(sheet);
 }
 
 } // namespace corvane::theme

@@ -49,7 +49,7 @@ QColor dotColour(Tone tone);
 QColor stateColour(StateTone tone);
 QColor stateTint(StateTone tone, qreal opacity);
 
-// Fonts: loaded once from the bundled files; the stacks fall back to the system's faces.
+// Fonts: loaded once from the bundled files, from any thread; the stacks fall back to the system's faces.
 void loadFonts();
 QFont sans(qreal px, QFont::Weight weight = QFont::Normal);
 QFont mono(qreal px, QFont::Weight weight = QFont::Normal);

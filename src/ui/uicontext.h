@@ -28,8 +28,6 @@ struct UiContext {
     // Each provider's mark (the store lists the providers); none: no mark.
     std::function<MarkPainter(const ProviderKey&)> providerMark = {};
     MarkPainter markOf(const ProviderKey& key) const { return providerMark ? providerMark(key) : MarkPainter(); }
-    // Each provider's dashboard card, where its module gives one.
-    DashboardCardFor dashboardCard = {};
     // Host extras a view offers only when present: the sidebar's update notice, the start-at-login switch.
     UpdateNotice* updates = nullptr;
     Autostart* autostart = nullptr;

@@ -17,7 +17,7 @@ namespace {
 
 struct AlertFixture : UiFixture {
     QSet<QString> down; // hosts that refuse
-    FeedSources feed{queries, store, program.dashboardQueries()};
+    FeedSources feed{queries, store, program.feedModules(false)};
     EventRecorder recorder{feed, store, program.events, time};
     int desktop = 0;
     ToastWatcher toasts{store, [this](const Notification&) { ++desktop; }};

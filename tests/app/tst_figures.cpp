@@ -38,7 +38,7 @@ struct Account : UiFixture {
     Account()
     {
         transport.handler = [this](const HttpRequest& r) { return Result<HttpResponse>(sim.answer(r, time.nowMs())); };
-        for (ProviderKey key : kFeedProviders)
+        for (ProviderKey key : {vercel::kKey, render::kKey, resend::kKey, koyeb::kKey})
             store.setToken(key, QStringLiteral("made-up-") + providerKeyName(key));
     }
     // Resend is paced at two requests a second; the rest answer at once.
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(overview->countsText(), QStringLiteral("— API keys · — domains · — audiences"));
         QCOMPARE(overview->statValues().value(0), QStringLiteral("—"));
         QCOMPARE(dashboard->totalValues().value(2)->text(), QStringLiteral("—"));
-        QVERIFY(!dashboard->figures().resendToday.value);
+        QVERIFY(!dashboard->figures().card(resend::kKey)->today->value);
     }
 };
 

@@ -1,5 +1,6 @@
 // Every asynchronous owner, destroyed while its work is suspended: the work finishes later (scripted transport,
 // virtual time) and nothing resumes into the dead owner, nothing it owned is written, nothing leaks.
+#include "app/afterfirstframe.h"
 #include "app/statusread.h"
 #include "core/integrationsettings.h"
 #include "core/query/mutation.h"
@@ -56,7 +57,7 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
     co_return r ? std::nullopt : std::optional<QString>(r.error().message);
 }
 
-enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore };
+enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore, AfterFirstFrame };
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("status reader during its reads") << Owner::StatusReader;
         QTest::newRow("channel sender during a delivery and a retry") << Owner::ChannelSender;
         QTest::newRow("channel store while the credential store saves") << Owner::ChannelStore;
+        QTest::newRow("work left for after the first frame, painted and its grace due") << Owner::AfterFirstFrame;
     }
     void destroyedWhileSuspended()
     {
@@ -177,7 +179,7 @@ private slots:
         case Owner::History: {
             f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
             QWidget* view = owner == Owner::Dashboard
-                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window))
+                                ? static_cast<QWidget*>(new DashboardView(f.ui, f.program.feedModules(), &f.window))
                                 : new NotificationsView(f.ui, f.program.events, &f.window);
             f.time.advance(kLatency / 2);
             delete view;
@@ -228,6 +230,18 @@ private slots:
             delete tab; // the decrypted value arrives for nobody
             break;
         }
+        case Owner::AfterFirstFrame: {
+            // Painted, its step on the next turn and its grace on the scheduler: the watch goes before either.
+            auto after = std::make_unique<corvane::AfterFirstFrame>(&f.window, [] { return true; }, f.time);
+            after->then([&callbacks] { ++callbacks; });
+            f.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+            f.window.repaint();
+            after.reset();
+            QCoreApplication::sendPostedEvents();
+            f.time.advance(corvane::AfterFirstFrame::kGraceMs);
+            break;
+        }
         case Owner::CacheRestore: {
             // A stored copy of one list, read by a persister that goes before its reading lands.
             QueryCache cache(f.time, f.time, f.network);
@@ -274,7 +288,7 @@ private slots:
         }
         case Owner::DashboardRows: {
             f.store.setToken(vercel::kKey, QStringLiteral("vcp_made-up-token"));
-            auto* view = new DashboardView(f.ui, f.program.dashboardQueries(), f.program.dayQueries(), &f.window);
+            auto* view = new DashboardView(f.ui, f.program.feedModules(), &f.window);
             f.time.advance(2 * kLatency); // the recent rows are filled (and refilled) from the answers
             f.queries.invalidate({QStringLiteral("vercel")});
             f.time.advance(kLatency / 2);
@@ -293,7 +307,7 @@ private slots:
         }
         case Owner::ChannelSender: {
             f.transport.handler = [](const HttpRequest&) { return Result<HttpResponse>(response(500)); };
-            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl());
+            auto sender = std::make_unique<corvane::ChannelSender>(f.transport, f.time, f.time, f.store, QUrl(), resend::kKey);
             connect(sender.get(), &corvane::ChannelSender::healthChanged, this, [&callbacks] { ++callbacks; });
             ChannelConfig hook;
             hook.id = QStringLiteral("h");

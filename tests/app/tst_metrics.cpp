@@ -9,7 +9,11 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtTest>
+#include "providers/koyeb/key.h"
 #include "providers/render/key.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/monitor.h"
 #include "providers/vercel/key.h"
 
 using namespace corvane;
@@ -97,16 +101,16 @@ private slots:
     void expositionReadsBack()
     {
         MetricsInputs in;
-        in.statuses.insert(vercel::kKey, SourceStatus{SourceState::Ready, {}, 1'767'225'600'000});
-        in.statuses.insert(render::kKey, SourceStatus{SourceState::Error, u"HTTP 401"_s});
+        in.statuses = {{vercel::kKey, SourceStatus{SourceState::Ready, {}, 1'767'225'600'000}},
+                       {render::kKey, SourceStatus{SourceState::Error, u"HTTP 401"_s}},
+                       {koyeb::kKey, SourceStatus{}}};
         vercel::Deployment ok, failed;
         ok.readyState = u"READY"_s;
         failed.readyState = u"ERROR"_s;
-        in.lists.vercelDeployments = {ok, ok, failed};
         render::Service suspended;
         suspended.suspended = u"suspended"_s;
-        in.lists.renderServices = {suspended};
-        in.emailsToday.value = 12;
+        // Given out of the program's order: the families keep theirs.
+        in.parts = {resend::metricsPart({}, Count{12}), render::metricsPart({suspended}), vercel::metricsPart({ok, ok, failed})};
         NodeMetrics node{u"Producción"_s, u"api \"v2\"\n\\"_s, u"degraded"_s, {}};
         for (qint64 ms : {40, 300, 900, 7000, -1})
             node.latency.observe(ms);

@@ -11,12 +11,14 @@
 #include "shell/header.h"
 #include "shell/shell.h"
 #include "monitoring/historyfilter.h"
+#include "monitoring/statusreport.h"
 #include "monitoring/views/dashboardview.h"
 #include "monitoring/views/notificationsview.h"
 #include "topology/views/resourcelibrary.h"
 #include "uifixture.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QtTest>
@@ -43,6 +45,11 @@ const ProviderInfo& sampleInfo()
     }();
     return info;
 }
+
+// When the sample account last wrote to its databases, as its answer tells.
+const QString kWrittenAt = QStringLiteral("2026-01-01T09:00:00Z");
+// A database whose name says it is nearly full is the sample's one alert.
+bool nearlyFull(const QString& name) { return name.startsWith(u"audit"); }
 
 QCoro::Task<Result<QueryDataPtr>> fetchDatabases(bool refused)
 {
@@ -91,6 +98,39 @@ public:
         return CardFace{n > 0 ? CardState::Ok : CardState::Idle,
                         {QStringLiteral("Healthy"), QString::number(n) + QStringLiteral(" bases de datos"),
                          QStringLiteral("Todas en línea"), false, std::nullopt}};
+    }
+    // Its card as above, with its databases counted among the services and each one's writes in the traffic.
+    std::optional<DashboardPart> dashboardPart(const MonitorInput& in) const override
+    {
+        std::optional<DashboardPart> part = ProviderModule::dashboardPart(in);
+        const QStringList names = in.list ? in.list->value<QStringList>() : QStringList();
+        part->totals[int(Total::TotalServices)] = TotalShare{names.size()};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            part->traffic.append(in.now - 60000);
+        return part;
+    }
+    FeedPart feedPart(const QueryState& list) const override
+    {
+        const QStringList names = list.value<QStringList>();
+        FeedPart part;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (nearlyFull(names[i]))
+                part.candidates.push_back({*parseInstant(kWrittenAt), int(i), 0});
+        part.event = [names](const FeedCandidate& c) {
+            return FeedEvent{QStringLiteral("sample-full-") + names[c.index], kWrittenAt, kSample, QStringLiteral("warning"),
+                             QStringLiteral("Sample — ") + names[c.index] + QStringLiteral(" casi lleno"), QString()};
+        };
+        return part;
+    }
+    StatusPart statusPart(const QueryState* list) const override
+    {
+        StatusPart part;
+        part.suspendedServices = QStringList();
+        for (const QString& name : list ? list->value<QStringList>() : QStringList())
+            if (nearlyFull(name))
+                part.suspendedServices->append(name);
+        part.servicesWord = QStringLiteral("lleno");
+        return part;
     }
     std::optional<CatalogueLists> catalogueLists(const QString& token) const override
     {
@@ -371,6 +411,37 @@ private slots:
         QCOMPARE(card->shown().status, QStringLiteral("error"));
         QCOMPARE(card->headline()->text(), QStringLiteral("Sin datos"));
         QVERIFY2(trayTooltip(view->figures(), 0).contains(u"Sample: error"), qPrintable(trayTooltip(view->figures(), 0)));
+    }
+
+    // Its events join the feed in the modules' order, its databases the traffic and the services' total, and
+    // `corvane status` gives it a line of its own.
+    void itsEventsTrafficAndStatusShow()
+    {
+        SampleFixture f;
+        f.store.setToken(kSample, QStringLiteral("smp_token"));
+        std::unique_ptr<QWidget> page(f.program.createView(QStringLiteral("dashboard"), f.ui));
+        auto* view = qobject_cast<DashboardView*>(page.get());
+        QVERIFY(view);
+        f.time.runDue();
+
+        const Feed feed = deriveFeed(view->sources());
+        QCOMPARE(feed.events.size(), 1);
+        QCOMPARE(feed.events.first().id, QStringLiteral("sample-full-audit-db"));
+        QCOMPARE(feed.events.first().source, kSample);
+        QCOMPARE(view->recentTitles().first()->text(), QStringLiteral("Sample — audit-db casi lleno"));
+
+        QCOMPARE(view->figures().counts[5], 2);
+        QCOMPARE(view->figures().series[5], 100);
+        QCOMPARE(view->totalValues().value(1)->text(), QStringLiteral("2")); // "Servicios totales"
+
+        const StatusReport report = statusReport(statusLines(view->sources()), {});
+        QCOMPARE(report.providers.constLast().key, kSample);
+        QCOMPARE(report.providers.constLast().health, ProviderHealth::Down);
+        QVERIFY2(statusText(report).contains(u"Sample   caído (lleno: audit-db)"), qPrintable(statusText(report)));
+        QCOMPARE(statusExitCode(report), kStatusSomethingDown);
+        const QJsonObject line = statusJson(report).value(u"providers").toArray().last().toObject();
+        QCOMPARE(line.value(u"suspendedServices").toArray().first().toString(), QStringLiteral("audit-db"));
+        QVERIFY(!line.contains(u"failedDeployments"));
     }
 
     void itsViewIdOpensItsPage()

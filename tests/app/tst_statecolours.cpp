@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 #include "monitoring/dashboard.h"
 #include "monitoring/views/dashboardview.h"
+#include "providers/render/dashboardcard.h"
 #include "topology/canvasstyle.h"
 #include "topology/paneltext.h"
 

@@ -347,7 +347,7 @@ private slots:
     void storedTokensAreCheckedOnce()
     {
         UiFixture f;
-        for (const auto key : {vercel::kKey, render::kKey, koyeb::kKey}) {
+        for (const auto& key : {vercel::kKey, render::kKey, koyeb::kKey}) {
             f.store.setToken(key, QStringLiteral("t"));
             f.store.setServiceStatus(key, ServiceStatus::Checking);
         }

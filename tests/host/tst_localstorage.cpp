@@ -81,6 +81,29 @@ private slots:
         QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("complete old value"));
     }
 
+    // What a killed writer left half-named goes when the storage is next opened for writing; anything else stays.
+    void unfinishedWritesAreClearedOnOpen()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/s");
+        QVERIFY(FileLocalStorage(folder).setItem(QStringLiteral("k"), QStringLiteral("v")));
+        const QStringList names = {QStringLiteral("k.value.AbC123"), QStringLiteral("k.value.unreadable-20260101-000000000"),
+                                   QStringLiteral("k.value.tmp123"), QStringLiteral("k.value.tmp"),
+                                   QStringLiteral("notes.txt")};
+        for (const QString& name : names) {
+            QFile f(folder + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        FileLocalStorage readOnly(folder, nullptr, FileLocalStorage::Access::ReadOnly);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/k.value.AbC123")));
+        FileLocalStorage storage(folder);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("k.value"), QStringLiteral("k.value.tmp"),
+                                    QStringLiteral("k.value.unreadable-20260101-000000000"), QStringLiteral("notes.txt")}));
+        QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("v"));
+    }
+
     // The property behind "no torn file": a writer killed at any point leaves either a complete old value or a
     // complete new one, and no leftovers pile up beside it.
     void killedWriterLeavesACompleteValue()

@@ -20,6 +20,9 @@
 #include <QtTest>
 #include "testproviders.h"
 #include "providers/render/key.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/monitor.h"
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
@@ -151,7 +154,7 @@ private slots:
         store.setTokens(allTokens());
         const Channel c = channelFor(kind, server);
         QVERIFY2(channelProblem(c.config, c.secret).isEmpty(), qPrintable(channelProblem(c.config, c.secret)));
-        ChannelSender sender(transport, time, time, store, server.url(QString()));
+        ChannelSender sender(transport, time, time, store, server.url(QString()), resend::kKey);
         sender.setChannels({c.config}, {{c.config.id, c.secret}});
         if (statuses.first() != 200)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"channel Equipo could not deliver"_s));
@@ -220,7 +223,7 @@ private slots:
             configs << c.config;
             secrets.insert(c.config.id, c.secret);
         }
-        ChannelSender sender(transport, time, time, store, server.url(QString()));
+        ChannelSender sender(transport, time, time, store, server.url(QString()), resend::kKey);
         sender.setChannels(configs, secrets);
         sender.post(message(u"e1"_s));
         const auto allDelivered = [&sender, &configs] {
@@ -251,7 +254,7 @@ private slots:
         QtTransport transport({pki.ca});
         ManualScheduler time(kStart);
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, QUrl(u"https://api.resend.com"_s));
+        ChannelSender sender(transport, time, time, store, QUrl(u"https://api.resend.com"_s), resend::kKey);
         Channel c = channelFor(ChannelKind::Slack, server);
         sender.setChannels({c.config}, {{c.config.id, c.secret}});
         QCOMPARE(sender.allowList().allowedBecause(QUrl(c.secret.url)), u"Equipo"_s);
@@ -369,27 +372,30 @@ private slots:
     // What of the feed and the workflows reaches a channel, and that a bounce's recipients and subject do not.
     void whatTheChannelsCarry()
     {
-        FeedInputs inputs;
         vercel::Deployment d;
         d.uid = u"dpl_1"_s;
         d.name = u"web"_s;
         d.inspectorUrl = u"https://vercel.com/team/web/dpl_1"_s;
-        inputs.vercelDeployments = {d};
-        const auto failed = channelMessage(FeedEvent{u"vercel-err-dpl_1"_s, {}, vercel::kKey, u"error"_s,
-                                                     u"Vercel — web deployment failed"_s, u"Deployment dpl_1 failed"_s, true},
-                                           inputs, kStart);
+        const QList<vercel::Deployment> deployments{d};
+        // Each event as its module's mail says it.
+        const auto message = [&deployments](const FeedEvent& e) {
+            const std::optional<ChannelMail> mail = e.source == vercel::kKey   ? vercel::channelMail(e, deployments)
+                                                    : e.source == render::kKey ? render::channelMail(e, {})
+                                                                               : resend::channelMail(e);
+            return channelMessage(e, mail, kStart);
+        };
+        const auto failed = message(FeedEvent{u"vercel-err-dpl_1"_s, {}, vercel::kKey, u"error"_s,
+                                              u"Vercel — web deployment failed"_s, u"Deployment dpl_1 failed"_s, true});
         QVERIFY(failed);
         QCOMPARE(failed->event, ChannelEvent::ProviderError);
         QCOMPARE(failed->resource, u"web"_s);
         QCOMPARE(failed->link, u"https://vercel.com/team/web/dpl_1"_s);
-        QVERIFY(!channelMessage(FeedEvent{u"vercel-ok-dpl_1"_s, {}, vercel::kKey, u"info"_s, {}, {}, false}, inputs, kStart));
-        QVERIFY(!channelMessage(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"info"_s, {}, {}, false}, inputs, kStart));
-        QCOMPARE(channelMessage(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"warning"_s, {}, {}, false}, inputs, kStart)->event,
+        QVERIFY(!message(FeedEvent{u"vercel-ok-dpl_1"_s, {}, vercel::kKey, u"info"_s, {}, {}, false}));
+        QVERIFY(!message(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"info"_s, {}, {}, false}));
+        QCOMPARE(message(FeedEvent{u"render-sus-srv"_s, {}, render::kKey, u"warning"_s, {}, {}, false})->event,
                  ChannelEvent::Suspension);
-        const auto bounce = channelMessage(FeedEvent{u"resend-bounce-e1"_s, {}, resend::kKey, u"warning"_s,
-                                                     u"Resend — Email bounced"_s,
-                                                     u"Email to ana@example.com bounced. Subject: Factura 42"_s, false},
-                                           inputs, kStart);
+        const auto bounce = message(FeedEvent{u"resend-bounce-e1"_s, {}, resend::kKey, u"warning"_s, u"Resend — Email bounced"_s,
+                                              u"Email to ana@example.com bounced. Subject: Factura 42"_s, false});
         QCOMPARE(bounce->event, ChannelEvent::Bounce);
         const QByteArray sent = channelRequest(ChannelConfig{}, ChannelSecret{u"https://h.example.com/x"_s, {}, {}}, {*bounce}).body;
         QVERIFY(!sent.contains("ana@example.com") && !sent.contains("Factura"));
@@ -481,7 +487,7 @@ private slots:
         int status = 500;
         transport.handler = [&status](const HttpRequest&) { return Result<HttpResponse>(response(status)); };
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, {});
+        ChannelSender sender(transport, time, time, store, {}, resend::kKey);
         ChannelConfig hook;
         hook.id = u"h"_s;
         hook.name = u"Hook"_s;
@@ -512,7 +518,7 @@ private slots:
         ManualScheduler time(kStart);
         FakeTransport transport(time);
         AppStore store(time);
-        ChannelSender sender(transport, time, time, store, {});
+        ChannelSender sender(transport, time, time, store, {}, resend::kKey);
         ChannelConfig hook;
         hook.id = u"h"_s;
         hook.kind = ChannelKind::Webhook;

@@ -6,12 +6,22 @@
 #include <QtTest>
 
 #include <ctime>
+#include "providers/koyeb/dashboardcard.h"
 #include "providers/koyeb/key.h"
+#include "providers/koyeb/monitor.h"
+#include "providers/render/dashboardcard.h"
 #include "providers/render/key.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/dashboardcard.h"
 #include "providers/resend/key.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/dashboardcard.h"
 #include "providers/vercel/key.h"
+#include "providers/vercel/monitor.h"
 
 using namespace corvane;
+
+Q_DECLARE_METATYPE(corvane::TotalShare)
 
 namespace {
 constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00:00.000Z
@@ -35,6 +45,29 @@ struct Service {
     operator koyeb::Service() const { return read<koyeb::Service>(json); }
 };
 Service service(const QString& member, const QString& value) { return {{{member, value}}}; }
+
+// Each list read, as the modules are handed it.
+MonitorInput answered()
+{
+    MonitorInput in;
+    in.status.state = SourceState::Ready;
+    in.now = kNow;
+    in.midnight = localMidnight(kNow);
+    return in;
+}
+// The alert of the three lists as their modules give their candidates.
+std::optional<DashboardAlert> alertOf(const QList<render::Service>& services, const QList<vercel::Deployment>& deployments,
+                                      const QList<resend::Email>& emails)
+{
+    return dashboardAlert({render::dashboardPart(services, answered()).alert,
+                           vercel::dashboardPart(deployments, answered(), std::nullopt).alert,
+                           resend::dashboardPart(emails, answered(), std::nullopt).alert});
+}
+QList<qint64> traffic(const QList<vercel::Deployment>& deployments, const QList<resend::Email>& emails)
+{
+    return vercel::dashboardPart(deployments, answered(), std::nullopt).traffic +
+           resend::dashboardPart(emails, answered(), std::nullopt).traffic;
+}
 } // namespace
 
 class TestDashboard : public QObject {
@@ -54,9 +87,12 @@ private slots:
         const RenderSummary r = renderSummary({});
         const ResendSummary e = resendSummary({}, localMidnight(kNow));
         const KoyebSummary k = koyebSummary({});
-        QVERIFY(!dashboardAlert(r, v, e));
-        QCOMPARE(trafficSeries({}, {}, kNow), (std::array<int, 6>{}));
-        QCOMPARE(trafficTotals(v, r, k, e), TrafficTotals{});
+        QVERIFY(!alertOf({}, {}, {}));
+        QCOMPARE(trafficSeries({}, kNow), (std::array<int, 6>{}));
+        QCOMPARE(trafficTotals({vercel::dashboardPart({}, {}, std::nullopt), render::dashboardPart({}, {}),
+                                resend::dashboardPart({}, {}, std::nullopt), koyeb::dashboardPart({}, {})})
+                     .totals,
+                 TrafficTotals{});
         for (const ProviderCardText& c : {vercelCard(false, v, kNow), renderCard(false, r), resendCard(false, e), koyebCard(false, k)}) {
             QCOMPARE(c.label, QStringLiteral("Not configured"));
             QCOMPARE(c.headline, QStringLiteral("Connect in Settings"));
@@ -83,7 +119,7 @@ private slots:
         QTEST(int(v.status), "state");
         QTEST(v.count, "count");
         QTEST(vercelCard(true, v, kNow).label, "label");
-        const auto alert = dashboardAlert(renderSummary({}), v, resendSummary({}, localMidnight(kNow)));
+        const auto alert = alertOf({}, list, {});
         QCOMPARE(alert.has_value(), v.status == CardState::Error);
         if (alert) {
             QCOMPARE(alert->message, QStringLiteral("Vercel: Deployment fallido detectado"));
@@ -102,7 +138,7 @@ private slots:
         QCOMPARE(v.heights, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 100}));
         QCOMPARE(vercelCard(true, v, kNow).label, QStringLiteral("Building"));
         QCOMPARE(vercelCard(true, v, kNow).detail, QStringLiteral("Último: web · hace un momento"));
-        QCOMPARE(trafficSeries(list, {}, kNow), (std::array<int, 6>{0, 0, 0, 0, 100, 100}));
+        QCOMPARE(trafficSeries(traffic(list, {}), kNow), (std::array<int, 6>{0, 0, 0, 0, 100, 100}));
     }
 
     void trafficRounding()
@@ -111,7 +147,7 @@ private slots:
         const QList<vercel::Deployment> deployments{deployment(QStringLiteral("READY"), kNow - kHour), deployment(QStringLiteral("READY"), kNow - 2 * kHour),
                                      deployment(QStringLiteral("READY"), kNow - kDayMs - kHour)};
         const QList<resend::Email> emails{email(kNow - 3 * kHour), email(kNow - kDayMs - 3 * kHour), email(kNow + kHour)};
-        QCOMPARE(trafficSeries(deployments, emails, kNow), (std::array<int, 6>{0, 0, 0, 0, 67, 100}));
+        QCOMPARE(trafficSeries(traffic(deployments, emails), kNow), (std::array<int, 6>{0, 0, 0, 0, 67, 100}));
     }
 
     void resendBounceRate_data()
@@ -142,19 +178,22 @@ private slots:
         QTEST(c.label, "label");
         QTEST(c.detail, "detail");
         QCOMPARE(c.headline, QString::number(sent) + QStringLiteral(" emails enviados"));
-        const auto alert = dashboardAlert(renderSummary({}), vercelSummary({}, kNow), s);
+        const auto alert = alertOf({}, {}, emails);
         QTEST(alert ? alert->message : QString(), "alert");
     }
 
     void renderAndKoyeb()
     {
+        const QList<render::Service> halfSuspended{service(QStringLiteral("suspended"), QStringLiteral("suspended")),
+                                                   service(QStringLiteral("suspended"), QStringLiteral("not_suspended"))};
+        const QList<koyeb::Service> oneUnhealthy{service(QStringLiteral("status"), QStringLiteral("HEALTHY")),
+                                                 service(QStringLiteral("status"), QStringLiteral("UNHEALTHY"))};
         RenderSummary r = renderSummary({});
         QCOMPARE(r.status, CardState::Idle);
         QCOMPARE(renderCard(true, r).label, QStringLiteral("Live"));
         QCOMPARE(renderCard(true, r).headline, QStringLiteral("0 / 0 activos"));
 
-        r = renderSummary({service(QStringLiteral("suspended"), QStringLiteral("suspended")),
-                           service(QStringLiteral("suspended"), QStringLiteral("not_suspended"))});
+        r = renderSummary(halfSuspended);
         QCOMPARE(r.active, 1);
         QCOMPARE(r.status, CardState::Error);
         const ProviderCardText rc = renderCard(true, r);
@@ -167,35 +206,72 @@ private slots:
         QCOMPARE(k.status, CardState::Idle);
         QCOMPARE(koyebCard(true, k).label, QStringLiteral("Unknown"));
         QCOMPARE(koyebCard(true, k).headline, QStringLiteral("0 servicios healthy"));
-        k = koyebSummary({service(QStringLiteral("status"), QStringLiteral("HEALTHY")), service(QStringLiteral("status"), QStringLiteral("UNHEALTHY"))});
+        k = koyebSummary(oneUnhealthy);
         QCOMPARE(k.status, CardState::Warn);
         QCOMPARE(koyebCard(true, k).detail, QStringLiteral("1 servicio(s) degradado(s) o unhealthy"));
-        QCOMPARE(trafficTotals(vercelSummary({}, kNow), r, k, resendSummary({}, 0)), (TrafficTotals{1, 4, 0}));
+        const TotalTexts totals = trafficTotals({vercel::dashboardPart({}, answered(), std::nullopt),
+                                                 render::dashboardPart(halfSuspended, answered()),
+                                                 koyeb::dashboardPart(oneUnhealthy, answered()),
+                                                 resend::dashboardPart({}, answered(), std::nullopt)});
+        QCOMPARE(totals.totals, (TrafficTotals{1, 4, 0}));
+        QCOMPARE(totals.texts, (std::array<QString, kTotals>{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("0")}));
+    }
+
+    // A total adds every module's share: one not read yet makes it "—", one counted over a part makes it a
+    // lower bound; a module without a share adds nothing.
+    void totalsAddTheModulesShares_data()
+    {
+        QTest::addColumn<TotalShare>("first");
+        QTest::addColumn<TotalShare>("second");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exact") << TotalShare{3} << TotalShare{4} << "7";
+        QTest::newRow("one not read") << TotalShare{0, true} << TotalShare{4} << "—";
+        QTest::newRow("one a part") << TotalShare{20, false, true} << TotalShare{4} << "24+";
+    }
+    void totalsAddTheModulesShares()
+    {
+        QFETCH(TotalShare, first);
+        QFETCH(TotalShare, second);
+        DashboardPart a, b, none;
+        a.totals[int(Total::TotalServices)] = first;
+        b.totals[int(Total::TotalServices)] = second;
+        const TotalTexts t = trafficTotals({a, none, b});
+        QTEST(t.texts[std::size_t(Total::TotalServices)], "text");
+        QCOMPARE(t.texts[std::size_t(Total::EmailsToday)], QStringLiteral("0"));
+    }
+
+    // The lowest rank wins whatever the modules' order; among equals the first module's.
+    void alertRanks()
+    {
+        const AlertCandidate low{0, QStringLiteral("low"), {}, QStringLiteral("a")};
+        const AlertCandidate high{2, QStringLiteral("high"), {}, QStringLiteral("b")};
+        const AlertCandidate tie{0, QStringLiteral("tie"), {}, QStringLiteral("c")};
+        QCOMPARE(dashboardAlert({high, std::nullopt, low, tie})->message, QStringLiteral("low"));
+        QVERIFY(!dashboardAlert({std::nullopt, std::nullopt}));
     }
 
     void alertPriority()
     {
-        const RenderSummary suspended = renderSummary({service(QStringLiteral("suspended"), QStringLiteral("suspended"))});
-        const VercelSummary failed = vercelSummary({deployment(QStringLiteral("ERROR"), kNow - kHour)}, kNow);
-        QList<resend::Email> emails{email(kNow - kHour, QStringLiteral("bounced"))};
-        const ResendSummary bouncing = resendSummary(emails, localMidnight(kNow));
-        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->message, QStringLiteral("Render: 1 servicio(s) suspendido(s)"));
-        QCOMPARE(dashboardAlert(suspended, failed, bouncing)->detail, QStringLiteral("Revisa el estado del servicio en Render."));
+        const QList<render::Service> suspended{service(QStringLiteral("suspended"), QStringLiteral("suspended"))};
+        const QList<vercel::Deployment> failed{deployment(QStringLiteral("ERROR"), kNow - kHour)};
+        const QList<resend::Email> bouncing{email(kNow - kHour, QStringLiteral("bounced"))};
+        QCOMPARE(alertOf(suspended, failed, bouncing)->message, QStringLiteral("Render: 1 servicio(s) suspendido(s)"));
+        QCOMPARE(alertOf(suspended, failed, bouncing)->detail, QStringLiteral("Revisa el estado del servicio en Render."));
         // The quota is named only when billing suspended a service; the user's own suspension is no alert.
         auto suspendedBy = [](const char* who) {
-            return renderSummary({read<render::Service>({{QStringLiteral("suspended"), QStringLiteral("suspended")},
-                                                         {QStringLiteral("suspenders"), QJsonArray{QLatin1String(who)}}})});
+            return QList<render::Service>{read<render::Service>({{QStringLiteral("suspended"), QStringLiteral("suspended")},
+                                                                 {QStringLiteral("suspenders"), QJsonArray{QLatin1String(who)}}})};
         };
-        const RenderSummary billing = suspendedBy("billing");
-        QCOMPARE(dashboardAlert(billing, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
-        QCOMPARE(renderCard(true, billing).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
-        const RenderSummary byUser = suspendedBy("user");
+        const QList<render::Service> billing = suspendedBy("billing");
+        QCOMPARE(alertOf(billing, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
+        QCOMPARE(renderCard(true, renderSummary(billing)).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
+        const QList<render::Service> byUser = suspendedBy("user");
         // A choice, not a fault, but not running either: never "ok" (never green).
-        QCOMPARE(byUser.status, CardState::Warn);
-        QCOMPARE(dashboardAlert(byUser, failed, bouncing)->view, QStringLiteral("vercel"));
-        QCOMPARE(renderCard(true, byUser).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
-        QCOMPARE(dashboardAlert(renderSummary({}), failed, bouncing)->view, QStringLiteral("vercel"));
-        QCOMPARE(dashboardAlert(renderSummary({}), vercelSummary({}, kNow), bouncing)->view, QStringLiteral("resend"));
+        QCOMPARE(renderSummary(byUser).status, CardState::Warn);
+        QCOMPARE(alertOf(byUser, failed, bouncing)->view, QStringLiteral("vercel"));
+        QCOMPARE(renderCard(true, renderSummary(byUser)).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
+        QCOMPARE(alertOf({}, failed, bouncing)->view, QStringLiteral("vercel"));
+        QCOMPARE(alertOf({}, {}, bouncing)->view, QStringLiteral("resend"));
     }
 
     void recentRowsAreTheFiveNewest()
@@ -244,10 +320,12 @@ private slots:
             DashboardCard card;
             card.key = key;
             card.failed = failed.contains(key);
+            if (key == vercel::kKey) {
+                card.today = deployments >= 0 ? Count{deployments, lowerBound} : Count{};
+                card.todayUnit = QStringLiteral(" deployments hoy");
+            }
             f.cards.append(card);
         }
-        if (deployments >= 0)
-            f.vercelToday = Count{deployments, lowerBound};
         const QString tip = trayTooltip(f, unread);
         QCOMPARE(tip, line);
         QVERIFY(!tip.contains(u'\n'));

@@ -11,8 +11,13 @@
 #include <QLabel>
 #include <QtTest>
 #include "providers/koyeb/key.h"
+#include "providers/koyeb/monitor.h"
+#include "providers/render/key.h"
+#include "providers/render/monitor.h"
 #include "providers/resend/key.h"
+#include "providers/resend/monitor.h"
 #include "providers/vercel/key.h"
+#include "providers/vercel/monitor.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -42,7 +47,7 @@ struct DashboardFixture : UiFixture {
     }
     DashboardView* open()
     {
-        auto* view = new DashboardView(ui, program.dashboardQueries(), program.dayQueries(), &window);
+        auto* view = new DashboardView(ui, program.feedModules(), &window);
         view->resize(1200, 800);
         return view;
     }
@@ -61,6 +66,39 @@ vercel::Deployment dep(const QString& state, qint64 createdAt)
     return d;
 }
 
+const ProviderKey kProviders[] = {vercel::kKey, render::kKey, resend::kKey, koyeb::kKey};
+
+// The four modules' lists and their own figures for today.
+struct Lists {
+    QList<vercel::Deployment> vercelDeployments;
+    QList<render::Service> renderServices;
+    QList<resend::Email> resendEmails;
+    QList<koyeb::Service> koyebServices;
+    std::optional<vercel::DayDeployments> vercelDay;
+    std::optional<resend::TodayTotals> resendDay;
+};
+
+// The figures as the dashboard composes the modules' parts, in their order.
+DashboardFigures figuresOf(const Lists& in, const SourceStatuses& st, qint64 now, qint64 midnight)
+{
+    const auto input = [&](const ProviderKey& key) { return MonitorInput{nullptr, nullptr, st.value(key), now, midnight}; };
+    MonitorInput vercelIn = input(vercel::kKey);
+    MonitorInput resendIn = input(resend::kKey);
+    const QueryState owned; // stands for the day lists that answered
+    if (in.vercelDay)
+        vercelIn.day = &owned;
+    if (in.resendDay)
+        resendIn.day = &owned;
+    const QList<ModulePart> parts{
+        {vercel::kKey, st.value(vercel::kKey), vercel::dashboardPart(in.vercelDeployments, vercelIn, in.vercelDay)},
+        {render::kKey, st.value(render::kKey), render::dashboardPart(in.renderServices, input(render::kKey))},
+        {resend::kKey, st.value(resend::kKey), resend::dashboardPart(in.resendEmails, resendIn, in.resendDay)},
+        {koyeb::kKey, st.value(koyeb::kKey), koyeb::dashboardPart(in.koyebServices, input(koyeb::kKey))}};
+    const Feed feed = deriveFeed({vercel::feedPart(in.vercelDeployments), render::feedPart(in.renderServices),
+                                  resend::feedPart(in.resendEmails), koyeb::feedPart(in.koyebServices)});
+    return dashboardFigures(parts, feed, now);
+}
+
 } // namespace
 
 class TestDashboardView : public QObject {
@@ -70,7 +108,7 @@ private slots:
     {
         DashboardFixture f;
         DashboardView* view = f.open();
-        for (ProviderKey key : kFeedProviders) {
+        for (ProviderKey key : kProviders) {
             const DashboardCard& card = view->card(key)->shown();
             QCOMPARE(card.text.label, QStringLiteral("Not configured"));
             QCOMPARE(card.text.headline, QStringLiteral("Connect in Settings"));
@@ -195,7 +233,7 @@ private slots:
         QFETCH(bool, koyebFailed);
         QFETCH(QString, message);
         const qint64 now = 1767268800000;
-        FeedInputs in;
+        Lists in;
         in.vercelDeployments = {dep(vercelError ? QStringLiteral("ERROR") : QStringLiteral("READY"), now - 3600000)};
         render::Service s;
         s.suspended = renderSuspended ? QStringLiteral("suspended") : QStringLiteral("not_suspended");
@@ -207,12 +245,12 @@ private slots:
             in.resendEmails.append(e);
         }
         SourceStatuses st;
-        for (ProviderKey key : kFeedProviders)
+        for (ProviderKey key : kProviders)
             st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
         st[resend::kKey].partial = true;
         if (koyebFailed)
             st[koyeb::kKey] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401"), 0, false};
-        const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
+        const DashboardFigures fig = figuresOf(in, st, now, now - 3600000 * 2);
         QCOMPARE(fig.alert ? fig.alert->message : QString(), message);
         // Twenty e-mails today, and the service holds more: the count is a lower bound.
         QCOMPARE(fig.cards[2].text.headline, QStringLiteral("20+ emails enviados"));
@@ -238,7 +276,7 @@ private slots:
         QFETCH(int, sent);
         QFETCH(bool, capped);
         const qint64 now = 1767268800000;
-        FeedInputs in;
+        Lists in;
         for (int i = 0; i < 20; ++i) {
             in.vercelDeployments.append(dep(QStringLiteral("READY"), now - 60000));
             resend::Email e;
@@ -247,23 +285,24 @@ private slots:
             in.resendEmails.append(e);
         }
         SourceStatuses st;
-        for (ProviderKey key : kFeedProviders)
+        for (ProviderKey key : kProviders)
             st.insert(key, SourceStatus{SourceState::Ready, {}, now, false});
-        DayFigures day;
-        day.vercel = vercel::DayDeployments{deployments, moreDeployments};
+        in.vercelDay = vercel::DayDeployments{deployments, moreDeployments};
         resend::TodayTotals totals;
         totals.sent = sent;
         totals.bounced = totals.sent / 20; // 5 %
         totals.capped = capped;
-        day.resend = totals;
-        const DashboardFigures fig = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2, day);
+        in.resendDay = totals;
+        const DashboardFigures fig = figuresOf(in, st, now, now - 3600000 * 2);
         QTEST(fig.cards[0].text.headline, "vercelHeadline");
         QTEST(fig.cards[2].text.headline, "resendHeadline");
-        QCOMPARE(fig.resend.bounceRate, 5.0);
+        QCOMPARE(fig.cards[2].text.detail, QStringLiteral("Bounce rate: 5.0%"));
         // Without them the list counts: a part that ends inside today is a lower bound, a whole list is exact
         // however full its page.
         st[vercel::kKey].partial = true;
-        const DashboardFigures paged = dashboardFigures(in, deriveFeed(in), st, now, now - 3600000 * 2);
+        in.vercelDay.reset();
+        in.resendDay.reset();
+        const DashboardFigures paged = figuresOf(in, st, now, now - 3600000 * 2);
         QCOMPARE(paged.cards[0].text.headline, QStringLiteral("20+ deployments hoy"));
         QCOMPARE(paged.cards[2].text.headline, QStringLiteral("20 emails enviados"));
     }

@@ -4,7 +4,11 @@
 #include <QJsonObject>
 #include <QtTest>
 #include "providers/koyeb/key.h"
+#include "providers/koyeb/monitor.h"
 #include "providers/render/key.h"
+#include "providers/render/monitor.h"
+#include "providers/resend/monitor.h"
+#include "providers/vercel/monitor.h"
 
 using namespace corvane;
 
@@ -36,10 +40,11 @@ struct JsonInputs {
 };
 Feed feedOf(const JsonInputs& in)
 {
-    return deriveFeed({record::fromJson<QList<vercel::Deployment>>(in.vercelDeployments),
-                       record::fromJson<QList<render::Service>>(in.renderServices),
-                       record::fromJson<QList<resend::Email>>(in.resendEmails),
-                       record::fromJson<QList<koyeb::Service>>(in.koyebServices)});
+    // In the modules' order, each its own part.
+    return deriveFeed({vercel::feedPart(record::fromJson<QList<vercel::Deployment>>(in.vercelDeployments)),
+                       render::feedPart(record::fromJson<QList<render::Service>>(in.renderServices)),
+                       resend::feedPart(record::fromJson<QList<resend::Email>>(in.resendEmails)),
+                       koyeb::feedPart(record::fromJson<QList<koyeb::Service>>(in.koyebServices))});
 }
 } // namespace
 
@@ -120,6 +125,8 @@ private slots:
         QTEST(e.timestamp, "timestamp");
         // Failures and billing suspensions reach the desktop; the rest do not.
         QCOMPARE(e.urgent, e.severity == u"error" || e.id == u"render-sus-s1");
+        // A suspension or an unhealthy state lasts until its list shows it ended; a deployment or a bounce does not.
+        QCOMPARE(e.lasting, list == 1 || list == 3);
         QCOMPARE(feed.stats.total, 1);
     }
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +195,29 @@ private slots:
 
     // A lasting condition ("S": seen, "E": ended, one pass of the lists each) is one row until it ends, and the row
     // that ends it marks it resolved; seen again afterwards, it is a row of its own.
+    // Made idle, the log touches no file until it is opened or first used, and one never used ends cleanly; a
+    // record made before the open finds the file open.
+    void opensOnlyWhenAskedOrUsed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("events.sqlite"));
+        {
+            EventLog idle({path});
+        }
+        QVERIFY(!QFile::exists(path));
+        {
+            EventLog log({path});
+            QVERIFY(!QFile::exists(path));
+            log.record({ev(QStringLiteral("a"))}, kNow);
+            log.open(); // after a use: nothing more
+            log.flush();
+            QVERIFY(QFile::exists(path));
+        }
+        EventLog again({path});
+        again.open();
+        QCOMPARE(ids(all(again)), QStringList{QStringLiteral("a")});
+    }
+
     void lastingConditions_data()
     {
         QTest::addColumn<QString>("passes");

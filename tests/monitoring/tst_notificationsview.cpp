@@ -30,7 +30,7 @@ QJsonObject deployment(const QString& uid, const QString& state, qint64 createdA
 struct HistoryFixture : UiFixture {
     QJsonArray list;
     QJsonArray services; // Render's, each {"service": {...}}
-    FeedSources feed{queries, store, program.dashboardQueries()};
+    FeedSources feed{queries, store, program.feedModules(false)};
     EventRecorder recorder{feed, store, program.events, time};
     HistoryFixture()
     {

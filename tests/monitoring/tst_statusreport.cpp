@@ -4,9 +4,12 @@
 #include <QJsonArray>
 #include <QtTest>
 #include "providers/koyeb/key.h"
+#include "providers/koyeb/monitor.h"
 #include "providers/render/key.h"
+#include "providers/render/monitor.h"
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
+#include "providers/vercel/monitor.h"
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -39,10 +42,34 @@ koyeb::Service koyebService(const QString& name, const QString& status)
     return s;
 }
 
+const ProviderKey kProviders[] = {vercel::kKey, render::kKey, resend::kKey, koyeb::kKey};
+
+// The lists the four modules read.
+struct Lists {
+    QList<vercel::Deployment> vercelDeployments;
+    QList<render::Service> renderServices;
+    QList<koyeb::Service> koyebServices;
+};
+
+// The report as `corvane status` makes it: each module's line from its list once that answered.
+StatusReport statusReport(const Lists& in, const SourceStatuses& statuses, QList<WorkflowOutage> outages, bool offline = false)
+{
+    const auto lineOf = [&statuses](const ProviderKey& key, const auto& list, auto part) {
+        const SourceStatus s = statuses.value(key);
+        return statusLine(key, s, part(s.state == SourceState::Ready ? &list : nullptr));
+    };
+    const auto told = [](const void*) { return StatusPart{}; }; // Resend tells no outage of its own
+    return corvane::statusReport({lineOf(vercel::kKey, in.vercelDeployments, &vercel::statusPart),
+                                  lineOf(render::kKey, in.renderServices, &render::statusPart),
+                                  lineOf(resend::kKey, in.renderServices, told),
+                                  lineOf(koyeb::kKey, in.koyebServices, &koyeb::statusPart)},
+                                 std::move(outages), offline);
+}
+
 SourceStatuses allReady()
 {
     SourceStatuses s;
-    for (ProviderKey key : kFeedProviders)
+    for (ProviderKey key : kProviders)
         s.insert(key, SourceStatus{SourceState::Ready, {}, 1});
     return s;
 }
@@ -56,7 +83,7 @@ const ProviderStatusLine& line(const StatusReport& r, ProviderKey key)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(FeedInputs)
+Q_DECLARE_METATYPE(Lists)
 Q_DECLARE_METATYPE(SourceStatuses)
 
 class TestStatusReport : public QObject {
@@ -64,48 +91,48 @@ class TestStatusReport : public QObject {
 private slots:
     void exitCodes_data()
     {
-        QTest::addColumn<FeedInputs>("inputs");
+        QTest::addColumn<Lists>("inputs");
         QTest::addColumn<SourceStatuses>("statuses");
         QTest::addColumn<QList<WorkflowOutage>>("outages");
         QTest::addColumn<bool>("offline");
         QTest::addColumn<int>("code");
 
-        QTest::newRow("all answered, nothing wrong") << FeedInputs{} << allReady() << QList<WorkflowOutage>{} << false << 0;
+        QTest::newRow("all answered, nothing wrong") << Lists{} << allReady() << QList<WorkflowOutage>{} << false << 0;
         QTest::newRow("no provider configured: could not tell")
-            << FeedInputs{} << SourceStatuses{} << QList<WorkflowOutage>{} << false << 2;
+            << Lists{} << SourceStatuses{} << QList<WorkflowOutage>{} << false << 2;
 
-        FeedInputs redeployed;
+        Lists redeployed;
         redeployed.vercelDeployments = {deployment(u"web"_s, u"ERROR"_s, 100), deployment(u"web"_s, u"READY"_s, 200)};
         QTest::newRow("an old failure redeployed since is well") << redeployed << allReady() << QList<WorkflowOutage>{} << false << 0;
-        FeedInputs failing;
+        Lists failing;
         failing.vercelDeployments = {deployment(u"web"_s, u"READY"_s, 100), deployment(u"web"_s, u"ERROR"_s, 200)};
         QTest::newRow("newest deployment failed") << failing << allReady() << QList<WorkflowOutage>{} << false << 1;
 
-        FeedInputs userPaused;
+        Lists userPaused;
         userPaused.renderServices = {renderService(u"api"_s, {u"user"_s})};
         QTest::newRow("suspended by the user alone is a choice") << userPaused << allReady() << QList<WorkflowOutage>{} << false << 0;
-        FeedInputs billing;
+        Lists billing;
         billing.renderServices = {renderService(u"api"_s, {u"billing"_s})};
         QTest::newRow("suspended for billing") << billing << allReady() << QList<WorkflowOutage>{} << false << 1;
-        FeedInputs degraded;
+        Lists degraded;
         degraded.koyebServices = {koyebService(u"worker"_s, u"DEGRADED"_s), koyebService(u"shop"_s, u"HEALTHY"_s)};
         QTest::newRow("Koyeb service degraded") << degraded << allReady() << QList<WorkflowOutage>{} << false << 1;
 
         QTest::newRow("a workflow node down")
-            << FeedInputs{} << allReady() << QList<WorkflowOutage>{{u"Producción"_s, u"api"_s}} << false << 1;
-        QTest::newRow("our network gone") << FeedInputs{} << allReady() << QList<WorkflowOutage>{} << true << 2;
+            << Lists{} << allReady() << QList<WorkflowOutage>{{u"Producción"_s, u"api"_s}} << false << 1;
+        QTest::newRow("our network gone") << Lists{} << allReady() << QList<WorkflowOutage>{} << true << 2;
 
         SourceStatuses oneFailed = allReady();
         oneFailed[resend::kKey] = SourceStatus{SourceState::Error, QStringLiteral("HTTP 401")};
-        QTest::newRow("a list that failed: could not tell") << FeedInputs{} << oneFailed << QList<WorkflowOutage>{} << false << 2;
+        QTest::newRow("a list that failed: could not tell") << Lists{} << oneFailed << QList<WorkflowOutage>{} << false << 2;
         QTest::newRow("down wins over could not tell") << billing << oneFailed << QList<WorkflowOutage>{} << false << 1;
         SourceStatuses stillLoading = allReady();
         stillLoading[koyeb::kKey] = SourceStatus{SourceState::Loading};
-        QTest::newRow("no answer by the deadline") << FeedInputs{} << stillLoading << QList<WorkflowOutage>{} << false << 2;
+        QTest::newRow("no answer by the deadline") << Lists{} << stillLoading << QList<WorkflowOutage>{} << false << 2;
     }
     void exitCodes()
     {
-        QFETCH(FeedInputs, inputs);
+        QFETCH(Lists, inputs);
         QFETCH(SourceStatuses, statuses);
         QFETCH(QList<WorkflowOutage>, outages);
         QFETCH(bool, offline);
@@ -118,7 +145,7 @@ private slots:
     // The lines name what is down, and a provider that could not be read says why, never "ok".
     void textAndJsonNameWhatIsDown()
     {
-        FeedInputs inputs;
+        Lists inputs;
         inputs.vercelDeployments = {deployment(u"web"_s, u"ERROR"_s, 200), deployment(u"docs"_s, u"READY"_s, 100)};
         inputs.renderServices = {renderService(u"api"_s, {u"billing"_s}), renderService(u"cron"_s, {u"user"_s})};
         SourceStatuses statuses = allReady();
@@ -126,8 +153,10 @@ private slots:
         statuses.remove(koyeb::kKey);
         const StatusReport report = statusReport(inputs, statuses, {{u"Producción"_s, u"db"_s}});
 
-        QCOMPARE(line(report, vercel::kKey).failedDeployments, QStringList{u"web"_s});
-        QCOMPARE(line(report, render::kKey).suspendedServices, QStringList{u"api"_s});
+        QCOMPARE(line(report, vercel::kKey).part.failedDeployments, QStringList{u"web"_s});
+        QCOMPARE(line(report, render::kKey).part.suspendedServices, QStringList{u"api"_s});
+        // Resend tells neither member: its JSON has neither.
+        QCOMPARE(line(report, resend::kKey).part, StatusPart{});
         QCOMPARE(line(report, resend::kKey).health, ProviderHealth::Unknown);
         QCOMPARE(line(report, koyeb::kKey).health, ProviderHealth::NotConfigured);
 

@@ -11,21 +11,31 @@ bool reachable(QNetworkInformation::Reachability r)
 }
 } // namespace
 
-SystemNetworkStatus::SystemNetworkStatus(QObject* parent) : NetworkStatus(parent)
+SystemNetworkStatus::SystemNetworkStatus(bool watchNow, QObject* parent) : NetworkStatus(parent)
 {
+    if (watchNow)
+        watch();
+}
+
+void SystemNetworkStatus::watch()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     auto* info = QNetworkInformation::instance();
     if (!info)
         return;
-    m_online = reachable(info->reachability());
-    connect(info, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability r) {
+    const auto follow = [this](QNetworkInformation::Reachability r) {
         const bool online = reachable(r);
         if (online != m_online) {
             m_online = online;
             emit onlineChanged(online);
         }
-    });
+    };
+    connect(info, &QNetworkInformation::reachabilityChanged, this, follow);
+    follow(info->reachability());
 }
 
 } // namespace corvane

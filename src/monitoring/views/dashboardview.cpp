@@ -15,10 +15,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include "providers/koyeb/key.h"
-#include "providers/render/key.h"
-#include "providers/resend/key.h"
-#include "providers/vercel/key.h"
 
 namespace corvane {
 
@@ -114,7 +110,7 @@ private:
 };
 
 
-DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget* parent)
+DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, CardVisual visual, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
     , m_key(key)
@@ -153,10 +149,10 @@ DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget
     m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgb(color::bodyText), this);
     m_detail->setWordWrap(true);
     column->addWidget(m_detail);
-    if (key == vercel::kKey) {
+    if (visual == CardVisual::Bars) {
         m_bars = new BarsWidget(32, 4, 2, this);
         column->addWidget(m_bars);
-    } else if (key == render::kKey) {
+    } else if (visual == CardVisual::Share) {
         m_share = new ShareBar(6, this);
         column->addWidget(m_share);
     }
@@ -164,7 +160,7 @@ DashboardCardWidget::DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget
     setMinimumHeight(170);
 }
 
-void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures& figures)
+void DashboardCardWidget::set(const DashboardCard& card)
 {
     m_card = card;
     const QColor colour = dashboardStatusColour(card.status);
@@ -188,18 +184,17 @@ void DashboardCardWidget::set(const DashboardCard& card, const DashboardFigures&
     const bool visual = card.configured && !card.loading && !card.failed;
     if (m_bars) {
         m_bars->setVisible(visual);
-        QList<int> heights(figures.vercel.heights.begin(), figures.vercel.heights.end());
-        m_bars->setBars(heights, QList<QColor>(8, QColor::fromRgb(color::secondary)));
-        m_bars->setTips(barSeries(QList<int>(figures.vercel.counts.begin(), figures.vercel.counts.end()), dayBucketLabels(8),
-                                  QStringLiteral("deployment"), QStringLiteral("deployments"))
-                            .tips);
+        const CardBars& bars = card.bars;
+        m_bars->setBars(bars.heights, QList<QColor>(bars.heights.size(), QColor::fromRgb(bars.colour)));
+        m_bars->setTips(barSeries(bars.counts, dayBucketLabels(int(bars.counts.size())), bars.one, bars.many).tips);
     }
     if (m_share) {
-        m_share->setVisible(visual && figures.render.total > 0);
-        const qreal share = figures.render.total > 0 ? std::round(figures.render.active * 100.0 / figures.render.total) : 0;
-        const QColor fill = figures.render.status == CardState::Error  ? stateColour(StateTone::Unhealthy)
-                            : figures.render.status == CardState::Warn ? stateColour(StateTone::Degraded)
-                                                                       : QColor::fromRgb(color::renderMint);
+        const CardShare& s = card.share;
+        m_share->setVisible(visual && s.whole > 0);
+        const qreal share = s.whole > 0 ? std::round(s.part * 100.0 / s.whole) : 0;
+        const QColor fill = s.state == CardState::Error  ? stateColour(StateTone::Unhealthy)
+                            : s.state == CardState::Warn ? stateColour(StateTone::Degraded)
+                                                         : QColor::fromRgb(s.colour);
         m_share->setShare(share, fill, fill);
     }
     update();
@@ -239,10 +234,10 @@ void DashboardCardWidget::leaveEvent(QEvent*)
     update();
 }
 
-DashboardView::DashboardView(UiContext& ui, DashboardQueryFor queryFor, DashboardQueryFor dayFor, QWidget* parent)
+DashboardView::DashboardView(UiContext& ui, FeedModules modules, QWidget* parent)
     : QWidget(parent)
     , m_ui(ui)
-    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(queryFor), std::move(dayFor), this))
+    , m_sources(new FeedSources(ui.app.queries, ui.app.store, std::move(modules), this))
 {
     setObjectName(QStringLiteral("dashboard"));
     auto* outer = new QVBoxLayout(this);
@@ -355,10 +350,10 @@ QGridLayout* DashboardView::buildCards(QWidget* body)
 {
     auto* grid = new QGridLayout;
     grid->setSpacing(16);
-    m_sources->setCards(m_ui.dashboardCard);
-    const QList<ProviderKey> cardKeys = m_sources->cardKeys();
-    for (qsizetype i = 0; i < cardKeys.size(); ++i) {
-        auto* card = new DashboardCardWidget(m_ui, cardKeys[i], body);
+    // The cards as the modules give them, each with what it draws under its texts.
+    const QList<DashboardCard> cards = dashboardFigures(*m_sources, m_ui.app.clock.nowMs()).cards;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        auto* card = new DashboardCardWidget(m_ui, cards[i].key, cards[i].visual, body);
         connect(card, &DashboardCardWidget::clicked, this, [this] { m_ui.app.store.setActiveView(QStringLiteral("settings")); });
         grid->addWidget(card, int(i / 2), int(i % 2));
         m_cards.append(card);
@@ -460,22 +455,23 @@ void DashboardView::refreshAll() { m_ui.app.queries.invalidate(); }
 
 void DashboardView::syncHeader()
 {
-    const SourceStatus vercel = m_sources->status(vercel::kKey);
+    // The first module's list tells when the overview was last read.
+    const QList<ProviderKey> keys = m_sources->cardKeys();
+    const SourceStatus first = keys.isEmpty() ? SourceStatus{} : m_sources->status(keys.first());
     m_updated->setText(QStringLiteral("Actualizado ") +
-                       (vercel.updatedAt > 0 ? formatTimeAgoEs(vercel.updatedAt, m_ui.app.clock.nowMs()) : QStringLiteral("—")));
-    m_refresh->setBusy(vercel.fetching, &m_ui.animations);
+                       (first.updatedAt > 0 ? formatTimeAgoEs(first.updatedAt, m_ui.app.clock.nowMs()) : QStringLiteral("—")));
+    m_refresh->setBusy(first.fetching, &m_ui.animations);
     m_refreshAll->setBusy(m_sources->anyFetching(), &m_ui.animations);
 }
 
 void DashboardView::recompute()
 {
-    const FeedInputs inputs = m_sources->inputs();
     const qint64 now = m_ui.app.clock.nowMs();
     m_figures = dashboardFigures(*m_sources, now);
 
     for (DashboardCardWidget* widget : m_cards)
         if (const DashboardCard* card = m_figures.card(widget->key()))
-            widget->set(*card, m_figures);
+            widget->set(*card);
 
     m_banner->setVisible(m_figures.alert.has_value());
     m_bannerView = m_figures.alert ? m_figures.alert->view : QString();
@@ -495,19 +491,11 @@ void DashboardView::recompute()
                       {withAlpha(color::secondary, 102), withAlpha(color::secondary, 128),
                        withAlpha(color::secondary, 153), withAlpha(color::secondary, 179),
                        withAlpha(color::secondary, 204), QColor::fromRgb(color::secondary)});
-    const auto counts = trafficCounts(inputs.vercelDeployments, inputs.resendEmails, now);
-    m_series->setTips(barSeries(QList<int>(counts.begin(), counts.end()), dayBucketLabels(6), QStringLiteral("evento"),
-                                QStringLiteral("eventos"))
+    m_series->setTips(barSeries(QList<int>(m_figures.counts.begin(), m_figures.counts.end()), dayBucketLabels(6),
+                                QStringLiteral("evento"), QStringLiteral("eventos"))
                           .tips);
-    // A figure not read yet is "—", as on its card; a provider without a token adds 0.
-    const auto known = [this](const ProviderKey& key, const Count& today, int value) {
-        const DashboardCard* card = m_figures.card(key);
-        const bool unknown = card && card->configured && !today.value;
-        return listtext::figure(unknown ? Count{} : Count{value, today.lowerBound});
-    };
-    m_totals[0]->setText(known(vercel::kKey, m_figures.vercelToday, m_figures.totals.activeDeployments));
-    m_totals[1]->setText(QString::number(m_figures.totals.totalServices));
-    m_totals[2]->setText(known(resend::kKey, m_figures.resendToday, m_figures.totals.emailsToday));
+    for (qsizetype i = 0; i < m_totals.size(); ++i)
+        m_totals[i]->setText(m_figures.totalTexts[std::size_t(i)]);
     syncHeader();
 }
 

@@ -25,8 +25,8 @@ class RecentLine;
 class DashboardView final : public QWidget {
     Q_OBJECT
 public:
-    // `dayFor`: the providers' own figures for today, used over the counts of one page where they answer.
-    DashboardView(UiContext& ui, DashboardQueryFor queryFor, DashboardQueryFor dayFor = {}, QWidget* parent = nullptr);
+    // `modules`: with a day clock, the providers' own figures for today are used over the counts of one page.
+    DashboardView(UiContext& ui, FeedModules modules, QWidget* parent = nullptr);
     ~DashboardView() override;
 
     const DashboardFigures& figures() const { return m_figures; }
@@ -78,8 +78,8 @@ private:
 class DashboardCardWidget final : public QWidget {
     Q_OBJECT
 public:
-    DashboardCardWidget(UiContext& ui, ProviderKey key, QWidget* parent = nullptr);
-    void set(const DashboardCard& card, const DashboardFigures& figures);
+    DashboardCardWidget(UiContext& ui, ProviderKey key, CardVisual visual, QWidget* parent = nullptr);
+    void set(const DashboardCard& card);
     const DashboardCard& shown() const { return m_card; }
     const ProviderKey& key() const { return m_key; }
     QLabel* headline() const { return m_headline; }

@@ -7,6 +7,7 @@
 #include "core/cardface.h"
 #include "core/providerinfo.h"
 #include "providers/kit/catalogue.h"
+#include "providers/kit/monitorpart.h"
 #include "core/palette.h"
 #include "core/query/querycache.h"
 
@@ -17,6 +18,9 @@
 namespace corvane {
 
 class Clock;
+
+// What a list holds, or an empty value before any answer.
+template <class T> T valueOr(const QueryState* state) { return state ? state->value<T>() : T(); }
 
 class ProviderModule {
 public:
@@ -37,14 +41,54 @@ public:
         return std::nullopt;
     }
     // Its card on the dashboard, from the list `dashboardQuery` gives as it stands (null before any answer) and
-    // whether the provider has a token; none: it has no card. (The four lists above still have theirs built by
-    // the dashboard itself.)
+    // whether the provider has a token; none: it has no card. Enough for a module whose card is its texts alone;
+    // one with a figure of the day, an alert or a share of the traffic gives `dashboardPart` instead.
     virtual std::optional<CardFace> dashboardCard(const QueryState* list, bool configured, qint64 now) const
     {
         Q_UNUSED(list);
         Q_UNUSED(configured);
         Q_UNUSED(now);
         return std::nullopt;
+    }
+    // All it adds to the dashboard and the tray's line (see monitorpart.h); none: no card. A module that gives
+    // one takes part in the feed's sources, the status report and the metrics.
+    virtual std::optional<DashboardPart> dashboardPart(const MonitorInput& in) const
+    {
+        if (std::optional<CardFace> face = dashboardCard(in.list, in.configured(), in.now))
+            return DashboardPart{std::move(*face)};
+        return std::nullopt;
+    }
+    // The feed's events its dashboard list holds.
+    virtual FeedPart feedPart(const QueryState& list) const
+    {
+        Q_UNUSED(list);
+        return {};
+    }
+    // What `corvane status` tells of it: with its list once it answered (null: which members it tells at all).
+    virtual StatusPart statusPart(const QueryState* list) const
+    {
+        Q_UNUSED(list);
+        return {};
+    }
+    // Its metric families, from its lists as they stand; none: it adds none.
+    virtual std::optional<MetricsPart> metricsPart(const MonitorInput& in) const
+    {
+        Q_UNUSED(in);
+        return std::nullopt;
+    }
+    // What the channels say of one of its feed events (`list`: its dashboard list, null before an answer); none:
+    // no channel carries it.
+    virtual std::optional<ChannelMail> channelMail(const FeedEvent& event, const QueryState* list) const
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(list);
+        return std::nullopt;
+    }
+    // The ends of its lasting feed events that the list shows over.
+    virtual QList<FeedRecovery> recoveries(const QueryState& list) const
+    {
+        Q_UNUSED(list);
+        return {};
     }
     // The provider's own figures for today, where it offers them (Vercel's deployments of the last 24 hours,
     // Resend's sending totals), for the dashboard.

@@ -1,4 +1,5 @@
 #include "koyebmodule.h"
+#include "providers/koyeb/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -77,5 +78,30 @@ std::optional<CatalogueLists> KoyebModule::catalogueLists(const QString& token) 
                 catalogue::plainList<koyeb::Service>(koyeb::servicesQuery(m_client, token),
                                                      koyeb::kKey.name(), QStringLiteral("koyeb_service"))}));
 }
+
+std::optional<DashboardPart> KoyebModule::dashboardPart(const MonitorInput& in) const
+{
+    return koyeb::dashboardPart(valueOr<QList<koyeb::Service>>(in.list), in);
+}
+
+FeedPart KoyebModule::feedPart(const QueryState& list) const { return koyeb::feedPart(list.value<QList<koyeb::Service>>()); }
+
+StatusPart KoyebModule::statusPart(const QueryState* list) const
+{
+    const QList<koyeb::Service> services = valueOr<QList<koyeb::Service>>(list);
+    return koyeb::statusPart(list ? &services : nullptr);
+}
+
+std::optional<MetricsPart> KoyebModule::metricsPart(const MonitorInput& in) const
+{
+    return koyeb::metricsPart(valueOr<QList<koyeb::Service>>(in.list));
+}
+
+std::optional<ChannelMail> KoyebModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    return koyeb::channelMail(event, valueOr<QList<koyeb::Service>>(list));
+}
+
+QList<FeedRecovery> KoyebModule::recoveries(const QueryState& list) const { return koyeb::recoveries(list.value<QList<koyeb::Service>>()); }
 
 } // namespace corvane

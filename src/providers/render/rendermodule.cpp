@@ -1,4 +1,5 @@
 #include "rendermodule.h"
+#include "providers/render/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -93,5 +94,30 @@ std::optional<CatalogueLists> RenderModule::catalogueLists(const QString& token)
     return catalogue::placed(2, catalogue::fromList<QList<render::Service>>(
                                     render::servicesQuery(m_client, token), &render::serviceResources));
 }
+
+std::optional<DashboardPart> RenderModule::dashboardPart(const MonitorInput& in) const
+{
+    return render::dashboardPart(valueOr<QList<render::Service>>(in.list), in);
+}
+
+FeedPart RenderModule::feedPart(const QueryState& list) const { return render::feedPart(list.value<QList<render::Service>>()); }
+
+StatusPart RenderModule::statusPart(const QueryState* list) const
+{
+    const QList<render::Service> services = valueOr<QList<render::Service>>(list);
+    return render::statusPart(list ? &services : nullptr);
+}
+
+std::optional<MetricsPart> RenderModule::metricsPart(const MonitorInput& in) const
+{
+    return render::metricsPart(valueOr<QList<render::Service>>(in.list));
+}
+
+std::optional<ChannelMail> RenderModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    return render::channelMail(event, valueOr<QList<render::Service>>(list));
+}
+
+QList<FeedRecovery> RenderModule::recoveries(const QueryState& list) const { return render::recoveries(list.value<QList<render::Service>>()); }
 
 } // namespace corvane

@@ -25,6 +25,12 @@ public:
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
+    std::optional<DashboardPart> dashboardPart(const MonitorInput& in) const override;
+    FeedPart feedPart(const QueryState& list) const override;
+    StatusPart statusPart(const QueryState* list) const override;
+    std::optional<MetricsPart> metricsPart(const MonitorInput& in) const override;
+    std::optional<ChannelMail> channelMail(const FeedEvent& event, const QueryState* list) const override;
+    QList<FeedRecovery> recoveries(const QueryState& list) const override;
 
     RenderClient& client() { return m_client; }
 

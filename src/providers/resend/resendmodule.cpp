@@ -1,4 +1,5 @@
 #include "resendmodule.h"
+#include "providers/resend/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -89,6 +90,31 @@ std::optional<CatalogueLists> ResendModule::catalogueLists(const QString& token)
                 catalogue::plainList<resend::Audience>(resend::audiencesQuery(m_client, token),
                                                        resend::kKey.name(),
                                                        QStringLiteral("resend_audience"))}));
+}
+
+std::optional<DashboardPart> ResendModule::dashboardPart(const MonitorInput& in) const
+{
+    return resend::dashboardPart(valueOr<QList<resend::Email>>(in.list), in,
+                                 in.day ? std::optional(in.day->value<resend::TodayTotals>()) : std::nullopt);
+}
+
+FeedPart ResendModule::feedPart(const QueryState& list) const { return resend::feedPart(list.value<QList<resend::Email>>()); }
+
+StatusPart ResendModule::statusPart(const QueryState* list) const
+{
+    Q_UNUSED(list);
+    return {};
+}
+
+std::optional<MetricsPart> ResendModule::metricsPart(const MonitorInput& in) const
+{
+    return resend::metricsPart(valueOr<QList<resend::Email>>(in.list), dashboardPart(in)->today.value_or(Count{}));
+}
+
+std::optional<ChannelMail> ResendModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    Q_UNUSED(list);
+    return resend::channelMail(event);
 }
 
 } // namespace corvane

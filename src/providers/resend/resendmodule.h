@@ -19,6 +19,11 @@ public:
     std::optional<PaletteSource> paletteSource(const QString& token) const override;
     std::optional<CatalogueLists> catalogueLists(const QString& token) const override;
     std::optional<QueryOptions> dashboardQuery(const QString& token) const override;
+    std::optional<DashboardPart> dashboardPart(const MonitorInput& in) const override;
+    FeedPart feedPart(const QueryState& list) const override;
+    StatusPart statusPart(const QueryState* list) const override;
+    std::optional<MetricsPart> metricsPart(const MonitorInput& in) const override;
+    std::optional<ChannelMail> channelMail(const FeedEvent& event, const QueryState* list) const override;
     std::optional<QueryOptions> dayQuery(const QString& token, const Clock& clock) const override;
 
     ResendClient& client() { return m_client; }

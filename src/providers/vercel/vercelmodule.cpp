@@ -1,4 +1,5 @@
 #include "vercelmodule.h"
+#include "providers/vercel/monitor.h"
 #include "core/colours.h"
 
 #include "core/appstore.h"
@@ -103,6 +104,30 @@ std::optional<CatalogueLists> VercelModule::catalogueLists(const QString& token)
     return catalogue::placed(1, catalogue::fromList<QList<vercel::Project>>(
                                     vercel::projectsQuery(m_client, token),
                                     [](const auto& projects) { return vercel::projectResources(projects); }));
+}
+
+std::optional<DashboardPart> VercelModule::dashboardPart(const MonitorInput& in) const
+{
+    return vercel::dashboardPart(valueOr<QList<vercel::Deployment>>(in.list), in,
+                                 in.day ? std::optional(in.day->value<vercel::DayDeployments>()) : std::nullopt);
+}
+
+FeedPart VercelModule::feedPart(const QueryState& list) const { return vercel::feedPart(list.value<QList<vercel::Deployment>>()); }
+
+StatusPart VercelModule::statusPart(const QueryState* list) const
+{
+    const QList<vercel::Deployment> deployments = valueOr<QList<vercel::Deployment>>(list);
+    return vercel::statusPart(list ? &deployments : nullptr);
+}
+
+std::optional<MetricsPart> VercelModule::metricsPart(const MonitorInput& in) const
+{
+    return vercel::metricsPart(valueOr<QList<vercel::Deployment>>(in.list));
+}
+
+std::optional<ChannelMail> VercelModule::channelMail(const FeedEvent& event, const QueryState* list) const
+{
+    return vercel::channelMail(event, valueOr<QList<vercel::Deployment>>(list));
 }
 
 } // namespace corvane

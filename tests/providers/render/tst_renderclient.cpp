@@ -390,13 +390,13 @@ private slots:
         const qsizetype before = f.transport.requests.size();
         auto suspend = suspendMutation(f.client, f.store, f.cache);
         f.answer({}, 202);
-        f.run(suspend->mutateAsync(QStringLiteral("srv-1")));
+        QVERIFY(f.run(suspend->mutateAsync(QStringLiteral("srv-1"))).ok());
         f.time.advance(10);
         QCOMPARE(f.pathOf(before), QStringLiteral("/v1/services/srv-1/suspend"));
         QCOMPARE(f.pathOf(before + 1), QStringLiteral("/v1/services?limit=100"));
         QCOMPARE(f.transport.requests.size(), before + 2);
         auto deploy = deployMutation(f.client, f.store, f.cache);
-        f.run(deploy->mutateAsync(DeployInput{QStringLiteral("srv-1")}));
+        QVERIFY(f.run(deploy->mutateAsync(DeployInput{QStringLiteral("srv-1")})).ok());
         f.time.advance(10);
         QCOMPARE(f.pathOf(before + 3), QStringLiteral("/v1/services/srv-1/deploys?limit=5"));
         // A refused action changes nothing.
