@@ -158,6 +158,10 @@ int main(int argc, char** argv)
     storage.setItem(EditorScreen::onboardingKey(), QStringLiteral("true"));
     VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::make_unique<MemorySecretBackend>()));
     AppStore store(clock);
+    // The cards draw their provider's resource-type icon, as in the program.
+    ProviderInfo render;
+    render.resourceTypes = {{QStringLiteral("render_service"), QStringLiteral("Render Service"), QStringLiteral("server")}};
+    setResourceTypes({render});
     NoTransport transport;
     HttpGateway gateway(AllowList(settings.value().apiBaseUrls), transport);
     RequestWithBackoff request(gateway, scheduler, clock);

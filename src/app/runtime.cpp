@@ -1,6 +1,7 @@
 #include "runtime.h"
 
 #include "topology/cataloguesource.h"
+#include "topology/workflow.h"
 #include "host/notices.h"
 #include "host/settings.h"
 #include "providers/github/githubmodule.h"
@@ -45,6 +46,8 @@ ProviderModules providerModules(const ProviderModuleMakers& makers, RequestWithB
     ProviderInfos infos;
     for (const auto& m : modules)
         infos.append(m->info());
+    // The canvas's cards and the library's rows read the types deep down, so they are set here once.
+    setResourceTypes(infos);
     store.setProviders(std::move(infos));
     return modules;
 }

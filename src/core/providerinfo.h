@@ -25,6 +25,14 @@ struct WelcomeEntry {
     QString description;
 };
 
+// A kind of resource its catalogue offers the topology (an entry's `resourceType`): what the library's rows and the
+// canvas's cards call it and draw it with.
+struct ResourceTypeInfo {
+    QString key;   // "vercel_project", as stored workflows keep it
+    QString label; // "Vercel Project"
+    QString icon;  // outline icon name
+};
+
 struct ProviderInfo {
     ProviderKey key;
     QString name;
@@ -49,6 +57,7 @@ struct ProviderInfo {
     std::optional<quint32> paletteColour;   // the dot of its entries in the command palette; none: the accent
     QString libraryIcon = QStringLiteral("external-link"); // its group's icon in the topology's resource library
     quint32 canvasColour = theme::color::outline; // its resources' dot in the topology's library and workflow list
+    QList<ResourceTypeInfo> resourceTypes; // the kinds of its resources in the topology
     // Whether its page's header titles it with its name (otherwise its view id, as any other view) and the
     // command palette offers its page among the views.
     bool namedInHeader = true;

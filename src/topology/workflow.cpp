@@ -435,30 +435,39 @@ QString connectionColour(const QString& type)
     return theme::cssHex(theme::color::outline);
 }
 
+namespace {
+QList<ResourceTypeInfo>& knownResourceTypes()
+{
+    static QList<ResourceTypeInfo> types;
+    return types;
+}
+} // namespace
+
+void setResourceTypes(const ProviderInfos& providers)
+{
+    QList<ResourceTypeInfo> types;
+    for (const ProviderInfo& p : providers)
+        types += p.resourceTypes;
+    types += {{QStringLiteral("external_api"), QStringLiteral("External API"), QStringLiteral("globe")},
+              {QStringLiteral("custom"), QStringLiteral("Custom"), QStringLiteral("hard-drive")}};
+    knownResourceTypes() = std::move(types);
+}
+
 const QList<ResourceTypeInfo>& resourceTypes()
 {
-    static const QList<ResourceTypeInfo> types = {
-        {QStringLiteral("vercel_project"), QStringLiteral("Vercel Project"), QStringLiteral("globe")},
-        {QStringLiteral("vercel_deployment"), QStringLiteral("Vercel Deployment"), QStringLiteral("play")},
-        {QStringLiteral("render_service"), QStringLiteral("Render Service"), QStringLiteral("server")},
-        {QStringLiteral("render_database"), QStringLiteral("Render Database"), QStringLiteral("database")},
-        {QStringLiteral("resend_domain"), QStringLiteral("Resend Domain"), QStringLiteral("mail")},
-        {QStringLiteral("resend_audience"), QStringLiteral("Resend Audience"), QStringLiteral("mail")},
-        {QStringLiteral("koyeb_app"), QStringLiteral("Koyeb App"), QStringLiteral("git-branch")},
-        {QStringLiteral("koyeb_service"), QStringLiteral("Koyeb Service"), QStringLiteral("server")},
-        {QStringLiteral("github_repo"), QStringLiteral("GitHub Repo"), QStringLiteral("git-branch")},
-        {QStringLiteral("external_api"), QStringLiteral("External API"), QStringLiteral("globe")},
-        {QStringLiteral("custom"), QStringLiteral("Custom"), QStringLiteral("hard-drive")},
-    };
+    QList<ResourceTypeInfo>& types = knownResourceTypes();
+    if (types.isEmpty())
+        setResourceTypes({});
     return types;
 }
 
 const ResourceTypeInfo& resourceType(const QString& key)
 {
-    for (const ResourceTypeInfo& t : resourceTypes())
+    const QList<ResourceTypeInfo>& types = resourceTypes();
+    for (const ResourceTypeInfo& t : types)
         if (t.key == key)
             return t;
-    return resourceTypes().constLast();
+    return types.constLast();
 }
 
 QString providerColour(const ProviderInfos& providers, const QString& provider)

@@ -1,4 +1,4 @@
-// The workflow records (nodes, typed connections, settings) and their JSON form, plus the fixed vocabularies:
+// The workflow records (nodes, typed connections, settings) and their JSON form, plus the vocabularies:
 // connection types, resource types and provider colours.
 #pragma once
 
@@ -173,11 +173,9 @@ const QList<ConnectionTypeInfo>& connectionTypes();
 // Missing type: that of "http_call"; unknown: "#909097".
 QString connectionColour(const QString& type);
 
-struct ResourceTypeInfo {
-    QString key;
-    QString label;
-    QString icon; // outline icon name
-};
+// The resource types: the providers' (from their infos, in their order), then outside addresses and "custom". The
+// composition root sets the providers once, before any view is built; until then only the last two are known.
+void setResourceTypes(const ProviderInfos& providers);
 const QList<ResourceTypeInfo>& resourceTypes();
 // The entry for a key; any other value reads as "custom".
 const ResourceTypeInfo& resourceType(const QString& key);

@@ -40,6 +40,7 @@ const ProviderInfo& sampleInfo()
         i.libraryIcon = QStringLiteral("database");
         i.paletteColour = 0xff22d3ee;
         i.canvasColour = 0xffa78bfa;
+        i.resourceTypes = {{QStringLiteral("sample_database"), QStringLiteral("Sample Database"), QStringLiteral("database")}};
         return i;
     }();
     return info;
@@ -323,9 +324,28 @@ private slots:
             names << row->accessibleName();
         QVERIFY2(names.contains(QStringLiteral("orders-db")) && names.contains(QStringLiteral("audit-db")),
                  qPrintable(names.join(u',')));
+        // Its rows are labelled with its resource type, a card of it on the canvas drawn with its icon.
+        QCOMPARE(first->typeLabel(), QStringLiteral("Sample Database"));
+        QCOMPARE(resourceType(first->entry().resourceType).icon, QStringLiteral("database"));
         f.store.setToken(kSample, QString());
         f.time.runDue();
         QVERIFY(!library.groupTitles().contains(QStringLiteral("sample")));
+    }
+
+    // The resource types are the modules', in their order, before the outside addresses' and the fallback.
+    void itsResourceTypeFollowsTheFive()
+    {
+        SampleFixture f;
+        QStringList keys;
+        for (const ResourceTypeInfo& t : resourceTypes())
+            keys << t.key;
+        QCOMPARE(keys, (QStringList{QStringLiteral("vercel_project"), QStringLiteral("vercel_deployment"),
+                                    QStringLiteral("render_service"), QStringLiteral("render_database"),
+                                    QStringLiteral("resend_domain"), QStringLiteral("resend_audience"),
+                                    QStringLiteral("koyeb_app"), QStringLiteral("koyeb_service"),
+                                    QStringLiteral("github_repo"), QStringLiteral("sample_database"),
+                                    QStringLiteral("external_api"), QStringLiteral("custom")}));
+        QCOMPARE(resourceType(QStringLiteral("pigeon_coop")).label, QStringLiteral("Custom"));
     }
 
     // The library keeps its order of the providers (Koyeb's group before Resend's, though the program lists Resend

@@ -257,10 +257,15 @@ private slots:
         QCOMPARE(connectionColour(QString()), QStringLiteral("#818cf8"));
         QCOMPARE(connectionColour(QStringLiteral("database")), QStringLiteral("#f59e0b"));
         QCOMPARE(connectionColour(QStringLiteral("pigeon")), QStringLiteral("#909097"));
-        QCOMPARE(resourceType(QStringLiteral("koyeb_app")).label, QStringLiteral("Koyeb App"));
-        QCOMPARE(resourceType(QStringLiteral("other")).key, QStringLiteral("custom"));
-        // A provider's colour is its info's; outside addresses and unknown providers have the outline colour.
+        // The resource types are the given providers' and the outside addresses'; any other reads as "custom".
         const ProviderInfos providers{vercel::providerInfo(), render::providerInfo(), github::providerInfo()};
+        setResourceTypes(providers);
+        QCOMPARE(resourceType(QStringLiteral("render_database")).label, QStringLiteral("Render Database"));
+        QCOMPARE(resourceType(QStringLiteral("github_repo")).icon, QStringLiteral("git-branch"));
+        QCOMPARE(resourceType(QStringLiteral("external_api")).label, QStringLiteral("External API"));
+        QCOMPARE(resourceType(QStringLiteral("koyeb_app")).key, QStringLiteral("custom")); // its provider not given
+        QCOMPARE(resourceType(QStringLiteral("other")).icon, QStringLiteral("hard-drive"));
+        // A provider's colour is its info's; outside addresses and unknown providers have the outline colour.
         QCOMPARE(providerColour(providers, QStringLiteral("render")), QStringLiteral("#46e3b7"));
         QCOMPARE(providerColour(providers, QStringLiteral("github")), QStringLiteral("#818cf8"));
         QCOMPARE(providerColour(providers, QStringLiteral("external")), QStringLiteral("#909097"));

@@ -46,6 +46,9 @@ const ProviderInfo& providerInfo()
         github.sidebarIcon = QStringLiteral("github");
         github.showsAccountLogin = true;
         github.canvasColour = theme::color::accent;
+        github.resourceTypes = {
+            {QStringLiteral("github_repo"), QStringLiteral("GitHub Repo"), QStringLiteral("git-branch")},
+        };
         // Its page is reached from the sidebar only, under its view id.
         github.namedInHeader = false;
         github.paletteView = false;

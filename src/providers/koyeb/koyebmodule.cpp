@@ -32,6 +32,10 @@ const ProviderInfo& providerInfo()
         koyeb.paletteColour = theme::color::koyebMint;
         koyeb.libraryIcon = QStringLiteral("git-branch");
         koyeb.canvasColour = theme::color::secondary;
+        koyeb.resourceTypes = {
+            {QStringLiteral("koyeb_app"), QStringLiteral("Koyeb App"), QStringLiteral("git-branch")},
+            {QStringLiteral("koyeb_service"), QStringLiteral("Koyeb Service"), QStringLiteral("server")},
+        };
         koyeb.welcome = WelcomeEntry{QStringLiteral("Serverless / Containers"), theme::color::koyebMint,
                                      QStringLiteral("Apps, instancias por región, estado de salud y últimos deployments.")};
         return koyeb;

@@ -33,6 +33,10 @@ const ProviderInfo& providerInfo()
         render.paletteColour = theme::color::renderMint;
         render.libraryIcon = QStringLiteral("server");
         render.canvasColour = theme::color::renderMint;
+        render.resourceTypes = {
+            {QStringLiteral("render_service"), QStringLiteral("Render Service"), QStringLiteral("server")},
+            {QStringLiteral("render_database"), QStringLiteral("Render Database"), QStringLiteral("database")},
+        };
         render.welcome = WelcomeEntry{QStringLiteral("Backend / APIs"), theme::color::renderMint,
                                      QStringLiteral("Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.")};
         return render;

@@ -33,6 +33,10 @@ const ProviderInfo& providerInfo()
         resend.paletteColour = theme::color::accentLight;
         resend.libraryIcon = QStringLiteral("mail");
         resend.canvasColour = theme::color::caution;
+        resend.resourceTypes = {
+            {QStringLiteral("resend_domain"), QStringLiteral("Resend Domain"), QStringLiteral("mail")},
+            {QStringLiteral("resend_audience"), QStringLiteral("Resend Audience"), QStringLiteral("mail")},
+        };
         resend.welcome = WelcomeEntry{QStringLiteral("Email"), theme::color::accentLight,
                                      QStringLiteral("Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).")};
         return resend;

@@ -34,6 +34,10 @@ const ProviderInfo& providerInfo()
         vercel.paletteColour = theme::color::vercel;
         vercel.libraryIcon = QStringLiteral("globe");
         vercel.canvasColour = theme::color::white;
+        vercel.resourceTypes = {
+            {QStringLiteral("vercel_project"), QStringLiteral("Vercel Project"), QStringLiteral("globe")},
+            {QStringLiteral("vercel_deployment"), QStringLiteral("Vercel Deployment"), QStringLiteral("play")},
+        };
         vercel.welcome = WelcomeEntry{QStringLiteral("Frontend / SSR"), theme::color::vercel,
                                      QStringLiteral("Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.")};
         return vercel;

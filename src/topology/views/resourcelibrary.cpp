@@ -144,6 +144,8 @@ void ResourceRow::setUsed(bool used)
     update();
 }
 
+QString ResourceRow::typeLabel() const { return resourceType(m_entry.resourceType).label; }
+
 QMimeData* ResourceRow::dragData() const
 {
     auto* data = new QMimeData;
@@ -173,7 +175,7 @@ void ResourceRow::paintEvent(QPaintEvent*)
                QFontMetrics(name).elidedText(m_entry.resourceName, Qt::ElideRight, int(textW)));
     p.setFont(theme::sans(10));
     p.setPen(kGrey);
-    p.drawText(QRectF(24, 21, textW, 14), Qt::AlignLeft | Qt::AlignVCenter, resourceType(m_entry.resourceType).label);
+    p.drawText(QRectF(24, 21, textW, 14), Qt::AlignLeft | Qt::AlignVCenter, typeLabel());
     if (!m_used)
         p.drawPixmap(width() - 26, 12, icons::pixmap(u"plus", m_hovered ? kText : kGrey, 16, devicePixelRatioF()));
 }

@@ -27,6 +27,8 @@ class ResourceRow final : public QWidget {
 public:
     ResourceRow(const ResourceEntry& entry, QColor colour, bool used, QWidget* parent);
     const ResourceEntry& entry() const { return m_entry; }
+    // The line under its name: its resource type's label.
+    QString typeLabel() const;
     bool isUsed() const { return m_used; }
     void setUsed(bool used);
     // The drag's data: the entry as JSON text.

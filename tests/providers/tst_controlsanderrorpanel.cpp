@@ -34,7 +34,7 @@ QCoro::Task<Result<QJsonValue>> slowResult(ManualScheduler* time, std::optional<
 }
 } // namespace
 
-class TestProviderWidgets : public QObject {
+class TestControlsAndErrorPanel : public QObject {
     Q_OBJECT
 private slots:
     void errorMessages_data()
@@ -227,5 +227,5 @@ private slots:
 };
 
 #include "testmain.h"
-CORVANE_TEST_MAIN(TestProviderWidgets)
-#include "tst_providerwidgets.moc"
+CORVANE_TEST_MAIN(TestControlsAndErrorPanel)
+#include "tst_controlsanderrorpanel.moc"
