@@ -182,7 +182,8 @@ ReadPage linkPages(QUrl base)
     };
 }
 
-namespace {
+// Named, not anonymous: the offloaded coroutine that carries it is a template the header defines.
+namespace assembly {
 // One page read into the listing so far. The items are copied on the pool, and the page's JSON is freed there: a page
 // of thousands costs the window's thread nothing.
 struct PageRead {
@@ -208,7 +209,7 @@ std::optional<PageRead> addPage(const ReadPage& readPage, const HttpResponse& an
         listing.more = true;
     return PageRead{std::move(listing), page->next, page->items.isEmpty()};
 }
-} // namespace
+} // namespace assembly
 
 QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QString firstPath, ReadPage readPage,
                                          FailureText failure, Abort abort, Caps caps)
@@ -227,9 +228,9 @@ QCoro::Task<Result<JsonListing>> readAll(ProviderHttp* http, QString token, QStr
         if (!answer)
             co_return answer.error();
         auto work = [readPage, r = std::move(answer).value(), path, listing = std::move(listing), caps]() mutable {
-            return addPage(readPage, r, path, std::move(listing), caps);
+            return assembly::addPage(readPage, r, path, std::move(listing), caps);
         };
-        std::optional<PageRead> read = co_await offload(std::move(work));
+        std::optional<assembly::PageRead> read = co_await offload(std::move(work));
         if (!read)
             co_return Error{service + QStringLiteral(": respuesta ilegible (no trae la lista)")};
         listing = std::move(read->listing);
