@@ -84,6 +84,8 @@ QStringList vercelStates(DemoSimulator& sim, qint64 at)
 
 // Answers with which row took the request and what its `*` segments were.
 struct Rows {
+    // A pointer wide: gcc's bounds check reads a virtual call through a member-function pointer into a smaller object.
+    const void* unused = nullptr;
     HttpResponse first(const demo::Call& call) { return said("first", call); }
     HttpResponse second(const demo::Call& call) { return said("second", call); }
     HttpResponse rest(const demo::Call& call) { return said("rest", call); }
