@@ -72,10 +72,14 @@ void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded
         store.setServiceStatus(key, loaded.value(key).isEmpty() ? ServiceStatus::Idle : ServiceStatus::Checking);
 }
 
-QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault)
+void refreshTokenStatuses(AppStore& store, VaultService& vault, QObject* owner, std::function<void()> then)
 {
-    const TokenMap before = store.state().tokens;
-    applyTokenStatuses(store, before, co_await loadTokens(vault, store.providerKeys()));
+    QCoro::connect(loadTokens(vault, store.providerKeys()), owner,
+                   [&store, before = store.state().tokens, then = std::move(then)](TokenMap loaded) {
+                       applyTokenStatuses(store, before, std::move(loaded));
+                       if (then)
+                           then();
+                   });
 }
 
 } // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 namespace corvane {
 
 class LocalStorage;
@@ -26,8 +28,9 @@ QCoro::Task<TokenMap> loadTokens(VaultService& vault, QList<ProviderKey> keys);
 QCoro::Task<void> startUserInterface(AppStore& store, LocalStorage& storage, VaultService& vault);
 
 // Run when the shell appears: reloads the tokens and marks each provider "checking" (token present, no answer yet)
-// or "idle". The answers of real requests move it on.
-QCoro::Task<void> refreshTokenStatuses(AppStore& store, VaultService& vault);
+// or "idle", then calls `then`. The answers of real requests move it on. The read may outlast `owner` (the
+// credential store answers when it can): the store is touched again, and `then` called, only while it lives.
+void refreshTokenStatuses(AppStore& store, VaultService& vault, QObject* owner, std::function<void()> then = {});
 // Its last step: takes the `loaded` tokens into the store, except those that changed in the store since
 // `before` (the store's tokens when the reload began), and sets the statuses.
 void applyTokenStatuses(AppStore& store, const TokenMap& before, TokenMap loaded);

@@ -519,7 +519,7 @@ Shell::Shell(UiContext& ui, ViewFactory factory, QWidget* parent)
     // The shell's own token load marks each stored token "checking"; one test of each then gives every provider
     // a status from a real answer.
     m_checks = new AbortSignal(this);
-    QCoro::connect(refreshTokenStatuses(ui.app.store, ui.app.vault), this, [this, &ui] {
+    refreshTokenStatuses(ui.app.store, ui.app.vault, this, [this, &ui] {
         checkStoredTokens(ui.app.store, ui.app.request, ui.app.settings.apiBaseUrls, m_checks);
     });
     // The one update check, as the shell first appears.

@@ -469,7 +469,10 @@ private slots:
         VaultService vault(std::make_unique<VaultCommands>(service, std::make_unique<SecretServiceBackend>()));
         finish(startUserInterface(store, storage, vault));
         QCOMPARE(store.state().tokens.value(vercel::kKey), token);
-        finish(refreshTokenStatuses(store, vault));
+        QObject owner;
+        bool refreshed = false;
+        refreshTokenStatuses(store, vault, &owner, [&refreshed] { refreshed = true; });
+        QTRY_VERIFY(refreshed);
         QCOMPARE(store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
         auto removed = vault.deleteToken(QStringLiteral("vercel"));
         removed.waitForFinished();

@@ -37,6 +37,27 @@ struct Fixture {
         task.then([&] { done = true; });
         QTRY_VERIFY(done);
     }
+    void refreshStatuses()
+    {
+        QObject owner;
+        bool done = false;
+        refreshTokenStatuses(store, *vault, &owner, [&] { done = true; });
+        QTRY_VERIFY(done);
+    }
+};
+} // namespace
+
+namespace {
+// Every read waits at the gate until the test lets it through.
+struct GatedBackend final : SecretBackend {
+    QSemaphore gate;
+    Result<QString> read(const CredentialId&) override
+    {
+        gate.acquire();
+        return Error{vaulttext::notFound()};
+    }
+    Status write(const CredentialId&, const QString&) override { return success(); }
+    Status remove(const CredentialId&) override { return success(); }
 };
 } // namespace
 
@@ -49,7 +70,7 @@ private slots:
         f.finish(startUserInterface(f.store, f.storage, *f.vault));
         QCOMPARE(f.store.state().tokens, test::emptyTokens());
         QVERIFY(!f.store.state().user);
-        f.finish(refreshTokenStatuses(f.store, *f.vault));
+        f.refreshStatuses();
         for (const ProviderKey& key : test::fiveKeys())
             QCOMPARE(f.store.state().serviceStatus.value(key), ServiceStatus::Idle);
     }
@@ -66,7 +87,7 @@ private slots:
         QCOMPARE(t.value(vercel::kKey), QStringLiteral("tok-v"));
         QCOMPARE(t.value(render::kKey), QString());
         QCOMPARE(t.value(github::kKey), QStringLiteral("tok-g"));
-        f.finish(refreshTokenStatuses(f.store, *f.vault));
+        f.refreshStatuses();
         // No request has been answered yet: a stored token is "checking", never "connected" on trust.
         QCOMPARE(f.store.state().serviceStatus.value(vercel::kKey), ServiceStatus::Checking);
         QCOMPARE(f.store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
@@ -76,16 +97,6 @@ private slots:
     // A token saved while the shell's reload is still reading the vault is newer than what the read found.
     void tokenSetDuringTheReloadIsKept()
     {
-        struct GatedBackend final : SecretBackend {
-            QSemaphore gate;
-            Result<QString> read(const CredentialId&) override
-            {
-                gate.acquire();
-                return Error{vaulttext::notFound()};
-            }
-            Status write(const CredentialId&, const QString&) override { return success(); }
-            Status remove(const CredentialId&) override { return success(); }
-        };
         ManualScheduler clock;
         AppStore store{clock};
         store.setProviders(test::fiveProviders());
@@ -94,7 +105,8 @@ private slots:
         VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
         store.setToken(render::kKey, QStringLiteral("old"));
         bool done = false;
-        refreshTokenStatuses(store, vault).then([&] { done = true; });
+        QObject owner;
+        refreshTokenStatuses(store, vault, &owner, [&] { done = true; });
         QVERIFY(!done); // every read waits at the gate
         // Saved and tested meanwhile, as the settings page does.
         store.setToken(vercel::kKey, QStringLiteral("fresh"));
@@ -106,6 +118,30 @@ private slots:
         // Unchanged meanwhile: the vault's answer (no token) wins.
         QCOMPARE(store.state().tokens.value(render::kKey), QString());
         QCOMPARE(store.state().serviceStatus.value(render::kKey), ServiceStatus::Idle);
+    }
+
+    // The shell and its store gone while the credential store still reads: nothing is touched when it answers.
+    void ownerGoneBeforeTheVaultAnswers()
+    {
+        auto backend = std::make_unique<GatedBackend>();
+        GatedBackend* gated = backend.get();
+        VaultService vault(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
+        bool called = false;
+        {
+            ManualScheduler clock;
+            AppStore store{clock};
+            store.setProviders(test::fiveProviders());
+            QObject owner;
+            refreshTokenStatuses(store, vault, &owner, [&called] { called = true; });
+        }
+        gated->gate.release(int(test::fiveKeys().size()));
+        // The reads finish; their answers arrive at a destroyed owner and go nowhere.
+        // One reader, in order: when a later read is done, so are the five.
+        QFuture<Result<QString>> last = vault.getToken(QStringLiteral("vercel"));
+        gated->gate.release();
+        QTRY_VERIFY(last.isFinished());
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
     }
 
     void onboardingFlagEntersLocalModeOnTheDashboard()
