@@ -335,6 +335,14 @@ void paintPageGradient(QPainter& p, const QRectF& rect)
     p.fillRect(rect, g);
 }
 
+QLinearGradient diagonalGradient(const QRectF& rect, const QColor& from, const QColor& to)
+{
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return g;
+}
+
 void paintShadow(QPainter& p, const QRectF& rect, qreal radius, qreal offsetY, qreal spread, qreal opacity)
 {
     p.save();

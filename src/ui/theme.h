@@ -5,6 +5,7 @@
 #include "core/colours.h"
 #include "core/statecolours.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -74,6 +75,8 @@ void paintDeployRow(QPainter& p, const QRectF& rect, bool hovered, bool error);
 void paintMetricCard(QPainter& p, const QRectF& rect);
 void paintAlertBanner(QPainter& p, const QRectF& rect, Tone tone);
 void paintPageGradient(QPainter& p, const QRectF& rect);
+// A fill from `from` at the top-left corner of `rect` to `to` at its bottom-right (avatars, tiles, badges).
+QLinearGradient diagonalGradient(const QRectF& rect, const QColor& from, const QColor& to);
 void paintPanel(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& border, qreal radius,
                 bool dashed = false);
 // A soft drop shadow approximated by stacked translucent rounded rectangles (no blur pass at paint time).

@@ -349,11 +349,8 @@ void AvatarWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0, m_from);
-    g.setColorAt(1, m_to);
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(theme::diagonalGradient(rect(), m_from, m_to));
     p.drawEllipse(rect());
     p.setPen(m_text);
     p.setFont(theme::sans(m_fontPx, QFont::Bold));

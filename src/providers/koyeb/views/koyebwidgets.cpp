@@ -105,11 +105,8 @@ void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0, m_from);
-    g.setColorAt(1, m_to);
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(theme::diagonalGradient(rect(), m_from, m_to));
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     const int at = (width() - m_iconPx) / 2;
     p.drawPixmap(at, at, icons::pixmap(m_icon, m_iconColour, m_iconPx, devicePixelRatioF()));

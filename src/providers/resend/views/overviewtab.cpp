@@ -48,11 +48,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, QColor::fromRgb(color::accent));
-        g.setColorAt(1, QColor::fromRgb(color::primaryDark));
         p.setPen(Qt::NoPen);
-        p.setBrush(g);
+        p.setBrush(theme::diagonalGradient(rect(), QColor::fromRgb(color::accent), QColor::fromRgb(color::primaryDark)));
         p.drawEllipse(rect());
         rowpaint::tile(p, rect(), 20, Qt::transparent, QStringLiteral("mail"), QColor::fromRgb(color::white),
                        18);
