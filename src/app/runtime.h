@@ -78,6 +78,7 @@ public:
     RequestWithBackoff request;
     QueryCache queries;
     AppContext context;
+    // Before the event log: its thread calls the modules until the log is gone.
     ProviderModules modules;
     WorkflowStore workflows;
     HealthPoller poller;

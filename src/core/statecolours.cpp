@@ -25,7 +25,7 @@ quint32 stateArgb(StateTone tone)
 
 QString stateCss(StateTone tone)
 {
-    return QStringLiteral("#%1").arg(stateArgb(tone) & 0xffffff, 6, 16, QLatin1Char('0'));
+    return theme::cssHex(stateArgb(tone));
 }
 
 StateTone toneOfHealth(const QString& health)

@@ -1,4 +1,5 @@
 #include "dashboard.h"
+#include "historyfilter.h"
 
 #include "providers/kit/listtext.h"
 #include "providers/providererror.h"
@@ -11,8 +12,6 @@
 #include <limits>
 
 namespace corvane {
-
-QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
 std::optional<DashboardAlert> dashboardAlert(const QList<std::optional<AlertCandidate>>& candidates)
 {
@@ -129,14 +128,6 @@ DashboardCard dashboardCard(const ProviderKey& key, const SourceStatus& status, 
     return card;
 }
 
-static QString displayName(ProviderKey key)
-{
-    QString name = providerKeyName(key);
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
-}
-
 DashboardFigures dashboardFigures(const QList<ModulePart>& parts, const Feed& feed, qint64 now)
 {
     DashboardFigures f;
@@ -154,7 +145,7 @@ DashboardFigures dashboardFigures(const QList<ModulePart>& parts, const Feed& fe
     }
     f.alert = dashboardAlert(alerts);
     if (!f.alert && firstFailed)
-        f.alert = DashboardAlert{displayName(firstFailed->key) + QStringLiteral(": No se pudieron leer los datos"),
+        f.alert = DashboardAlert{sourceDisplayName({}, firstFailed->key.name()) + QStringLiteral(": No se pudieron leer los datos"),
                                  failureMessage(firstFailed->status), providerKeyName(firstFailed->key)};
     f.counts = trafficCounts(traffic, now);
     f.series = toPercentages(f.counts);
@@ -183,7 +174,7 @@ QString trayTooltip(const DashboardFigures& f, int unreadAlerts)
         parts << QString::number(unreadAlerts) + (unreadAlerts == 1 ? QStringLiteral(" alerta") : QStringLiteral(" alertas"));
     for (const DashboardCard& card : f.cards)
         if (card.failed)
-            parts << displayName(card.key) + QStringLiteral(": error");
+            parts << sourceDisplayName({}, card.key.name()) + QStringLiteral(": error");
     // Only what is known: a provider not configured or not read yet adds nothing, rather than a 0.
     for (const DashboardCard& card : f.cards)
         if (card.today && card.today->value)

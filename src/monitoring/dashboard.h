@@ -114,7 +114,5 @@ DashboardFigures dashboardFigures(const FeedSources& sources, qint64 now);
 // activo" when there is nothing to say.
 QString trayTooltip(const DashboardFigures& figures, int unreadAlerts);
 
-// "5.0": fixed point with one decimal.
-QString oneDecimal(double value);
 
 } // namespace corvane

@@ -105,14 +105,6 @@ SourceStatus FeedSources::status(const ProviderKey& key) const
     return s;
 }
 
-SourceStatuses FeedSources::statuses() const
-{
-    SourceStatuses out;
-    for (const ProviderKey& key : cardKeys())
-        out.insert(key, status(key));
-    return out;
-}
-
 QList<ProviderKey> FeedSources::cardKeys() const { return monitoredKeys(m_store.providers(), m_modules); }
 
 bool FeedSources::anyFetching() const

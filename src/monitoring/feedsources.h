@@ -49,7 +49,6 @@ public:
     // Its dashboard list, null before any answer.
     const QueryState* list(const ProviderKey& key) const;
     SourceStatus status(const ProviderKey& key) const;
-    SourceStatuses statuses() const;
     bool anyFetching() const;
 
 signals:

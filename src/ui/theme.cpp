@@ -484,7 +484,9 @@ void styleChip(QLabel* label, const ChipLook& look)
         sheet += QStringLiteral(" border: 1px solid %1;").arg(css(look.border));
     sheet += QStringLiteral(" border-radius: %1px;").arg(look.radius);
     if (look.padY || look.padX) sheet += QStringLiteral(" padding: %1px %2px;").arg(look.padY).arg(look.padX);
-    label->setStyleSheet(sheet);
+    // Setting even an equal sheet restyles the label; chips are set again on every in-place refresh.
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 void styleInput(QWidget* field, InputLook look)

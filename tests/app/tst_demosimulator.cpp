@@ -145,7 +145,20 @@ private slots:
         QCOMPARE(vercelStates(a, kStart + 41 * kMinute), vercelStates(b, kStart + 41 * kMinute));
         QVERIFY(vercelStates(b, kStart + 41 * kMinute).size() >= 7);
         DemoSimulator other(8, kStart, demoAccounts());
-        const auto deployments = [](DemoSimulator& sim) { return sim.answer(request("GET", "https://api.vercel.com/v6/deployments?limit=20"), kStart + 41 * kMinute).body; };
+        // Another seed gives other deployments, not only other ids.
+        const auto deployments = [](DemoSimulator& sim) {
+            QJsonArray made;
+            for (const QJsonValue& d : json(sim.answer(request("GET", "https://api.vercel.com/v6/deployments?limit=20"),
+                                                       kStart + 41 * kMinute))[QStringLiteral("deployments")].toArray())
+                if (d[QStringLiteral("uid")].toString().startsWith(u"dpl_demo")) {
+                    QJsonObject o = d.toObject();
+                    o.remove(QStringLiteral("uid"));
+                    o.remove(QStringLiteral("url"));
+                    made.append(o);
+                }
+            return made;
+        };
+        QVERIFY(!deployments(b).isEmpty());
         QVERIFY(deployments(other) != deployments(b));
     }
 

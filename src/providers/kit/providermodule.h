@@ -58,7 +58,8 @@ public:
             return DashboardPart{std::move(*face)};
         return std::nullopt;
     }
-    // The feed's events its dashboard list holds.
+    // The feed's events its dashboard list holds. Also called on the event log's thread: pure over `list`, it
+    // touches no member (neither its client nor what `meet` gave it).
     virtual FeedPart feedPart(const QueryState& list) const
     {
         Q_UNUSED(list);
@@ -84,7 +85,8 @@ public:
         Q_UNUSED(list);
         return std::nullopt;
     }
-    // The ends of its lasting feed events that the list shows over.
+    // The ends of its lasting feed events that the list shows over. Like `feedPart`, run on the event log's
+    // thread too: pure over `list`.
     virtual QList<FeedRecovery> recoveries(const QueryState& list) const
     {
         Q_UNUSED(list);

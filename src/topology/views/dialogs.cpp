@@ -234,7 +234,7 @@ CreateWorkflowDialog::CreateWorkflowDialog(QWidget* window, WorkflowStore& store
     m_description->setPlaceholderText(QStringLiteral("Opcional"));
     m_description->setAccessibleName(QStringLiteral("Descripción"));
     m_description->setTabChangesFocus(true);
-    panels::styleTextArea(m_description);
+    theme::styleTextArea(m_description);
     m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 3 + 16);
     col->addWidget(m_description);
     col->addSpacing(10);

@@ -295,11 +295,6 @@ ButtonLook outlinedLook(QRgb colour)
     return l;
 }
 
-void styleTextArea(QPlainTextEdit* area)
-{
-    theme::styleTextArea(area);
-}
-
 ButtonLook iconLook()
 {
     ButtonLook l =

@@ -131,8 +131,6 @@ Button* removeButton(const QString& text, std::function<void()> remove, QWidget*
 ButtonLook filledLook();      // "#0e141a" on "#bec6e0"
 ButtonLook outlinedLook(QRgb colour);
 ButtonLook iconLook();        // a bare icon button
-// The three-line text areas, styled like the program's one-line fields.
-void styleTextArea(QPlainTextEdit* area);
 } // namespace panels
 
 } // namespace corvane

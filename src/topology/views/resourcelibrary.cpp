@@ -373,8 +373,9 @@ void ResourceLibrary::rebuild()
         auto* header = new GroupHeader(g.provider, m_source.groupIcon(g.provider), int(g.entries.size()), folded, m_list);
         connect(header, &QAbstractButton::clicked, this, [this, provider = g.provider] { toggleGroup(provider); });
         m_listLayout->addWidget(header);
+        const QColor colour(m_source.groupColour(g.provider));
         for (const ResourceEntry& e : g.entries) {
-            auto* row = new ResourceRow(e, QColor(m_source.groupColour(e.provider)), m_used.contains(e.resourceId), m_list);
+            auto* row = new ResourceRow(e, colour, m_used.contains(e.resourceId), m_list);
             row->setProperty("provider", g.provider);
             row->setVisible(!folded);
             connect(row, &ResourceRow::chosen, this, [this](const ResourceEntry& chosen) {

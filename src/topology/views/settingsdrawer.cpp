@@ -185,7 +185,7 @@ void SettingsDrawer::buildGeneral(QWidget* body, QVBoxLayout* col, const Workflo
     m_description = new QPlainTextEdit(w && w->description ? *w->description : QString(), body);
     m_description->setAccessibleName(QStringLiteral("Descripción"));
     m_description->setTabChangesFocus(true);
-    panels::styleTextArea(m_description);
+    theme::styleTextArea(m_description);
     m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 3 + 16);
     col->addWidget(m_description);
     col->addWidget(fieldLabel(QStringLiteral("Color del workflow"), body));

@@ -2,6 +2,7 @@
 
 #include "ui/keyboard.h"
 #include "ui/button.h"
+#include "core/statecolours.h"
 #include "ui/theme.h"
 #include "ui/toggleswitch.h"
 #include "ui/widgets.h"
@@ -592,7 +593,8 @@ void SummaryPanel::buildHealth(QVBoxLayout* col)
     col->addWidget(panels::sectionTitle(QStringLiteral("Node Health"), QStringLiteral("check"), 10, this));
     auto* health = new QHBoxLayout;
     health->setSpacing(6);
-    for (auto [name, rgb] : {std::pair{"Healthy", 0xff4ae176u}, std::pair{"Degraded", 0xfff59e0bu}, std::pair{"Unhealthy", 0xffffb4abu}}) {
+    for (auto [name, rgb] : {std::pair{"Healthy", stateArgb(StateTone::Healthy)}, std::pair{"Degraded", stateArgb(StateTone::Degraded)},
+                              std::pair{"Unhealthy", stateArgb(StateTone::Unhealthy)}}) {
         auto* t = new Panel(this);
         t->setLook(QColor::fromRgb(theme::color::background), theme::alpha(rgb, 0.2), 8);
         auto* c = new QVBoxLayout(t);

@@ -4,7 +4,6 @@
 #include "demo/demoanswers.h"
 #include "demo/routetable.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -13,7 +12,7 @@ namespace corvane::koyeb {
 using demo::s;
 
 namespace {
-QString koyebAgo(qint64 now, qint64 minutes) { return QDateTime::fromMSecsSinceEpoch(now - minutes * 60000, Qt::UTC).toString(Qt::ISODateWithMs); }
+QString koyebAgo(qint64 now, qint64 minutes) { return demo::isoUtc(now - minutes * 60000); }
 
 QJsonObject koyebList(const char* member, const QJsonArray& items)
 {
@@ -57,7 +56,7 @@ QJsonArray koyebDeployments(qint64 now, const QString& only)
                       {s("metadata"), QJsonObject{{s("trigger"), QJsonObject{{s("git"), git}}}}}};
         if (s(r[1]) == u"HEALTHY" || s(r[1]) == u"ERROR" || s(r[1]) == u"CANCELED")
             d.insert(s(r[1]) == u"HEALTHY" ? s("succeeded_at") : s("terminated_at"),
-                     QDateTime::fromMSecsSinceEpoch(now - at * 60000 + 95000 + i * 7000, Qt::UTC).toString(Qt::ISODateWithMs));
+                     demo::isoUtc(now - at * 60000 + 95000 + i * 7000));
         list.append(d);
         ++i;
     }
