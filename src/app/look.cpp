@@ -15,6 +15,7 @@
 #include "core/net/requestwithbackoff.h"
 #include "core/query/networkstatus.h"
 #include "core/query/querycache.h"
+#include "core/manualscheduler.h"
 #include "core/qtscheduler.h"
 #include "core/updatenotice.h"
 #include "ui/animationdriver.h"
@@ -67,6 +68,7 @@
 #include "topology/views/workflowlist.h"
 #include "topology/workflowstore.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,11 +138,36 @@ public:
     }
     void restart() override {}
 };
+// Off the live APIs everything that takes time (the demo's latency, paced reads, retries, animations) runs on the
+// scheduler, so the tool runs on virtual time: a settle moves it on as soon as nothing else is left to do, and the
+// picture is the one a real wait would give, without the wait. The live APIs answer in real time.
+ManualScheduler* virtualTime = nullptr;
+
+// Every event now pending, and those they post, deferred deletions included.
+void drainEvents()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
 void settle(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!virtualTime) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return;
+    }
+    const qint64 until = virtualTime->nowMs() + ms;
+    do
+        drainEvents();
+    while (virtualTime->runNext(until));
+    virtualTime->advance(until - virtualTime->nowMs());
+    drainEvents();
 }
 
 // What the Vercel page is asked to show and, with --act, to do (meant for the validating mocks).
@@ -648,8 +675,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(settings.error().message));
         return 1;
     }
-    SystemClock clock;
-    QtScheduler scheduler;
+    SystemClock realClock;
+    QtScheduler realScheduler;
+    ManualScheduler virtualScheduler(realClock.nowMs());
+    if (!o.set(o.live))
+        virtualTime = &virtualScheduler;
+    Scheduler& scheduler = virtualTime ? static_cast<Scheduler&>(virtualScheduler) : realScheduler;
+    const Clock& clock = virtualTime ? static_cast<const Clock&>(virtualScheduler) : realClock;
     MemoryLocalStorage storage;
     std::unique_ptr<SecretBackend> secrets = lookSecrets(o, settings.value());
     LookTransports transports(o, settings.value(), scheduler, clock);

@@ -28,13 +28,20 @@ bool ManualScheduler::isPending(quint64 id) const
 void ManualScheduler::advance(qint64 ms)
 {
     const qint64 target = m_now + std::max<qint64>(0, ms);
-    while (!m_queue.empty() && m_queue.begin()->first.first <= target) {
-        auto node = m_queue.extract(m_queue.begin());
-        m_dueById.erase(node.key().second);
-        m_now = std::max(m_now, node.key().first);
-        node.mapped()();
+    while (runNext(target)) {
     }
     m_now = target;
+}
+
+bool ManualScheduler::runNext(qint64 untilMs)
+{
+    if (m_queue.empty() || m_queue.begin()->first.first > untilMs)
+        return false;
+    auto node = m_queue.extract(m_queue.begin());
+    m_dueById.erase(node.key().second);
+    m_now = std::max(m_now, node.key().first);
+    node.mapped()();
+    return true;
 }
 
 } // namespace corvane

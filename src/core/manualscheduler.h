@@ -24,6 +24,9 @@ public:
     void advance(qint64 ms);
     // Runs what is due now (including zero-delay calls posted meanwhile) without moving time.
     void runDue() { advance(0); }
+    // Runs the earliest call if it falls due by `untilMs` (absolute), time moving to its due time; false when none
+    // does. For a driver that lets other events in between calls.
+    bool runNext(qint64 untilMs);
 
     int pendingCount() const { return static_cast<int>(m_queue.size()); }
 

@@ -61,6 +61,25 @@ private slots:
         QCOMPARE(log, expected);
     }
 
+    // One call per step, time moved only to that call: a driver can let other events in between.
+    void runNextRunsOneCallAndStopsAtTheLimit()
+    {
+        ManualScheduler s;
+        QList<int> log;
+        s.post(100, [&] { log.append(1); });
+        s.post(100, [&] { log.append(2); });
+        s.post(300, [&] { log.append(3); });
+        const qint64 start = s.nowMs();
+        QVERIFY(s.runNext(start + 200));
+        QCOMPARE(log, QList<int>{1});
+        QCOMPARE(s.nowMs(), start + 100);
+        QVERIFY(s.runNext(start + 200));
+        QVERIFY(!s.runNext(start + 200));
+        QCOMPARE(log, (QList<int>{1, 2}));
+        QCOMPARE(s.nowMs(), start + 100);
+        QCOMPARE(s.pendingCount(), 1);
+    }
+
     void scheduledCallCancelsWhenDestroyedOrReassigned()
     {
         ManualScheduler s;
