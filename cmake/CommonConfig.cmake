@@ -12,7 +12,8 @@ target_compile_definitions(corvane_common INTERFACE
 target_compile_options(corvane_common INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch of files gcc takes a coroutine's frame for a class of an included file and warns about every
-  # file-local type it holds; each file compiled alone (the sanitized build) keeps the warning.
+  # file-local type it holds; each file compiled alone (the sanitized build) keeps the warning. (The batches of
+  # cmake/Unity.cmake turn it off for their own targets.)
   target_compile_options(corvane_common INTERFACE -Wno-subobject-linkage)
 endif()
 # lld links a sanitized test runner in a third of the time; scripts/test asks for it, other builds keep the

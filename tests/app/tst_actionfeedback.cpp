@@ -17,6 +17,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_actionfeedback {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -266,6 +269,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestActionFeedback)
+
+} // namespace tst_actionfeedback
 #include "tst_actionfeedback.moc"

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include "testmain.h"
+namespace tst_afterfirstframe {
+
 using namespace corvane;
 using corvane::test::UiFixture;
 
@@ -135,6 +138,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestAfterFirstFrame)
+
+} // namespace tst_afterfirstframe
 #include "tst_afterfirstframe.moc"

@@ -10,6 +10,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_alertemission {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -125,6 +128,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestAlertEmission)
+
+} // namespace tst_alertemission
 #include "tst_alertemission.moc"

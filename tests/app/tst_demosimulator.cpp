@@ -25,6 +25,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_demosimulator {
+
 using namespace corvane;
 
 namespace {
@@ -625,6 +628,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestDemoSimulator)
+
+} // namespace tst_demosimulator
 #include "tst_demosimulator.moc"

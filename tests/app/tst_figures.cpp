@@ -26,6 +26,9 @@
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_figures {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -195,6 +198,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestFigures)
+
+} // namespace tst_figures
 #include "tst_figures.moc"

@@ -23,6 +23,9 @@
 #include <QtTest>
 #include "providers/render/key.h"
 
+#include "testmain.h"
+namespace tst_keyboard {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -284,6 +287,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestKeyboard)
+
+} // namespace tst_keyboard
 #include "tst_keyboard.moc"

@@ -32,6 +32,9 @@
 #include "providers/vercel/key.h"
 #include "providers/render/key.h"
 
+#include "testmain.h"
+namespace tst_lifetimes {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -60,7 +63,9 @@ QCoro::Task<std::optional<QString>> slowButtonAction(RequestWithBackoff& request
 enum class Owner { Mutation, ActionButton, RowActions, IntegrationTest, IntegrationDelete, IntegrationGlobalTest, HealthPoller, ProviderPage, EnvVarSave, Dashboard, History, ResendPage, ResendCopied, RuntimeLogStream, EnvReveal, UnfoldedDetail, DashboardRows, StatusReader, ChannelSender, ChannelStore, CacheRestore, AfterFirstFrame };
 } // namespace
 
-Q_DECLARE_METATYPE(Owner)
+} // namespace tst_lifetimes
+Q_DECLARE_METATYPE(tst_lifetimes::Owner)
+namespace tst_lifetimes {
 
 class TestLifetimes : public QObject {
     Q_OBJECT
@@ -361,6 +366,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestLifetimes)
+
+} // namespace tst_lifetimes
 #include "tst_lifetimes.moc"

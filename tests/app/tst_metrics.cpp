@@ -16,6 +16,9 @@
 #include "providers/vercel/monitor.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_metrics {
+
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
@@ -94,7 +97,10 @@ std::optional<double> valueOf(const QList<Sample>& samples, const QString& name,
     return std::nullopt;
 }
 } // namespace
+} // namespace tst_metrics
 
+// Opened again: moc loses count of the braces in the raw strings above.
+namespace tst_metrics {
 class TestMetrics : public QObject {
     Q_OBJECT
 private slots:
@@ -234,6 +240,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestMetrics)
+
+} // namespace tst_metrics
 #include "tst_metrics.moc"

@@ -23,6 +23,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_sixthmodule {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -455,6 +458,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestSixthModule)
+
+} // namespace tst_sixthmodule
 #include "tst_sixthmodule.moc"

@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_statecolours {
+
 using namespace corvane;
 
 class TestStateColours : public QObject {
@@ -67,6 +70,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestStateColours)
+
+} // namespace tst_statecolours
 #include "tst_statecolours.moc"

@@ -14,6 +14,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_status {
+
 using namespace corvane;
 using namespace Qt::StringLiterals;
 using namespace corvane::test;
@@ -112,7 +115,7 @@ private slots:
         };
         MemoryLocalStorage storage;
         ManualNetworkStatus network;
-        Runtime runtime({settings, time, time, storage, ::tokens(tokens), transport, network});
+        Runtime runtime({settings, time, time, storage, tst_status::tokens(tokens), transport, network});
         const QString id = runtime.workflows.createWorkflow(QStringLiteral("Producción"));
         NodeInput node = customNode(QStringLiteral("api"), {0, 0}, QStringLiteral("abcdefgh"));
         node.healthEndpoint = nodeDown ? QStringLiteral("https://status.example.com/health") : QString();
@@ -139,7 +142,7 @@ private slots:
         };
         MemoryLocalStorage storage;
         ManualNetworkStatus network;
-        Runtime runtime({settings, time, time, storage, ::tokens({}), transport, network});
+        Runtime runtime({settings, time, time, storage, tst_status::tokens({}), transport, network});
         for (const QString& name : {u"Producción"_s, u"Staging"_s, u"Sin alertas"_s}) {
             const QString id = runtime.workflows.createWorkflow(name);
             NodeInput node = customNode(u"api"_s, {0, 0}, u"abcdefgh"_s);
@@ -161,6 +164,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestStatus)
+
+} // namespace tst_status
 #include "tst_status.moc"

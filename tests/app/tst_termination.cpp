@@ -21,6 +21,9 @@
 #include <csignal>
 #endif
 
+#include "testmain.h"
+namespace tst_termination {
+
 using namespace corvane;
 
 namespace {
@@ -117,7 +120,7 @@ static int terminationMain(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(terminationMain)
 
+} // namespace tst_termination
 #include "tst_termination.moc"

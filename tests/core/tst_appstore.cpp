@@ -8,6 +8,9 @@
 #include "providers/render/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_appstore {
+
 using namespace corvane;
 
 class TestAppStore : public QObject {
@@ -115,6 +118,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestAppStore)
+
+} // namespace tst_appstore
 #include "tst_appstore.moc"

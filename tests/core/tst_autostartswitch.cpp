@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_autostartswitch {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -51,6 +54,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestAutostartSwitch)
+
+} // namespace tst_autostartswitch
 #include "tst_autostartswitch.moc"

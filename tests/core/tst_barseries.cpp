@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_barseries {
+
 using namespace corvane;
 
 class TestBarSeries : public QObject {
@@ -43,6 +46,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestBarSeries)
+
+} // namespace tst_barseries
 #include "tst_barseries.moc"

@@ -17,6 +17,9 @@
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_integrationsettings {
+
 using namespace corvane;
 
 namespace {
@@ -479,6 +482,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestIntegrationSettings)
+
+} // namespace tst_integrationsettings
 #include "tst_integrationsettings.moc"

@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_layoutcheck {
+
 using namespace corvane;
 
 class TestLayoutCheck : public QObject {
@@ -76,6 +79,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestLayoutCheck)
+
+} // namespace tst_layoutcheck
 #include "tst_layoutcheck.moc"

@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_listkit {
+
 using namespace corvane;
 
 namespace {
@@ -128,9 +131,11 @@ struct ListFixture {
 
 } // namespace
 
-Q_DECLARE_METATYPE(ColumnGrid)
-Q_DECLARE_METATYPE(QueryState)
-Q_DECLARE_METATYPE(ListState)
+} // namespace tst_listkit
+Q_DECLARE_METATYPE(tst_listkit::ColumnGrid)
+Q_DECLARE_METATYPE(tst_listkit::QueryState)
+Q_DECLARE_METATYPE(tst_listkit::ListState)
+namespace tst_listkit {
 
 class TestListKit : public QObject {
     Q_OBJECT
@@ -432,6 +437,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestListKit)
+
+} // namespace tst_listkit
 #include "tst_listkit.moc"

@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_looks {
+
 using namespace corvane;
 
 namespace {
@@ -84,6 +87,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestLooks)
+
+} // namespace tst_looks
 #include "tst_looks.moc"

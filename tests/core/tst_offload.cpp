@@ -16,6 +16,9 @@
 #include <unistd.h>
 #endif
 
+#include "testmain.h"
+namespace tst_offload {
+
 using namespace corvane;
 
 namespace {
@@ -122,6 +125,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestOffload)
+
+} // namespace tst_offload
 #include "tst_offload.moc"

@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_palette {
+
 using namespace corvane;
 
 namespace {
@@ -197,6 +200,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestPalette)
+
+} // namespace tst_palette
 #include "tst_palette.moc"

@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_popups {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -301,6 +304,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestPopups)
+
+} // namespace tst_popups
 #include "tst_popups.moc"

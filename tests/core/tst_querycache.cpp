@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_querycache {
+
 using namespace corvane;
 
 namespace {
@@ -444,6 +447,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestQueryCache)
+
+} // namespace tst_querycache
 #include "tst_querycache.moc"

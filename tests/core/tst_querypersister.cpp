@@ -12,6 +12,9 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_querypersister {
+
 using namespace corvane;
 
 QCoro::Task<Result<QueryDataPtr>> answerNow(QStringList value, int* calls)
@@ -358,6 +361,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestQueryPersister)
+
+} // namespace tst_querypersister
 #include "tst_querypersister.moc"

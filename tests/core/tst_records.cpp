@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_records {
+
 using namespace corvane;
 
 namespace {
@@ -102,6 +105,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestRecords)
+
+} // namespace tst_records
 #include "tst_records.moc"

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_requestwithbackoff {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -319,6 +322,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRequestWithBackoff)
+
+} // namespace tst_requestwithbackoff
 #include "tst_requestwithbackoff.moc"

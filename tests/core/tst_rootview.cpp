@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_rootview {
+
 using namespace corvane;
 
 class TestRootView : public QObject {
@@ -37,6 +40,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestRootView)
+
+} // namespace tst_rootview
 #include "tst_rootview.moc"

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+#include "testmain.h"
+namespace tst_scheduler {
+
 using namespace corvane;
 
 namespace {
@@ -203,6 +206,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestScheduler)
+
+} // namespace tst_scheduler
 #include "tst_scheduler.moc"

@@ -13,6 +13,9 @@
 #include "providers/render/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_shell {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -381,6 +384,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestShell)
+
+} // namespace tst_shell
 #include "tst_shell.moc"

@@ -12,6 +12,9 @@
 #include "providers/render/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_startup {
+
 using namespace corvane;
 
 namespace {
@@ -169,6 +172,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestStartup)
+
+} // namespace tst_startup
 #include "tst_startup.moc"

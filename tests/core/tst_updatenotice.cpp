@@ -9,6 +9,9 @@
 
 #include <coroutine>
 
+#include "testmain.h"
+namespace tst_updatenotice {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -290,6 +293,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestUpdateNotice)
+
+} // namespace tst_updatenotice
 #include "tst_updatenotice.moc"

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_desktop {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -137,6 +140,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestDesktop)
+
+} // namespace tst_desktop
 #include "tst_desktop.moc"

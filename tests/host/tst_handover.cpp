@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "testmain.h"
+namespace tst_handover {
+
 using namespace corvane;
 
 class TestHandover : public QObject {
@@ -36,6 +39,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHandover)
+
+} // namespace tst_handover
 #include "tst_handover.moc"

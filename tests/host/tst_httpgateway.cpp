@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_httpgateway {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -291,6 +294,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHttpGateway)
+
+} // namespace tst_httpgateway
 #include "tst_httpgateway.moc"

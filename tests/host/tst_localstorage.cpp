@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "testmain.h"
+namespace tst_localstorage {
+
 using namespace corvane;
 
 class TestLocalStorage : public QObject {
@@ -346,6 +349,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestLocalStorage)
+
+} // namespace tst_localstorage
 #include "tst_localstorage.moc"

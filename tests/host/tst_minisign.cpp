@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_minisign {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -148,6 +151,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestMinisign)
+
+} // namespace tst_minisign
 #include "tst_minisign.moc"

@@ -10,6 +10,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_proxy {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -148,6 +151,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestProxy)
+
+} // namespace tst_proxy
 #include "tst_proxy.moc"

@@ -9,6 +9,9 @@
 #include <QSslSocket>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_qttransport {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -90,7 +93,9 @@ HttpRequest get(const QUrl& url)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(GivingUpSink::When)
+} // namespace tst_qttransport
+Q_DECLARE_METATYPE(tst_qttransport::GivingUpSink::When)
+namespace tst_qttransport {
 
 class TestQtTransport : public QObject {
     Q_OBJECT
@@ -227,6 +232,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestQtTransport)
+
+} // namespace tst_qttransport
 #include "tst_qttransport.moc"

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_releasemanifest {
+
 using namespace corvane;
 
 namespace {
@@ -126,6 +129,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestReleaseManifest)
+
+} // namespace tst_releasemanifest
 #include "tst_releasemanifest.moc"

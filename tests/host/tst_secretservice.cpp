@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_secretservice {
+
 using namespace corvane;
 
 class TestSecretService : public QObject {
@@ -70,6 +73,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestSecretService)
+
+} // namespace tst_secretservice
 #include "tst_secretservice.moc"

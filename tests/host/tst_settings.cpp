@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "testmain.h"
+namespace tst_settings {
+
 using namespace corvane;
 
 namespace {
@@ -336,6 +339,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestSettings)
+
+} // namespace tst_settings
 #include "tst_settings.moc"

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+#include "testmain.h"
+namespace tst_singleinstance {
+
 using namespace corvane;
 
 namespace {
@@ -125,7 +128,7 @@ static int singleInstanceMain(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(singleInstanceMain)
 
+} // namespace tst_singleinstance
 #include "tst_singleinstance.moc"

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_updater {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -285,6 +288,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestUpdater)
+
+} // namespace tst_updater
 #include "tst_updater.moc"

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_vault {
+
 using namespace corvane;
 
 namespace {
@@ -132,6 +135,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestVault)
+
+} // namespace tst_vault
 #include "tst_vault.moc"

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_wincred {
+
 using namespace corvane;
 using namespace corvane::wincred;
 
@@ -86,6 +89,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestWinCred)
+
+} // namespace tst_wincred
 #include "tst_wincred.moc"

@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_window {
+
 using namespace corvane;
 
 namespace {
@@ -139,6 +142,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestWindow)
+
+} // namespace tst_window
 #include "tst_window.moc"

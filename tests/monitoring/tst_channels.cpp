@@ -26,6 +26,9 @@
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_channels {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace Qt::StringLiterals;
@@ -115,8 +118,10 @@ bool settle(ChannelSender& sender, const QString& id, ManualScheduler& time, Hoo
 
 } // namespace
 
-Q_DECLARE_METATYPE(ChannelKind)
-Q_DECLARE_METATYPE(ChannelHealth::State)
+} // namespace tst_channels
+Q_DECLARE_METATYPE(tst_channels::ChannelKind)
+Q_DECLARE_METATYPE(tst_channels::ChannelHealth::State)
+namespace tst_channels {
 
 class TestChannels : public QObject {
     Q_OBJECT
@@ -554,6 +559,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestChannels)
+
+} // namespace tst_channels
 #include "tst_channels.moc"

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_channelsettings {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace Qt::StringLiterals;
@@ -67,6 +70,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestChannelSettings)
+
+} // namespace tst_channelsettings
 #include "tst_channelsettings.moc"

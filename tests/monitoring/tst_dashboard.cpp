@@ -19,9 +19,14 @@
 #include "providers/vercel/key.h"
 #include "providers/vercel/monitor.h"
 
+#include "testmain.h"
+namespace tst_dashboard {
+
 using namespace corvane;
 
+} // namespace tst_dashboard
 Q_DECLARE_METATYPE(corvane::TotalShare)
+namespace tst_dashboard {
 
 namespace {
 constexpr qint64 kNow = 1767268800000; // 2026-01-01T12:00:00.000Z
@@ -366,6 +371,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestDashboard)
+
+} // namespace tst_dashboard
 #include "tst_dashboard.moc"

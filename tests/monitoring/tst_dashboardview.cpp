@@ -19,6 +19,9 @@
 #include "providers/vercel/key.h"
 #include "providers/vercel/monitor.h"
 
+#include "testmain.h"
+namespace tst_dashboardview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -308,6 +311,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestDashboardView)
+
+} // namespace tst_dashboardview
 #include "tst_dashboardview.moc"

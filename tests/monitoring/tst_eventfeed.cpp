@@ -10,6 +10,9 @@
 #include "providers/resend/monitor.h"
 #include "providers/vercel/monitor.h"
 
+#include "testmain.h"
+namespace tst_eventfeed {
+
 using namespace corvane;
 
 namespace {
@@ -240,6 +243,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestEventFeed)
+
+} // namespace tst_eventfeed
 #include "tst_eventfeed.moc"

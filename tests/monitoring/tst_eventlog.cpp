@@ -13,6 +13,9 @@
 
 #include <cstdio>
 
+#include "testmain.h"
+namespace tst_eventlog {
+
 using namespace corvane;
 
 namespace {
@@ -519,7 +522,7 @@ static int eventLogMain(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "testmain.h"
 CORVANE_TEST_OWN_MAIN(eventLogMain)
 
+} // namespace tst_eventlog
 #include "tst_eventlog.moc"

@@ -10,6 +10,9 @@
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_historyfilter {
+
 using namespace corvane;
 
 namespace {
@@ -110,6 +113,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHistoryFilter)
+
+} // namespace tst_historyfilter
 #include "tst_historyfilter.moc"

@@ -5,6 +5,9 @@
 #include "providers/render/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_newerrors {
+
 using namespace corvane;
 
 namespace {
@@ -61,6 +64,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestNewErrors)
+
+} // namespace tst_newerrors
 #include "tst_newerrors.moc"

@@ -16,6 +16,9 @@
 #include "providers/render/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_notificationsview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -235,6 +238,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestNotificationsView)
+
+} // namespace tst_notificationsview
 #include "tst_notificationsview.moc"

@@ -11,6 +11,9 @@
 #include "providers/vercel/key.h"
 #include "providers/vercel/monitor.h"
 
+#include "testmain.h"
+namespace tst_statusreport {
+
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
@@ -83,8 +86,10 @@ const ProviderStatusLine& line(const StatusReport& r, ProviderKey key)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Lists)
-Q_DECLARE_METATYPE(SourceStatuses)
+} // namespace tst_statusreport
+Q_DECLARE_METATYPE(tst_statusreport::Lists)
+Q_DECLARE_METATYPE(tst_statusreport::SourceStatuses)
+namespace tst_statusreport {
 
 class TestStatusReport : public QObject {
     Q_OBJECT
@@ -175,6 +180,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestStatusReport)
+
+} // namespace tst_statusreport
 #include "tst_statusreport.moc"

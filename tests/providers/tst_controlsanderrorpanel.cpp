@@ -9,6 +9,9 @@
 #include <QtTest>
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_controlsanderrorpanel {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -226,6 +229,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestControlsAndErrorPanel)
+
+} // namespace tst_controlsanderrorpanel
 #include "tst_controlsanderrorpanel.moc"

@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_listtext {
+
 using namespace corvane;
 
 namespace {
@@ -9,7 +12,9 @@ constexpr qint64 kMidnight = 1767225600000;
 constexpr qint64 kHour = 3600000;
 } // namespace
 
+} // namespace tst_listtext
 Q_DECLARE_METATYPE(corvane::Count)
+namespace tst_listtext {
 
 class TestListText : public QObject {
     Q_OBJECT
@@ -63,6 +68,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestListText)
+
+} // namespace tst_listtext
 #include "tst_listtext.moc"

@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_logtext {
+
 using namespace corvane;
 using namespace corvane::logtext;
 
@@ -105,6 +108,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestLogText)
+
+} // namespace tst_logtext
 #include "tst_logtext.moc"

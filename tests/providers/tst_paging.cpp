@@ -24,6 +24,9 @@
 #include "providers/resend/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_paging {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -292,6 +295,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestPaging)
+
+} // namespace tst_paging
 #include "tst_paging.moc"

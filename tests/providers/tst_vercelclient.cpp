@@ -19,6 +19,9 @@
 #include <QtTest>
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_vercelclient {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace corvane::vercel;
@@ -825,6 +828,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestVercelClient)
+
+} // namespace tst_vercelclient
 #include "tst_vercelclient.moc"

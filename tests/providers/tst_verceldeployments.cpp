@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_verceldeployments {
+
 using namespace corvane;
 using namespace corvane::vercel;
 
@@ -161,6 +164,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelDeployments)
+
+} // namespace tst_verceldeployments
 #include "tst_verceldeployments.moc"

@@ -19,6 +19,9 @@
 #include <QtTest>
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_verceldeploymentstab {
+
 using namespace corvane;
 using namespace corvane::test;
 using vercel::Deployment;
@@ -372,6 +375,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestVercelDeploymentsTab)
+
+} // namespace tst_verceldeploymentstab
 #include "tst_verceldeploymentstab.moc"

@@ -7,6 +7,9 @@
 
 #include <ctime>
 
+#include "testmain.h"
+namespace tst_verceloverview {
+
 using namespace corvane;
 using namespace corvane::vercel;
 
@@ -171,6 +174,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelOverview)
+
+} // namespace tst_verceloverview
 #include "tst_verceloverview.moc"

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_vercelprojects {
+
 using namespace corvane;
 using namespace corvane::vercel;
 
@@ -114,6 +117,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestVercelProjects)
+
+} // namespace tst_vercelprojects
 #include "tst_vercelprojects.moc"

@@ -20,6 +20,9 @@
 #include "providers/github/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_vercelprojectstabs {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -338,6 +341,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestVercelProjectsTabs)
+
+} // namespace tst_vercelprojectstabs
 #include "tst_vercelprojectstabs.moc"

@@ -14,6 +14,9 @@
 #include <QtTest>
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_vercelview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -250,6 +253,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestVercelView)
+
+} // namespace tst_vercelview
 #include "tst_vercelview.moc"

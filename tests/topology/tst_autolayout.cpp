@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_autolayout {
+
 using namespace corvane;
 
 namespace {
@@ -273,6 +276,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestAutoLayout)
+
+} // namespace tst_autolayout
 #include "tst_autolayout.moc"

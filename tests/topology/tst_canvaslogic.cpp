@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_canvaslogic {
+
 using namespace corvane;
 using namespace corvane::canvas;
 
@@ -365,6 +368,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestCanvasLogic)
+
+} // namespace tst_canvaslogic
 #include "tst_canvaslogic.moc"

@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_editcommands {
+
 using namespace corvane;
 
 namespace {
@@ -219,6 +222,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestEditCommands)
+
+} // namespace tst_editcommands
 #include "tst_editcommands.moc"

@@ -13,6 +13,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_healthpolling {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -620,6 +623,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestHealthPolling)
+
+} // namespace tst_healthpolling
 #include "tst_healthpolling.moc"

@@ -2,10 +2,15 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_outages {
+
 using namespace corvane;
 
 // Before the table uses it: declared after its first use the specialisation comes too late (a Release build says so).
+} // namespace tst_outages
 Q_DECLARE_METATYPE(corvane::AlertRules)
+namespace tst_outages {
 
 namespace {
 
@@ -178,6 +183,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestOutages)
+
+} // namespace tst_outages
 #include "tst_outages.moc"

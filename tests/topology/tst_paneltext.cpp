@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_paneltext {
+
 using namespace corvane;
 
 namespace {
@@ -260,6 +263,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestPanelText)
+
+} // namespace tst_paneltext
 #include "tst_paneltext.moc"

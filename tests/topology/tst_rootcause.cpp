@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_rootcause {
+
 using namespace corvane;
 
 namespace {
@@ -67,6 +70,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRootCause)
+
+} // namespace tst_rootcause
 #include "tst_rootcause.moc"

@@ -11,6 +11,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_topologycanvas {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -635,6 +638,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestTopologyCanvas)
+
+} // namespace tst_topologycanvas
 #include "tst_topologycanvas.moc"

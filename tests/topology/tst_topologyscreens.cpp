@@ -23,6 +23,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_topologyscreens {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -765,6 +768,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestTopologyScreens)
+
+} // namespace tst_topologyscreens
 #include "tst_topologyscreens.moc"

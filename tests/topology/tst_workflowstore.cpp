@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+#include "testmain.h"
+namespace tst_workflowstore {
+
 using namespace corvane;
 
 namespace {
@@ -540,6 +543,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_APPLESS_MAIN(TestWorkflowStore)
+
+} // namespace tst_workflowstore
 #include "tst_workflowstore.moc"

@@ -12,6 +12,9 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_githubclient {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace corvane::github;
@@ -375,6 +378,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestGitHubClient)
+
+} // namespace tst_githubclient
 #include "tst_githubclient.moc"

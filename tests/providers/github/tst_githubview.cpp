@@ -20,6 +20,9 @@
 #include "providers/github/key.h"
 #include "providers/vercel/key.h"
 
+#include "testmain.h"
+namespace tst_githubview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -234,6 +237,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestGitHubView)
+
+} // namespace tst_githubview
 #include "tst_githubview.moc"

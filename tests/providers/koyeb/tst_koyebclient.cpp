@@ -13,6 +13,9 @@
 #include <QtTest>
 #include "providers/koyeb/key.h"
 
+#include "testmain.h"
+namespace tst_koyebclient {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace corvane::koyeb;
@@ -359,6 +362,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestKoyebClient)
+
+} // namespace tst_koyebclient
 #include "tst_koyebclient.moc"

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_koyebstatus {
+
 using namespace corvane;
 using namespace corvane::koyeb;
 
@@ -271,6 +274,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestKoyebStatus)
+
+} // namespace tst_koyebstatus
 #include "tst_koyebstatus.moc"

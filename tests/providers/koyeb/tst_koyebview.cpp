@@ -33,6 +33,9 @@
 #include <QtTest>
 #include "providers/koyeb/key.h"
 
+#include "testmain.h"
+namespace tst_koyebview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -436,6 +439,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestKoyebView)
+
+} // namespace tst_koyebview
 #include "tst_koyebview.moc"

@@ -14,6 +14,9 @@
 #include <QtTest>
 #include "providers/render/key.h"
 
+#include "testmain.h"
+namespace tst_renderclient {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace corvane::render;
@@ -408,6 +411,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRenderClient)
+
+} // namespace tst_renderclient
 #include "tst_renderclient.moc"

@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_renderoverview {
+
 using namespace corvane;
 using namespace corvane::render;
 
@@ -245,6 +248,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestRenderOverview)
+
+} // namespace tst_renderoverview
 #include "tst_renderoverview.moc"

@@ -18,6 +18,9 @@
 #include <QtTest>
 #include "providers/render/key.h"
 
+#include "testmain.h"
+namespace tst_renderview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -297,6 +300,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestRenderView)
+
+} // namespace tst_renderview
 #include "tst_renderview.moc"

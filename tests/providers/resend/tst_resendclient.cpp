@@ -12,6 +12,9 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_resendclient {
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace corvane::resend;
@@ -115,7 +118,7 @@ private slots:
         QFETCH(QString, failure);
         Fixture f;
         f.answers({{QUrl(QStringLiteral("https://x") + path).path(), {200, "{\"data\":[]}"}}});
-        QCOMPARE(f.run(::operations().value(op)(f.client)), QStringLiteral("ok"));
+        QCOMPARE(f.run(tst_resendclient::operations().value(op)(f.client)), QStringLiteral("ok"));
         QCOMPARE(f.transport.requests.size(), 1);
         QCOMPARE(f.pathOf(0), path);
         const HttpRequest& r = f.transport.requests.at(0);
@@ -126,7 +129,7 @@ private slots:
 
         Fixture refused;
         refused.transport.handler = [status](const HttpRequest&) { return Result<HttpResponse>(response(status, "{\"token\":\"re_secret-token-value\"}")); };
-        const QString message = refused.run(::operations().value(op)(refused.client));
+        const QString message = refused.run(tst_resendclient::operations().value(op)(refused.client));
         QCOMPARE(message, failure);
     }
 
@@ -344,6 +347,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestResendClient)
+
+} // namespace tst_resendclient
 #include "tst_resendclient.moc"

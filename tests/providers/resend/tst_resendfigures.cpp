@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "testmain.h"
+namespace tst_resendfigures {
+
 using namespace corvane;
 using namespace corvane::resend;
 
@@ -217,6 +220,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_GUILESS_MAIN(TestResendFigures)
+
+} // namespace tst_resendfigures
 #include "tst_resendfigures.moc"

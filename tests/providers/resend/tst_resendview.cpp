@@ -17,6 +17,9 @@
 #include <QtTest>
 #include "providers/resend/key.h"
 
+#include "testmain.h"
+namespace tst_resendview {
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -242,6 +245,7 @@ private slots:
     }
 };
 
-#include "testmain.h"
 CORVANE_TEST_MAIN(TestResendView)
+
+} // namespace tst_resendview
 #include "tst_resendview.moc"
