@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcStorage, "corvane.storage")
 
 namespace corvane {
@@ -109,7 +111,15 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
         qCWarning(lcStorage) << "cannot read stored value" << key << f.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = f.read(maxBytes + 1);
+    // As much as the file holds, not as much as the limit allows: read(n) sets aside n bytes first, and the limit
+    // is many megabytes for every small flag. One byte more tells a file that grew past the limit meanwhile.
+    QByteArray bytes = f.read(std::min(f.size(), maxBytes) + 1);
+    while (bytes.size() <= maxBytes && !f.atEnd()) {
+        const QByteArray more = f.read(std::min<qint64>(1 << 16, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     f.close();
     if (bytes.size() > maxBytes) { // grew while we looked
         keepFileAside(key, path);

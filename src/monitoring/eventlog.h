@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QThread;
@@ -58,8 +59,9 @@ public:
 
     const ProviderInfos& providers() const { return m_providers; }
 
-    // Starts the log's thread, which opens the file. Made idle, the log waits for this or its first use (the
-    // window asks after its first frame, which shows nothing of the log).
+    // Starts the log's thread, which opens the file. Made idle, the log waits for this or for a question asked of
+    // it (the window opens it after its first frame, which shows nothing of the log); what is recorded before waits
+    // in memory and is written first.
     void open();
 
     // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
@@ -94,6 +96,8 @@ signals:
 
 private:
     template <class F> auto onWorker(F f);
+    // Run on the log's thread once it is open.
+    void whenOpen(std::function<void()> step);
 
     QString m_path;
     int m_quitBudgetMs;
@@ -101,6 +105,7 @@ private:
     QThread* m_thread;
     EventLogWorker* m_worker;
     bool m_opened = false;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 // The log's row for a store notification or a feed event.

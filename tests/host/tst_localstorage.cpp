@@ -194,6 +194,29 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), keptAside ? 1 : 0);
     }
 
+    // A value is read whole up to the cap, whatever the cap allows.
+    void valuesAreReadWhole_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<qint64>("cap");
+        QTest::newRow("empty") << 0 << qint64(1024);
+        QTest::newRow("exactly the cap") << 1024 << qint64(1024);
+        QTest::newRow("larger than one read") << 300000 << (qint64(1) << 20);
+        QTest::newRow("small under a big cap") << 5 << (qint64(1) << 30);
+    }
+    void valuesAreReadWhole()
+    {
+        QFETCH(int, bytes);
+        QFETCH(qint64, cap);
+        QTemporaryDir dir;
+        FileLocalStorage storage(dir.path());
+        QString value(bytes, u'x');
+        for (int i = 0; i < bytes; i += 997)
+            value[i] = QChar(u'a' + i % 26);
+        QVERIFY(storage.setItem(QStringLiteral("k"), value));
+        QCOMPARE(storage.getItem(QStringLiteral("k"), cap), value);
+    }
+
     // What stands where a value belongs and is no regular file is never written through, and is told once.
     void saveRefusesWhatIsNoRegularFile_data()
     {

@@ -195,8 +195,9 @@ private slots:
 
     // A lasting condition ("S": seen, "E": ended, one pass of the lists each) is one row until it ends, and the row
     // that ends it marks it resolved; seen again afterwards, it is a row of its own.
-    // Made idle, the log touches no file until it is opened or first used, and one never used ends cleanly; a
-    // record made before the open finds the file open.
+    // Made idle, the log touches no file until it is opened or asked something, and one never used ends cleanly;
+    // records made before the open wait in memory (the window records its first feed before its first frame and
+    // opens the log after it) and are written first.
     void opensOnlyWhenAskedOrUsed()
     {
         QTemporaryDir dir;
@@ -207,15 +208,17 @@ private slots:
         QVERIFY(!QFile::exists(path));
         {
             EventLog log({path});
-            QVERIFY(!QFile::exists(path));
             log.record({ev(QStringLiteral("a"))}, kNow);
-            log.open(); // after a use: nothing more
+            log.record([] { return QList<LoggedEvent>{ev(QStringLiteral("b"), kNow + 1)}; }, kNow + 1);
+            QVERIFY(!QFile::exists(path));
+            log.open();
+            log.record({ev(QStringLiteral("c"), kNow + 2)}, kNow + 2);
             log.flush();
             QVERIFY(QFile::exists(path));
         }
         EventLog again({path});
         again.open();
-        QCOMPARE(ids(all(again)), QStringList{QStringLiteral("a")});
+        QCOMPARE(ids(all(again)), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     }
 
     void lastingConditions_data()
