@@ -312,10 +312,12 @@ void lendDesktop(UiContext& ui, Updates& updates, DesktopIntegration& desktop, b
     ui.autostart = demo ? nullptr : desktop.autostart.get();
 }
 
-// What the first frame does not show: the stored lists, the system's network watch, the event log's file.
+// What the first frame does not show: the credential store, the stored lists, the system's network watch, the
+// event log's file.
 void leaveForAfterTheFirstFrame(AfterFirstFrame& after, DesktopRuntime& runtime, Transports& transports, Program& program)
 {
     after.then([&runtime, &transports, &program] {
+        program.vault.release();
         runtime.restoreStoredCache();
         transports.watchNetwork();
         program.events.open();
@@ -479,14 +481,14 @@ void showUserInterface(Screen& screen, Program& program, LocalStorage& storage, 
         if (hasUser)
             showShell();
     });
-    QCoro::connect(startUserInterface(program.store, storage, program.vault), root, [&ui, root, showShell] {
-        if (ui.app.store.state().user) {
-            showShell();
-        } else {
-            root->setWelcome(new WelcomeView(ui));
-            root->showPage(RootView::Page::Welcome);
-        }
-    });
+    // Whether there is a user is known before the tokens are read (they come after the first frame); so is the
+    // welcome's turn.
+    QCoro::Task<> starting = startUserInterface(program.store, storage, program.vault);
+    if (!program.store.state().user) {
+        root->setWelcome(new WelcomeView(ui));
+        root->showPage(RootView::Page::Welcome);
+    }
+    QCoro::connect(std::move(starting), root, [] {});
 }
 
 } // namespace
@@ -532,6 +534,7 @@ int main(int argc, char** argv)
     Updates updates(transports.network(), config, *desktop.installer);
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
                      nullptr, profileEventLog(options.demo), &notices});
+    program.vault.hold();
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);

@@ -89,7 +89,9 @@ private slots:
         QVERIFY(FileLocalStorage(folder).setItem(QStringLiteral("k"), QStringLiteral("v")));
         const QStringList names = {QStringLiteral("k.value.AbC123"), QStringLiteral("k.value.unreadable-20260101-000000000"),
                                    QStringLiteral("k.value.tmp123"), QStringLiteral("k.value.tmp"),
-                                   QStringLiteral("notes.txt")};
+                                   QStringLiteral("notes.txt"), QStringLiteral("a%2Fb_c-d.value.Zz0099"),
+                                   QStringLiteral(".value.AbC123"), QStringLiteral("a.b.value.AbC123"),
+                                   QStringLiteral("k.value.AbC12!"), QStringLiteral("k.value.AbC1234")};
         for (const QString& name : names) {
             QFile f(folder + u'/' + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -99,8 +101,10 @@ private slots:
         FileLocalStorage storage(folder);
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral("k.value"), QStringLiteral("k.value.tmp"),
-                                    QStringLiteral("k.value.unreadable-20260101-000000000"), QStringLiteral("notes.txt")}));
+        QCOMPARE(left, (QStringList{QStringLiteral(".value.AbC123"), QStringLiteral("a.b.value.AbC123"),
+                                    QStringLiteral("k.value"), QStringLiteral("k.value.AbC12!"), QStringLiteral("k.value.AbC1234"),
+                                    QStringLiteral("k.value.tmp"), QStringLiteral("k.value.unreadable-20260101-000000000"),
+                                    QStringLiteral("notes.txt")}));
         QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("v"));
     }
 
