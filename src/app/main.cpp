@@ -535,6 +535,7 @@ int main(int argc, char** argv)
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
                      nullptr, profileEventLog(options.demo), &notices});
     program.vault.hold();
+    program.events.holdRecords();
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);

@@ -628,12 +628,16 @@ void EventLog::open()
         later(m_worker, std::move(step));
 }
 
+void EventLog::holdRecords() { m_holding = true; }
+
 void EventLog::whenOpen(std::function<void()> step)
 {
-    if (m_opened)
-        later(m_worker, std::move(step));
-    else
+    if (m_holding && !m_opened) {
         m_waiting.push_back(std::move(step));
+        return;
+    }
+    open();
+    later(m_worker, std::move(step));
 }
 
 EventLog::~EventLog()
