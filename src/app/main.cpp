@@ -366,9 +366,10 @@ public:
             screen.afterFirstFrame.then([this] { firstFrame(); });
     }
 
-    // Loaded: every provider the feed reads has answered, and GitHub's repositories are in the resource
-    // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
-    // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
+    // Loaded: every provider the feed reads has answered, and the repositories are in the resource library
+    // (where a provider hosts them). The longest the window's thread went unserved counts from the first frame
+    // on, up to the turn in which the last list came in; looked at once a turn, so the looking adds no stall of
+    // its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
     {
         if (!m_options.loadedProbe)
@@ -388,9 +389,11 @@ public:
                     return false;
             // The library's entries are thousands: read again only after it said it changed.
             if (std::exchange(state->libraryChanged, false)) {
+                const std::optional<RepositoryHost> host = library.repositoryHost();
                 const QList<ResourceEntry> entries = library.entries();
-                state->repositories = std::any_of(entries.begin(), entries.end(),
-                                                  [](const ResourceEntry& e) { return e.provider == u"github"; });
+                state->repositories = !host || std::any_of(entries.begin(), entries.end(), [&host](const ResourceEntry& e) {
+                    return e.provider == host->provider;
+                });
             }
             return state->repositories;
         };
