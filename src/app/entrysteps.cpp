@@ -3,14 +3,12 @@
 #include "host/net/qttransport.h"
 #include "host/settings.h"
 
-#include <QNetworkProxyFactory>
 #include <QStandardPaths>
 
 namespace corvane {
 
 void setUpNetwork(std::optional<QtTransport>& transport, const AppSettings& settings)
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
     transport.emplace(settings.trustedCaCertificates);
     if (settings.proxy)
         transport->setProxy(*settings.proxy);

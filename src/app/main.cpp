@@ -312,10 +312,12 @@ void lendDesktop(UiContext& ui, Updates& updates, DesktopIntegration& desktop, b
     ui.autostart = demo ? nullptr : desktop.autostart.get();
 }
 
-// What the first frame does not show: the stored lists, the system's network watch, the event log's file.
+// What the first frame does not show: the credential store, the stored lists, the system's network watch, the
+// event log's file.
 void leaveForAfterTheFirstFrame(AfterFirstFrame& after, DesktopRuntime& runtime, Transports& transports, Program& program)
 {
     after.then([&runtime, &transports, &program] {
+        program.vault.release();
         runtime.restoreStoredCache();
         transports.watchNetwork();
         program.events.open();
@@ -364,9 +366,10 @@ public:
             screen.afterFirstFrame.then([this] { firstFrame(); });
     }
 
-    // Loaded: every provider the feed reads has answered, and GitHub's repositories are in the resource
-    // library. The longest the window's thread went unserved counts from the first frame on, up to the turn in
-    // which the last list came in; looked at once a turn, so the looking adds no stall of its own.
+    // Loaded: every provider the feed reads has answered, and the repositories are in the resource library
+    // (where a provider hosts them). The longest the window's thread went unserved counts from the first frame
+    // on, up to the turn in which the last list came in; looked at once a turn, so the looking adds no stall of
+    // its own.
     void watchLoading(Program& program, FeedSources& feedWatch, Scheduler& scheduler, const Clock& clock)
     {
         if (!m_options.loadedProbe)
@@ -386,9 +389,11 @@ public:
                     return false;
             // The library's entries are thousands: read again only after it said it changed.
             if (std::exchange(state->libraryChanged, false)) {
+                const std::optional<RepositoryHost> host = library.repositoryHost();
                 const QList<ResourceEntry> entries = library.entries();
-                state->repositories = std::any_of(entries.begin(), entries.end(),
-                                                  [](const ResourceEntry& e) { return e.provider == u"github"; });
+                state->repositories = !host || std::any_of(entries.begin(), entries.end(), [&host](const ResourceEntry& e) {
+                    return e.provider == host->provider;
+                });
             }
             return state->repositories;
         };
@@ -479,14 +484,14 @@ void showUserInterface(Screen& screen, Program& program, LocalStorage& storage, 
         if (hasUser)
             showShell();
     });
-    QCoro::connect(startUserInterface(program.store, storage, program.vault), root, [&ui, root, showShell] {
-        if (ui.app.store.state().user) {
-            showShell();
-        } else {
-            root->setWelcome(new WelcomeView(ui));
-            root->showPage(RootView::Page::Welcome);
-        }
-    });
+    // Whether there is a user is known before the tokens are read (they come after the first frame); so is the
+    // welcome's turn.
+    QCoro::Task<> starting = startUserInterface(program.store, storage, program.vault);
+    if (!program.store.state().user) {
+        root->setWelcome(new WelcomeView(ui));
+        root->showPage(RootView::Page::Welcome);
+    }
+    QCoro::connect(std::move(starting), root, [] {});
 }
 
 } // namespace
@@ -532,6 +537,8 @@ int main(int argc, char** argv)
     Updates updates(transports.network(), config, *desktop.installer);
     Program program({config, clock, scheduler, storage, std::move(profile.secrets), transports.active(), transports.status(),
                      nullptr, profileEventLog(options.demo), &notices});
+    program.vault.hold();
+    program.events.holdRecords();
     startProgram(program, options, config);
     DesktopRuntime runtime(program, clock, scheduler, {.cacheStorage = &storage, .restoreLater = true});
     runtime.saveOnExit(app);

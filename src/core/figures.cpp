@@ -30,6 +30,7 @@ template <std::size_t N> std::array<int, N> toPercentages(const std::array<int, 
     return out;
 }
 template std::array<int, 6> toPercentages(const std::array<int, 6>&);
+template std::array<int, 7> toPercentages(const std::array<int, 7>&);
 template std::array<int, 8> toPercentages(const std::array<int, 8>&);
 
 } // namespace corvane

@@ -7,10 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcStorage, "corvane.storage")
 
@@ -46,14 +47,34 @@ FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices, Acce
         removeUnfinishedWrites();
 }
 
+namespace {
+bool isAsciiAlnum(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// "<encoded key>.value.XXXXXX": the key as encodeKey() writes it, six letters or digits after. Read by hand, not
+// by a regular expression: this runs on every start, and one expression pulls its compiler in.
+bool isUnfinishedWrite(QStringView name)
+{
+    const QLatin1StringView mark(".value.");
+    const qsizetype at = name.indexOf(mark);
+    if (at <= 0 || name.size() != at + mark.size() + 6)
+        return false;
+    const QStringView key = name.first(at), suffix = name.last(6);
+    return std::all_of(key.begin(), key.end(), [](QChar c) { return isAsciiAlnum(c) || c == u'_' || c == u'%' || c == u'-'; }) &&
+           std::all_of(suffix.begin(), suffix.end(), isAsciiAlnum);
+}
+} // namespace
+
 void FileLocalStorage::removeUnfinishedWrites()
 {
     // A writer killed between naming its new copy and renaming it over the old one leaves "<key>.value.XXXXXX";
     // the one program that holds the profile opens its storage before writing anything, so none is still live.
-    static const QRegularExpression unfinished(QStringLiteral("^[A-Za-z0-9_%-]+\\.value\\.[A-Za-z0-9]{6}$"));
     QDir dir(m_dir);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (unfinished.match(name).hasMatch())
+        if (isUnfinishedWrite(name))
             dir.remove(name);
 }
 
@@ -109,7 +130,15 @@ std::optional<QString> FileLocalStorage::getItem(const QString& key, qint64 maxB
         qCWarning(lcStorage) << "cannot read stored value" << key << f.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = f.read(maxBytes + 1);
+    // As much as the file holds, not as much as the limit allows: read(n) sets aside n bytes first, and the limit
+    // is many megabytes for every small flag. One byte more tells a file that grew past the limit meanwhile.
+    QByteArray bytes = f.read(std::min(f.size(), maxBytes) + 1);
+    while (bytes.size() <= maxBytes && !f.atEnd()) {
+        const QByteArray more = f.read(std::min<qint64>(1 << 16, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     f.close();
     if (bytes.size() > maxBytes) { // grew while we looked
         keepFileAside(key, path);

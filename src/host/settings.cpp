@@ -194,8 +194,9 @@ Status applyUpdater(AppSettings& s, const QJsonValue& value)
     return success();
 }
 
-// The file's top object; a missing file reads as an empty one (nothing overridden).
-Result<QJsonObject> readSettingsObject(const QString& path)
+// The file's top object; a missing file reads as an empty one (nothing overridden). `known` are the settings it
+// may hold.
+Result<QJsonObject> readSettingsObject(const QString& path, const QStringList& known)
 {
     const RegularFileRead read = readRegularFile(path, kMaxSettingsFileBytes);
     if (read.refusal == RegularFileRead::Refusal::Missing)
@@ -211,11 +212,7 @@ Result<QJsonObject> readSettingsObject(const QString& path)
     if (!doc.isObject())
         return Error{QStringLiteral("%1 is not a JSON object").arg(path)};
     const auto root = doc.object();
-    if (auto unknown = unknownKey(root,
-                                  {QStringLiteral("apiBaseUrls"), QStringLiteral("trustedCaCertificates"),
-                                   QStringLiteral("proxy"), QStringLiteral("updater"),
-                                   QStringLiteral("eventLogRetentionDays"), QStringLiteral("notificationChannels")},
-                                  QString()))
+    if (auto unknown = unknownKey(root, known, QString()))
         return Error{QStringLiteral("%1: %2").arg(path, *unknown)};
     return root;
 }
@@ -292,10 +289,7 @@ Status applyCertificates(AppSettings& s, const QJsonValue& value, const QString&
 
 Status applyUserSettings(AppSettings& s, const QString& path)
 {
-    const auto root = readSettingsObject(path);
-    if (!root)
-        return root.error();
-    // In this order: the first fault is the one told.
+    // Every setting the file may hold, applied in this order: the first fault is the one told.
     const std::pair<const char*, std::function<Status(const QJsonValue&)>> steps[] = {
         {"apiBaseUrls", [&s](const QJsonValue& v) { return applyApiBases(s, v); }},
         {"updater", [&s](const QJsonValue& v) { return applyUpdater(s, v); }},
@@ -304,6 +298,12 @@ Status applyUserSettings(AppSettings& s, const QString& path)
         {"notificationChannels", [&s](const QJsonValue& v) { return applyChannels(s, v); }},
         {"trustedCaCertificates", [&s, &path](const QJsonValue& v) { return applyCertificates(s, v, path); }},
     };
+    QStringList known;
+    for (const auto& step : steps)
+        known << QLatin1String(step.first);
+    const auto root = readSettingsObject(path, known);
+    if (!root)
+        return root.error();
     for (const auto& [key, apply] : steps)
         if (root.value().contains(QLatin1String(key)))
             if (Status applied = apply(root.value().value(QLatin1String(key))); !applied)

@@ -15,7 +15,29 @@ VaultService::VaultService(std::unique_ptr<VaultCommands> commands) : m_commands
 
 VaultService::~VaultService()
 {
+    release();
     m_pool.waitForDone();
+}
+
+void VaultService::hold()
+{
+    const std::lock_guard lock(m_gateMutex);
+    m_held = true;
+}
+
+void VaultService::release()
+{
+    {
+        const std::lock_guard lock(m_gateMutex);
+        m_held = false;
+    }
+    m_gateOpened.notify_all();
+}
+
+void VaultService::passGate()
+{
+    std::unique_lock lock(m_gateMutex);
+    m_gateOpened.wait(lock, [this] { return !m_held; });
 }
 
 namespace {
@@ -30,18 +52,26 @@ template <class R> R logged(const char* command, const QString& service, R resul
 
 QFuture<Result<QString>> VaultService::getToken(const QString& service)
 {
-    return QtConcurrent::run(&m_pool, [this, service] { return logged("get_token", service, m_commands->getToken(service)); });
+    return QtConcurrent::run(&m_pool, [this, service] {
+        passGate();
+        return logged("get_token", service, m_commands->getToken(service));
+    });
 }
 
 QFuture<Status> VaultService::setToken(const QString& service, const QString& token)
 {
-    return QtConcurrent::run(&m_pool,
-                             [this, service, token] { return logged("set_token", service, m_commands->setToken(service, token)); });
+    return QtConcurrent::run(&m_pool, [this, service, token] {
+        passGate();
+        return logged("set_token", service, m_commands->setToken(service, token));
+    });
 }
 
 QFuture<Status> VaultService::deleteToken(const QString& service)
 {
-    return QtConcurrent::run(&m_pool, [this, service] { return logged("delete_token", service, m_commands->deleteToken(service)); });
+    return QtConcurrent::run(&m_pool, [this, service] {
+        passGate();
+        return logged("delete_token", service, m_commands->deleteToken(service));
+    });
 }
 
 } // namespace corvane

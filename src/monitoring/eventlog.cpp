@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace corvane {
 
@@ -623,10 +624,27 @@ void EventLog::open()
         runBehindWindow();
         w->open();
     });
+    for (std::function<void()>& step : std::exchange(m_waiting, {}))
+        later(m_worker, std::move(step));
+}
+
+void EventLog::holdRecords() { m_holding = true; }
+
+void EventLog::whenOpen(std::function<void()> step)
+{
+    if (m_holding && !m_opened) {
+        m_waiting.push_back(std::move(step));
+        return;
+    }
+    open();
+    later(m_worker, std::move(step));
 }
 
 EventLog::~EventLog()
 {
+    // Events recorded before anything opened the log are still written.
+    if (!m_waiting.empty())
+        open();
     // Never opened: nothing was asked of the worker, and its thread never ran.
     if (!m_opened) {
         delete m_worker;
@@ -662,8 +680,7 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
 {
     if (events.isEmpty())
         return;
-    open();
-    later(m_worker, [w = m_worker, self = this, events, nowMs] {
+    whenOpen([w = m_worker, self = this, events, nowMs] {
         if (w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });
     });
@@ -671,8 +688,7 @@ void EventLog::record(const QList<LoggedEvent>& events, qint64 nowMs)
 
 void EventLog::record(std::function<QList<LoggedEvent>()> derive, qint64 nowMs)
 {
-    open();
-    later(m_worker, [w = m_worker, self = this, derive = std::move(derive), nowMs] {
+    whenOpen([w = m_worker, self = this, derive = std::move(derive), nowMs] {
         const QList<LoggedEvent> events = derive();
         if (!events.isEmpty() && w->record(events, nowMs) > 0)
             later(self, [self] { emit self->appended(); });

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QThread;
@@ -58,9 +59,11 @@ public:
 
     const ProviderInfos& providers() const { return m_providers; }
 
-    // Starts the log's thread, which opens the file. Made idle, the log waits for this or its first use (the
-    // window asks after its first frame, which shows nothing of the log).
+    // Starts the log's thread, which opens the file. Made idle, the log waits for this or its first use.
     void open();
+    // Until open(), what is recorded waits in memory, and is written first then: the window records its first
+    // feed before its first frame, which shows nothing of the log, and opens it after.
+    void holdRecords();
 
     // Queues the events; those whose id the log already holds, and those older than the retention, are skipped, and
     // one dated ahead of `nowMs` (a wrong clock somewhere) is kept as seen now.
@@ -94,6 +97,8 @@ signals:
 
 private:
     template <class F> auto onWorker(F f);
+    // Run on the log's thread, which opens the file first unless records are held.
+    void whenOpen(std::function<void()> step);
 
     QString m_path;
     int m_quitBudgetMs;
@@ -101,6 +106,8 @@ private:
     QThread* m_thread;
     EventLogWorker* m_worker;
     bool m_opened = false;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 // The log's row for a store notification or a feed event.

@@ -213,6 +213,9 @@ QVBoxLayout* SettingsView::buildTitles(QWidget* content)
     return titles;
 }
 
+// The provider list's width beside the detail.
+constexpr int kListWidth = 280;
+
 // The provider list beside the selected provider's detail; fitColumns() stacks them on a narrow window.
 QBoxLayout* SettingsView::buildColumns(QWidget* content)
 {
@@ -223,7 +226,7 @@ QBoxLayout* SettingsView::buildColumns(QWidget* content)
     list->setSpacing(10);
     for (const ProviderInfo& info : m_ui.app.store.providers()) {
         auto* card = new ProviderListCard(info, m_ui.markOf(info.key), content);
-        card->setFixedWidth(280);
+        card->setFixedWidth(kListWidth);
         connect(card, &ProviderListCard::chosen, m_model, &IntegrationSettings::select);
         list->addWidget(card);
         m_cards.append(card);
@@ -245,7 +248,6 @@ void SettingsView::resizeEvent(QResizeEvent* e)
 // page's width, so the page never scrolls sideways.
 void SettingsView::fitColumns()
 {
-    constexpr int kListWidth = 280;
     const QMargins page = m_columns->parentWidget() && m_columns->parentWidget()->layout()
                               ? m_columns->parentWidget()->layout()->contentsMargins()
                               : QMargins();

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadialGradient>
+#include <QResource>
 
 #include <cmath>
 #include <mutex>
@@ -112,10 +113,23 @@ static Families& families()
     return f;
 }
 
+// A font stored unpacked is handed over where it lies in the program's image; by file name, the database and
+// each face read into memory would hold a copy apiece.
+static int addBundledFont(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return -1;
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(resource.uncompressedData());
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+}
+
 static void registerFonts()
 {
     for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/Geist-SemiBold.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        const int id = addBundledFont(QString::fromLatin1(file));
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             families().sans = QFontDatabase::applicationFontFamilies(id).constFirst();
     }

@@ -5,6 +5,7 @@
 #include "host/vaultservice.h"
 
 #include <QSemaphore>
+#include <atomic>
 #include <QtTest>
 #include "testproviders.h"
 #include "providers/github/key.h"
@@ -156,6 +157,47 @@ private slots:
         QCOMPARE(f.store.state().user->type, QStringLiteral("local"));
         QCOMPARE(f.store.state().user->name, QStringLiteral("Local"));
         QCOMPARE(f.store.state().activeView, QStringLiteral("dashboard"));
+    }
+
+    // Held until the window's first frame: the user is known at once, the credential store is asked nothing until
+    // the release, and then every request runs, in order. A service destroyed while held finishes what was asked.
+    void aHeldVaultWaitsForItsRelease()
+    {
+        struct OrderedBackend final : SecretBackend {
+            MemorySecretBackend held;
+            std::atomic_bool released = false;
+            QList<bool> readAfterRelease; // only the vault's one worker writes it
+            Result<QString> read(const CredentialId& id) override
+            {
+                readAfterRelease.append(released.load());
+                return held.read(id);
+            }
+            Status write(const CredentialId& id, const QString& secret) override { return held.write(id, secret); }
+            Status remove(const CredentialId& id) override { return held.remove(id); }
+        };
+        Fixture f;
+        auto backend = std::make_unique<OrderedBackend>();
+        OrderedBackend* ordered = backend.get();
+        ordered->held.entries.insert(QStringLiteral("vercel.Corvane"), QStringLiteral("tok-v"));
+        f.vault = std::make_unique<VaultService>(std::make_unique<VaultCommands>(QStringLiteral("Corvane"), std::move(backend)));
+        f.storage.items.insert(onboardingFlagKey(), QStringLiteral("true"));
+        f.vault->hold();
+        bool done = false;
+        startUserInterface(f.store, f.storage, *f.vault).then([&done] { done = true; });
+        QVERIFY(f.store.state().user);
+        QCoreApplication::processEvents();
+        QVERIFY(!done);
+        ordered->released = true;
+        f.vault->release();
+        QTRY_VERIFY(done);
+        QCOMPARE(f.store.state().tokens.value(vercel::kKey), QStringLiteral("tok-v"));
+        QCOMPARE(ordered->readAfterRelease, QList<bool>(int(test::fiveKeys().size()), true));
+
+        f.vault->hold();
+        QFuture<Result<QString>> asked = f.vault->getToken(QStringLiteral("vercel"));
+        f.vault.reset();
+        QVERIFY(asked.isFinished());
+        QCOMPARE(asked.result().valueOr(QString()), QStringLiteral("tok-v"));
     }
 
     void workspaceIdsComeBackFromLocalStorage()

@@ -92,7 +92,9 @@ private slots:
         QVERIFY(FileLocalStorage(folder).setItem(QStringLiteral("k"), QStringLiteral("v")));
         const QStringList names = {QStringLiteral("k.value.AbC123"), QStringLiteral("k.value.unreadable-20260101-000000000"),
                                    QStringLiteral("k.value.tmp123"), QStringLiteral("k.value.tmp"),
-                                   QStringLiteral("notes.txt")};
+                                   QStringLiteral("notes.txt"), QStringLiteral("a%2Fb_c-d.value.Zz0099"),
+                                   QStringLiteral(".value.AbC123"), QStringLiteral("a.b.value.AbC123"),
+                                   QStringLiteral("k.value.AbC12!"), QStringLiteral("k.value.AbC1234")};
         for (const QString& name : names) {
             QFile f(folder + u'/' + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -102,8 +104,10 @@ private slots:
         FileLocalStorage storage(folder);
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral("k.value"), QStringLiteral("k.value.tmp"),
-                                    QStringLiteral("k.value.unreadable-20260101-000000000"), QStringLiteral("notes.txt")}));
+        QCOMPARE(left, (QStringList{QStringLiteral(".value.AbC123"), QStringLiteral("a.b.value.AbC123"),
+                                    QStringLiteral("k.value"), QStringLiteral("k.value.AbC12!"), QStringLiteral("k.value.AbC1234"),
+                                    QStringLiteral("k.value.tmp"), QStringLiteral("k.value.unreadable-20260101-000000000"),
+                                    QStringLiteral("notes.txt")}));
         QCOMPARE(storage.getItem(QStringLiteral("k")), QStringLiteral("v"));
     }
 
@@ -195,6 +199,29 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is larger than 1024 bytes")));
         QCOMPARE(storage.getItem(QStringLiteral("k"), 1024), std::nullopt);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), keptAside ? 1 : 0);
+    }
+
+    // A value is read whole up to the cap, whatever the cap allows.
+    void valuesAreReadWhole_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<qint64>("cap");
+        QTest::newRow("empty") << 0 << qint64(1024);
+        QTest::newRow("exactly the cap") << 1024 << qint64(1024);
+        QTest::newRow("larger than one read") << 300000 << (qint64(1) << 20);
+        QTest::newRow("small under a big cap") << 5 << (qint64(1) << 30);
+    }
+    void valuesAreReadWhole()
+    {
+        QFETCH(int, bytes);
+        QFETCH(qint64, cap);
+        QTemporaryDir dir;
+        FileLocalStorage storage(dir.path());
+        QString value(bytes, u'x');
+        for (int i = 0; i < bytes; i += 997)
+            value[i] = QChar(u'a' + i % 26);
+        QVERIFY(storage.setItem(QStringLiteral("k"), value));
+        QCOMPARE(storage.getItem(QStringLiteral("k"), cap), value);
     }
 
     // What stands where a value belongs and is no regular file is never written through, and is told once.

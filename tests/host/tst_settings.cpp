@@ -167,7 +167,7 @@ private slots:
         QTest::newRow("a list") << QByteArray("[]") << QStringLiteral("is not a JSON object");
         QTest::newRow("misspelt key") << QByteArray("{\"apiBaseUrl\":{\"vercel\":\"https://a.example\"}}")
                                       << QStringLiteral("unknown setting \"apiBaseUrl\" (the settings are apiBaseUrls, "
-                                                        "trustedCaCertificates, proxy, updater, eventLogRetentionDays, notificationChannels)");
+                                                        "updater, proxy, eventLogRetentionDays, notificationChannels, trustedCaCertificates)");
         QTest::newRow("retention of no days") << QByteArray("{\"eventLogRetentionDays\":0}")
                                               << QStringLiteral("eventLogRetentionDays must be a whole number of days from 1 to 3650");
         QTest::newRow("retention as text") << QByteArray("{\"eventLogRetentionDays\":\"30\"}")

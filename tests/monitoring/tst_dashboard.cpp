@@ -98,13 +98,13 @@ private slots:
                                 resend::dashboardPart({}, {}, std::nullopt), koyeb::dashboardPart({}, {})})
                      .totals,
                  TrafficTotals{});
-        for (const ProviderCardText& c : {vercelCard(false, v, kNow), renderCard(false, r), resendCard(false, e), koyebCard(false, k)}) {
+        for (const ProviderCardText& c : {vercelCard(false, v, kNow, {}), renderCard(false, r, false), resendCard(false, e, {}), koyebCard(false, k, false)}) {
             QCOMPARE(c.label, QStringLiteral("Not configured"));
             QCOMPARE(c.headline, QStringLiteral("Connect in Settings"));
             QVERIFY(c.errorDisplay);
         }
-        QCOMPARE(vercelCard(false, v, kNow).detail, QStringLiteral("Add your Vercel API token to get started."));
-        QCOMPARE(koyebCard(false, k).detail, QStringLiteral("Add your Koyeb API token to get started."));
+        QCOMPARE(vercelCard(false, v, kNow, {}).detail, QStringLiteral("Add your Vercel API token to get started."));
+        QCOMPARE(koyebCard(false, k, false).detail, QStringLiteral("Add your Koyeb API token to get started."));
     }
 
     void vercelErrorCountsForADay_data()
@@ -123,7 +123,7 @@ private slots:
         const VercelSummary v = vercelSummary(list, kNow);
         QTEST(int(v.status), "state");
         QTEST(v.count, "count");
-        QTEST(vercelCard(true, v, kNow).label, "label");
+        QTEST(vercelCard(true, v, kNow, {}).label, "label");
         const auto alert = alertOf({}, list, {});
         QCOMPARE(alert.has_value(), v.status == CardState::Error);
         if (alert) {
@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(v.count, 3); // the future one is "at or after" a day ago too
         QCOMPARE(v.status, CardState::Warn);
         QCOMPARE(v.heights, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 100}));
-        QCOMPARE(vercelCard(true, v, kNow).label, QStringLiteral("Building"));
-        QCOMPARE(vercelCard(true, v, kNow).detail, QStringLiteral("Último: web · hace un momento"));
+        QCOMPARE(vercelCard(true, v, kNow, {}).label, QStringLiteral("Building"));
+        QCOMPARE(vercelCard(true, v, kNow, {}).detail, QStringLiteral("Último: web · hace un momento"));
         QCOMPARE(trafficSeries(traffic(list, {}), kNow), (std::array<int, 6>{0, 0, 0, 0, 100, 100}));
     }
 
@@ -179,7 +179,7 @@ private slots:
         emails.append(email(localMidnight(kNow) - 1, QStringLiteral("bounced"))); // yesterday: not counted
         const ResendSummary s = resendSummary(emails, localMidnight(kNow));
         QCOMPARE(s.sent, sent);
-        const ProviderCardText c = resendCard(true, s);
+        const ProviderCardText c = resendCard(true, s, Count{sent});
         QTEST(c.label, "label");
         QTEST(c.detail, "detail");
         QCOMPARE(c.headline, QString::number(sent) + QStringLiteral(" emails enviados"));
@@ -195,13 +195,13 @@ private slots:
                                                  service(QStringLiteral("status"), QStringLiteral("UNHEALTHY"))};
         RenderSummary r = renderSummary({});
         QCOMPARE(r.status, CardState::Idle);
-        QCOMPARE(renderCard(true, r).label, QStringLiteral("Live"));
-        QCOMPARE(renderCard(true, r).headline, QStringLiteral("0 / 0 activos"));
+        QCOMPARE(renderCard(true, r, false).label, QStringLiteral("Live"));
+        QCOMPARE(renderCard(true, r, false).headline, QStringLiteral("0 / 0 activos"));
 
         r = renderSummary(halfSuspended);
         QCOMPARE(r.active, 1);
         QCOMPARE(r.status, CardState::Error);
-        const ProviderCardText rc = renderCard(true, r);
+        const ProviderCardText rc = renderCard(true, r, false);
         QCOMPARE(rc.label, QStringLiteral("Suspended"));
         QCOMPARE(rc.detail, QStringLiteral("1 servicio(s) suspendido(s)"));
         QVERIFY(rc.errorDisplay);
@@ -209,11 +209,12 @@ private slots:
 
         KoyebSummary k = koyebSummary({});
         QCOMPARE(k.status, CardState::Idle);
-        QCOMPARE(koyebCard(true, k).label, QStringLiteral("Unknown"));
-        QCOMPARE(koyebCard(true, k).headline, QStringLiteral("0 servicios healthy"));
+        QCOMPARE(koyebCard(true, k, false).label, QStringLiteral("Unknown"));
+        QCOMPARE(koyebCard(true, k, false).headline, QStringLiteral("0 servicios healthy"));
+        QCOMPARE(renderCard(true, renderSummary(halfSuspended), true).headline, QStringLiteral("1+ / 2+ activos"));
         k = koyebSummary(oneUnhealthy);
         QCOMPARE(k.status, CardState::Warn);
-        QCOMPARE(koyebCard(true, k).detail, QStringLiteral("1 servicio(s) degradado(s) o unhealthy"));
+        QCOMPARE(koyebCard(true, k, false).detail, QStringLiteral("1 servicio(s) degradado(s) o unhealthy"));
         const TotalTexts totals = trafficTotals({vercel::dashboardPart({}, answered(), std::nullopt),
                                                  render::dashboardPart(halfSuspended, answered()),
                                                  koyeb::dashboardPart(oneUnhealthy, answered()),
@@ -303,12 +304,12 @@ private slots:
         };
         const QList<render::Service> billing = suspendedBy("billing");
         QCOMPARE(alertOf(billing, failed, bouncing)->detail, QStringLiteral("La cuota de horas del free tier puede estar agotada."));
-        QCOMPARE(renderCard(true, renderSummary(billing)).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
+        QCOMPARE(renderCard(true, renderSummary(billing), false).detail, QStringLiteral("1 servicio(s) suspendido(s) por cuota"));
         const QList<render::Service> byUser = suspendedBy("user");
         // A choice, not a fault, but not running either: never "ok" (never green).
         QCOMPARE(renderSummary(byUser).status, CardState::Warn);
         QCOMPARE(alertOf(byUser, failed, bouncing)->view, QStringLiteral("vercel"));
-        QCOMPARE(renderCard(true, renderSummary(byUser)).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
+        QCOMPARE(renderCard(true, renderSummary(byUser), false).detail, QStringLiteral("1 servicio(s) suspendido(s)"));
         QCOMPARE(alertOf({}, failed, bouncing)->view, QStringLiteral("vercel"));
         QCOMPARE(alertOf({}, {}, bouncing)->view, QStringLiteral("resend"));
     }

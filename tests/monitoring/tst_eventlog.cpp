@@ -199,7 +199,8 @@ private slots:
     // A lasting condition ("S": seen, "E": ended, one pass of the lists each) is one row until it ends, and the row
     // that ends it marks it resolved; seen again afterwards, it is a row of its own.
     // Made idle, the log touches no file until it is opened or first used, and one never used ends cleanly; a
-    // record made before the open finds the file open.
+    // record made before the open finds the file open. Records held (the window records its first feed before its
+    // first frame and opens the log after it) wait in memory and are written first.
     void opensOnlyWhenAskedOrUsed()
     {
         QTemporaryDir dir;
@@ -209,16 +210,26 @@ private slots:
         }
         QVERIFY(!QFile::exists(path));
         {
+            const QString used = dir.filePath(QStringLiteral("used.sqlite"));
+            EventLog log({used});
+            log.record({ev(QStringLiteral("first"))}, kNow);
+            log.flush();
+            QVERIFY(QFile::exists(used));
+        }
+        {
             EventLog log({path});
-            QVERIFY(!QFile::exists(path));
+            log.holdRecords();
             log.record({ev(QStringLiteral("a"))}, kNow);
-            log.open(); // after a use: nothing more
+            log.record([] { return QList<LoggedEvent>{ev(QStringLiteral("b"), kNow + 1)}; }, kNow + 1);
+            QVERIFY(!QFile::exists(path));
+            log.open();
+            log.record({ev(QStringLiteral("c"), kNow + 2)}, kNow + 2);
             log.flush();
             QVERIFY(QFile::exists(path));
         }
         EventLog again({path});
         again.open();
-        QCOMPARE(ids(all(again)), QStringList{QStringLiteral("a")});
+        QCOMPARE(ids(all(again)), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     }
 
     void lastingConditions_data()
@@ -253,12 +264,21 @@ private slots:
     }
 
     // What is queued when the log is destroyed is still written.
+    void destroyedWithQueuedWrites_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("queued on the log's thread") << false;
+        QTest::newRow("held, the log never opened") << true;
+    }
     void destroyedWithQueuedWrites()
     {
+        QFETCH(bool, held);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("events.sqlite"));
         {
             EventLog log({path});
+            if (held)
+                log.holdRecords();
             for (int i = 0; i < 20; ++i)
                 log.record({ev(QString::number(i))}, kNow);
         }

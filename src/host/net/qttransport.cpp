@@ -5,6 +5,7 @@
 
 #include <QAuthenticator>
 #include <QCoroNetworkReply>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
@@ -164,11 +165,22 @@ QtTransport::QtTransport(const QList<QSslCertificate>& extraCaCertificates, int 
     : m_extraCaCertificates(extraCaCertificates)
     , m_transferTimeoutMs(transferTimeoutMs)
 {
-    m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_nam.setCookieJar(nullptr);
+}
+
+QNetworkAccessManager& QtTransport::nam()
+{
+    if (m_nam)
+        return *m_nam;
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QNetworkAccessManager& nam = m_nam.emplace();
+    nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    nam.setCookieJar(nullptr);
+    if (m_proxy)
+        nam.setProxy(*m_proxy);
     // Nobody answers: the request then fails with the proxy's refusal, named by failureText().
-    QObject::connect(&m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, &m_nam,
+    QObject::connect(&nam, &QNetworkAccessManager::proxyAuthenticationRequired, &nam,
                      [this](const QNetworkProxy& proxy, QAuthenticator*) { m_lastProxyAsking = proxy; });
+    return nam;
 }
 
 const QSslConfiguration& QtTransport::ssl() const
@@ -182,7 +194,12 @@ const QSslConfiguration& QtTransport::ssl() const
     return *m_ssl;
 }
 
-void QtTransport::setProxy(const QNetworkProxy& proxy) { m_nam.setProxy(proxy); }
+void QtTransport::setProxy(const QNetworkProxy& proxy)
+{
+    m_proxy = proxy;
+    if (m_nam)
+        m_nam->setProxy(proxy);
+}
 
 QNetworkRequest QtTransport::makeRequest(const HttpRequest& request) const
 {
@@ -213,8 +230,8 @@ QCoro::Task<Result<HttpResponse>> QtTransport::send(HttpRequest request, QPointe
         co_return Error{nettext::canceled()};
 
     const QNetworkRequest req = makeRequest(request);
-    ReplyPtr reply = own(request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
-                                         : m_nam.sendCustomRequest(req, request.method));
+    ReplyPtr reply = own(request.hasBody ? nam().sendCustomRequest(req, request.method, request.body)
+                                         : nam().sendCustomRequest(req, request.method));
     QNetworkReply* r = reply.get();
     // Shared, not references into this frame: the connections live as long as the reply, which is deleted later
     // than the frame may be.
@@ -273,7 +290,7 @@ QCoro::Task<Status> QtTransport::get(QUrl url, DownloadSink& sink, QPointer<Abor
 
     HttpRequest request;
     request.url = url;
-    ReplyPtr reply = own(m_nam.get(makeRequest(request)));
+    ReplyPtr reply = own(nam().get(makeRequest(request)));
     QNetworkReply* r = reply.get();
     auto canceled = std::make_shared<bool>(false);
     // Shared, not references into this frame: an abort from inside the sink ends this coroutine (and may free the
@@ -318,8 +335,8 @@ QCoro::Task<Result<HttpResponse>> QtTransport::stream(HttpRequest request, Chunk
 
     QNetworkRequest req = makeRequest(request);
     req.setTransferTimeout(0);
-    ReplyPtr reply = own(request.hasBody ? m_nam.sendCustomRequest(req, request.method, request.body)
-                                         : m_nam.sendCustomRequest(req, request.method));
+    ReplyPtr reply = own(request.hasBody ? nam().sendCustomRequest(req, request.method, request.body)
+                                         : nam().sendCustomRequest(req, request.method));
     QNetworkReply* r = reply.get();
     // Shared, not references into this frame: the connections live as long as the reply, deleted later.
     auto canceled = std::make_shared<bool>(false);

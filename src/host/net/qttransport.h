@@ -30,9 +30,12 @@ private:
     QNetworkRequest makeRequest(const HttpRequest& request) const;
     QString failureText(const QNetworkReply& reply) const;
 
-    QNetworkAccessManager m_nam;
-    // Made for the first request: setting up TLS costs the start-up a few milliseconds the first frame does not need.
+    // Both made for the first request: the network stack and TLS cost the start-up time and memory the first frame
+    // does not need.
+    QNetworkAccessManager& nam();
     const QSslConfiguration& ssl() const;
+    std::optional<QNetworkAccessManager> m_nam;
+    std::optional<QNetworkProxy> m_proxy;
     QList<QSslCertificate> m_extraCaCertificates;
     mutable std::optional<QSslConfiguration> m_ssl;
     int m_transferTimeoutMs;

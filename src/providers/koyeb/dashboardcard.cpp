@@ -4,6 +4,7 @@
 
 #include "core/figures.h"
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,13 +23,13 @@ KoyebSummary koyebSummary(const QList<koyeb::Service>& services)
     return s;
 }
 
-ProviderCardText koyebCard(bool configured, const KoyebSummary& s)
+ProviderCardText koyebCard(bool configured, const KoyebSummary& s, bool partial)
 {
     if (!configured)
         return notConfiguredCard(QStringLiteral("Koyeb API token"));
     ProviderCardText c;
     c.label = s.degraded > 0 ? QStringLiteral("Warning") : s.healthy == 0 ? QStringLiteral("Unknown") : QStringLiteral("Healthy");
-    c.headline = QString::number(s.healthy) + QStringLiteral(" servicios healthy");
+    c.headline = listtext::total(s.healthy, partial) + QStringLiteral(" servicios healthy");
     c.detail = s.degraded > 0 ? QString::number(s.degraded) + QStringLiteral(" servicio(s) degradado(s) o unhealthy")
                               : QStringLiteral("Todas las instancias operando con normalidad");
     return c;

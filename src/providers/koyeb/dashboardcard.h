@@ -17,6 +17,7 @@ struct KoyebSummary {
 };
 KoyebSummary koyebSummary(const QList<koyeb::Service>& services);
 
-ProviderCardText koyebCard(bool configured, const KoyebSummary& s);
+// Counted over a part of the services (`partial`), the count is a lower bound ("20+").
+ProviderCardText koyebCard(bool configured, const KoyebSummary& s, bool partial);
 
 } // namespace corvane

@@ -3,7 +3,6 @@
 #include "dashboardcard.h"
 #include "key.h"
 
-#include "providers/kit/listtext.h"
 
 namespace corvane::koyeb {
 
@@ -57,10 +56,7 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
     const bool configured = in.configured();
     const KoyebSummary s = configured ? koyebSummary(services) : KoyebSummary{};
     DashboardPart part;
-    part.face = {s.status, koyebCard(configured, s)};
-    // Counted over a part of the services, the count is a lower bound.
-    if (configured && in.status.partial)
-        part.face.text.headline = listtext::total(s.healthy, true) + QStringLiteral(" servicios healthy");
+    part.face = {s.status, koyebCard(configured, s, in.status.partial)};
     part.totals[int(Total::TotalServices)] =
         TotalShare{s.total, configured && !in.read(), configured && in.status.partial};
     return part;

@@ -4,6 +4,7 @@
 
 #include "core/figures.h"
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,13 +29,14 @@ RenderSummary renderSummary(const QList<render::Service>& services)
     return s;
 }
 
-ProviderCardText renderCard(bool configured, const RenderSummary& s)
+ProviderCardText renderCard(bool configured, const RenderSummary& s, bool partial)
 {
     if (!configured)
         return notConfiguredCard(QStringLiteral("Render API key"));
     ProviderCardText c;
     c.label = s.suspended > 0 ? QStringLiteral("Suspended") : QStringLiteral("Live");
-    c.headline = QString::number(s.active) + QStringLiteral(" / ") + QString::number(s.total) + QStringLiteral(" activos");
+    c.headline = listtext::total(s.active, partial) + QStringLiteral(" / ") + listtext::total(s.total, partial) +
+                 QStringLiteral(" activos");
     c.detail = s.billing > 0     ? QString::number(s.billing) + QStringLiteral(" servicio(s) suspendido(s) por cuota")
                : s.suspended > 0 ? QString::number(s.suspended) + QStringLiteral(" servicio(s) suspendido(s)")
                                  : QStringLiteral("Todos los servicios operando correctamente");

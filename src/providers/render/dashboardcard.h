@@ -19,6 +19,7 @@ struct RenderSummary {
 };
 RenderSummary renderSummary(const QList<render::Service>& services);
 
-ProviderCardText renderCard(bool configured, const RenderSummary& s);
+// Counted over a part of the services (`partial`), the counts are lower bounds ("20+").
+ProviderCardText renderCard(bool configured, const RenderSummary& s, bool partial);
 
 } // namespace corvane

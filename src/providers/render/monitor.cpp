@@ -4,7 +4,6 @@
 #include "key.h"
 
 #include "core/colours.h"
-#include "providers/kit/listtext.h"
 
 namespace corvane::render {
 
@@ -44,11 +43,7 @@ DashboardPart dashboardPart(const QList<Service>& services, const MonitorInput& 
     const bool configured = in.configured();
     const RenderSummary s = configured ? renderSummary(services) : RenderSummary{};
     DashboardPart part;
-    part.face = {s.status, renderCard(configured, s)};
-    // Counted over a part of the services, the counts are lower bounds.
-    if (configured && in.status.partial)
-        part.face.text.headline = listtext::total(s.active, true) + QStringLiteral(" / ") + listtext::total(s.total, true) +
-                                  QStringLiteral(" activos");
+    part.face = {s.status, renderCard(configured, s, in.status.partial)};
     part.visual = CardVisual::Share;
     part.share = {s.active, s.total, s.status, theme::color::renderMint};
     if (s.alerting > 0)

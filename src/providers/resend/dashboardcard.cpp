@@ -4,6 +4,7 @@
 
 #include "core/figures.h"
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,13 +33,13 @@ ResendSummary resendSummary(const resend::TodayTotals& today)
     return s;
 }
 
-ProviderCardText resendCard(bool configured, const ResendSummary& s)
+ProviderCardText resendCard(bool configured, const ResendSummary& s, const Count& today)
 {
     if (!configured)
         return notConfiguredCard(QStringLiteral("Resend API key"));
     ProviderCardText c;
     c.label = s.bounceRate > 2 ? QStringLiteral("Warning") : QStringLiteral("Operational");
-    c.headline = QString::number(s.sent) + QStringLiteral(" emails enviados");
+    c.headline = listtext::figure(today) + QStringLiteral(" emails enviados");
     // Resend tells no remaining credits, so the card shows none.
     c.detail = s.bounceRate > 0 ? QStringLiteral("Bounce rate: ") + resend::oneDecimal(s.bounceRate) + QStringLiteral("%")
                                 : QStringLiteral("Sin rebotes detectados hoy");

@@ -4,6 +4,7 @@
 #include "records.h"
 
 #include "core/cardface.h"
+#include "core/figures.h"
 
 #include <QList>
 
@@ -19,6 +20,7 @@ ResendSummary resendSummary(const QList<resend::Email>& emails, qint64 midnight)
 // From today's totals (the account's metrics, or the e-mails counted since midnight).
 ResendSummary resendSummary(const resend::TodayTotals& today);
 
-ProviderCardText resendCard(bool configured, const ResendSummary& s);
+// The headline is today's count of sent e-mails ("—" until read, "20+" when a page ends inside today).
+ProviderCardText resendCard(bool configured, const ResendSummary& s, const Count& today);
 
 } // namespace corvane

@@ -1,11 +1,11 @@
 #include "figures.h"
 #include "core/colours.h"
+#include "core/figures.h"
 
 #include "resendclient.h"
 
 #include "providers/kit/listtext.h"
 
-#include <cmath>
 
 namespace corvane::resend {
 
@@ -76,11 +76,8 @@ std::array<int, 7> activityCounts(const QList<Email>& emails, qint64 nowMs)
 
 QList<int> activityHeights(const std::array<int, 7>& counts)
 {
-    const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
-    QList<int> out;
-    for (int c : counts)
-        out.append(int(std::lround(c * 100.0 / most))); // an empty hour is the chart's baseline, not a stub
-    return out;
+    const std::array<int, 7> heights = toPercentages(counts); // an empty hour is the chart's baseline, not a stub
+    return QList<int>(heights.begin(), heights.end());
 }
 
 QStringList activityColours()

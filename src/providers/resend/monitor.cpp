@@ -4,7 +4,6 @@
 #include "figures.h"
 #include "key.h"
 
-#include "providers/kit/listtext.h"
 
 namespace corvane::resend {
 
@@ -32,9 +31,7 @@ DashboardPart dashboardPart(const QList<Email>& emails, const MonitorInput& in, 
             today = sentToday(emails, in.midnight, in.status.partial, day);
     }
     DashboardPart part;
-    part.face = {s.status, resendCard(configured, s)};
-    if (configured)
-        part.face.text.headline = listtext::figure(today) + QStringLiteral(" emails enviados");
+    part.face = {s.status, resendCard(configured, s, today)};
     part.today = today;
     part.todayUnit = QStringLiteral(" emails enviados");
     if (s.bounceRate > 2)

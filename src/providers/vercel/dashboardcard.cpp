@@ -4,6 +4,7 @@
 
 #include "core/figures.h"
 #include "core/timetext.h"
+#include "providers/kit/listtext.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +41,7 @@ VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64
     return s;
 }
 
-ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
+ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now, const Count& today)
 {
     if (!configured)
         return notConfiguredCard(QStringLiteral("Vercel API token"));
@@ -48,7 +49,7 @@ ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now)
     c.label = s.status == CardState::Ok ? QStringLiteral("Healthy")
               : s.status == CardState::Error ? QStringLiteral("Error")
                                              : QStringLiteral("Building");
-    c.headline = QString::number(s.count) + QStringLiteral(" deployments hoy");
+    c.headline = listtext::figure(today) + QStringLiteral(" deployments hoy");
     if (s.newestCreatedAt) {
         c.detail = QStringLiteral("Último: ") + s.newestName.value_or(QString()) + QStringLiteral(" · ") +
                    formatTimeAgoEs(*s.newestCreatedAt, now);

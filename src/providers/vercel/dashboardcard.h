@@ -4,6 +4,7 @@
 #include "records.h"
 
 #include "core/cardface.h"
+#include "core/figures.h"
 
 #include <QList>
 
@@ -22,6 +23,8 @@ struct VercelSummary {
 };
 VercelSummary vercelSummary(const QList<vercel::Deployment>& deployments, qint64 now);
 
-ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now);
+// The headline is today's count as the provider's own view shows it: "—" until read, "20+" when a page ends
+// inside today.
+ProviderCardText vercelCard(bool configured, const VercelSummary& s, qint64 now, const Count& today);
 
 } // namespace corvane

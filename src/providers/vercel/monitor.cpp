@@ -6,7 +6,6 @@
 
 #include "core/colours.h"
 #include "core/timetext.h"
-#include "providers/kit/listtext.h"
 
 #include <QHash>
 
@@ -53,10 +52,7 @@ DashboardPart dashboardPart(const QList<Deployment>& deployments, const MonitorI
         s.status = CardState::Idle;
     }
     DashboardPart part;
-    part.face = {s.status, vercelCard(configured, s, in.now)};
-    // Today's count as the provider's own view shows it: "—" until read, "20+" when a part ends inside today.
-    if (configured)
-        part.face.text.headline = listtext::figure(today) + QStringLiteral(" deployments hoy");
+    part.face = {s.status, vercelCard(configured, s, in.now, today)};
     part.visual = CardVisual::Bars;
     part.bars = {QList<int>(s.heights.begin(), s.heights.end()), QList<int>(s.counts.begin(), s.counts.end()),
                  QStringLiteral("deployment"), QStringLiteral("deployments"), theme::color::secondary};

@@ -1,5 +1,6 @@
 #include "overview.h"
 #include "core/colours.h"
+#include "core/figures.h"
 
 #include "core/timetext.h"
 #include "providers/kit/listtext.h"
@@ -45,10 +46,8 @@ OverviewFigures overviewFigures(const QList<Deployment>& deployments, qint64 now
             ++counts[*at].count;
         }
     }
-    const int largest = std::max(1, *std::max_element(f.activity.begin(), f.activity.end()));
     // No stub: an empty hour is drawn as the chart's baseline, not as a small value.
-    for (std::size_t i = 0; i < 7; ++i)
-        f.activityHeights[i] = int(roundHalfUp(f.activity[i] * 100.0 / largest));
+    f.activityHeights = toPercentages(f.activity);
     if (builds > 0)
         f.averageBuildSeconds = buildSum / builds / 1000.0;
     std::stable_sort(counts.begin(), counts.end(), [](const ProjectCount& a, const ProjectCount& b) { return a.count > b.count; });

@@ -347,7 +347,6 @@ HelpDialog::HelpDialog(QWidget* window)
 {
     QWidget* content = buildContent();
     QWidget* footer = buildFooter(content);
-    content->layout()->addWidget(footer);
     m_frame = new ModalFrame(window, QStringLiteral("Bienvenido a Workflow Topology"), content);
     // On a short window the guide scrolls and "Entendido" stays in view under it.
     m_frame->setFooter(footer);

@@ -730,33 +730,37 @@ QAbstractButton* StatusBar::alertsOnButton() const { return m_alertsOn; }
 
 void StatusBar::display(const Workflow& w, bool offline)
 {
+    // Measured once, after whatever changed its width.
+    bool changed = false;
     if (offline == m_offline->isHidden()) {
         m_offline->setVisible(offline);
-        compact();
+        changed = true;
     }
     const bool alertsOff = inspector::alertsOffText(w).has_value();
     if (alertsOff != !m_alertsOff->isHidden()) {
         const QSignalBlocker quiet(m_alertsOn);
         m_alertsOn->setChecked(false);
         m_alertsOff->setVisible(alertsOff);
-        compact();
+        changed = true;
     }
     const QList<inspector::StatusItem> items = inspector::statusBar(w);
     QString key;
     for (const inspector::StatusItem& i : items)
         key += i.value + i.colour.name() + i.iconColour.name();
-    if (key == m_key)
-        return;
-    m_key = key;
-    for (int i = 0; i < items.size(); ++i) {
-        m_values[i]->setText(items[i].value);
-        setLabelColour(m_values[i], items[i].colour);
-        if (m_icons[i])
-            m_icons[i]->setIcon(items[i].icon, items[i].iconColour);
-        else
-            m_dot->setColour(items[i].iconColour, false);
+    if (key != m_key) {
+        m_key = key;
+        for (int i = 0; i < items.size(); ++i) {
+            m_values[i]->setText(items[i].value);
+            setLabelColour(m_values[i], items[i].colour);
+            if (m_icons[i])
+                m_icons[i]->setIcon(items[i].icon, items[i].iconColour);
+            else
+                m_dot->setColour(items[i].iconColour, false);
+        }
+        changed = true;
     }
-    compact();
+    if (changed)
+        compact();
 }
 
 // On a narrow editor the names go first (each value keeps its name as a tooltip), then the alerts notice's
