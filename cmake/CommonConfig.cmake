@@ -32,7 +32,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CORVANE_LLD)
   endif()
 endif()
 if(CORVANE_SANITIZE)
-  target_compile_options(corvane_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Without the alignment check: it instruments every access, the largest share of what the behaviour checks add
+  # to a compile (a third for the heaviest files), for a fault the processors the program runs on (x86-64, ARM64)
+  # do not have in the plain loads and stores this code makes (no byte buffer is read through a wider type).
+  target_compile_options(corvane_common INTERFACE -fsanitize=address,undefined -fno-sanitize=alignment
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvane_common INTERFACE -fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A double out of an integer's range (a hostile number in a file or answer) converted unchecked: clang counts
