@@ -491,6 +491,7 @@ void showUserInterface(Screen& screen, Program& program, LocalStorage& storage, 
         root->setWelcome(new WelcomeView(ui));
         root->showPage(RootView::Page::Welcome);
     }
+    // Kept alive with the root view until the tokens are in the store; nothing is left to do after.
     QCoro::connect(std::move(starting), root, [] {});
 }
 

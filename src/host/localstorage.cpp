@@ -21,6 +21,14 @@ namespace {
 constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kUserOnlyDir = kUserOnly | QFileDevice::ExeOwner;
 
+constexpr bool isAsciiAlnum(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// What a key keeps of itself in its file's name.
+constexpr bool staysInName(char16_t u) { return isAsciiAlnum(u) || u == u'-' || u == u'_'; }
+
 // Letters, digits, '-' and '_' stay readable; every other byte becomes %XX, so "." and "/" can never appear.
 QString encodeKey(const QString& key)
 {
@@ -29,7 +37,7 @@ QString encodeKey(const QString& key)
     out.reserve(utf8.size() + 8);
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_')
+        if (staysInName(u))
             out += QLatin1Char(c);
         else
             out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
@@ -48,12 +56,6 @@ FileLocalStorage::FileLocalStorage(QString directory, NoticeBoard* notices, Acce
 }
 
 namespace {
-bool isAsciiAlnum(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
-
 // "<encoded key>.value.XXXXXX": the key as encodeKey() writes it, six letters or digits after. Read by hand, not
 // by a regular expression: this runs on every start, and one expression pulls its compiler in.
 bool isUnfinishedWrite(QStringView name)
@@ -63,8 +65,8 @@ bool isUnfinishedWrite(QStringView name)
     if (at <= 0 || name.size() != at + mark.size() + 6)
         return false;
     const QStringView key = name.first(at), suffix = name.last(6);
-    return std::all_of(key.begin(), key.end(), [](QChar c) { return isAsciiAlnum(c) || c == u'_' || c == u'%' || c == u'-'; }) &&
-           std::all_of(suffix.begin(), suffix.end(), isAsciiAlnum);
+    return std::all_of(key.begin(), key.end(), [](QChar c) { return staysInName(c.unicode()) || c == u'%'; }) &&
+           std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return isAsciiAlnum(c.unicode()); });
 }
 } // namespace
 
